@@ -1,0 +1,61 @@
+# JUCE from Debian, compiled once into kaloret_juce for every target that is not a plug-in.
+# Plug-in targets compile JUCE themselves with their own definitions and link only kaloret_core.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(KALORET_SYSLIBS REQUIRED IMPORTED_TARGET
+  zlib flac vorbis vorbisfile vorbisenc ogg libpng libjpeg libcurl freetype2 fontconfig alsa)
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+
+# Definitions every translation unit that sees JUCE's headers must share.
+set(KALORET_JUCE_DEFINITIONS
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_INCLUDE_ZLIB_CODE=0
+  JUCE_INCLUDE_FLAC_CODE=0
+  JUCE_INCLUDE_OGGVORBIS_CODE=0
+  JUCE_INCLUDE_PNGLIB_CODE=0
+  JUCE_INCLUDE_JPEGLIB_CODE=0
+  JUCE_USE_FLAC=1
+  JUCE_USE_OGGVORBIS=1
+  JUCE_USE_MP3AUDIOFORMAT=1
+  JUCE_USE_CURL=1
+  JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_XSHM=1
+  JUCE_STRICT_REFCOUNTEDPOINTER=1
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+set(KALORET_JUCE_MODULES
+  juce::juce_core juce::juce_events juce::juce_data_structures
+  juce::juce_audio_basics juce::juce_audio_formats juce::juce_audio_devices
+  juce::juce_audio_processors juce::juce_audio_utils juce::juce_cryptography
+  juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra)
+
+add_library(kaloret_juce STATIC)
+target_link_libraries(kaloret_juce
+  PRIVATE ${KALORET_JUCE_MODULES} juce::juce_recommended_config_flags
+  PUBLIC PkgConfig::KALORET_SYSLIBS Threads::Threads ${CMAKE_DL_LIBS})
+target_compile_definitions(kaloret_juce PUBLIC
+  ${KALORET_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
+
+
+# Re-export the modules' include directories and definitions without their sources.
+foreach(module IN LISTS KALORET_JUCE_MODULES)
+  target_include_directories(kaloret_juce SYSTEM INTERFACE
+    $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(kaloret_juce INTERFACE
+    $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
+
+# Include directories and definitions of JUCE without its sources, for kaloret_core,
+# which is also linked into the plug-ins.
+add_library(kaloret_juce_headers INTERFACE)
+foreach(module IN LISTS KALORET_JUCE_MODULES)
+  target_include_directories(kaloret_juce_headers SYSTEM INTERFACE
+    $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(kaloret_juce_headers INTERFACE
+    $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
+target_compile_definitions(kaloret_juce_headers INTERFACE ${KALORET_JUCE_DEFINITIONS})
