@@ -35,8 +35,8 @@ std::vector<ScaleCandidate> detectScales (const std::vector<float>& pitches);
     pitches that are not finite are left out. */
 std::vector<float> buildPitchClassHistogram (const std::vector<float>& pitches);
 
-/** Pearson correlation of x with the first elements of y, in -1..1; 0 when either has no
-    spread. Reads no more of x than y holds. */
+/** Pearson correlation of x with the first x.size() elements of y, in -1..1; 0 when either
+    has no spread. When y is shorter, only as many pairs as y holds are used. */
 float pearsonCorrelation (const std::vector<float>& x, const std::vector<float>& y);
 
 } // namespace kaloret
