@@ -1,0 +1,8 @@
+#include "model/NoteFades.h"
+
+namespace kaloret
+{
+
+NoteFades makeNoteFades (const NoteBounds&) { return {}; }
+
+} // namespace kaloret
