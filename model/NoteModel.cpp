@@ -30,6 +30,6 @@ void NoteModel::removeNoteAt (std::int32_t) {}
 void NoteModel::updateAmplitudeCurve (std::int32_t, std::int32_t) {}
 bool NoteModel::isColourRelativeToNote() const noexcept { return true; }
 
-std::vector<FramePair> collectUnvoicedSegmentsOfNotes (const NoteModel&, const std::set<int>&, bool) { return {}; }
+std::vector<UnvoicedSegment> collectUnvoicedSegmentsOfNotes (const NoteModel&, const std::set<int>&, bool) { return {}; }
 
 } // namespace kaloret

@@ -1,22 +1,19 @@
 #pragma once
 
+#include "engine/UnvoicedSegment.h"
 #include "model/Note.h"
 #include "model/NoteBounds.h"
 #include "model/NoteFades.h"
 
 #include <cstdint>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace kaloret
 {
 
 class EditModel;
-class ClipAnalysis;
-
-/** A pair of frame indices {first, last}; which end is inclusive depends on the list. */
-using FramePair = std::pair<std::int32_t, std::int32_t>;
+struct ClipAnalysis;
 
 //==============================================================================
 /** Everything the editor knows about one clip: the analysed and edited per-frame curves, the
@@ -135,7 +132,7 @@ public:
     std::vector<float> peakLevel;                       ///< Largest absolute sample of each frame centre.
     std::vector<bool> voicedFlags;                      ///< The frame is voiced.
     std::vector<bool> silentFlags;                      ///< The frame is silent.
-    std::vector<FramePair> unvoicedSegments;            ///< Unvoiced segments {first, last inclusive}, ascending.
+    std::vector<UnvoicedSegment> unvoicedSegments;      ///< Unvoiced segments {first, last inclusive}, ascending.
     std::vector<std::int32_t> sibilantHarmonics;        ///< Harmonic number at unvoiced segment edges, 0 elsewhere.
     std::vector<Note> notes;                            ///< The notes, ascending, not overlapping.
     std::vector<Note> analysedNotes;                    ///< The notes with pitches measured on analysedPitch.
@@ -170,8 +167,8 @@ using NoteModelSnapshot = NoteModel;
 
 /** The unvoiced segments that meet the selected notes (index -1: the temporary note), each
     segment at most once, clipped to the runs of consecutive selected notes; unless exact,
-    widened by 4 frames on each side within the clip. Ranges are {first, last}.
+    widened by 4 frames on each side within the clip. Ranges are {first, last inclusive}.
 */
-std::vector<FramePair> collectUnvoicedSegmentsOfNotes (const NoteModel& model, const std::set<int>& selection, bool exact);
+std::vector<UnvoicedSegment> collectUnvoicedSegmentsOfNotes (const NoteModel& model, const std::set<int>& selection, bool exact);
 
 } // namespace kaloret
