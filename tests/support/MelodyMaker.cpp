@@ -38,7 +38,10 @@ VoiceScore MelodyMaker::makeMelody (const MelodySettings& settings)
 
     while (true)
     {
-        const auto beats = noteBeats[random.nextInt (0, (int) std::size (noteBeats) - 1)];
+        // A note value that does not fit before the end gives way to the longest one that does.
+        auto beats = noteBeats[random.nextInt (0, (int) std::size (noteBeats) - 1)];
+        while (beats > noteBeats[0] && t + std::max (shortestNote, beats * beat) > end)
+            beats -= 0.5;
         const auto length = std::max (shortestNote, beats * beat);
         if (t + length > end)
             break;

@@ -261,15 +261,18 @@ namespace
             SeededRandom random (SeededRandom::deriveSeed (settings.seed, unvoicedStream + i));
             const auto shape = getNoiseShape (sound.kind);
             auto highPass = Biquad::highPass (shape.highPass, 0.7071, fs);
+            // Two band-pass sections give the peak skirts steep enough to tell the sounds apart.
             auto bandPass = Biquad::bandPass (shape.centre, shape.q, fs);
+            auto secondBandPass = bandPass;
+            const auto shapeNoise = [&] { return secondBandPass.process (bandPass.process (highPass.process (random.nextGaussian()))); };
             for (int n = 0; n < filterWarmUp; ++n)
-                bandPass.process (highPass.process (random.nextGaussian()));
+                shapeNoise();
 
             std::vector<double> noise (end - start);
             double sumSquares = 0.0;
             for (auto& v : noise)
             {
-                v = bandPass.process (highPass.process (random.nextGaussian()));
+                v = shapeNoise();
                 sumSquares += v * v;
             }
             const auto rms = std::sqrt (sumSquares / (double) noise.size());
