@@ -75,7 +75,7 @@ AudioFileContents AudioFileIO::readWav (const juce::File& file)
     }
 
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.get(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.get(), false));
     if (reader == nullptr)
     {
         contents.error = "not a readable WAV file: " + file.getFullPathName();

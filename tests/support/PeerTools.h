@@ -37,11 +37,11 @@ struct AubioPitchOptions
     double silenceDb = -90.0;
 };
 
-/** Options of aubionotes. */
+/** Options of aubionotes (its own defaults). */
 struct AubioNotesOptions
 {
     juce::String pitchMethod = "yinfft";
-    int bufferSize = 2048;
+    int bufferSize = 512;
     int hopSize = 256;
     double silenceDb = -90.0;
 };
@@ -92,7 +92,8 @@ public:
     /** Runs a program with the arguments, waiting at most timeoutSeconds. */
     ProcessRun run (const juce::String& name, const juce::StringArray& arguments, double timeoutSeconds = 600.0) const;
 
-    /** aubiopitch on a file; times are those aubio prints. */
+    /** aubiopitch on a file; times are those aubio prints (the start of each hop, whose
+        analysis window ends one hop later). */
     PeerPitchResult runAubioPitch (const juce::File& audioFile, const AubioPitchOptions& options = {}) const;
 
     /** aubionotes on a file. */
