@@ -167,10 +167,8 @@ namespace
     {
         if (index >= 0)
             return notes[(size_t) index].vowel;
-        for (const auto& n : notes)
-            if (n.onset > t)
-                return n.vowel;
-        return held;
+        const auto next = std::upper_bound (notes.begin(), notes.end(), t, [] (double time, const auto& n) { return time < n.onset; });
+        return next != notes.end() ? next->vowel : held;
     }
 
     /** Sings the notes through the formants; returns the RMS while notes sound. */
