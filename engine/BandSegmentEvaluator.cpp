@@ -4,9 +4,120 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kaloret
 {
+
+namespace
+{
+    // Horner's scheme in z = e^(2 pi i n / g): sum_m c[m] z^m for every kept sample n, a
+    // vector of samples at a time, so the work is a few multiply-adds per bin and sample.
+    template <typename Floats>
+    __attribute__ ((always_inline)) inline void hornerLanes (const float* zr, const float* zi, const float* coefficientsReal,
+                             const float* coefficientsImag, int count, int length, float* real, float* imag)
+    {
+        constexpr int lanes = (int) (sizeof (Floats) / sizeof (float));
+        const float lastReal = coefficientsReal[count - 1];
+        const float lastImag = coefficientsImag[count - 1];
+        int t = 0;
+
+        // Four independent vectors per pass keep the multiply-add chains busy.
+        for (; t + 4 * lanes <= length; t += 4 * lanes)
+        {
+            Floats zR0, zR1, zR2, zR3, zI0, zI1, zI2, zI3;
+            std::memcpy (&zR0, zr + t, sizeof (Floats));
+            std::memcpy (&zR1, zr + t + lanes, sizeof (Floats));
+            std::memcpy (&zR2, zr + t + 2 * lanes, sizeof (Floats));
+            std::memcpy (&zR3, zr + t + 3 * lanes, sizeof (Floats));
+            std::memcpy (&zI0, zi + t, sizeof (Floats));
+            std::memcpy (&zI1, zi + t + lanes, sizeof (Floats));
+            std::memcpy (&zI2, zi + t + 2 * lanes, sizeof (Floats));
+            std::memcpy (&zI3, zi + t + 3 * lanes, sizeof (Floats));
+            Floats aR0 = Floats {} + lastReal, aR1 = aR0, aR2 = aR0, aR3 = aR0;
+            Floats aI0 = Floats {} + lastImag, aI1 = aI0, aI2 = aI0, aI3 = aI0;
+
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const float cr = coefficientsReal[m];
+                const float ci = coefficientsImag[m];
+                const Floats r0 = aR0 * zR0 - aI0 * zI0 + cr;
+                const Floats r1 = aR1 * zR1 - aI1 * zI1 + cr;
+                const Floats r2 = aR2 * zR2 - aI2 * zI2 + cr;
+                const Floats r3 = aR3 * zR3 - aI3 * zI3 + cr;
+                aI0 = aR0 * zI0 + aI0 * zR0 + ci;
+                aI1 = aR1 * zI1 + aI1 * zR1 + ci;
+                aI2 = aR2 * zI2 + aI2 * zR2 + ci;
+                aI3 = aR3 * zI3 + aI3 * zR3 + ci;
+                aR0 = r0;
+                aR1 = r1;
+                aR2 = r2;
+                aR3 = r3;
+            }
+
+            std::memcpy (real + t, &aR0, sizeof (Floats));
+            std::memcpy (real + t + lanes, &aR1, sizeof (Floats));
+            std::memcpy (real + t + 2 * lanes, &aR2, sizeof (Floats));
+            std::memcpy (real + t + 3 * lanes, &aR3, sizeof (Floats));
+            std::memcpy (imag + t, &aI0, sizeof (Floats));
+            std::memcpy (imag + t + lanes, &aI1, sizeof (Floats));
+            std::memcpy (imag + t + 2 * lanes, &aI2, sizeof (Floats));
+            std::memcpy (imag + t + 3 * lanes, &aI3, sizeof (Floats));
+        }
+
+        for (; t < length; ++t)
+        {
+            float aR = lastReal, aI = lastImag;
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const float r = aR * zr[t] - aI * zi[t] + coefficientsReal[m];
+                aI = aR * zi[t] + aI * zr[t] + coefficientsImag[m];
+                aR = r;
+            }
+            real[t] = aR;
+            imag[t] = aI;
+        }
+    }
+
+    typedef float FourFloats __attribute__ ((vector_size (16)));
+
+    void hornerBaseline (const float* zr, const float* zi, const float* cr, const float* ci, int count, int length,
+                         float* real, float* imag)
+    {
+        hornerLanes<FourFloats> (zr, zi, cr, ci, count, length, real, imag);
+    }
+
+   #if defined(__x86_64__) || defined(__i386__)
+    // Most of a hop's analysis is this sum; where the processor has AVX2 and FMA it runs
+    // eight samples per vector with fused multiply-adds.
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wpsabi"
+    typedef float EightFloats __attribute__ ((vector_size (32)));
+
+    __attribute__ ((target ("avx2,fma"))) void hornerWide (const float* zr, const float* zi, const float* cr,
+                                                           const float* ci, int count, int length, float* real,
+                                                           float* imag)
+    {
+        hornerLanes<EightFloats> (zr, zi, cr, ci, count, length, real, imag);
+    }
+    #pragma GCC diagnostic pop
+
+    const bool useWide = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+   #endif
+
+    void hornerSegment (const float* zr, const float* zi, const float* cr, const float* ci, int count, int length,
+                        float* real, float* imag)
+    {
+       #if defined(__x86_64__) || defined(__i386__)
+        if (useWide)
+        {
+            hornerWide (zr, zi, cr, ci, count, length, real, imag);
+            return;
+        }
+       #endif
+        hornerBaseline (zr, zi, cr, ci, count, length, real, imag);
+    }
+}
 
 BandSegmentEvaluator::BandSegmentEvaluator (int size, int hopSize, int frameSize)
     : transformSize (size),
@@ -64,32 +175,7 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
         return;
     }
 
-    // Horner's scheme in z = e^(2 pi i n / g): sum_m c[m] z^m for every kept sample n, lane
-    // by lane, so the inner loop runs over the samples and vectorises.
-    const float* __restrict zr = stepReal.data();
-    const float* __restrict zi = stepImag.data();
-    const float lastReal = coefficientsReal[count - 1];
-    const float lastImag = coefficientsImag[count - 1];
-
-    for (int t = 0; t < length; ++t)
-    {
-        real[t] = lastReal;
-        imag[t] = lastImag;
-    }
-
-    for (int m = count - 2; m >= 0; --m)
-    {
-        const float cr = coefficientsReal[m];
-        const float ci = coefficientsImag[m];
-
-        for (int t = 0; t < length; ++t)
-        {
-            const float ar = real[t];
-            const float ai = imag[t];
-            real[t] = ar * zr[t] - ai * zi[t] + cr;
-            imag[t] = ar * zi[t] + ai * zr[t] + ci;
-        }
-    }
+    hornerSegment (stepReal.data(), stepImag.data(), coefficientsReal, coefficientsImag, count, length, real, imag);
 
     // Times z^first (from the root table) and the synthesis window.
     const int mask = transformSize - 1; // power of two

@@ -1,3 +1,6 @@
+// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3.
+#pragma GCC optimize ("vect-cost-model=dynamic")
+
 #include "engine/ResynthesisEngine.h"
 
 #include "engine/ResynthesisConstants.h"

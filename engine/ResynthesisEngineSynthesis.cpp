@@ -1,6 +1,9 @@
 // The synthesis half of the resynthesis engine: rebuilds the output harmonics from the
 // analysed bands, phase-locks them to the output fundamental and writes the delayed block.
 
+// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3.
+#pragma GCC optimize ("vect-cost-model=dynamic")
+
 #include "engine/ResynthesisEngine.h"
 
 #include "engine/ResynthesisConstants.h"
