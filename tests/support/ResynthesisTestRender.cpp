@@ -28,7 +28,7 @@ std::vector<float> renderWithResynthesis (ResynthesisEngine& engine, const std::
     const int H = engine.getHopSize();
     const int length = (int) input.size();
     const int wanted = (int) std::lround (length * (double) settings.stretch);
-    const float rateRatio = (float) (settings.sampleRate / 44100.0);
+    const float rateRatio = (float) (settings.sampleRate / settings.internalRate);
 
     const int G = std::max (1, (int) std::lround (settings.stretch * H));
     int n = H;

@@ -16,7 +16,8 @@ struct ResynthesisRenderSettings
     int harmonicCut = -1;       // C
     bool highVoice = false;
     bool voiced = true;
-    double sampleRate = 44100.0; // of the input; the rate ratio is taken against 44100
+    double sampleRate = 44100.0;   // of the input
+    double internalRate = 44100.0; // the engine's internal rate (88200 for the high-rate engine)
 };
 
 /** Hops between the first frame and the first hop that carries sound (two warm-up hops
