@@ -177,18 +177,44 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
 
     hornerSegment (stepReal.data(), stepImag.data(), coefficientsReal, coefficientsImag, count, length, real, imag);
 
-    // Times z^first (from the root table) and the synthesis window.
+    // Times z^first and the synthesis window. z^(first n) for n = n0 + 8a + b is the product
+    // of two root-table entries, one per group of eight samples and one per place in the group.
     const int mask = transformSize - 1; // power of two
-    for (int t = 0; t < length; ++t)
+    constexpr int group = 8;
+    float groupReal[group], groupImag[group];
+    for (int b = 0; b < group; ++b)
+    {
+        const int index = (int) (((long long) first * b) & mask);
+        groupReal[b] = rootReal[(size_t) index];
+        groupImag[b] = rootImag[(size_t) index];
+    }
+
+    const float* w = window.data();
+    int t = 0;
+    for (; t + group <= length; t += group)
+    {
+        const int index = (int) (((long long) first * (segmentStart + t)) & mask);
+        const float baseReal = rootReal[(size_t) index];
+        const float baseImag = rootImag[(size_t) index];
+        for (int b = 0; b < group; ++b)
+        {
+            const float cr = baseReal * groupReal[b] - baseImag * groupImag[b];
+            const float ci = baseReal * groupImag[b] + baseImag * groupReal[b];
+            const float ar = real[t + b];
+            const float ai = imag[t + b];
+            real[t + b] = (ar * cr - ai * ci) * w[t + b];
+            imag[t + b] = (ar * ci + ai * cr) * w[t + b];
+        }
+    }
+    for (; t < length; ++t)
     {
         const int index = (int) (((long long) first * (segmentStart + t)) & mask);
         const float cr = rootReal[(size_t) index];
         const float ci = rootImag[(size_t) index];
         const float ar = real[t];
         const float ai = imag[t];
-        const float w = window[(size_t) t];
-        real[t] = (ar * cr - ai * ci) * w;
-        imag[t] = (ar * ci + ai * cr) * w;
+        real[t] = (ar * cr - ai * ci) * w[t];
+        imag[t] = (ar * ci + ai * cr) * w[t];
     }
 }
 

@@ -194,18 +194,19 @@ float* ResynthesisEngine::harmonicSlot (int slot, int band, int part) noexcept
 
 float* ResynthesisEngine::storedPhase (int harmonic, int block) noexcept
 {
-    return storedPhaseBlocks.data() + ((size_t) harmonic * (size_t) ringLength + (size_t) block) * (size_t) blockCapacity;
+    return storedPhaseBlocks.data()
+           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockCapacity;
 }
 
 float* ResynthesisEngine::storedMagnitude (int harmonic, int block) noexcept
 {
     return storedMagnitudeBlocks.data()
-           + ((size_t) harmonic * (size_t) ringLength + (size_t) block) * (size_t) blockCapacity;
+           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockCapacity;
 }
 
 float* ResynthesisEngine::storedEdges (int harmonic, int block) noexcept
 {
-    return storedEdgeMagnitudes.data() + ((size_t) harmonic * (size_t) ringLength + (size_t) block) * 2;
+    return storedEdgeMagnitudes.data() + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * 2;
 }
 
 float* ResynthesisEngine::history (std::vector<float>& histories, int harmonic) noexcept

@@ -138,6 +138,7 @@ private:
     std::vector<float> trackPhase, trackMagnitude, lowPhase, lowMagnitude, highPhase, highMagnitude;
     std::vector<std::uint8_t> bandUsed;
 
+    // Block-major (all harmonics of one block side by side), so a hop streams through memory.
     std::vector<float> storedPhaseBlocks, storedMagnitudeBlocks, storedEdgeMagnitudes;
     std::vector<int> storedHarmonicCounts, storedHistoryPositions, storedCuts;
     std::vector<std::uint8_t> storedVoiced;

@@ -120,9 +120,8 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
                            hb, e.overlapImag.data());
         float* phase = e.bandTrack (e.bandPhase, b);
         float* magnitude = e.bandTrack (e.bandMagnitude, b);
-        computePhaseAndMagnitude (e.overlapReal.data(), e.overlapImag.data(), phase, magnitude, hb + 1);
+        e.bandPeak[(size_t) b] = computePhaseAndMagnitude (e.overlapReal.data(), e.overlapImag.data(), phase, magnitude, hb + 1, hb);
         unwrapForwardPhase (phase, hb + 1);
-        e.bandPeak[(size_t) b] = *std::max_element (magnitude, magnitude + hb);
     }
 
     // 3. Nothing to synthesise until the ring is full.
@@ -305,24 +304,39 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         e.bandUsed[(size_t) Q] = 1;
         const int hQ = halfLengthOf (Q);
         const int q = (N / e.bandSizes[(size_t) Q]) * (n / H);
-        const float perSample = phaseScale * S / (float) q;
-        const float stepFraction = 1.0f / (float) q;
-        float phase = e.harmonicPhase[(size_t) k];
-        int index = 0;
+        // The phase at each band step is the running phase plus the scaled rise of the track
+        // since the block's start; between steps it rises linearly.
+        const float perStep = phaseScale * S;
+        const float running = e.harmonicPhase[(size_t) k];
+        const float theta0 = phaseTrack[0];
 
-        for (int j = 0; j < hQ; ++j)
+        if (q == 1)
         {
-            const float m0 = magnitudeTrack[j] * magnitudeGain;
-            const float dm = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
-            const float increment = (phaseTrack[j + 1] - phaseTrack[j]) * perSample;
-
-            for (int t = 0; t < q; ++t, ++index)
+            for (int j = 0; j < hQ; ++j)
             {
-                magnitudeBlock[index] = m0 + dm * (float) t;
-                phaseBlock[index] = phase;
-                phase += increment;
+                magnitudeBlock[j] = magnitudeTrack[j] * magnitudeGain;
+                phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
             }
         }
+        else
+        {
+            const float stepFraction = 1.0f / (float) q;
+            for (int j = 0; j < hQ; ++j)
+            {
+                const float m0 = magnitudeTrack[j] * magnitudeGain;
+                const float dm = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
+                const float p0 = running + perStep * (phaseTrack[j] - theta0);
+                const float dp = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
+                float* mags = magnitudeBlock + j * q;
+                float* phases = phaseBlock + j * q;
+                for (int t = 0; t < q; ++t)
+                {
+                    mags[t] = m0 + dm * (float) t;
+                    phases[t] = p0 + dp * (float) t;
+                }
+            }
+        }
+        const float phase = running + perStep * (phaseTrack[hQ] - theta0);
         magnitudeBlock[n] = magnitudeTrack[hQ] * magnitudeGain;
         phaseBlock[n] = phase;
 

@@ -46,6 +46,17 @@ namespace
         return v;
     }
 
+    inline Floats squareRoot (Floats v)
+    {
+       #if defined(__SSE__)
+        return __builtin_ia32_sqrtps (v);
+       #else
+        for (int l = 0; l < lanes; ++l)
+            v[l] = std::sqrt (v[l]);
+        return v;
+       #endif
+    }
+
     inline Floats atan2Lanes (Floats y, Floats x)
     {
         const Floats ax = absolute (x);
@@ -224,18 +235,30 @@ int makeHarmonicBandEdges (float x, int activeBands, int frameSize, int* edges)
     return count - 1;
 }
 
-void computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count)
+float computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count,
+                                int peakCount)
 {
+    Floats peak {};
     forEachBlock (count, [&] (int i, int n)
     {
         const Floats re = loadPartial (real + i, n);
         const Floats im = loadPartial (imag + i, n);
         storePartial (phase + i, atan2Lanes (im, re), n);
-        float squares[lanes];
-        store (squares, re * re + im * im);
-        for (int l = 0; l < n; ++l)
-            magnitude[i + l] = std::sqrt (squares[l]);
+        const Floats m = squareRoot (re * re + im * im);
+        storePartial (magnitude + i, m, n);
+
+        const int inPeak = std::min (n, peakCount - i);
+        if (inPeak == lanes)
+            peak = peak > m ? peak : m;
+        else
+            for (int l = 0; l < inPeak; ++l)
+                peak[l] = std::max (peak[l], m[l]);
     });
+
+    float largest = 0.0f;
+    for (int l = 0; l < lanes; ++l)
+        largest = std::max (largest, peak[l]);
+    return largest;
 }
 
 void computeAtan2 (const float* y, const float* x, float* out, int count)

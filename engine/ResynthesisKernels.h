@@ -34,8 +34,10 @@ int harmonicBandSize (int band, float maximumBin, int frameSize);
     ints. Returns the number of bands (edges - 1). */
 int makeHarmonicBandEdges (float x, int activeBands, int frameSize, int* edges);
 
-/** Phase (atan2) and magnitude of count complex samples, in single precision. */
-void computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count);
+/** Phase (atan2) and magnitude of count complex samples, in single precision; returns the
+    largest magnitude among the first peakCount samples (0 when there are none). */
+float computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count,
+                                int peakCount);
 
 /** out[i] = atan2(y[i], x[i]). */
 void computeAtan2 (const float* y, const float* x, float* out, int count);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,7 +32,8 @@ TEST (ResynthesisKernels, TrigonometryIsAccurateToSinglePrecision)
     std::vector<float> atan ((size_t) count), phase ((size_t) count), magnitude ((size_t) count);
     std::vector<float> cosine ((size_t) count), sine ((size_t) count), cosine2 ((size_t) count);
     computeAtan2 (y.data(), x.data(), atan.data(), count);
-    computePhaseAndMagnitude (x.data(), y.data(), phase.data(), magnitude.data(), count);
+    const float peak = computePhaseAndMagnitude (x.data(), y.data(), phase.data(), magnitude.data(), count, count - 1);
+    EXPECT_FLOAT_EQ (peak, *std::max_element (magnitude.begin(), magnitude.end() - 1));
     computeCosine (angle.data(), cosine.data(), count);
     computeSineCosine (angle.data(), sine.data(), cosine2.data(), count);
 
