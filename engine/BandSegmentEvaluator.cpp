@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+#endif
+
 namespace kaloret
 {
 
@@ -90,17 +94,48 @@ namespace
    #if defined(__x86_64__) || defined(__i386__)
     // Most of a hop's analysis is this sum; where the processor has AVX2 and FMA it runs
     // eight samples per vector with fused multiply-adds.
-    #pragma GCC diagnostic push
-    #pragma GCC diagnostic ignored "-Wpsabi"
-    typedef float EightFloats __attribute__ ((vector_size (32)));
-
     __attribute__ ((target ("avx2,fma"))) void hornerWide (const float* zr, const float* zi, const float* cr,
                                                            const float* ci, int count, int length, float* real,
                                                            float* imag)
     {
-        hornerLanes<EightFloats> (zr, zi, cr, ci, count, length, real, imag);
+        constexpr int lanes = 8;
+        int t = 0;
+
+        // Four chains of eight samples hide the latency of the dependent multiply-adds.
+        for (; t + 4 * lanes <= length; t += 4 * lanes)
+        {
+            __m256 zR[4], zI[4], aR[4], aI[4];
+            for (int v = 0; v < 4; ++v)
+            {
+                zR[v] = _mm256_loadu_ps (zr + t + v * lanes);
+                zI[v] = _mm256_loadu_ps (zi + t + v * lanes);
+                aR[v] = _mm256_set1_ps (cr[count - 1]);
+                aI[v] = _mm256_set1_ps (ci[count - 1]);
+            }
+
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const __m256 cR = _mm256_set1_ps (cr[m]);
+                const __m256 cI = _mm256_set1_ps (ci[m]);
+                #pragma GCC unroll 4
+                for (int v = 0; v < 4; ++v)
+                {
+                    const __m256 r = _mm256_fmadd_ps (aR[v], zR[v], _mm256_fnmadd_ps (aI[v], zI[v], cR));
+                    aI[v] = _mm256_fmadd_ps (aR[v], zI[v], _mm256_fmadd_ps (aI[v], zR[v], cI));
+                    aR[v] = r;
+                }
+            }
+
+            for (int v = 0; v < 4; ++v)
+            {
+                _mm256_storeu_ps (real + t + v * lanes, aR[v]);
+                _mm256_storeu_ps (imag + t + v * lanes, aI[v]);
+            }
+        }
+
+        if (t < length)
+            hornerLanes<FourFloats> (zr + t, zi + t, cr, ci, count, length - t, real + t, imag + t);
     }
-    #pragma GCC diagnostic pop
 
     const bool useWide = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
    #endif
