@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace kaloret
 {
@@ -73,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P (Rates, ResynthesisIdentity,
                                              IdentityCase { 44100.0, 4096, 110.0, 40.0, 72.0 },
                                              IdentityCase { 44100.0, 4096, 400.0, 40.0, 80.0 },
                                              IdentityCase { 48000.0, 4096, 220.0, 40.0, 65.0 },
-                                             IdentityCase { 96000.0, 8192, 220.0, 40.0, 64.0 }));
+                                             IdentityCase { 96000.0, 8192, 220.0, 40.0, 64.0 }),
+                          [] (const ::testing::TestParamInfo<IdentityCase>& info)
+                          {
+                              const auto& c = info.param;
+                              return std::to_string ((int) c.rate) + "Hz_" + std::to_string ((int) c.f0) + "Hz_vibrato"
+                                     + std::to_string ((int) c.vibratoCents);
+                          });
 
 //==============================================================================
 struct ShiftCase
@@ -105,7 +112,13 @@ TEST_P (ResynthesisPitchShift, MovesTheMeasuredFundamentalByThePitchRatio)
 INSTANTIATE_TEST_SUITE_P (Ratios, ResynthesisPitchShift,
                           ::testing::Values (ShiftCase { 200.0, 100.0f }, ShiftCase { 200.0, -100.0f },
                                              ShiftCase { 130.0, 100.0f }, ShiftCase { 330.0, 100.0f },
-                                             ShiftCase { 200.0, 700.0f }, ShiftCase { 200.0, -500.0f }));
+                                             ShiftCase { 200.0, 700.0f }, ShiftCase { 200.0, -500.0f }),
+                          [] (const ::testing::TestParamInfo<ShiftCase>& info)
+                          {
+                              const int cents = (int) info.param.cents;
+                              return std::to_string ((int) info.param.f0) + "Hz_" + (cents < 0 ? "down" : "up")
+                                     + std::to_string (std::abs (cents)) + "cents";
+                          });
 
 // The output harmonics take their amplitudes from the source's envelope at their own
 // frequency, not from the source harmonic they came from.
