@@ -13,6 +13,7 @@ namespace kaloret
 {
 
 class EditModel;
+struct EditRecord;
 struct ClipAnalysis;
 
 //==============================================================================
@@ -94,6 +95,19 @@ public:
         analysedLoudness over all frames.
     */
     void updateAmplitudeCurve (std::int32_t start, std::int32_t end);
+
+    //==============================================================================
+    // Used by the edit model's placements and undo history (model/NoteModelEditModel.cpp).
+
+    /** The frame whose time is nearest to clip-local time t (an exact tie goes to the later
+        frame); 0 before the first frame, the last frame after the last, -1 without frames.
+    */
+    std::int32_t findNearestFrame (float time) const;
+
+    /** Adds 1 (add) or -1 to editCounts over the (start, end) frame pairs of the record's
+        intsBefore, then clears the live edit range. Counters are not floored at 0.
+    */
+    void countEditedFrames (const EditRecord& record, bool add);
 
     //==============================================================================
     // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
