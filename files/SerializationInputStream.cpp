@@ -56,7 +56,9 @@ SerializationInputStream::SerializationInputStream (juce::InputStream& source)
 
     if (formatNumber == 4)
     {
-        const juce::MD5 digest (payload.getData(), payload.getSize());
+        // An empty block has no data pointer, which the digest must not be handed.
+        static const char noBytes = 0;
+        const juce::MD5 digest (payload.getSize() > 0 ? payload.getData() : &noBytes, payload.getSize());
         const auto computed = digest.getRawChecksumData();
 
         if (computed.getSize() != digestSize || std::memcmp (computed.getData(), storedDigest, digestSize) != 0)

@@ -85,7 +85,18 @@ juce::String StoredValueReader::readString()
         text.writeByte (byte);
     }
 
-    return juce::String::fromUTF8 (static_cast<const char*> (text.getData()), static_cast<int> (text.getDataSize()));
+    const auto* bytes = static_cast<const char*> (text.getData());
+    const auto numBytes = static_cast<int> (text.getDataSize());
+
+    // The framework keeps invalid UTF-8 as it is but counts it differently when writing it
+    // back, which would shift every later field of a saved state.
+    if (! juce::CharPointer_UTF8::isValidString (bytes, numBytes))
+    {
+        failed = true;
+        return {};
+    }
+
+    return juce::String::fromUTF8 (bytes, numBytes);
 }
 
 bool StoredValueReader::check (bool ok) noexcept

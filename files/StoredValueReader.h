@@ -25,7 +25,8 @@ public:
     double readDouble();
     /** Nonzero reads as true. */
     bool readBool();
-    /** Bytes up to the next zero byte, as UTF-8; a stream that ends first is damaged. */
+    /** Bytes up to the next zero byte, as UTF-8; a stream that ends first, or bytes that are
+        not valid UTF-8, are damaged data. */
     juce::String readString();
 
     //==============================================================================

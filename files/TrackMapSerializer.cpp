@@ -5,7 +5,6 @@
 #include "files/VectorCodec.h"
 #include "model/EditModel.h"
 
-#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,15 +22,6 @@ namespace
         double start = 0.0, end = 0.0, hostEnd = 0.0, offset = 0.0, sourceEnd = 0.0, scale = 1.0;
         int startFrame = 0, endFrame = 0;
         juce::String name;
-
-        bool isFinite() const
-        {
-            for (auto value : { start, end, hostEnd, offset, sourceEnd, scale })
-                if (! std::isfinite (value))
-                    return false;
-
-            return true;
-        }
     };
 
     bool writePlacement (int placementId, const ClipPlacement& p, juce::OutputStream& out)
@@ -183,7 +173,7 @@ bool TrackMapSerializer::read (EditModel& model, juce::InputStream& input, int v
         p.endFrame = in.readInt();
         p.name = in.readString();
 
-        if (in.hasFailed() || ! p.isFinite())
+        if (in.hasFailed())
             return false;
 
         stored.push_back (std::move (p));

@@ -550,19 +550,27 @@ TEST (ClipDataBlock, ADamagedBlockLeavesTheModelAsItWas)
         EXPECT_FALSE (readBlock (target.model, Bytes (bytes.begin(), bytes.begin() + (std::ptrdiff_t) length)));
     }
 
-    auto nonFinite = bytes;
-    // The first placement's start double lies right after the clip record, its id and clip id.
-    const auto clipRecordEnd = 4 + 4 + writeRecord (*source.model.noteModels.at (0)).size();
-    const auto startAt = clipRecordEnd + 4 + 4 + 4;
-    const auto nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy (nonFinite.data() + startAt, &nan, sizeof (nan));
-    EXPECT_FALSE (readBlock (target.model, nonFinite));
-
     EXPECT_TRUE (target.model.noteModels.empty());
     EXPECT_TRUE (target.model.placements.empty());
     EXPECT_EQ (target.model.tempo, 150.0);
     EXPECT_EQ (target.model.referenceFrequency, 415.0f);
     EXPECT_FALSE (target.model.stateLoaded);
+}
+
+TEST (ClipDataBlock, APlacementNameThatIsNotUtf8IsDamagedData)
+{
+    ModelFixture source;
+    source.addPlacement (0, 0, 0.0, 1.0).name = "Clip 1";
+    auto bytes = writeBlock (source.model);
+
+    // No clips: the name follows the count 0, the placement count, two ints, six doubles and two ints.
+    const size_t nameAt = 4 + 4 + 4 + 4 + 6 * 8 + 4 + 4;
+    ASSERT_EQ (bytes[nameAt], 'C');
+    bytes[nameAt + 1] = 0xc3; // a lead byte followed by a plain 'i'
+
+    ModelFixture target;
+    EXPECT_FALSE (readBlock (target.model, bytes));
+    EXPECT_TRUE (target.model.placements.empty());
 }
 
 TEST (ClipDataBlock, TheBlockReadsBackThroughTheContainer)

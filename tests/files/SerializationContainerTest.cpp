@@ -257,4 +257,15 @@ TEST (SerializationInputStream, CutOrCorruptContainersFailCleanly)
     EXPECT_LE (in.read (buffer, sizeof (buffer)), 64);
 }
 
+TEST (SerializationInputStream, AHeaderWithoutPayloadIsDamagedAndEmpty)
+{
+    std::vector<unsigned char> bytes { 4, 0, 0, 0 };
+    bytes.resize (20, 0);
+    juce::MemoryInputStream source (bytes.data(), bytes.size(), false);
+    SerializationInputStream in (source);
+    EXPECT_TRUE (in.isDamaged());
+    EXPECT_EQ (in.readInt(), 0);
+    EXPECT_TRUE (in.isExhausted());
+}
+
 } // namespace kaloret
