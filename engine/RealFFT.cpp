@@ -4,10 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <map>
-#include <memory>
 #include <mutex>
 
 namespace kaloret
@@ -24,6 +20,9 @@ namespace
         return lock;
     }
 
+    // Measuring plans costs a few hundred milliseconds per size and would be paid by
+    // every process that builds an engine; the estimated plans are within a factor of
+    // about 1.5 and just as accurate.
     constexpr unsigned plannerFlags = FFTW_ESTIMATE;
 
     int sanitisedSize (int size)
@@ -35,71 +34,38 @@ namespace
     {
         return (int) std::log2 ((float) sanitisedSize (size));
     }
-
-    bool overlaps (const float* a, const float* b, int n)
-    {
-        const auto pa = reinterpret_cast<std::uintptr_t> (a);
-        const auto pb = reinterpret_cast<std::uintptr_t> (b);
-        const auto bytes = (std::uintptr_t) n * sizeof (float);
-        return pa < pb + bytes && pb < pa + bytes;
-    }
-
-    bool isSimdAligned (const float* p)
-    {
-        return fftwf_alignment_of (const_cast<float*> (p)) == 0;
-    }
 }
 
 //==============================================================================
-/** The four plans of one size: in place and out of place, each for SIMD-aligned arrays
-    and for arrays of any alignment. Made once per size and kept for the process. */
+/** The forward and backward plans of one size, made on SIMD-aligned interleaved arrays
+    (every object's buffers have that alignment). Kept for the process. */
 struct RealFFT::PlanSet
 {
     explicit PlanSet (int n)
     {
-        auto* a = fftwf_alloc_real ((size_t) n * 4);
-        float* ri = a;
-        float* ii = a + n;
-        float* ro = a + 2 * n;
-        float* io = a + 3 * n;
-
-        fftwf_iodim dim;
-        dim.n = n;
-        dim.is = 1;
-        dim.os = 1;
-
-        outOfPlace = fftwf_plan_guru_split_dft (1, &dim, 0, nullptr, ri, ii, ro, io, plannerFlags);
-        outOfPlaceUnaligned = fftwf_plan_guru_split_dft (1, &dim, 0, nullptr, ri, ii, ro, io, plannerFlags | FFTW_UNALIGNED);
-        inPlace = fftwf_plan_guru_split_dft (1, &dim, 0, nullptr, ri, ii, ri, ii, plannerFlags);
-        inPlaceUnaligned = fftwf_plan_guru_split_dft (1, &dim, 0, nullptr, ri, ii, ri, ii, plannerFlags | FFTW_UNALIGNED);
-
-        fftwf_free (a);
+        auto* in = fftwf_alloc_complex ((size_t) n);
+        auto* out = fftwf_alloc_complex ((size_t) n);
+        forwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_FORWARD, plannerFlags);
+        backwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_BACKWARD, plannerFlags);
+        fftwf_free (in);
+        fftwf_free (out);
     }
 
     ~PlanSet()
     {
-        for (auto plan : { outOfPlace, outOfPlaceUnaligned, inPlace, inPlaceUnaligned })
-            if (plan != nullptr)
-                fftwf_destroy_plan (plan);
+        fftwf_destroy_plan (forwardPlan);
+        fftwf_destroy_plan (backwardPlan);
     }
 
-    fftwf_plan choose (bool inPlaceTransform, bool aligned) const
-    {
-        if (inPlaceTransform)
-            return aligned ? inPlace : inPlaceUnaligned;
-
-        return aligned ? outOfPlace : outOfPlaceUnaligned;
-    }
-
-    fftwf_plan outOfPlace = nullptr, outOfPlaceUnaligned = nullptr, inPlace = nullptr, inPlaceUnaligned = nullptr;
+    fftwf_plan forwardPlan = nullptr, backwardPlan = nullptr;
 
     PlanSet (const PlanSet&) = delete;
     PlanSet& operator= (const PlanSet&) = delete;
 };
 
-// Plans by size, kept until the process ends so that no transform object ever has to
-// take the planner lock again when it goes away (the audio thread may drop one).
-// The caller holds the planner lock.
+// Plans by size, kept until the process ends, so that a transform object never takes the
+// planner lock when it goes away (an engine may be dropped anywhere). The caller holds the
+// planner lock.
 std::map<int, std::unique_ptr<RealFFT::PlanSet>>& RealFFT::getPlanCache()
 {
     static std::map<int, std::unique_ptr<PlanSet>> cache;
@@ -114,8 +80,7 @@ RealFFT::RealFFT (int sizeToUse, bool powerOfTwo)
 {
     {
         const std::lock_guard<std::mutex> lock (getPlannerLock());
-        auto& cache = getPlanCache();
-        auto& entry = cache[size];
+        auto& entry = getPlanCache()[size];
 
         if (entry == nullptr)
             entry = std::make_unique<PlanSet> (size);
@@ -123,12 +88,14 @@ RealFFT::RealFFT (int sizeToUse, bool powerOfTwo)
         plans = entry.get();
     }
 
-    scratch = fftwf_alloc_real ((size_t) size * 2);
+    interleavedInput = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size));
+    interleavedOutput = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size));
 }
 
 RealFFT::~RealFFT()
 {
-    fftwf_free (scratch);
+    fftwf_free (interleavedInput);
+    fftwf_free (interleavedOutput);
 }
 
 int RealFFT::getNumCachedSizes()
@@ -137,39 +104,38 @@ int RealFFT::getNumCachedSizes()
     return (int) getPlanCache().size();
 }
 
-void RealFFT::run (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
+void RealFFT::run (const void* plan, const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
 {
-    const bool inPlaceTransform = inputReal == outputReal && inputImag == outputImag;
+    float* in = interleavedInput;
+    const float* out = interleavedOutput;
 
-    if (! inPlaceTransform
-        && (overlaps (inputReal, outputReal, size) || overlaps (inputReal, outputImag, size)
-            || overlaps (inputImag, outputReal, size) || overlaps (inputImag, outputImag, size)))
+    for (int i = 0; i < size; ++i)
     {
-        // Inputs that share memory with the outputs in any other way go through the scratch copy.
-        std::memcpy (scratch, inputReal, (size_t) size * sizeof (float));
-        std::memcpy (scratch + size, inputImag, (size_t) size * sizeof (float));
-        inputReal = scratch;
-        inputImag = scratch + size;
+        in[2 * i] = inputReal[i];
+        in[2 * i + 1] = inputImag[i];
     }
 
-    const bool aligned = isSimdAligned (inputReal) && isSimdAligned (inputImag)
-                      && isSimdAligned (outputReal) && isSimdAligned (outputImag);
+    // The input is read completely before any output is written, so the caller's arrays
+    // may alias each other in any way.
+    fftwf_execute_dft (static_cast<fftwf_plan> (const_cast<void*> (plan)),
+                       reinterpret_cast<fftwf_complex*> (interleavedInput),
+                       reinterpret_cast<fftwf_complex*> (interleavedOutput));
 
-    fftwf_execute_split_dft (plans->choose (inPlaceTransform, aligned),
-                             const_cast<float*> (inputReal), const_cast<float*> (inputImag),
-                             outputReal, outputImag);
+    for (int i = 0; i < size; ++i)
+    {
+        outputReal[i] = out[2 * i];
+        outputImag[i] = out[2 * i + 1];
+    }
 }
 
 void RealFFT::forward (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
 {
-    run (inputReal, inputImag, outputReal, outputImag);
+    run (plans->forwardPlan, inputReal, inputImag, outputReal, outputImag);
 }
 
 void RealFFT::inverse (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
 {
-    // FFTW's split transform is the forward one; swapping real and imaginary parts on the
-    // way in and out turns it into the unscaled inverse.
-    run (inputImag, inputReal, outputImag, outputReal);
+    run (plans->backwardPlan, inputReal, inputImag, outputReal, outputImag);
 }
 
 } // namespace kaloret

@@ -19,6 +19,9 @@ namespace kaloret
     never plan, lock or allocate. Each object is used by one thread at a time; different
     objects, also of the same size, may run on different threads at once.
 
+    The split arrays are interleaved into the object's own aligned buffers around each
+    transform: FFTW's interleaved transforms with the copies beat its split ones.
+
     Non-copyable.
 */
 class RealFFT
@@ -29,7 +32,7 @@ public:
     ~RealFFT();
 
     /** X[k] = sum x[n] e^(-2 pi i k n / size). Arrays hold size floats each; the output
-        may be the input itself (in place), any other overlap is handled too. */
+        may be the input itself (in place) or overlap it in any other way. */
     void forward (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const;
 
     /** x[n] = sum X[k] e^(+2 pi i k n / size), unscaled; same array rules as forward. */
@@ -52,10 +55,11 @@ private:
     struct PlanSet;
     static std::map<int, std::unique_ptr<PlanSet>>& getPlanCache();
 
-    void run (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const;
+    void run (const void* plan, const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const;
 
     const PlanSet* plans = nullptr;
-    float* scratch = nullptr; // 2 x size floats, for inputs that partly overlap the outputs
+    float* interleavedInput = nullptr;  // size complex values, SIMD aligned
+    float* interleavedOutput = nullptr;
 
     RealFFT (const RealFFT&) = delete;
     RealFFT& operator= (const RealFFT&) = delete;
