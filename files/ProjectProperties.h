@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdint>
+#include <memory>
+
 namespace kaloret
 {
 

@@ -23,7 +23,12 @@ namespace
     class ProjectPropertiesTest : public ::testing::Test
     {
     protected:
-        ProjectKey makeKey() { return reinterpret_cast<ProjectKey> (&keys[nextKey++]); }
+        static ProjectKey makeKey()
+        {
+            static char keys[256];
+            static size_t nextKey = 0;
+            return reinterpret_cast<ProjectKey> (&keys[nextKey++ % 256]);
+        }
 
         void TearDown() override
         {
@@ -32,10 +37,6 @@ namespace
         }
 
         CountingListener a, b, c;
-
-    private:
-        char keys[8] {};
-        int nextKey = 0;
     };
 }
 
