@@ -1,0 +1,213 @@
+#pragma once
+
+#include "model/ClipPlacement.h"
+#include "model/DocumentServices.h"
+#include "model/EditRecord.h"
+#include "model/NoteModel.h"
+#include "model/UndoStep.h"
+
+#include <juce_core/juce_core.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace kaloret
+{
+
+/** A harmony-timeline row: (start, end) ranges in seconds, sorted by start. */
+using HarmonyRow = std::vector<std::pair<float, float>>;
+
+//==============================================================================
+/** The data spine of one open document: every clip's note model, the clips' placements on the
+    time line and their overlaps, the harmony-timeline rows, tempo and reference frequency, and
+    the linear undo history that every undoable edit ends in.
+
+    Clip ids (keys of noteModels) and placement ids (keys of placements and removedPlacements)
+    are separate number spaces; -1 stands for every clip or no placement where an id is passed.
+    Used on the message thread only; the model holds no lock.
+*/
+class EditModel
+{
+public:
+    /** Builds an empty model for the document: one harmony row holding (0, 0), the smoothing
+        kernels, Hann windows and undo names. */
+    explicit EditModel (DocumentServices& owner);
+
+    /** Deletes the placements and, unless the document is bound to a host track (whose note
+        models belong to the host side), the note models. */
+    ~EditModel();
+
+    /** Sets the tempo to 120 and rebuilds the smoothing kernels, Hann windows and undo names;
+        called again before a stored model is read. */
+    void initialise();
+
+    //==============================================================================
+    /** Records a finished action as one undo step (dropping the redo tail), counts its edited
+        frames, tells the host which clips changed and triggers the document's update. */
+    void addUndoStep (std::vector<EditRecord> records, int placementId);
+
+    /** Tells the host about the clips the records change: every clip at once for document-level
+        and harmony-timeline records, else each record's clip in order. */
+    void notifyClipsChanged (const std::vector<EditRecord>& records);
+
+    /** The name of an undo action code, with "Tmp " before it for an edit of the temporary
+        note; empty for a code without a name. */
+    juce::String getUndoActionName (int code, bool temporary) const;
+
+    /** One (name, time in seconds) per undo step, oldest first; the time is -1 where the
+        step has no place on the time line. */
+    std::vector<std::pair<juce::String, float>> listUndoSteps() const;
+
+    /** The first record of the step that undo would apply, or the empty record. */
+    EditRecord peekUndoRecord() const;
+
+    /** The first record of the step that redo would apply, or the empty record. */
+    EditRecord peekRedoRecord() const;
+
+    /** The MIDI reference note that best matches a pitch over a time range: the largest
+        overlap per semitone of distance wins. Returns its index and transposed pitch, or
+        (-1, -1) when no reference note overlaps the range. */
+    std::pair<int, float> findReferenceNotePitch (float startTime, float endTime, float pitch) const;
+
+    //==============================================================================
+    /** The largest clip id in use plus 1, or 0 when there is no clip. */
+    int getNextClipId() const;
+
+    /** The largest placement id in use or kept for undo plus 1, or 0 when there is none. */
+    int getNextPlacementId() const;
+
+    /** The note model of a clip, or null. */
+    NoteModel* findNoteModel (int clipId) const;
+
+    /** The active placement with an id, or null. */
+    ClipPlacement* findPlacement (int placementId) const;
+
+    /** True when the document is bound to a host track. */
+    bool isHostTrackDocument() const;
+
+    /** Adds an independent copy of a note model under a new clip id and returns that id. */
+    int addClipCopy (const NoteModel& source);
+
+    /** Sets a placement's timing and name as the host gives them, then rebuilds the overlaps
+        with the placement in front. Does nothing for an id that is not active. */
+    void setClipPlacement (int placementId, double start, double hostEnd, double offset,
+                           double sourceEnd, double scale, const juce::String& name);
+
+    /** Takes an active placement off the time line, keeping it for undo under its id. */
+    void archivePlacement (int placementId);
+
+    /** Puts an archived placement back on the time line. */
+    void restorePlacement (int placementId);
+
+    /** Deletes an active placement for good; its undo steps no longer name it. */
+    void removeClip (int placementId);
+
+    /** Removes a clip: its note model, its note-level undo records and, through the document,
+        every active placement that shows it. */
+    void removeClipModel (int clipId);
+
+    /** True when some active placement shows the clip. */
+    bool hasClipWithId (int clipId) const;
+
+    /** Recomputes the length of every active placement of a clip and passes its timing to the
+        playback side; called after timing edits and their undo. */
+    void refreshPlacementsOfClip (int clipId);
+
+    /** Recomputes maxAmplitude from the clips' analysed amplitude curves. */
+    void updateMaxAmplitude();
+
+    /** The latest end of the active placements' shown frames, 0 when there are none. */
+    float getLatestPlacementEnd() const;
+
+    /** Rebuilds every clip's analysed notes, in clip id order. */
+    void rebuildAllAnalysedNotes();
+
+    /** Deletes every placement, active and archived. */
+    void deleteAllPlacements();
+
+    //==============================================================================
+    /** Finds the time ranges in which placements overlap, resets the priority order to
+        start-time order and clears every placement's covered frames. */
+    void rebuildClipOverlaps();
+
+    /** Marks, for every overlap, the frames of every member but the one nearest the front of
+        the priority order as covered; with publish also publishes them. */
+    void refreshPlacements (bool publish);
+
+    /** Brings a placement to the front of the priority order, then refreshes the placements. */
+    void refreshClip (int placementId, bool publish);
+
+    /** Copies every active placement's covered frames to the ones the playback side reads. */
+    void publishCoveredFrames();
+
+    /** Every placement that takes part in some overlap. */
+    std::set<int> getOverlappingPlacements() const;
+
+    //==============================================================================
+    /** Appends a harmony row to both copies, spanning the arrangement. */
+    void addHarmonyRow();
+
+    /** Makes a harmony row the single range from 0 to the latest placement end in both
+        copies; with record the change is undoable. */
+    void setHarmonyRow (int row, bool record);
+
+    /** The committed harmony row as flat (start, end) values; empty for a row that is not there. */
+    std::vector<float> getHarmonyRow (int row) const;
+
+    //==============================================================================
+    /** The document that holds this model. */
+    DocumentServices* owner = nullptr;
+    /** Note models by clip id. Owned, except in a host-track document, where the host side
+        owns them and the model only lends them out. */
+    std::map<int, std::unique_ptr<NoteModel>> noteModels;
+    /** Placements on the time line, by placement id. */
+    std::map<int, std::unique_ptr<ClipPlacement>> placements;
+    /** Placements taken off the time line but kept so that undo can put them back. */
+    std::map<int, std::unique_ptr<ClipPlacement>> removedPlacements;
+    /** Time ranges in seconds in which two or more placements sound at once. */
+    std::vector<std::pair<float, float>> overlapRanges;
+    /** The placements taking part in each overlap range, parallel to overlapRanges. */
+    std::vector<std::set<int>> overlapMembers;
+    /** The overlap ranges each active placement takes part in. */
+    std::map<int, std::set<int>> overlapsOfPlacement;
+    /** Priority of placements in overlaps, front first. */
+    std::deque<int> placementOrder;
+    /** The undo history, oldest first. */
+    std::vector<UndoStep> undoSteps;
+    /** Index of the last applied step; -1 means nothing to undo. */
+    int currentStep = -1;
+    /** Committed harmony-timeline rows; the undo records describe them. */
+    std::vector<HarmonyRow> committedHarmonyRows;
+    /** Working harmony-timeline rows, which live edits change and the renderer reads. */
+    std::vector<HarmonyRow> harmonyRows;
+    /** 30-tap windowed-sinc low-pass, cutoff 0.3. */
+    std::vector<float> longSmoothingKernel;
+    /** 10-tap windowed-sinc low-pass, cutoff 0.4. */
+    std::vector<float> shortSmoothingKernel;
+    /** Smallest key of hannWindows. */
+    int minWindowHalfLength = 4;
+    /** Largest key of hannWindows. */
+    int maxWindowHalfLength = 80;
+    /** Document tempo, beats per minute. */
+    double tempo = 120.0;
+    /** Frequency in Hz of pitch 69. */
+    float referenceFrequency = 440.0f;
+    /** Largest analysed amplitude of any clip; the overview scales its drawing by it. */
+    float maxAmplitude = 0.0f;
+    /** Pitch colour by distance from the note's pitch (true) or from the nearest semitone. */
+    bool colorRelativeToNote = true;
+    /** The model was read from a stored document state. */
+    bool stateLoaded = false;
+    /** Hann windows of 2n points for every n from minWindowHalfLength to maxWindowHalfLength. */
+    std::map<int, std::vector<float>> hannWindows;
+    /** Display name of every undo action code. */
+    std::map<int, juce::String> undoNames;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditModel)
+};
+
+} // namespace kaloret

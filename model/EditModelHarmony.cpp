@@ -1,0 +1,55 @@
+#include "model/EditModel.h"
+
+// The harmony-timeline rows of the edit model.
+
+namespace kaloret
+{
+
+void EditModel::addHarmonyRow()
+{
+    harmonyRows.emplace_back();
+    committedHarmonyRows.emplace_back();
+    setHarmonyRow (static_cast<int> (harmonyRows.size()) - 1, false);
+}
+
+void EditModel::setHarmonyRow (int row, bool record)
+{
+    if (row < 0 || static_cast<size_t> (row) >= harmonyRows.size() || static_cast<size_t> (row) >= committedHarmonyRows.size())
+        return;
+
+    EditRecord change;
+    if (record)
+    {
+        change.type = harmonyTimeline;
+        change.index = row;
+        change.auxBefore = -1.0f;
+        change.auxAfter = -1.0f;
+        change.valuesBefore = getHarmonyRow (row);
+    }
+
+    const HarmonyRow arrangement { { 0.0f, getLatestPlacementEnd() } };
+    harmonyRows[static_cast<size_t> (row)] = arrangement;
+    committedHarmonyRows[static_cast<size_t> (row)] = arrangement;
+
+    if (record)
+    {
+        change.valuesAfter = getHarmonyRow (row);
+        addUndoStep ({ change }, -1);
+    }
+}
+
+std::vector<float> EditModel::getHarmonyRow (int row) const
+{
+    std::vector<float> flat;
+    if (row < 0 || static_cast<size_t> (row) >= committedHarmonyRows.size())
+        return flat;
+
+    for (const auto& range : committedHarmonyRows[static_cast<size_t> (row)])
+    {
+        flat.push_back (range.first);
+        flat.push_back (range.second);
+    }
+    return flat;
+}
+
+} // namespace kaloret

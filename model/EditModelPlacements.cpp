@@ -1,0 +1,221 @@
+#include "model/EditModel.h"
+
+#include <algorithm>
+#include <limits>
+
+// The clip and placement operations of the edit model.
+
+namespace kaloret
+{
+
+int EditModel::getNextClipId() const
+{
+    return noteModels.empty() ? 0 : noteModels.rbegin()->first + 1;
+}
+
+int EditModel::getNextPlacementId() const
+{
+    // Archived placements keep their ids, so that undo can always bring one back under its own.
+    int next = 0;
+    if (! placements.empty())
+        next = std::max (next, placements.rbegin()->first + 1);
+    if (! removedPlacements.empty())
+        next = std::max (next, removedPlacements.rbegin()->first + 1);
+    return next;
+}
+
+NoteModel* EditModel::findNoteModel (int clipId) const
+{
+    const auto entry = noteModels.find (clipId);
+    return entry != noteModels.end() ? entry->second.get() : nullptr;
+}
+
+ClipPlacement* EditModel::findPlacement (int placementId) const
+{
+    const auto entry = placements.find (placementId);
+    return entry != placements.end() ? entry->second.get() : nullptr;
+}
+
+bool EditModel::isHostTrackDocument() const
+{
+    return owner->isHostTrackDocument();
+}
+
+int EditModel::addClipCopy (const NoteModel& source)
+{
+    const auto id = getNextClipId();
+    auto copy = std::make_unique<NoteModel> (source);
+    copy->owner = this;
+    copy->clipId = id;
+    noteModels[id] = std::move (copy);
+    updateMaxAmplitude();
+    return id;
+}
+
+void EditModel::setClipPlacement (int placementId, double start, double hostEnd, double offset,
+                                  double sourceEnd, double scale, const juce::String& name)
+{
+    auto* placement = findPlacement (placementId);
+    if (placement == nullptr)
+        return;
+
+    placement->start = start;
+    placement->end = placement->frameSpanToTime();
+    placement->hostEnd = hostEnd;
+    placement->offset = offset;
+    placement->sourceEnd = sourceEnd;
+    placement->scale = scale;
+    placement->updateFrameOffset();
+    placement->updateLength();
+    placement->name = name;
+
+    rebuildClipOverlaps();
+    refreshClip (placementId, true);
+}
+
+void EditModel::archivePlacement (int placementId)
+{
+    auto entry = placements.find (placementId);
+    if (entry == placements.end())
+        return;
+
+    removedPlacements[placementId] = std::move (entry->second);
+    placements.erase (entry);
+}
+
+void EditModel::restorePlacement (int placementId)
+{
+    auto entry = removedPlacements.find (placementId);
+    if (entry == removedPlacements.end())
+        return;
+
+    placements[placementId] = std::move (entry->second);
+    removedPlacements.erase (entry);
+}
+
+void EditModel::removeClip (int placementId)
+{
+    placements.erase (placementId);
+
+    for (auto& step : undoSteps)
+        if (step.placementId == placementId)
+            step.placementId = -1;
+
+    rebuildClipOverlaps();
+    refreshPlacements (true);
+}
+
+void EditModel::removeClipModel (int clipId)
+{
+    if (auto entry = noteModels.find (clipId); entry != noteModels.end())
+    {
+        if (isHostTrackDocument())
+            static_cast<void> (entry->second.release());
+        noteModels.erase (entry);
+    }
+
+    // Only the clip's own note-level records go: document-level records carry clip id 0 and
+    // "Delete Notes" keeps a placement id in the same field, so they must not be matched.
+    // A step left with nothing but a group header undoes nothing and goes too.
+    for (size_t i = 0; i < undoSteps.size();)
+    {
+        auto& records = undoSteps[i].records;
+        records.erase (std::remove_if (records.begin(), records.end(),
+                                       [clipId] (const EditRecord& record)
+                                       {
+                                           const auto code = static_cast<int> (record.type);
+                                           return record.clipId == clipId && isNoteLevelAction (code)
+                                                  && ! isGroupHeaderAction (code);
+                                       }),
+                       records.end());
+
+        const bool onlyHeaders = std::all_of (records.begin(), records.end(), [] (const EditRecord& record)
+                                              { return isGroupHeaderAction (static_cast<int> (record.type)); });
+        if (onlyHeaders)
+        {
+            undoSteps.erase (undoSteps.begin() + static_cast<std::ptrdiff_t> (i));
+            if (currentStep >= static_cast<int> (i))
+                --currentStep;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    std::vector<int> shownBy;
+    for (const auto& entry : placements)
+        if (entry.second->clipId == clipId)
+            shownBy.push_back (entry.first);
+
+    for (const auto placementId : shownBy)
+        owner->removeClip (placementId);
+
+    updateMaxAmplitude();
+}
+
+bool EditModel::hasClipWithId (int clipId) const
+{
+    return std::any_of (placements.begin(), placements.end(),
+                        [clipId] (const auto& entry) { return entry.second->clipId == clipId; });
+}
+
+void EditModel::refreshPlacementsOfClip (int clipId)
+{
+    std::vector<int> shownBy;
+    for (const auto& entry : placements)
+        if (entry.second->clipId == clipId)
+            shownBy.push_back (entry.first);
+
+    for (const auto placementId : shownBy)
+    {
+        if (auto* placement = findPlacement (placementId))
+        {
+            placement->updateLength();
+            owner->updateClipEngine (placementId);
+        }
+    }
+}
+
+void EditModel::updateMaxAmplitude()
+{
+    if (noteModels.empty())
+    {
+        maxAmplitude = 0.0f;
+        return;
+    }
+
+    float largest = std::numeric_limits<float>::lowest();
+    for (const auto& entry : noteModels)
+    {
+        const auto& curve = entry.second->analysedAmplitude;
+        const float clipLargest = curve.empty() ? 0.0f : *std::max_element (curve.begin(), curve.end());
+        largest = std::max (largest, clipLargest);
+    }
+    maxAmplitude = largest;
+}
+
+float EditModel::getLatestPlacementEnd() const
+{
+    if (placements.empty())
+        return 0.0f;
+
+    float latest = std::numeric_limits<float>::lowest();
+    for (const auto& entry : placements)
+        latest = std::max (latest, entry.second->frameSpanToTime());
+    return latest;
+}
+
+void EditModel::rebuildAllAnalysedNotes()
+{
+    for (auto& entry : noteModels)
+        entry.second->rebuildAnalysedNotes();
+}
+
+void EditModel::deleteAllPlacements()
+{
+    placements.clear();
+    removedPlacements.clear();
+}
+
+} // namespace kaloret

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "engine/UnvoicedSegment.h"
+#include "model/Note.h"
+#include "model/NoteBounds.h"
+#include "model/NoteFades.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace kaloret
+{
+
+class EditModel;
+struct EditRecord;
+struct ClipAnalysis;
+
+//==============================================================================
+/** Everything the editor knows about one clip: the analysed and edited per-frame curves, the
+    notes with their bounds and fades, the temporary note and the bookkeeping of the undo
+    history and the renderers.
+
+    Per-frame lists hold one entry per analysis frame. Analysed lists keep the analysis result,
+    committed lists the state of the last committed edit and working lists what is shown and
+    rendered (they differ from the committed ones only during a live edit).
+
+    The model has no lock; edits run on the message thread and the renderers read it as the
+    document arranges. It is copyable: a copy (a snapshot) is independent of its source.
+*/
+class NoteModel
+{
+public:
+    //==============================================================================
+    /** Builds the model of a clip from its finished analysis. */
+    NoteModel (EditModel* owner, std::int32_t clipId, const ClipAnalysis& analysis, float referenceFrequency);
+
+    /** An empty model (frame 4096, hop 256, no frames) for a reader to fill; call
+        deriveUnstoredState afterwards.
+    */
+    NoteModel (EditModel* owner, std::int32_t clipId);
+
+    NoteModel (const NoteModel&) = default;
+    NoteModel& operator= (const NoteModel&) = default;
+    NoteModel (NoteModel&&) = default;
+    NoteModel& operator= (NoteModel&&) = default;
+    ~NoteModel() = default;
+
+    //==============================================================================
+    /** The analysis rate relative to the internal rate (88200 Hz for high-rate clips, else 44100 Hz). */
+    float getInternalRateRatio() const noexcept;
+
+    /** Number of analysis frames. */
+    std::int32_t getFrameCount() const noexcept { return static_cast<std::int32_t> (pitch.size()); }
+
+    /** Number of notes. */
+    std::int32_t getNoteCount() const noexcept { return static_cast<std::int32_t> (notes.size()); }
+
+    /** Fills every list that the stored state does not hold from the stored ones (committed
+        copies, loudness, frequency, fades, pitch colour, frame duration, live and draw ranges)
+        and records the version the state was read from. The stored mute gain is kept.
+    */
+    void deriveUnstoredState (std::int32_t version);
+
+    //==============================================================================
+    /** Builds noteBounds, committedNoteBounds and noteFades from the notes and the pitch curve. */
+    void buildNoteBounds();
+
+    /** Sets the pitch of every note whose working bounds meet the frames [first, last]. */
+    void updateNotePitches (std::int32_t firstFrame, std::int32_t lastFrame);
+
+    /** Recomputes pitchColour over the frames of notes first..last (inclusive; -1: all notes),
+        weighted as the owner's colour setting says (relative to the note without an owner).
+    */
+    void updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNote);
+
+    /** Recomputes pitchColour over the frames of notes first..last (inclusive; -1: all notes):
+        by the distance from the note's pitch when relativeToNote, else from the nearest semitone.
+    */
+    void updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNote, bool relativeToNote);
+
+    /** Rebuilds analysedNotes from notes, with pitches measured on the analysed curves. */
+    void rebuildAnalysedNotes();
+
+    /** Throws away a live pitch edit: the working pitch and bounds go back to the committed ones. */
+    void restoreWorkingCurves();
+
+    /** Inserts bounds at the index into noteBounds and committedNoteBounds, and their fades into noteFades. */
+    void rebuildNoteBounds (std::int32_t index, const NoteBounds& bounds);
+
+    /** Removes the bounds and fades at the index (the caller removes the note itself). */
+    void removeNoteAt (std::int32_t index);
+
+    /** Recomputes loudness over [start, end); with start -1 builds loudness and
+        analysedLoudness over all frames.
+    */
+    void updateAmplitudeCurve (std::int32_t start, std::int32_t end);
+
+    //==============================================================================
+    // Used by the edit model's placements and undo history (model/NoteModelEditModel.cpp).
+
+    /** The frame whose time is nearest to clip-local time t (an exact tie goes to the later
+        frame); 0 before the first frame, the last frame after the last, -1 without frames.
+    */
+    std::int32_t findNearestFrame (float time) const;
+
+    /** Adds 1 (add) or -1 to editCounts over the (start, end) frame pairs of the record's
+        intsBefore, then clears the live edit range. Counters are not floored at 0.
+    */
+    void countEditedFrames (const EditRecord& record, bool add);
+
+    //==============================================================================
+    // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
+
+    EditModel* owner = nullptr;                         ///< The edit model that owns this model (not owned).
+    std::int32_t clipId = 0;                            ///< The clip id the owner keeps this model under.
+    float committedTimeOffset = 0.0f;                   ///< Committed time offset of the clip, seconds.
+    float timeOffset = 0.0f;                            ///< Working time offset, seconds; placements read this one.
+    std::int32_t frameSize = 4096;                      ///< Analysis frame in samples (4096, or 8192 at high rates).
+    std::int32_t hopSize = 256;                         ///< Analysis hop in samples (256, or 512).
+    std::uint32_t blockSize = 4096;                     ///< Rendering block, always 4096.
+    std::uint32_t blockHop = 256;                       ///< Rendering hop, always 256.
+    bool isStereo = false;                              ///< The source's channels differ.
+    bool isHighVoice = true;                            ///< Mean fundamental above 25 bins at the internal rate.
+    double sampleRate = 44100.0;                        ///< Analysis sample rate, Hz.
+    bool isHighRate = false;                            ///< sampleRate > 60000: internal rate 88200 Hz.
+
+    std::vector<float> analysedAmplitude;               ///< Analysed amplitude (smoothed peak level, never negative).
+    std::vector<float> analysedLoudness;                ///< |analysedAmplitude|^0.75.
+    std::vector<float> amplitude;                       ///< Working amplitude.
+    std::vector<float> committedAmplitude;              ///< Committed amplitude.
+    std::vector<float> loudness;                        ///< |amplitude|^0.75.
+    std::vector<float> muteGain;                        ///< 1 where the voice sounds, 0 where muted; stored.
+    std::vector<float> fundamentalBins;                 ///< Fundamental in bins of one analysis frame.
+    std::vector<float> frequency;                       ///< Fundamental in Hz.
+    std::vector<float> committedPitch;                  ///< Committed pitch curve, semitones.
+    std::vector<float> analysedPitch;                   ///< Analysed pitch curve, semitones.
+    std::vector<float> pitch;                           ///< Working pitch curve, semitones.
+    std::vector<float> committedFormantShift;           ///< Committed formant shift, semitones.
+    std::vector<float> formantShift;                    ///< Working formant shift, semitones (0 = unchanged).
+    std::vector<float> frameTimes;                      ///< Working output time of each frame, seconds from the clip start.
+    std::vector<float> committedFrameTimes;             ///< Committed frame times.
+    std::vector<std::int32_t> frameSteps;               ///< Working output step of each frame, samples.
+    std::vector<std::int32_t> committedFrameSteps;      ///< Committed frame steps.
+    std::vector<float> reservedCurve;                   ///< Stored with the state, always empty.
+    std::vector<float> peakLevel;                       ///< Largest absolute sample of each frame centre.
+    std::vector<bool> voicedFlags;                      ///< The frame is voiced.
+    std::vector<bool> silentFlags;                      ///< The frame is silent.
+    std::vector<UnvoicedSegment> unvoicedSegments;      ///< Unvoiced segments {first, last inclusive}, ascending.
+    std::vector<std::int32_t> sibilantHarmonics;        ///< Harmonic number at unvoiced segment edges, 0 elsewhere.
+    std::vector<Note> notes;                            ///< The notes, ascending, not overlapping.
+    std::vector<Note> analysedNotes;                    ///< The notes with pitches measured on analysedPitch.
+    std::vector<float> boundaryStrength;                ///< Smoothed boundary strength 0..1, with a trailing 0.
+    std::vector<float> boundaryStrengthAlt;             ///< Lightly smoothed boundary strength, with a trailing 0.
+    std::vector<NoteBounds> noteBounds;                 ///< Working bounds, parallel to notes.
+    std::vector<NoteBounds> committedNoteBounds;        ///< Committed bounds, parallel to notes.
+    std::vector<NoteFades> noteFades;                   ///< Fade ramps, parallel to notes.
+    std::vector<std::int32_t> editCounts;               ///< How many committed edits cover each frame.
+    std::int32_t liveEditStart = -1;                    ///< Live edit range start, -1 when none.
+    std::int32_t liveEditEnd = -1;                      ///< Live edit range end, -1 when none.
+    std::vector<float> pitchColour;                     ///< Colour value 0..1 of the pitch curve per frame.
+    Note tempNote;                                      ///< The temporary note (note index -1 of the edits).
+    NoteBounds tempNoteBounds;                          ///< Bounds of the temporary note.
+    NoteFades tempNoteFades;                            ///< Fades of the temporary note.
+    std::vector<std::vector<float>> overtoneMagnitudes;          ///< Working overtone magnitude curves.
+    std::vector<std::vector<float>> committedOvertoneMagnitudes; ///< Committed overtone magnitude curves.
+    std::vector<std::vector<float>> referenceOvertoneMagnitudes; ///< Reference overtone magnitude curves.
+    std::int32_t drawStart = -1;                        ///< Pending pitch drawing range start, -1 when none.
+    std::int32_t drawEnd = -1;                          ///< Pending pitch drawing range end, -1 when none.
+    float frameDuration = 0.0f;                         ///< hopSize / sampleRate, seconds per frame.
+    std::int32_t stateVersion = -1;                     ///< Version of the state read, -1 when built from an analysis.
+    bool analysisChecked = false;                       ///< The document checked whether the stored analysis is complete.
+    bool reanalysisPending = false;                     ///< A supplementary analysis of this clip was asked for.
+
+private:
+    bool isColourRelativeToNote() const noexcept;
+};
+
+/** A copy of a clip's note model, made with NoteModel's copy constructor. */
+using NoteModelSnapshot = NoteModel;
+
+/** The unvoiced segments that meet the selected notes (index -1: the temporary note), each
+    segment at most once, clipped to the runs of consecutive selected notes; unless exact,
+    widened by 4 frames on each side within the clip. Ranges are {first, last inclusive}.
+*/
+std::vector<UnvoicedSegment> collectUnvoicedSegmentsOfNotes (const NoteModel& model, const std::set<int>& selection, bool exact);
+
+} // namespace kaloret

@@ -1,0 +1,208 @@
+#include "model/NoteModel.h"
+
+#include "engine/NoteValue.h"
+#include "model/BoundaryZone.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kaloret
+{
+
+//==============================================================================
+void NoteModel::updateNotePitches (std::int32_t firstFrame, std::int32_t lastFrame)
+{
+    const auto count = std::min (notes.size(), noteBounds.size());
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& bounds = noteBounds[i];
+
+        if (bounds.boundsStart <= lastFrame && bounds.boundsEnd >= firstFrame)
+            notes[i].pitch = noteMedianValue (bounds.pitchWindowStart, bounds.pitchWindowEnd,
+                                              notes[i].start, notes[i].end,
+                                              pitch, analysedAmplitude, voicedFlags);
+    }
+}
+
+void NoteModel::updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNote)
+{
+    updateNoteDeviation (firstNote, lastNote, isColourRelativeToNote());
+}
+
+void NoteModel::updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNote, bool relativeToNote)
+{
+    if (firstNote == -1)
+    {
+        firstNote = 0;
+        lastNote = getNoteCount() - 1;
+    }
+
+    const auto numFrames = static_cast<std::int32_t> (std::min (pitch.size(), pitchColour.size()));
+
+    for (auto n = std::max (firstNote, 0); n <= lastNote && n < getNoteCount(); ++n)
+    {
+        const auto& note = notes[(size_t) n];
+
+        for (auto i = std::max (note.start, 0); i < std::min (note.end, numFrames); ++i)
+        {
+            const auto value = pitch[(size_t) i];
+            const auto deviation = relativeToNote ? std::abs (note.pitch - value) * 0.8f
+                                                  : std::abs (value - std::round (value)) * 1.5f;
+            pitchColour[(size_t) i] = std::min (1.0f, deviation);
+        }
+    }
+}
+
+void NoteModel::rebuildAnalysedNotes()
+{
+    const auto numNotes = notes.size();
+    std::vector<BoundaryZone> zones (numNotes);
+
+    for (size_t i = 1; i < numNotes; ++i)
+        zones[i] = refineNoteBoundary (analysedPitch, voicedFlags, notes[i].start,
+                                       notes[i - 1].getLength(), notes[i].getLength());
+
+    analysedNotes.clear();
+    analysedNotes.reserve (numNotes);
+
+    for (size_t k = 0; k < numNotes; ++k)
+    {
+        const auto s = notes[k].start, e = notes[k].end;
+        const bool hasBefore = k >= 1, hasAfter = k + 1 < numNotes;
+
+        const auto lo = hasBefore ? std::min (s, zones[k].crossStart) : s;
+        const auto hi = hasAfter ? std::max (e, zones[k + 1].crossEnd) : e;
+        auto w0 = hasBefore ? zones[k].zoneEnd : s;
+        auto w1 = hasAfter ? zones[k + 1].zoneStart : e;
+
+        if (w1 < w0)
+        {
+            const auto fade = getRepairFadeLength (hi - lo);
+            w0 = lo + fade;
+            w1 = hi - fade;
+        }
+
+        auto note = notes[k];
+        note.pitch = noteMedianValue (w0, w1, s, e, analysedPitch, analysedAmplitude, voicedFlags);
+        analysedNotes.push_back (note);
+    }
+}
+
+void NoteModel::restoreWorkingCurves()
+{
+    pitch = committedPitch;
+    noteBounds = committedNoteBounds;
+
+    updateNotePitches (0, getFrameCount());
+    updateNoteDeviation (-1, -1);
+
+    liveEditStart = liveEditEnd = -1;
+    drawStart = drawEnd = -1;
+}
+
+void NoteModel::rebuildNoteBounds (std::int32_t index, const NoteBounds& bounds)
+{
+    noteBounds.insert (noteBounds.begin() + index, bounds);
+    committedNoteBounds.insert (committedNoteBounds.begin() + index, bounds);
+    noteFades.insert (noteFades.begin() + index, makeNoteFades (bounds));
+}
+
+void NoteModel::removeNoteAt (std::int32_t index)
+{
+    noteBounds.erase (noteBounds.begin() + index);
+    committedNoteBounds.erase (committedNoteBounds.begin() + index);
+    noteFades.erase (noteFades.begin() + index);
+}
+
+void NoteModel::updateAmplitudeCurve (std::int32_t start, std::int32_t end)
+{
+    auto perceived = [] (float value) { return std::pow (std::abs (value), 0.75f); };
+
+    if (start == -1)
+    {
+        loudness.resize (amplitude.size());
+        analysedLoudness.resize (analysedAmplitude.size());
+
+        std::transform (amplitude.begin(), amplitude.end(), loudness.begin(), perceived);
+        std::transform (analysedAmplitude.begin(), analysedAmplitude.end(), analysedLoudness.begin(), perceived);
+        return;
+    }
+
+    const auto limit = static_cast<std::int32_t> (std::min (amplitude.size(), loudness.size()));
+
+    for (auto i = std::max (start, 0); i < std::min (end, limit); ++i)
+        loudness[(size_t) i] = perceived (amplitude[(size_t) i]);
+}
+
+bool NoteModel::isColourRelativeToNote() const noexcept
+{
+    return true;
+}
+
+//==============================================================================
+std::vector<UnvoicedSegment> collectUnvoicedSegmentsOfNotes (const NoteModel& model, const std::set<int>& selection, bool exact)
+{
+    std::vector<UnvoicedSegment> ranges;
+
+    if (selection.count (-1) != 0)
+    {
+        ranges.push_back ({ model.tempNoteBounds.fadeInEnd, model.tempNoteBounds.fadeOutStart });
+    }
+    else
+    {
+        const auto numNotes = model.getNoteCount();
+        int previous = 0;
+
+        for (auto index : selection)
+        {
+            if (index < 0 || index >= numNotes)
+                continue;
+
+            const auto& note = model.notes[(size_t) index];
+
+            if (ranges.empty() || index > previous + 1)
+            {
+                ranges.push_back ({ note.start, note.end });
+            }
+            else
+            {
+                ranges.back().first = std::min (ranges.back().first, note.start);
+                ranges.back().last = std::max (ranges.back().last, note.end);
+            }
+
+            previous = index;
+        }
+    }
+
+    const auto& segments = model.unvoicedSegments;
+    std::vector<bool> taken (segments.size(), false);
+    const auto lastFrame = model.getFrameCount() - 1;
+    std::vector<UnvoicedSegment> result;
+
+    for (const auto& range : ranges)
+    {
+        for (size_t k = 0; k < segments.size(); ++k)
+        {
+            const auto& segment = segments[k];
+
+            if (segment.first > range.last)
+                break;
+
+            if (range.first < segment.last && segment.first < range.last && ! taken[k])
+            {
+                UnvoicedSegment emitted { std::max (segment.first, range.first), std::min (segment.last, range.last) };
+
+                if (! exact)
+                    emitted = { std::max (0, emitted.first - 4), std::min (lastFrame, emitted.last + 4) };
+
+                result.push_back (emitted);
+                taken[k] = true;
+            }
+        }
+    }
+
+    return result;
+}
+
+} // namespace kaloret

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "model/DocumentServices.h"
+#include "model/EditModel.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace kaloret
+{
+
+/** A document stand-in that records every service call the edit model makes. */
+class RecordingDocumentServices : public DocumentServices
+{
+public:
+    /** One notifyHostOfChange call. */
+    struct HostNotification
+    {
+        int clipId = 0;
+        bool refreshPanels = false;
+        bool notifySource = false;
+
+        bool operator== (const HostNotification& other) const
+        {
+            return clipId == other.clipId && refreshPanels == other.refreshPanels && notifySource == other.notifySource;
+        }
+    };
+
+    void triggerAsyncUpdate() override { ++asyncUpdates; }
+
+    void notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource) override
+    {
+        hostNotifications.push_back ({ clipId, refreshPanels, notifySource });
+    }
+
+    bool isHostTrackDocument() const override { return hostTrack; }
+    bool isStandalone() const override { return standalone; }
+    juce::CriticalSection& getRenderLock() override { return renderLock; }
+
+    std::vector<std::pair<float, float>> getProcessingRegions() const override { return processingRegions; }
+
+    void setProcessingRegions (const std::vector<float>& flatRegions) override
+    {
+        processingRegions.clear();
+        for (size_t i = 0; i + 1 < flatRegions.size(); i += 2)
+            processingRegions.emplace_back (flatRegions[i], flatRegions[i + 1]);
+    }
+
+    void addProcessingRegion (float start, float end) override { processingRegions.emplace_back (start, end); }
+
+    void subtractProcessingRange (float start, float end, bool commit) override
+    {
+        subtractedRanges.emplace_back (start, end);
+    }
+
+    /** Like the document: forgets the placement's slot and removes it from the model. */
+    void removeClip (int placementId) override
+    {
+        removedClips.push_back (placementId);
+        if (model != nullptr)
+            model->removeClip (placementId);
+    }
+
+    void updateClipEngine (int placementId) override { updatedEngines.push_back (placementId); }
+
+    MidiReferenceLookup getMidiReference() const override
+    {
+        MidiReferenceLookup lookup;
+        lookup.tracks = &referenceTracks;
+        lookup.defaultNotes = &defaultReferenceNotes;
+        lookup.selectedTrackItemId = selectedReferenceTrackItemId;
+        lookup.timeOffset = referenceTimeOffset;
+        lookup.transposition = referenceTransposition;
+        return lookup;
+    }
+
+    //==============================================================================
+    EditModel* model = nullptr;
+    bool hostTrack = false;
+    bool standalone = true;
+    juce::CriticalSection renderLock;
+
+    int asyncUpdates = 0;
+    std::vector<HostNotification> hostNotifications;
+    std::vector<std::pair<float, float>> processingRegions;
+    std::vector<std::pair<float, float>> subtractedRanges;
+    std::vector<int> removedClips;
+    std::vector<int> updatedEngines;
+
+    std::vector<MidiReferenceTrack> referenceTracks;
+    std::vector<MidiReferenceNote> defaultReferenceNotes;
+    int selectedReferenceTrackItemId = 0;
+    float referenceTimeOffset = 0.0f;
+    double referenceTransposition = 0.0;
+};
+
+/** A document fake and its edit model, wired to each other. */
+struct ModelFixture
+{
+    ModelFixture() { document.model = &model; }
+
+    /** Adds a clip of frameCount frames, frameStep seconds apart, with zeroed counters. */
+    NoteModel& addClip (int clipId, int frameCount, float frameStep = 0.01f)
+    {
+        auto clip = std::make_unique<NoteModel> (&model, clipId);
+        for (int i = 0; i < frameCount; ++i)
+            clip->frameTimes.push_back (static_cast<float> (i) * frameStep);
+        clip->pitch.assign (static_cast<size_t> (frameCount), 60.0f);
+        clip->editCounts.assign (static_cast<size_t> (frameCount), 0);
+        clip->analysedAmplitude.assign (static_cast<size_t> (frameCount), 0.0f);
+        auto& added = *clip;
+        model.noteModels[clipId] = std::move (clip);
+        return added;
+    }
+
+    /** Puts a clip on the time line under a placement id. */
+    ClipPlacement& addPlacement (int placementId, int clipId, double start, double end, double offset = 0.0)
+    {
+        auto placement = std::make_unique<ClipPlacement> (&model, clipId, start, end, offset,
+                                                          end - start + offset, 1.0,
+                                                          "Clip " + juce::String (placementId + 1));
+        auto& added = *placement;
+        model.placements[placementId] = std::move (placement);
+        return added;
+    }
+
+    RecordingDocumentServices document;
+    EditModel model { document };
+};
+
+} // namespace kaloret
