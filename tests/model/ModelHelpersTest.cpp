@@ -1,5 +1,6 @@
 #include "model/AdjacentKeys.h"
 #include "model/CachedPointSource.h"
+#include "model/TimeMap.h"
 
 #include <gtest/gtest.h>
 
