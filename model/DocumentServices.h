@@ -47,7 +47,8 @@ public:
     virtual void notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource) = 0;
 
     /** True when the document is bound to a host track: placements then end at their host
-        end, and the note models belong to the host side. */
+        end, and the note models belong to the host side. The edit model's destructor asks
+        it too, so it must stay answerable while the document's members are destroyed. */
     virtual bool isHostTrackDocument() const = 0;
 
     /** True in the standalone program, false in a plug-in. */

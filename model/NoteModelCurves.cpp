@@ -1,6 +1,7 @@
 #include "model/NoteModel.h"
 
 #include "engine/NoteValue.h"
+#include "model/EditModel.h"
 #include "model/BoundaryZone.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ void NoteModel::updateNotePitches (std::int32_t firstFrame, std::int32_t lastFra
 void NoteModel::updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNote)
 {
     updateNoteDeviation (firstNote, lastNote, isColourRelativeToNote());
+}
+
+bool NoteModel::isColourRelativeToNote() const noexcept
+{
+    // A model without an owner colours as a new edit model does.
+    return owner == nullptr || owner->colorRelativeToNote;
 }
 
 void NoteModel::updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNote, bool relativeToNote)
@@ -133,11 +140,6 @@ void NoteModel::updateAmplitudeCurve (std::int32_t start, std::int32_t end)
 
     for (auto i = std::max (start, 0); i < std::min (end, limit); ++i)
         loudness[(size_t) i] = perceived (amplitude[(size_t) i]);
-}
-
-bool NoteModel::isColourRelativeToNote() const noexcept
-{
-    return true;
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include "engine/ClipAnalysis.h"
 #include "engine/SincLowPass.h"
+#include "model/EditModel.h"
+#include "RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,22 @@ TEST (NoteModelFromAnalysis, BoundsFadesPitchesAndDeviationsMatchHandValues)
     EXPECT_NEAR (model.pitchColour[200], 0.0f, 1.0e-5f);
     EXPECT_FLOAT_EQ (model.pitchColour[290], 1.0f);
     EXPECT_FLOAT_EQ (model.pitchColour[299], 1.0f);
+}
+
+TEST (NoteModelFromAnalysis, PitchColourFollowsTheOwnersSetting)
+{
+    RecordingDocumentServices document;
+    EditModel editModel (document);
+
+    editModel.colorRelativeToNote = false;
+    NoteModel model (&editModel, 0, makeThreeNoteAnalysis(), 440.0f);
+    EXPECT_EQ (model.owner, &editModel);
+    // 69.5 is half a semitone from 70: 0.5 x 1.5.
+    EXPECT_NEAR (model.pitchColour[155], 0.75f, 1.0e-3f);
+
+    editModel.colorRelativeToNote = true;
+    model.updateNoteDeviation (-1, -1);
+    EXPECT_NEAR (model.pitchColour[155], 0.4f, 1.0e-4f);
 }
 
 TEST (NoteModelFromAnalysis, CurvesComeFromTheAnalysis)
@@ -273,6 +291,93 @@ TEST (NoteModelFromAnalysis, AnalysisWithoutFramesGivesEmptyModel)
     EXPECT_TRUE (model.noteBounds.empty());
     EXPECT_TRUE (model.pitchColour.empty());
     EXPECT_FLOAT_EQ (model.frameDuration, 256.0f / 48000.0f);
+}
+
+//==============================================================================
+TEST (NoteModelCurves, RestoreWorkingCurvesDiscardsALiveEdit)
+{
+    NoteModel model (nullptr, 0, makeThreeNoteAnalysis(), 440.0f);
+    const auto committedNotes = model.notes;
+    const auto committedColour = model.pitchColour;
+
+    // A live edit: the working pitch and bounds move, the live range is set.
+    for (int i = 100; i < 200; ++i)
+        model.pitch[(size_t) i] += 3.0f;
+    model.noteBounds[1].pitchWindowStart = 150;
+    model.notes[1].pitch += 3.0f;
+    model.liveEditStart = 100;
+    model.liveEditEnd = 200;
+    model.drawStart = 120;
+    model.drawEnd = 130;
+    model.noteFades[1].fadeIn.clear();
+
+    model.restoreWorkingCurves();
+
+    EXPECT_EQ (model.pitch, model.committedPitch);
+    EXPECT_EQ (model.noteBounds, model.committedNoteBounds);
+    EXPECT_EQ (model.notes, committedNotes);
+    EXPECT_EQ (model.pitchColour, committedColour);
+    EXPECT_EQ (model.liveEditStart, -1);
+    EXPECT_EQ (model.liveEditEnd, -1);
+    EXPECT_EQ (model.drawStart, -1);
+    EXPECT_EQ (model.drawEnd, -1);
+    EXPECT_TRUE (model.noteFades[1].fadeIn.empty()); // fades are left as they are
+}
+
+TEST (NoteModelCurves, UpdateNotePitchesOnlyTouchesNotesWhoseBoundsMeetTheRange)
+{
+    NoteModel model (nullptr, 0, makeThreeNoteAnalysis(), 440.0f);
+    for (auto& p : model.pitch)
+        p += 1.0f;
+
+    // Note 0 reaches frame 107, note 1 starts at 92, note 2 at 200.
+    model.updateNotePitches (150, 160);
+    EXPECT_NEAR (model.notes[0].pitch, 57.0f, 1.0e-4f);
+    EXPECT_NEAR (model.notes[1].pitch, 70.0f, 1.0e-4f);
+    EXPECT_NEAR (model.notes[2].pitch, 64.0f, 1.0e-4f);
+
+    model.updateNotePitches (108, 108);  // boundsEnd >= a: note 0 ends its reach at 108
+    EXPECT_NEAR (model.notes[0].pitch, 58.0f, 1.0e-4f);
+    EXPECT_NEAR (model.notes[2].pitch, 64.0f, 1.0e-4f);
+
+    model.updateNotePitches (200, 200);  // boundsStart <= b: note 2 starts at 200
+    EXPECT_NEAR (model.notes[2].pitch, 65.0f, 1.0e-4f);
+}
+
+TEST (NoteModelCurves, RebuildAnalysedNotesMeasuresTheAnalysedCurve)
+{
+    NoteModel model (nullptr, 0, makeThreeNoteAnalysis(), 440.0f);
+
+    // A working edit and a split of note 1 at frame 150: the analysed notes follow the note
+    // list but keep the analysed pitches.
+    for (auto& p : model.pitch)
+        p += 2.0f;
+    model.notes[1].end = 150;
+    model.notes.insert (model.notes.begin() + 2, Note { 150, 200, 0.0f, true, false, 1 });
+    model.updateNotePitches (0, model.getFrameCount());
+
+    model.rebuildAnalysedNotes();
+
+    ASSERT_EQ (model.analysedNotes.size(), 4u);
+    EXPECT_NEAR (model.analysedNotes[0].pitch, 57.0f, 1.0e-4f);
+    EXPECT_NEAR (model.analysedNotes[1].pitch, 69.0f, 1.0e-4f);
+    // Frames 150..159 at 69.5 lie at the start of the new note; its median stays 69.
+    EXPECT_NEAR (model.analysedNotes[2].pitch, 69.0f, 1.0e-4f);
+    EXPECT_NEAR (model.analysedNotes[3].pitch, 64.0f, 1.0e-4f);
+    EXPECT_EQ (model.analysedNotes[2].start, 150);
+    EXPECT_EQ (model.analysedNotes[2].end, 200);
+    EXPECT_FALSE (model.analysedNotes[2].flag2);
+    EXPECT_EQ (model.analysedNotes[2].sibilantMode, 1);
+
+    // With one note or none no zone is needed.
+    model.notes = { { 20, 60, 0.0f, true, true, 0 } };
+    model.rebuildAnalysedNotes();
+    ASSERT_EQ (model.analysedNotes.size(), 1u);
+    EXPECT_NEAR (model.analysedNotes[0].pitch, 57.0f, 1.0e-4f);
+
+    model.notes.clear();
+    model.rebuildAnalysedNotes();
+    EXPECT_TRUE (model.analysedNotes.empty());
 }
 
 //==============================================================================

@@ -100,6 +100,14 @@ struct ModelFixture
 {
     ModelFixture() { document.model = &model; }
 
+    /** In a host-track document the host side owns the note models: here, the fixture. */
+    ~ModelFixture()
+    {
+        if (document.hostTrack)
+            for (auto& entry : model.noteModels)
+                delete entry.second.release();
+    }
+
     /** Adds a clip of frameCount frames, frameStep seconds apart, with zeroed counters. */
     NoteModel& addClip (int clipId, int frameCount, float frameStep = 0.01f)
     {
