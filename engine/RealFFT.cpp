@@ -104,28 +104,39 @@ int RealFFT::getNumCachedSizes()
     return (int) getPlanCache().size();
 }
 
-void RealFFT::run (const void* plan, const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
+namespace
 {
-    float* in = interleavedInput;
-    const float* out = interleavedOutput;
-
-    for (int i = 0; i < size; ++i)
+    // Restrict-qualified so that the compiler vectorises the copies.
+    void interleave (const float* __restrict real, const float* __restrict imag, float* __restrict out, int n)
     {
-        in[2 * i] = inputReal[i];
-        in[2 * i + 1] = inputImag[i];
+        for (int i = 0; i < n; ++i)
+        {
+            out[2 * i] = real[i];
+            out[2 * i + 1] = imag[i];
+        }
     }
 
-    // The input is read completely before any output is written, so the caller's arrays
-    // may alias each other in any way.
+    void deinterleave (const float* __restrict in, float* __restrict real, float* __restrict imag, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            real[i] = in[2 * i];
+            imag[i] = in[2 * i + 1];
+        }
+    }
+}
+
+void RealFFT::run (const void* plan, const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
+{
+    // The input is read completely into the object's buffer before any output is
+    // written, so the caller's arrays may alias each other in any way.
+    interleave (inputReal, inputImag, interleavedInput, size);
+
     fftwf_execute_dft (static_cast<fftwf_plan> (const_cast<void*> (plan)),
                        reinterpret_cast<fftwf_complex*> (interleavedInput),
                        reinterpret_cast<fftwf_complex*> (interleavedOutput));
 
-    for (int i = 0; i < size; ++i)
-    {
-        outputReal[i] = out[2 * i];
-        outputImag[i] = out[2 * i + 1];
-    }
+    deinterleave (interleavedOutput, outputReal, outputImag, size);
 }
 
 void RealFFT::forward (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
