@@ -2,6 +2,7 @@
 
 #include "model/DocumentServices.h"
 #include "model/EditModel.h"
+#include "model/ProcessingRegions.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,20 +39,22 @@ public:
     bool isStandalone() const override { return standalone; }
     juce::CriticalSection& getRenderLock() override { return renderLock; }
 
-    std::vector<std::pair<float, float>> getProcessingRegions() const override { return processingRegions; }
+    // The regions behave as the document's do, so that edits can be checked by their results.
+    std::vector<std::pair<float, float>> getProcessingRegions() const override { return regions.getCommittedRegions(); }
 
-    void setProcessingRegions (const std::vector<float>& flatRegions) override
+    void setProcessingRegions (const std::vector<float>& flatRegions) override { regions.setProcessingRegions (flatRegions); }
+
+    void addProcessingRegion (float start, float end) override
     {
-        processingRegions.clear();
-        for (size_t i = 0; i + 1 < flatRegions.size(); i += 2)
-            processingRegions.emplace_back (flatRegions[i], flatRegions[i + 1]);
+        addedRegions.emplace_back (start, end);
+        regions.addProcessingRegion (start, end);
     }
-
-    void addProcessingRegion (float start, float end) override { processingRegions.emplace_back (start, end); }
 
     void subtractProcessingRange (float start, float end, bool commit) override
     {
         subtractedRanges.emplace_back (start, end);
+        if (model != nullptr)
+            regions.subtractProcessingRange (*model, start, end, commit);
     }
 
     /** Like the document: forgets the placement's slot and removes it from the model. */
@@ -76,6 +79,18 @@ public:
     }
 
     //==============================================================================
+    // Clip-level edits, processing regions and harmony rows.
+
+    void createRenderSlot (int fromPlacementId, int newPlacementId) override
+    {
+        createdRenderSlots.emplace_back (fromPlacementId, newPlacementId);
+    }
+
+    void syncParkedSlots() override { ++parkedSlotSyncs; }
+    void repaintRegionViews() override { ++regionRepaints; }
+    juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
+
+    //==============================================================================
     EditModel* model = nullptr;
     bool hostTrack = false;
     bool standalone = true;
@@ -83,7 +98,6 @@ public:
 
     int asyncUpdates = 0;
     std::vector<HostNotification> hostNotifications;
-    std::vector<std::pair<float, float>> processingRegions;
     std::vector<std::pair<float, float>> subtractedRanges;
     std::vector<int> removedClips;
     std::vector<int> updatedEngines;
@@ -93,6 +107,13 @@ public:
     int selectedReferenceTrackItemId = 0;
     float referenceTimeOffset = 0.0f;
     double referenceTransposition = 0.0;
+
+    juce::CriticalSection harmonyLock;
+    ProcessingRegions regions { *this };
+    std::vector<std::pair<float, float>> addedRegions;
+    std::vector<std::pair<int, int>> createdRenderSlots;
+    int parkedSlotSyncs = 0;
+    int regionRepaints = 0;
 };
 
 /** A document fake and its edit model, wired to each other. */
