@@ -81,6 +81,19 @@ public:
     virtual MidiReferenceLookup getMidiReference() const = 0;
 
     //==============================================================================
+    // What the processing-region edit needs besides the regions above.
+
+    /** The length of the project in seconds; a region edge is never dragged past it. */
+    virtual float getProjectLength() const = 0;
+
+    /** Sets the working processing regions that the audio thread plays, leaving the committed
+        copy as it is (a live edit); the caller holds the render lock. */
+    virtual void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions) = 0;
+
+    /** Repaints the views that show the processing regions. */
+    virtual void repaintProcessingRegions() = 0;
+
+    //==============================================================================
     // Clip-level edits, processing regions and harmony rows.
 
     /** Creates the playback slot of a new placement from the slot of the placement it was
@@ -91,8 +104,9 @@ public:
         ones, so that the slots match the placement maps. */
     virtual void syncParkedSlots() = 0;
 
-    /** Repaints the track panel and the time bar after the processing regions changed. */
-    virtual void repaintRegionViews() = 0;
+    /** The working processing regions, which the audio thread plays; a caller that writes
+        them back holds the render lock from the read on. */
+    virtual std::vector<std::pair<float, float>> getWorkingProcessingRegions() const = 0;
 
     /** The lock under which the harmony renderer reads the working harmony rows. The edit
         model's constructor asks for it too, so it must be answerable by then. */

@@ -1,83 +1,158 @@
 #include "model/ProcessingRegions.h"
 
-#include "model/DocumentServices.h"
 #include "model/EditModel.h"
+#include "model/TimeRanges.h"
 
 #include <algorithm>
 
 namespace kaloret
 {
 
-ProcessingRegions::ProcessingRegions (DocumentServices& owner)
-    : document (owner)
+void moveProcessingRegionEdge (ProcessingRegionList& regions, int index, bool editStart, float time)
 {
+    if (index < 0 || static_cast<size_t> (index) >= regions.size())
+        return;
+
+    auto& region = regions[static_cast<size_t> (index)];
+
+    if (editStart)
+        region.first = region.second - time > minimumProcessingRegionLength ? time : region.second - minimumProcessingRegionLength;
+    else
+        region.second = time - region.first > minimumProcessingRegionLength ? time : region.first + minimumProcessingRegionLength;
 }
 
-std::vector<float> ProcessingRegions::getProcessingRegions() const
+void mergeOverlappingRegions (ProcessingRegionList& regions)
 {
-    return TimeRanges::flatten (committed);
-}
+    // Sorting first also joins regions that a dragged edge carried past a neighbour.
+    std::stable_sort (regions.begin(), regions.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
 
-void ProcessingRegions::mergeProcessingRegions()
-{
-    // The sort writes the list the audio thread reads as much as the merges do.
-    const juce::ScopedLock renderLock (document.getRenderLock());
-    TimeRanges::mergeNeighbours (working);
-    TimeRanges::sortByStart (working);
-}
+    ProcessingRegionList merged;
+    merged.reserve (regions.size());
 
-void ProcessingRegions::addProcessingRegion (float start, float end)
-{
+    for (const auto& region : regions)
     {
-        const juce::ScopedLock renderLock (document.getRenderLock());
-        working.emplace_back (start, end);
-        TimeRanges::sortByStart (working);
-        mergeProcessingRegions();
-        commitWorkingRegions();
-    }
-    document.repaintRegionViews();
-}
-
-void ProcessingRegions::setProcessingRegions (const std::vector<float>& flatRegions)
-{
-    auto regions = TimeRanges::fromFlat (flatRegions);
-    const juce::ScopedLock renderLock (document.getRenderLock());
-    working = std::move (regions);
-    commitWorkingRegions();
-}
-
-void ProcessingRegions::subtractProcessingRange (EditModel& model, float start, float end, bool commit)
-{
-    EditRecord change;
-    {
-        const juce::ScopedLock renderLock (document.getRenderLock());
-        if (commit)
+        if (! merged.empty() && std::min (merged.back().second, region.second) >= std::max (merged.back().first, region.first))
         {
-            change.type = processingRegion;
-            change.auxBefore = start;
-            change.auxAfter = end;
-            change.valuesBefore = getProcessingRegions();
+            merged.back().first = std::min (merged.back().first, region.first);
+            merged.back().second = std::max (merged.back().second, region.second);
         }
+        else
+        {
+            merged.push_back (region);
+        }
+    }
 
-        TimeRanges::subtract (working, start, end);
-        working.erase (std::remove_if (working.begin(), working.end(),
-                                       [] (const TimeRange& range) { return range.second - range.first < minimumRegionLength; }),
-                       working.end());
-        TimeRanges::sortByStart (working);
-        commitWorkingRegions();
+    regions = std::move (merged);
+}
+
+std::vector<float> flattenRegions (const ProcessingRegionList& regions)
+{
+    std::vector<float> flat;
+    flat.reserve (2 * regions.size());
+
+    for (const auto& region : regions)
+    {
+        flat.push_back (region.first);
+        flat.push_back (region.second);
+    }
+
+    return flat;
+}
+
+void editProcessingRegion (DocumentServices& document, EditModel& model, int regionIndex, bool editStart,
+                           float time, bool commit)
+{
+    auto regions = document.getProcessingRegions();
+    if (regionIndex < 0 || static_cast<size_t> (regionIndex) >= regions.size())
+        return;
+
+    const auto clamped = time < 0.0f ? 0.0f : std::min (time, document.getProjectLength());
+
+    EditRecord record;
+    if (commit)
+    {
+        record.type = processingRegion;
+        record.clipId = 0;
+        record.auxBefore = clamped;
+        record.auxAfter = clamped;
+        record.valuesBefore = flattenRegions (regions);
+    }
+
+    // Every call starts again from the committed regions, so a drag's live calls do not add up.
+    moveProcessingRegionEdge (regions, regionIndex, editStart, clamped);
+    mergeOverlappingRegions (regions);
+
+    {
+        const juce::ScopedLock lock (document.getRenderLock());
+
+        if (commit)
+            document.setProcessingRegions (flattenRegions (regions));
+        else
+            document.setWorkingProcessingRegions (regions);
     }
 
     if (commit)
     {
-        change.valuesAfter = getProcessingRegions();
-        model.addUndoStep ({ change }, -1);
+        record.valuesAfter = flattenRegions (regions);
+        model.addUndoStep ({ record }, -1);
     }
-    document.repaintRegionViews();
+
+    document.repaintProcessingRegions();
 }
 
-void ProcessingRegions::commitWorkingRegions()
+//==============================================================================
+void mergeProcessingRegions (DocumentServices& document)
 {
-    committed = working;
+    // The regions are read and written back in one hold of the lock, so that no other writer
+    // comes between.
+    const juce::ScopedLock lock (document.getRenderLock());
+    auto regions = document.getWorkingProcessingRegions();
+    mergeOverlappingRegions (regions);
+    document.setWorkingProcessingRegions (regions);
+}
+
+void addProcessingRegion (DocumentServices& document, float start, float end)
+{
+    {
+        const juce::ScopedLock lock (document.getRenderLock());
+        auto regions = document.getWorkingProcessingRegions();
+        regions.emplace_back (start, end);
+        mergeOverlappingRegions (regions);
+        document.setProcessingRegions (flattenRegions (regions));
+    }
+    document.repaintProcessingRegions();
+}
+
+void subtractProcessingRange (DocumentServices& document, EditModel& model, float start, float end, bool commit)
+{
+    EditRecord record;
+    {
+        const juce::ScopedLock lock (document.getRenderLock());
+        if (commit)
+        {
+            record.type = processingRegion;
+            record.clipId = 0;
+            record.auxBefore = start;
+            record.auxAfter = end;
+            record.valuesBefore = flattenRegions (document.getProcessingRegions());
+        }
+
+        auto regions = document.getWorkingProcessingRegions();
+        TimeRanges::subtract (regions, start, end);
+        regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                       [] (const auto& region) { return region.second - region.first < shortestProcessingRegionPiece; }),
+                       regions.end());
+        TimeRanges::sortByStart (regions);
+        document.setProcessingRegions (flattenRegions (regions));
+    }
+
+    if (commit)
+    {
+        record.valuesAfter = flattenRegions (document.getProcessingRegions());
+        model.addUndoStep ({ record }, -1);
+    }
+    document.repaintProcessingRegions();
 }
 
 } // namespace kaloret

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "model/TimeRanges.h"
-
-#include <juce_core/juce_core.h>
-
+#include <utility>
 #include <vector>
 
 namespace kaloret
@@ -12,56 +9,46 @@ namespace kaloret
 class DocumentServices;
 class EditModel;
 
+/** The document's processing regions: (start, end) in seconds. */
+using ProcessingRegionList = std::vector<std::pair<float, float>>;
+
+/** The shortest a processing region becomes by dragging one of its edges, seconds. */
+constexpr float minimumProcessingRegionLength = 0.1f;
+
+/** Moves the start (editStart) or the end of region index to a time, keeping the region at
+    least minimumProcessingRegionLength long; an index outside the list changes nothing. */
+void moveProcessingRegionEdge (ProcessingRegionList& regions, int index, bool editStart, float time);
+
+/** Sorts the regions by start and joins every two that overlap or touch into one. */
+void mergeOverlappingRegions (ProcessingRegionList& regions);
+
+/** The regions as flat start, end, start, end ... values, as undo records hold them. */
+std::vector<float> flattenRegions (const ProcessingRegionList& regions);
+
+/** The "Processing Region" drag (undo code 37): moves an edge of region index to time t
+    (clamped to 0 .. the project length) starting again from the committed regions, merges what
+    now overlaps and sets the working regions; with commit also the committed copy, recording one
+    document-level undo step. Repaints either way. An index without a region does nothing. */
+void editProcessingRegion (DocumentServices& document, EditModel& model, int regionIndex, bool editStart,
+                           float time, bool commit);
+
 //==============================================================================
-/** The document's processing regions: the time ranges in which a plug-in without a host
-    track plays the processed voice.
+// The document's own changes of its processing regions, written through its services.
 
-    The working list is what the audio thread reads, holding the document's render lock;
-    every write of it here takes that lock. The committed copy is the message thread's, which
-    the undo records and the stored state describe; each change ends by copying the working
-    list into it. Used on the message thread. Non-copyable: it belongs to one document.
-*/
-class ProcessingRegions
-{
-public:
-    /** Empty lists for the document whose render lock and views they use. */
-    explicit ProcessingRegions (DocumentServices& document);
+/** Pieces shorter than this, in seconds, are dropped when a range is cut out of the regions. */
+constexpr float shortestProcessingRegionPiece = 0.05f;
 
-    /** The committed regions as flat values start0, end0, start1, end1, ... */
-    std::vector<float> getProcessingRegions() const;
+/** Merges what overlaps or touches in the working processing regions and sorts them by
+    start, under the render lock. */
+void mergeProcessingRegions (DocumentServices& document);
 
-    /** The committed regions. */
-    const std::vector<TimeRange>& getCommittedRegions() const noexcept { return committed; }
+/** Adds a range to the working processing regions, merges them and commits them, under the
+    render lock; then repaints. What an arriving clip does in a plug-in without a host track. */
+void addProcessingRegion (DocumentServices& document, float start, float end);
 
-    /** The working regions; the caller holds the render lock (or is the only writer). */
-    const std::vector<TimeRange>& getWorkingRegions() const noexcept { return working; }
-
-    /** Merges overlapping neighbours of the working list and sorts it by start. */
-    void mergeProcessingRegions();
-
-    /** Adds a range to the working list, sorts and merges it, commits it and repaints the
-        region views; what an arriving clip does in a plug-in without a host track. */
-    void addProcessingRegion (float start, float end);
-
-    /** Sets both lists from flat (start, end) values, as undo and the state reader do. */
-    void setProcessingRegions (const std::vector<float>& flatRegions);
-
-    /** Cuts [start, end] out of the working list, drops pieces shorter than 0.05 s, sorts
-        and commits it; with commit the change becomes one "Processing Region" undo step of
-        the model. The region views are repainted either way. */
-    void subtractProcessingRange (EditModel& model, float start, float end, bool commit);
-
-    /** Pieces shorter than this, in seconds, are dropped by a subtraction. */
-    static constexpr float minimumRegionLength = 0.05f;
-
-private:
-    void commitWorkingRegions();
-
-    DocumentServices& document;
-    std::vector<TimeRange> working;
-    std::vector<TimeRange> committed;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessingRegions)
-};
+/** Cuts [start, end] out of the working processing regions, drops pieces shorter than
+    shortestProcessingRegionPiece, sorts and commits them, under the render lock; with commit
+    the change is one "Processing Region" undo step of the model. Repaints either way. */
+void subtractProcessingRange (DocumentServices& document, EditModel& model, float start, float end, bool commit);
 
 } // namespace kaloret

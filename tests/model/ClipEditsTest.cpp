@@ -1,4 +1,5 @@
 #include "RecordingDocumentServices.h"
+#include "model/TimeRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ namespace
     void expectRegions (const RecordingDocumentServices& document, const Ranges& expected)
     {
         expectValues (TimeRanges::flatten (document.getProcessingRegions()), TimeRanges::flatten (expected), "regions");
-        expectValues (TimeRanges::flatten (document.regions.getWorkingRegions()), TimeRanges::flatten (expected), "working regions");
+        expectValues (TimeRanges::flatten (document.workingProcessingRegions), TimeRanges::flatten (expected), "working regions");
+        EXPECT_EQ (document.regionWritesWithoutLock, 0);
     }
 
     void expectPlacement (const ClipPlacement& placement, double start, double offset, double end, double sourceEnd)
@@ -55,6 +57,13 @@ namespace
         int transferNamed (int clipId, double start, double end, bool record, juce::String& name)
         {
             return model.addTransferredClip (clipId, start, end, 0.0, end - start, 1.0, name, record);
+        }
+
+        /** Sets both region lists, as a stored state does. */
+        void setRegions (const Values& flat)
+        {
+            const juce::ScopedLock lock (document.renderLock);
+            document.setProcessingRegions (flat);
         }
 
         ClipPlacement& placement (int id) { return *model.placements.at (id); }
@@ -334,7 +343,7 @@ TEST (DeleteNotes, MiddleNoteSplitsThePlacement)
     auto& model = fixture.model;
     fixture.addClipWithNotes (0);
     fixture.addPlacement (0, 0, 1.0, 10.99);
-    fixture.document.setProcessingRegions ({ 1.0f, 10.99f });
+    fixture.setRegions ({ 1.0f, 10.99f });
 
     model.deleteNotes ({ { 0, { 1 } } });
 
@@ -371,7 +380,7 @@ TEST (DeleteNotes, DeletingEveryShownFrameArchivesThePlacement)
     auto& model = fixture.model;
     fixture.addClipWithNotes (0);
     fixture.addPlacement (0, 0, 1.8, 2.19, 0.8); // shows frames 80..119, the second note
-    fixture.document.setProcessingRegions ({ 0.0f, 5.0f });
+    fixture.setRegions ({ 0.0f, 5.0f });
 
     model.deleteNotes ({ { 0, { 1 } } });
 
@@ -397,7 +406,7 @@ TEST (DeleteNotes, TwoPlacementsMakeOneStepWhoseRecordsHoldTheFinalRegions)
     fixture.addClipWithNotes (1);
     fixture.addPlacement (0, 0, 1.0, 3.0);
     fixture.addPlacement (1, 1, 5.0, 7.0);
-    fixture.document.setProcessingRegions ({ 1.0f, 3.0f, 5.0f, 7.0f });
+    fixture.setRegions ({ 1.0f, 3.0f, 5.0f, 7.0f });
 
     model.deleteNotes ({ { 1, { 1 } }, { 0, { 1 } }, { 9, { 0 } } });
 

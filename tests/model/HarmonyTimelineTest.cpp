@@ -1,5 +1,6 @@
 #include "LockWaitCheck.h"
 #include "RecordingDocumentServices.h"
+#include "model/TimeRanges.h"
 
 #include <gtest/gtest.h>
 

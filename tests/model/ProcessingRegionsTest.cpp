@@ -1,5 +1,5 @@
-#include "LockWaitCheck.h"
 #include "RecordingDocumentServices.h"
+#include "model/TimeRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,13 @@ namespace kaloret
 namespace
 {
     using Ranges = std::vector<TimeRange>;
+
+    /** Sets both region lists of the document, as a stored state does. */
+    void setRegions (RecordingDocumentServices& document, const Ranges& regions)
+    {
+        const juce::ScopedLock lock (document.renderLock);
+        document.setProcessingRegions (flattenRegions (regions));
+    }
 
     void expectRanges (const Ranges& actual, const Ranges& expected, const std::string& what)
     {
@@ -39,14 +46,15 @@ class RegionMerge : public testing::TestWithParam<RegionCase>
 TEST_P (RegionMerge, MergesOverlappingNeighboursAndSorts)
 {
     ModelFixture fixture;
-    auto& regions = fixture.document.regions;
-    regions.setProcessingRegions (TimeRanges::flatten (GetParam().before));
+    auto& document = fixture.document;
+    setRegions (document, GetParam().before);
 
-    regions.mergeProcessingRegions();
+    mergeProcessingRegions (document);
 
-    expectRanges (regions.getWorkingRegions(), GetParam().after, "working");
+    expectRanges (document.workingProcessingRegions, GetParam().after, "working");
     // Merging alone does not commit: the caller decides when the edit is done.
-    expectRanges (regions.getCommittedRegions(), GetParam().before, "committed");
+    expectRanges (document.processingRegions, GetParam().before, "committed");
+    EXPECT_EQ (document.regionWritesWithoutLock, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -55,33 +63,25 @@ INSTANTIATE_TEST_SUITE_P (
                      RegionCase { "Touching", { { 0, 1 }, { 1, 2 } }, {}, { { 0, 2 } } },
                      RegionCase { "Chain", { { 0, 1 }, { 0.5f, 2 }, { 1.5f, 3 } }, {}, { { 0, 3 } } },
                      RegionCase { "Contained", { { 0, 5 }, { 1, 2 } }, {}, { { 0, 5 } } },
+                     // Comparing neighbours alone would leave (5, 6) overlapping (0, 10).
+                     RegionCase { "ContainsSeveral", { { 0, 10 }, { 1, 2 }, { 5, 6 } }, {}, { { 0, 10 } } },
                      RegionCase { "ApartAndUnsorted", { { 3, 4 }, { 0, 1 } }, {}, { { 0, 1 }, { 3, 4 } } },
                      RegionCase { "Empty", {}, {}, {} }),
     caseName);
 
 //==============================================================================
-TEST (ProcessingRegions, GetProcessingRegionsIsTheCommittedCopyFlat)
-{
-    ModelFixture fixture;
-    auto& regions = fixture.document.regions;
-    EXPECT_TRUE (regions.getProcessingRegions().empty());
-
-    regions.setProcessingRegions ({ 0.0f, 1.0f, 3.0f, 4.0f, 9.0f }); // an odd last value is no region
-    EXPECT_EQ (regions.getProcessingRegions(), (std::vector<float> { 0.0f, 1.0f, 3.0f, 4.0f }));
-    expectRanges (regions.getWorkingRegions(), { { 0, 1 }, { 3, 4 } }, "working");
-}
-
 TEST (ProcessingRegions, AddingARangeMergesCommitsAndRepaints)
 {
     ModelFixture fixture;
     auto& document = fixture.document;
-    document.regions.setProcessingRegions ({ 0.0f, 1.0f, 3.0f, 4.0f, 6.0f, 7.0f });
+    setRegions (document, { { 0, 1 }, { 3, 4 }, { 6, 7 } });
 
-    document.regions.addProcessingRegion (0.5f, 3.5f);
+    addProcessingRegion (document, 0.5f, 3.5f);
 
-    expectRanges (document.regions.getWorkingRegions(), { { 0, 4 }, { 6, 7 } }, "working");
-    expectRanges (document.regions.getCommittedRegions(), { { 0, 4 }, { 6, 7 } }, "committed");
+    expectRanges (document.workingProcessingRegions, { { 0, 4 }, { 6, 7 } }, "working");
+    expectRanges (document.processingRegions, { { 0, 4 }, { 6, 7 } }, "committed");
     EXPECT_EQ (document.regionRepaints, 1);
+    EXPECT_EQ (document.regionWritesWithoutLock, 0);
     EXPECT_TRUE (fixture.model.undoSteps.empty());
 }
 
@@ -93,14 +93,15 @@ class RegionSubtraction : public testing::TestWithParam<RegionCase>
 TEST_P (RegionSubtraction, CutsTheRangeAndDropsShortPieces)
 {
     ModelFixture fixture;
-    auto& regions = fixture.document.regions;
-    regions.setProcessingRegions (TimeRanges::flatten (GetParam().before));
+    auto& document = fixture.document;
+    setRegions (document, GetParam().before);
 
-    regions.subtractProcessingRange (fixture.model, GetParam().range.first, GetParam().range.second, false);
+    subtractProcessingRange (document, fixture.model, GetParam().range.first, GetParam().range.second, false);
 
-    expectRanges (regions.getWorkingRegions(), GetParam().after, "working");
-    expectRanges (regions.getCommittedRegions(), GetParam().after, "committed");
-    EXPECT_EQ (fixture.document.regionRepaints, 1);
+    expectRanges (document.workingProcessingRegions, GetParam().after, "working");
+    expectRanges (document.processingRegions, GetParam().after, "committed");
+    EXPECT_EQ (document.regionRepaints, 1);
+    EXPECT_EQ (document.regionWritesWithoutLock, 0);
     EXPECT_TRUE (fixture.model.undoSteps.empty()); // no commit, no step
 }
 
@@ -119,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (ProcessingRegions, CommittedSubtractionIsOneProcessingRegionStep)
 {
     ModelFixture fixture;
-    auto& regions = fixture.document.regions;
-    regions.setProcessingRegions ({ 0.0f, 2.0f, 3.0f, 5.0f });
+    setRegions (fixture.document, { { 0, 2 }, { 3, 5 } });
 
-    regions.subtractProcessingRange (fixture.model, 1.0f, 4.0f, true);
+    subtractProcessingRange (fixture.document, fixture.model, 1.0f, 4.0f, true);
 
     ASSERT_EQ (fixture.model.undoSteps.size(), 1u);
     const auto& step = fixture.model.undoSteps.front();
@@ -140,18 +140,21 @@ TEST (ProcessingRegions, CommittedSubtractionIsOneProcessingRegionStep)
     EXPECT_EQ (fixture.document.regionRepaints, 1);
 }
 
-TEST (ProcessingRegions, EveryWriteOfTheWorkingListWaitsForTheRenderLock)
+TEST (ProcessingRegions, CuttingALiveEditStartsFromTheWorkingRegions)
 {
+    // The regions the audio thread plays are the ones cut, and the cut is committed.
     ModelFixture fixture;
     auto& document = fixture.document;
-    auto& regions = document.regions;
-    regions.setProcessingRegions ({ 0.0f, 1.0f, 0.5f, 2.0f, 3.0f, 4.0f });
+    setRegions (document, { { 0, 4 } });
+    {
+        const juce::ScopedLock lock (document.renderLock);
+        document.setWorkingProcessingRegions ({ { 0, 6 } });
+    }
 
-    expectWaitsForLock (document.renderLock, [&] { regions.mergeProcessingRegions(); }, "merge");
-    expectWaitsForLock (document.renderLock, [&] { regions.addProcessingRegion (5.0f, 6.0f); }, "add");
-    expectWaitsForLock (document.renderLock, [&] { regions.subtractProcessingRange (fixture.model, 0.5f, 1.0f, false); }, "subtract");
-    expectWaitsForLock (document.renderLock, [&] { regions.setProcessingRegions ({ 0.0f, 1.0f }); }, "set");
-    expectRanges (regions.getWorkingRegions(), { { 0, 1 } }, "working");
+    subtractProcessingRange (document, fixture.model, 1.0f, 2.0f, false);
+
+    expectRanges (document.processingRegions, { { 0, 1 }, { 2, 6 } }, "committed");
+    expectRanges (document.workingProcessingRegions, { { 0, 1 }, { 2, 6 } }, "working");
 }
 
 } // namespace kaloret

@@ -5,6 +5,7 @@
 #include "model/ProcessingRegions.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,22 +40,29 @@ public:
     bool isStandalone() const override { return standalone; }
     juce::CriticalSection& getRenderLock() override { return renderLock; }
 
-    // The regions behave as the document's do, so that edits can be checked by their results.
-    std::vector<std::pair<float, float>> getProcessingRegions() const override { return regions.getCommittedRegions(); }
+    std::vector<std::pair<float, float>> getProcessingRegions() const override { return processingRegions; }
 
-    void setProcessingRegions (const std::vector<float>& flatRegions) override { regions.setProcessingRegions (flatRegions); }
+    void setProcessingRegions (const std::vector<float>& flatRegions) override
+    {
+        processingRegions.clear();
+        for (size_t i = 0; i + 1 < flatRegions.size(); i += 2)
+            processingRegions.emplace_back (flatRegions[i], flatRegions[i + 1]);
+        workingProcessingRegions = processingRegions;
+        noteRegionWrite();
+    }
 
+    // Adding and cutting behave as the document's do, so that edits can be checked by their results.
     void addProcessingRegion (float start, float end) override
     {
         addedRegions.emplace_back (start, end);
-        regions.addProcessingRegion (start, end);
+        kaloret::addProcessingRegion (*this, start, end);
     }
 
     void subtractProcessingRange (float start, float end, bool commit) override
     {
         subtractedRanges.emplace_back (start, end);
         if (model != nullptr)
-            regions.subtractProcessingRange (*model, start, end, commit);
+            kaloret::subtractProcessingRange (*this, *model, start, end, commit);
     }
 
     /** Like the document: forgets the placement's slot and removes it from the model. */
@@ -67,6 +75,48 @@ public:
 
     void updateClipEngine (int placementId) override { updatedEngines.push_back (placementId); }
 
+    float getProjectLength() const override { return projectLength; }
+
+    void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions) override
+    {
+        workingProcessingRegions = regions;
+        noteRegionWrite();
+    }
+
+    void repaintProcessingRegions() override { ++regionRepaints; }
+
+    /** Counts a write of the regions and whether the render lock was held: another thread
+        cannot take the lock while this one holds it. */
+    void noteRegionWrite()
+    {
+        ++regionWrites;
+        bool taken = false;
+        std::thread probe ([this, &taken]
+                           {
+                               taken = renderLock.tryEnter();
+                               if (taken)
+                                   renderLock.exit();
+                           });
+        probe.join();
+        if (taken)
+            ++regionWritesWithoutLock;
+    }
+
+    //==============================================================================
+    // Clip-level edits, processing regions and harmony rows.
+
+    void createRenderSlot (int fromPlacementId, int newPlacementId) override
+    {
+        createdRenderSlots.emplace_back (fromPlacementId, newPlacementId);
+    }
+
+    void syncParkedSlots() override { ++parkedSlotSyncs; }
+
+    std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override { return workingProcessingRegions; }
+
+    juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
+
+    //==============================================================================
     MidiReferenceLookup getMidiReference() const override
     {
         MidiReferenceLookup lookup;
@@ -79,18 +129,6 @@ public:
     }
 
     //==============================================================================
-    // Clip-level edits, processing regions and harmony rows.
-
-    void createRenderSlot (int fromPlacementId, int newPlacementId) override
-    {
-        createdRenderSlots.emplace_back (fromPlacementId, newPlacementId);
-    }
-
-    void syncParkedSlots() override { ++parkedSlotSyncs; }
-    void repaintRegionViews() override { ++regionRepaints; }
-    juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
-
-    //==============================================================================
     EditModel* model = nullptr;
     bool hostTrack = false;
     bool standalone = true;
@@ -98,7 +136,17 @@ public:
 
     int asyncUpdates = 0;
     std::vector<HostNotification> hostNotifications;
+    std::vector<std::pair<float, float>> processingRegions;
+    std::vector<std::pair<float, float>> workingProcessingRegions;
+    float projectLength = 60.0f;
+    int regionRepaints = 0;
+    int regionWrites = 0;
+    int regionWritesWithoutLock = 0;
     std::vector<std::pair<float, float>> subtractedRanges;
+    std::vector<std::pair<float, float>> addedRegions;
+    std::vector<std::pair<int, int>> createdRenderSlots;
+    int parkedSlotSyncs = 0;
+    juce::CriticalSection harmonyLock;
     std::vector<int> removedClips;
     std::vector<int> updatedEngines;
 
@@ -107,13 +155,6 @@ public:
     int selectedReferenceTrackItemId = 0;
     float referenceTimeOffset = 0.0f;
     double referenceTransposition = 0.0;
-
-    juce::CriticalSection harmonyLock;
-    ProcessingRegions regions { *this };
-    std::vector<std::pair<float, float>> addedRegions;
-    std::vector<std::pair<int, int>> createdRenderSlots;
-    int parkedSlotSyncs = 0;
-    int regionRepaints = 0;
 };
 
 /** A document fake and its edit model, wired to each other. */
