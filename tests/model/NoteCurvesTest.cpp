@@ -232,24 +232,26 @@ INSTANTIATE_TEST_SUITE_P (Cases, CollectUnvoicedSegments, ::testing::Values (
     SegmentCase { "GapSplitsRuns", { 0, 2 }, true, { { 1, 3 }, { 20, 23 }, { 29, 30 } } },
     // Widening stays inside the clip.
     SegmentCase { "WideningClampsAtClipEnds", { 0, 7 }, false, { { 0, 7 }, { 66, 79 } } },
-    // A segment that only touches a range end is not taken: [30, 40] and {29, 31} meet,
-    // [40, 50] and {45, 47} meet, nothing touches exactly.
-    SegmentCase { "TouchingIsNotMeeting", { 3 }, true, { { 30, 31 } } },
-    // Each segment is used once: both runs [10, 20] and [20, 30] would meet {18, 23}.
-    SegmentCase { "SegmentUsedOnce", { 1 }, true, { { 12, 14 }, { 18, 20 } } },
+    // Segments are clipped to their run: {18, 23} meets [10, 20] only up to 20.
+    SegmentCase { "ClippedToRun", { 1 }, true, { { 12, 14 }, { 18, 20 } } },
     // The temporary note: from its fade-in end to its fade-out start.
     SegmentCase { "TemporaryNote", { -1, 3 }, true, { { 45, 47 }, { 52, 55 } } },
     SegmentCase { "NothingSelected", {}, true, {} }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (CollectUnvoicedSegments, EarlierRangeTakesASharedSegment)
+TEST (CollectUnvoicedSegments, EachSegmentIsUsedOnceAndTouchingIsNotMeeting)
 {
     auto m = makeSegmentModel();
-    m.unvoicedSegments = { { 15, 25 } };
-    // Runs [10, 20] and [40, 50]: only the first meets the segment.
-    EXPECT_EQ (collectUnvoicedSegmentsOfNotes (m, { 1, 4 }, true), (std::vector<UnvoicedSegment> { { 15, 20 } }));
 
-    // Segments that begin after a range end stop that range's search, not the next range's.
+    // Runs [10, 20] and [30, 40] both meet {15, 35}: only the earlier run takes it.
+    m.unvoicedSegments = { { 15, 35 } };
+    EXPECT_EQ (collectUnvoicedSegmentsOfNotes (m, { 1, 3 }, true), (std::vector<UnvoicedSegment> { { 15, 20 } }));
+
+    // A segment that ends where the run starts, or starts where it ends, is not taken.
+    m.unvoicedSegments = { { 5, 10 }, { 20, 25 } };
+    EXPECT_TRUE (collectUnvoicedSegmentsOfNotes (m, { 1 }, true).empty());
+
+    // A segment beginning after one run's end stops only that run's search.
     m.unvoicedSegments = { { 15, 25 }, { 42, 44 } };
     EXPECT_EQ (collectUnvoicedSegmentsOfNotes (m, { 1, 4 }, true), (std::vector<UnvoicedSegment> { { 15, 20 }, { 42, 44 } }));
 }
