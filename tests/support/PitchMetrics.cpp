@@ -1,0 +1,149 @@
+#include "support/PitchMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace kaloret::testsignals
+{
+
+namespace
+{
+    constexpr int largestOctaveError = 3;
+
+    double ratio (int count, int total)
+    {
+        return total > 0 ? (double) count / (double) total : std::numeric_limits<double>::quiet_NaN();
+    }
+
+    /** Kuhn's augmenting path from reference note r; true when r got a partner. */
+    bool augment (size_t r, const std::vector<std::vector<size_t>>& candidates, std::vector<int>& partnerOfEstimate,
+                  std::vector<char>& visited)
+    {
+        for (const auto e : candidates[r])
+        {
+            if (visited[e])
+                continue;
+            visited[e] = 1;
+            if (partnerOfEstimate[e] < 0 || augment ((size_t) partnerOfEstimate[e], candidates, partnerOfEstimate, visited))
+            {
+                partnerOfEstimate[e] = (int) r;
+                return true;
+            }
+        }
+        return false;
+    }
+} // namespace
+
+double centsBetween (double referenceHz, double estimateHz) { return 1200.0 * std::log2 (estimateHz / referenceHz); }
+
+PitchTrackScores scorePitchTrack (const std::vector<float>& referenceF0, const std::vector<float>& estimatedF0,
+                                  double toleranceCents)
+{
+    if (referenceF0.size() != estimatedF0.size())
+        throw std::invalid_argument ("pitch tracks of different lengths");
+
+    PitchTrackScores scores;
+    for (size_t i = 0; i < referenceF0.size(); ++i)
+    {
+        const auto reference = referenceF0[i];
+        const auto estimate = estimatedF0[i];
+        const auto estimateVoiced = estimate > 0.0f;
+
+        if (! (reference > 0.0f))
+        {
+            ++scores.unvoicedReferenceFrames;
+            if (estimateVoiced)
+                ++scores.falseAlarmFrames;
+            continue;
+        }
+
+        ++scores.voicedReferenceFrames;
+        if (estimateVoiced)
+            ++scores.recalledVoicedFrames;
+
+        const auto guess = std::abs (estimate);
+        if (! (guess > 0.0f) || ! std::isfinite (guess))
+            continue;
+
+        const auto cents = centsBetween (reference, guess);
+        if (std::abs (cents) <= toleranceCents)
+        {
+            ++scores.correctPitchFrames;
+            continue;
+        }
+        const auto octaves = std::lround (cents / 1200.0);
+        if (octaves != 0 && std::abs (octaves) <= largestOctaveError && std::abs (cents - 1200.0 * (double) octaves) <= toleranceCents)
+            ++scores.octaveErrorFrames;
+    }
+
+    scores.rawPitchAccuracy = ratio (scores.correctPitchFrames, scores.voicedReferenceFrames);
+    scores.octaveErrorRate = ratio (scores.octaveErrorFrames, scores.voicedReferenceFrames);
+    scores.voicingRecall = ratio (scores.recalledVoicedFrames, scores.voicedReferenceFrames);
+    scores.voicingFalseAlarmRate = ratio (scores.falseAlarmFrames, scores.unvoicedReferenceFrames);
+    return scores;
+}
+
+std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<double>& times, double maxDistance)
+{
+    std::vector<float> result (times.size(), 0.0f);
+    const auto count = std::min (estimate.times.size(), estimate.f0.size());
+    if (count == 0)
+        return result;
+
+    const auto begin = estimate.times.begin();
+    const auto end = begin + (std::ptrdiff_t) count;
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        const auto t = times[i];
+        const auto after = std::lower_bound (begin, end, t);
+        auto best = end;
+        if (after != end)
+            best = after;
+        if (after != begin && (best == end || t - *(after - 1) <= *best - t))
+            best = after - 1;
+        if (best != end && std::abs (*best - t) <= maxDistance)
+            result[i] = estimate.f0[(size_t) (best - begin)];
+    }
+    return result;
+}
+
+NoteOnsetScores scoreNoteOnsets (const std::vector<NoteEvent>& reference, const std::vector<NoteEvent>& estimate,
+                                 double onsetTolerance, double pitchToleranceCents)
+{
+    NoteOnsetScores scores;
+    scores.referenceNotes = (int) reference.size();
+    scores.estimatedNotes = (int) estimate.size();
+
+    if (reference.empty() && estimate.empty())
+    {
+        scores.precision = scores.recall = scores.fMeasure = 1.0;
+        return scores;
+    }
+
+    const auto pitchTolerance = pitchToleranceCents / 100.0;
+    std::vector<std::vector<size_t>> candidates (reference.size());
+    for (size_t r = 0; r < reference.size(); ++r)
+        for (size_t e = 0; e < estimate.size(); ++e)
+            if (std::abs (estimate[e].onset - reference[r].onset) <= onsetTolerance
+                && std::abs (estimate[e].pitch - reference[r].pitch) <= pitchTolerance)
+                candidates[r].push_back (e);
+
+    std::vector<int> partnerOfEstimate (estimate.size(), -1);
+    for (size_t r = 0; r < reference.size(); ++r)
+    {
+        std::vector<char> visited (estimate.size(), 0);
+        if (augment (r, candidates, partnerOfEstimate, visited))
+            ++scores.matchedNotes;
+    }
+
+    scores.precision = estimate.empty() ? 0.0 : (double) scores.matchedNotes / (double) estimate.size();
+    scores.recall = reference.empty() ? 0.0 : (double) scores.matchedNotes / (double) reference.size();
+    scores.fMeasure = scores.precision + scores.recall > 0.0
+                          ? 2.0 * scores.precision * scores.recall / (scores.precision + scores.recall)
+                          : 0.0;
+    return scores;
+}
+
+} // namespace kaloret::testsignals
