@@ -4,6 +4,8 @@
 #include "model/DocumentServices.h"
 #include "model/EditRecord.h"
 #include "model/NoteModel.h"
+#include "model/SelectionMap.h"
+#include "model/UndoRange.h"
 #include "model/UndoStep.h"
 
 #include <juce_core/juce_core.h>
@@ -157,6 +159,31 @@ public:
 
     /** The committed harmony row as flat (start, end) values; empty for a row that is not there. */
     std::vector<float> getHarmonyRow (int row) const;
+
+    //==============================================================================
+    // Selection edits that belong to the model (model/EditModelSelectionCommands.cpp); the
+    // other selection commands are in model/SelectionCommands.h.
+
+    /** Shifts the formants of the selected notes by a number of semitones ("Note Formants"),
+        live or committed as the value commands are. */
+    void applyNoteFormants (SelectionMap selection, float semitones, bool commit, int placementId);
+
+    /** The working pitch of every voiced frame, clip after clip in clip id order, frames in
+        order; what the scale detection runs on. */
+    std::vector<float> collectVoicedPitches() const;
+
+    //==============================================================================
+    // Undo and redo (model/EditModelUndo.cpp).
+
+    /** Undoes the step at currentStep: harmony rows, placements and processing regions here,
+        note-level records through their clips. With last set (the final step of a multi-step
+        undo) it also computes the range to show and rebuilds the overlaps. Processing regions
+        are set under the document's render lock; a caller holding the slot lock takes the
+        render lock before it. */
+    UndoRange undo (bool last);
+
+    /** Redoes the step after currentStep, its records from the last to the first. */
+    UndoRange redo (bool last);
 
     //==============================================================================
     /** The document that holds this model. */

@@ -40,6 +40,9 @@ namespace
         void removeClip (int) override {}
         void updateClipEngine (int) override {}
         MidiReferenceLookup getMidiReference() const override { return {}; }
+        float getProjectLength() const override { return 0.0f; }
+        void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
+        void repaintProcessingRegions() override {}
 
         juce::CriticalSection renderLock;
     };
