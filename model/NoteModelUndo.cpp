@@ -53,12 +53,15 @@ namespace
             && type != noteMute && type != noteSplit && type != noteMerge && type != noteSibilantsProcessing;
     }
 
+    constexpr size_t mergeGroupInts = 3 * 6;
+    constexpr size_t splitGroupInts = 4 * 6;
+
     /** Joins note index with the next note; the bounds come from groups for index, index - 1
         and index + 1 (after the join). */
     void mergeWithNext (NoteModel& model, int index, const std::vector<int>& groups)
     {
         const auto count = static_cast<int> (model.notes.size());
-        if (index < 0 || index + 1 >= count || model.noteBounds.size() != model.notes.size()
+        if (groups.size() < mergeGroupInts || index < 0 || index + 1 >= count || model.noteBounds.size() != model.notes.size()
             || model.committedNoteBounds.size() != model.notes.size() || model.noteFades.size() != model.notes.size())
             return;
 
@@ -85,7 +88,7 @@ namespace
     void splitAt (NoteModel& model, int index, int frame, const std::vector<int>& groups)
     {
         const auto count = static_cast<int> (model.notes.size());
-        if (index < 0 || index >= count || model.noteBounds.size() != model.notes.size()
+        if (groups.size() < splitGroupInts || index < 0 || index >= count || model.noteBounds.size() != model.notes.size()
             || model.committedNoteBounds.size() != model.notes.size() || model.noteFades.size() != model.notes.size())
             return;
 
