@@ -221,6 +221,14 @@ public:
     void removeHarmonyRange (int row, float start, float end, bool commit);
 
     //==============================================================================
+    // Reference frequency (model/EditModelReferenceFrequency.cpp).
+
+    /** Makes hz the frequency of pitch 69, keeping every frequency: every clip's pitch curves,
+        notes and the pitch values of its undo records move by 12 x log2 (old / hz) semitones.
+        A frequency that is not a positive number is ignored. */
+    void setReferenceFrequency (float hz);
+
+    //==============================================================================
     /** The document that holds this model. */
     DocumentServices* owner = nullptr;
     /** Note models by clip id. Owned, except in a host-track document, where the host side

@@ -242,6 +242,34 @@ public:
     void setNoteBounds (int index, const NoteBounds& bounds);
 
     //==============================================================================
+    // Auto pitch correction, pitch drawing and boundary refresh (model/NoteModelAutoPitch.cpp,
+    // model/NoteModelPitchDrawing.cpp, model/NoteModelBoundaryReset.cpp).
+
+    /** Moves the notes of a set whose distance from the nearest semitone lies in
+        [minDeviation, maxDeviation] and that last at least minLength seconds towards their
+        targets by amount (0..1) of the distance ("Auto Pitch Correct"). The targets are the
+        nearest of targetNotes (ascending; empty: the nearest semitone), or with useReference
+        the MIDI reference note under each note. Every run starts from the committed curve;
+        without commit only the working curve shows the result and the empty record is
+        returned. The indices of the corrected notes are added to correctedNotes. */
+    EditRecord makeAutoPitchCorrectEdit (const std::set<int>& noteSet, float minDeviation, float maxDeviation,
+                                         float minLength, float amount, const std::vector<int>& targetNotes,
+                                         bool useReference, bool commit, std::set<int>& correctedNotes);
+
+    /** Writes a drawn stroke (one pitch per frame from start on) into the working curve, after
+        taking the previous live stroke out again; with commit also into the committed curve,
+        recorded as one "Pitch Drawing" step under the placement id. Frames outside the clip
+        are dropped. */
+    void drawPitch (std::int32_t start, const std::vector<float>& values, bool commit, int placementId);
+
+    /** Refines every boundary between two notes whose transition meets the frames [first, last]
+        from the analysed or the working pitch. With commit the committed bounds and fades
+        follow and the boundary groups (eight ints each, as restoreJunctionBounds reads them)
+        before and after are returned; without commit both lists are empty. */
+    std::pair<std::vector<int>, std::vector<int>> resetNoteBoundaries (std::int32_t firstFrame, std::int32_t lastFrame,
+                                                                       bool useAnalysedPitch, bool commit);
+
+    //==============================================================================
     // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
 
     EditModel* owner = nullptr;                         ///< The edit model that owns this model (not owned).

@@ -187,6 +187,25 @@ namespace
         return { firstNote, lastNote };
     }
 
+    /** The frames covered by the working bounds of the notes that junction groups name, or
+        an empty range (INT32_MAX, INT32_MIN) for none. */
+    std::pair<int, int> findFramesOfJunctions (const NoteModel& model, const std::vector<int>& groups)
+    {
+        std::pair<int, int> reach { INT32_MAX, INT32_MIN };
+        const auto count = static_cast<int> (model.noteBounds.size());
+
+        for (size_t g = 0; g + 8 <= groups.size(); g += 8)
+            for (const auto index : { groups[g], groups[g + 4] })
+                if (index >= 0 && index < count)
+                {
+                    const auto& bounds = model.noteBounds[static_cast<size_t> (index)];
+                    reach.first = std::min (reach.first, bounds.boundsStart);
+                    reach.second = std::max (reach.second, bounds.boundsEnd);
+                }
+
+        return reach;
+    }
+
     void applyRecord (NoteModel& model, const EditRecord& record, bool redo)
     {
         const auto& values = redo ? record.valuesAfter : record.valuesBefore;
@@ -200,14 +219,22 @@ namespace
         {
             writeBoth (model.pitch, model.committedPitch, start, values);
 
+            // Restored junctions may move the pitch windows of notes past the written frames:
+            // their pitches and colours are refreshed as well.
+            auto first = start, last = end;
             if (type == pitchDrawing || type == resetPitchChanges)
+            {
                 model.restoreJunctionBounds (ints);
+                const auto reach = findFramesOfJunctions (model, ints);
+                first = std::min (first, reach.first);
+                last = std::max (last, reach.second);
+            }
 
-            model.updateNotePitches (start, end);
+            model.updateNotePitches (first, last);
 
             if (! model.notes.empty())
             {
-                const auto notes = findNotesOfFrames (model, start, end);
+                const auto notes = findNotesOfFrames (model, first, last);
                 model.updateNoteDeviation (notes.first, notes.second);
             }
 
