@@ -4,6 +4,7 @@
 #include "model/DocumentServices.h"
 #include "model/EditRecord.h"
 #include "model/NoteModel.h"
+#include "model/SelectionMap.h"
 #include "model/UndoStep.h"
 
 #include <juce_core/juce_core.h>
@@ -157,6 +158,18 @@ public:
 
     /** The committed harmony row as flat (start, end) values; empty for a row that is not there. */
     std::vector<float> getHarmonyRow (int row) const;
+
+    //==============================================================================
+    // Selection edits that belong to the model (model/EditModelSelectionCommands.cpp); the
+    // other selection commands are in model/SelectionCommands.h.
+
+    /** Shifts the formants of the selected notes by a number of semitones ("Note Formants"),
+        live or committed as the value commands are. */
+    void applyNoteFormants (SelectionMap selection, float semitones, bool commit, int placementId);
+
+    /** The working pitch of every voiced frame, clip after clip in clip id order, frames in
+        order; what the scale detection runs on. */
+    std::vector<float> collectVoicedPitches() const;
 
     //==============================================================================
     /** The document that holds this model. */

@@ -4,9 +4,12 @@
 #include "model/Note.h"
 #include "model/NoteBounds.h"
 #include "model/NoteFades.h"
+#include "model/EditRecord.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace kaloret
@@ -108,6 +111,76 @@ public:
         intsBefore, then clears the live edit range. Counters are not floored at 0.
     */
     void countEditedFrames (const EditRecord& record, bool add);
+
+    //==============================================================================
+    // Value edits of the selected notes (model/NoteModelValueEdits.cpp). Index -1 is the
+    // temporary note; a set that holds it edits the temporary note alone. With commit off an
+    // edit rewrites only the working curve from the committed one and returns the empty
+    // record; with commit on it writes both curves and returns the clip's record.
+
+    /** The frames [first, end) that the edits of the selected notes reach: (0, 0) for no
+        note, the temporary note's bounds for a set holding -1. */
+    std::pair<std::int32_t, std::int32_t> getSelectionFrameRange (const std::set<int>& selection) const;
+
+    /** Moves the selected notes by an offset in semitones ("Note Pitch"). */
+    EditRecord makePitchEdit (const std::set<int>& selection, float offset, bool commit);
+
+    /** Adds an offset profile to one note's pitch: the full offset towards selected neighbours,
+        faded towards unselected ones. */
+    void shiftNotePitch (int index, float offset, bool commit, bool previousSelected, bool nextSelected);
+
+    /** Each run of consecutive selected notes keeps its start and reaches the value at its end
+        ("Note Slope"). */
+    EditRecord makeEndSlopeEdit (const std::set<int>& selection, float value, bool commit);
+
+    /** Each run of consecutive selected notes keeps its end and moves its start by the value
+        ("Note Slope"). */
+    EditRecord makeStartSlopeEdit (const std::set<int>& selection, float value, bool commit);
+
+    /** Every selected note's place in its run: (start, end) relative to the run, 0..1. */
+    std::map<int, std::pair<float, float>> buildSlopeSegments (const std::set<int>& selection) const;
+
+    /** Ramps one note's pitch offset from startOffset at its start towards endOffset at its end. */
+    void slopeNoteEnd (int index, float startOffset, float endOffset, bool commit, bool nextSelected);
+
+    /** Ramps one note's pitch offset from startOffset (faded in) down towards endOffset at its end. */
+    void slopeNoteStart (int index, float startOffset, float endOffset, bool commit, bool previousSelected);
+
+    /** Blends the selected notes' pitch towards (factor below 1) or away from their centre
+        pitch ("Note Vibrato"); 1 changes nothing. */
+    EditRecord makeVibratoEdit (const std::set<int>& selection, float factor, bool commit);
+
+    /** The vibrato edit of one note, with fades half as long as the note's own. */
+    void scaleNoteVibrato (int index, float factor, bool commit);
+
+    /** Scales the selected notes' amplitude by a gain in dB ("Note Amplitude"). */
+    EditRecord makeAmplitudeEdit (const std::set<int>& selection, float gainDecibels, bool commit);
+
+    /** The amplitude edit of one note; its fades never go below 0. */
+    void scaleNoteAmplitude (int index, float gainDecibels, bool commit, bool previousSelected, bool nextSelected);
+
+    /** Mutes the selected notes, or unmutes them when they are mostly muted ("Note Mute");
+        always committed. */
+    EditRecord makeMuteEdit (const std::set<int>& selection);
+
+    /** Ramps one note's mute gain to 0 (mute) or 1. */
+    void setNoteMute (int index, bool mute, bool previousSelected, bool nextSelected);
+
+    /** Shifts the selected notes' formants by an offset in semitones ("Note Formants"); the
+        offset is subtracted from the stored formant shift. */
+    EditRecord makeFormantEdit (const std::set<int>& selection, float offset, bool commit);
+
+    /** The formant edit of one note, with the offset profile of the pitch edit. */
+    void shiftNoteFormants (int index, float offset, bool commit, bool previousSelected, bool nextSelected);
+
+    /** Scales the amplitude of the unvoiced (sibilant) frames inside the selected notes by a
+        gain in dB ("Note Sibilant Amplitude"). The empty record means there are no sibilants;
+        otherwise the record says so even live (then without values). */
+    EditRecord makeSibilantAmplitudeEdit (const std::set<int>& selection, float gainDecibels, bool commit);
+
+    /** Sets the sibilant mode (0 default, 1 shifted, -1 not shifted) of the selected notes
+        ("Note Sibilants Processing"); the temporary note is skipped. */
+    EditRecord makeSibilantModeEdit (const std::set<int>& selection, int mode);
 
     //==============================================================================
     // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
