@@ -79,6 +79,19 @@ public:
 
     /** The document's MIDI reference as the reference-pitch lookup reads it. */
     virtual MidiReferenceLookup getMidiReference() const = 0;
+
+    //==============================================================================
+    // What the processing-region edit needs besides the regions above.
+
+    /** The length of the project in seconds; a region edge is never dragged past it. */
+    virtual float getProjectLength() const = 0;
+
+    /** Sets the working processing regions that the audio thread plays, leaving the committed
+        copy as it is (a live edit); the caller holds the render lock. */
+    virtual void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions) = 0;
+
+    /** Repaints the views that show the processing regions. */
+    virtual void repaintProcessingRegions() = 0;
 };
 
 } // namespace kaloret

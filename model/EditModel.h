@@ -5,6 +5,7 @@
 #include "model/EditRecord.h"
 #include "model/NoteModel.h"
 #include "model/SelectionMap.h"
+#include "model/UndoRange.h"
 #include "model/UndoStep.h"
 
 #include <juce_core/juce_core.h>
@@ -205,6 +206,19 @@ public:
     /** Joins one note of a clip with the note after it ("Note Merge"); nothing when either
         note is not there. */
     void mergeNoteWithNext (int clipId, int noteIndex, int placementId);
+
+    //==============================================================================
+    // Undo and redo (model/EditModelUndo.cpp).
+
+    /** Undoes the step at currentStep: harmony rows, placements and processing regions here,
+        note-level records through their clips. With last set (the final step of a multi-step
+        undo) it also computes the range to show and rebuilds the overlaps. Processing regions
+        are set under the document's render lock; a caller holding the slot lock takes the
+        render lock before it. */
+    UndoRange undo (bool last);
+
+    /** Redoes the step after currentStep, its records from the last to the first. */
+    UndoRange redo (bool last);
 
     //==============================================================================
     /** The document that holds this model. */

@@ -231,6 +231,24 @@ public:
     std::vector<EditRecord> makeMergeNotesEdit (const std::set<int>& selection);
 
     //==============================================================================
+    // Undo and redo of one record of this clip (model/NoteModelUndo.cpp).
+
+    /** Puts a record's before-values back into the curves, notes and bounds, and takes the
+        record's frames off the edit counters (never below 0). */
+    void undoEditRecord (EditRecord record);
+
+    /** Applies a record's after-values again and counts its frames again. */
+    void redoEditRecord (EditRecord record);
+
+    /** Sets the bounds where two notes meet from groups of eight ints (earlier note, its
+        fadeOutStart, boundsEnd, pitchWindowEnd, later note, its boundsStart, fadeInEnd,
+        pitchWindowStart), in both bound lists, and rebuilds the two notes' fades. */
+    void restoreJunctionBounds (const std::vector<int>& groups);
+
+    /** Sets a note's bounds in both bound lists and rebuilds its fades. */
+    void setNoteBounds (int index, const NoteBounds& bounds);
+
+    //==============================================================================
     // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
 
     EditModel* owner = nullptr;                         ///< The edit model that owns this model (not owned).

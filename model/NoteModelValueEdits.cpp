@@ -169,15 +169,28 @@ std::pair<std::int32_t, std::int32_t> NoteModel::getSelectionFrameRange (const s
 //==============================================================================
 namespace
 {
-    /** Refreshes the note values after a pitch write: the notes met by [first, end) and the
-        colour of the edited note, or for the temporary note its own pitch and the colour of
-        the notes it lies over. */
+    /** Refreshes the note values after a pitch write: the pitches of the notes met by
+        [first, end) and the colour of every note whose frames the write reached (a fade
+        reaches into the neighbours' frames), or for the temporary note its own pitch and the
+        colour of the notes it lies over. */
     void refreshAfterPitchWrite (NoteModel& model, int index, int first, int end)
     {
         if (index >= 0)
         {
             model.updateNotePitches (first, end);
-            model.updateNoteDeviation (index, index);
+
+            int firstNote = index, lastNote = index;
+            for (int n = 0; n < model.getNoteCount(); ++n)
+            {
+                const auto& note = model.notes[static_cast<size_t> (n)];
+                if (note.end > first && note.start < end)
+                {
+                    firstNote = std::min (firstNote, n);
+                    lastNote = std::max (lastNote, n);
+                }
+            }
+
+            model.updateNoteDeviation (firstNote, lastNote);
             return;
         }
 

@@ -100,6 +100,21 @@ TEST (NotePitchEdit, AdjacentSelectedNotesKeepTheFullOffsetAcrossTheirBoundary)
     EXPECT_GT (at (c.clip.pitch, 27), at (c.before.pitch, 27) - 0.75f); // faded towards note 0
 }
 
+TEST (NotePitchEdit, TheColourFollowsWhereTheFadesReachIntoNeighbours)
+{
+    FiveNoteClip c;
+    c.clip.makePitchEdit ({ 1 }, 0.6f, true);
+
+    // Note 1's fade-in reaches frames 26..29 of note 0, its fade-out frames 50..52 of note 2 (its last weight is 0).
+    for (int j : { 27, 29, 50, 52 })
+    {
+        const auto& note = c.clip.notes[j < 30 ? 0 : 2];
+        EXPECT_EQ (at (c.clip.pitchColour, j), std::min (1.0f, std::abs (note.pitch - at (c.clip.pitch, j)) * 0.8f)) << "frame " << j;
+        EXPECT_NE (at (c.clip.pitchColour, j), at (c.before.pitchColour, j)) << "frame " << j;
+    }
+    EXPECT_EQ (at (c.clip.pitchColour, 60), at (c.before.pitchColour, 60));
+}
+
 TEST (NotePitchEdit, LiveEditLeavesTheCommittedCurveAndSetsTheLiveRange)
 {
     FiveNoteClip c;

@@ -4,6 +4,7 @@
 #include "model/EditModel.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
         processingRegions.clear();
         for (size_t i = 0; i + 1 < flatRegions.size(); i += 2)
             processingRegions.emplace_back (flatRegions[i], flatRegions[i + 1]);
+        workingProcessingRegions = processingRegions;
+        noteRegionWrite();
     }
 
     void addProcessingRegion (float start, float end) override { processingRegions.emplace_back (start, end); }
@@ -63,6 +66,33 @@ public:
     }
 
     void updateClipEngine (int placementId) override { updatedEngines.push_back (placementId); }
+
+    float getProjectLength() const override { return projectLength; }
+
+    void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions) override
+    {
+        workingProcessingRegions = regions;
+        noteRegionWrite();
+    }
+
+    void repaintProcessingRegions() override { ++regionRepaints; }
+
+    /** Counts a write of the regions and whether the render lock was held: another thread
+        cannot take the lock while this one holds it. */
+    void noteRegionWrite()
+    {
+        ++regionWrites;
+        bool taken = false;
+        std::thread probe ([this, &taken]
+                           {
+                               taken = renderLock.tryEnter();
+                               if (taken)
+                                   renderLock.exit();
+                           });
+        probe.join();
+        if (taken)
+            ++regionWritesWithoutLock;
+    }
 
     MidiReferenceLookup getMidiReference() const override
     {
@@ -84,6 +114,11 @@ public:
     int asyncUpdates = 0;
     std::vector<HostNotification> hostNotifications;
     std::vector<std::pair<float, float>> processingRegions;
+    std::vector<std::pair<float, float>> workingProcessingRegions;
+    float projectLength = 60.0f;
+    int regionRepaints = 0;
+    int regionWrites = 0;
+    int regionWritesWithoutLock = 0;
     std::vector<std::pair<float, float>> subtractedRanges;
     std::vector<int> removedClips;
     std::vector<int> updatedEngines;

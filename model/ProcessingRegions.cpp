@@ -1,0 +1,103 @@
+#include "model/ProcessingRegions.h"
+
+#include "model/EditModel.h"
+
+#include <algorithm>
+
+namespace kaloret
+{
+
+void moveProcessingRegionEdge (ProcessingRegionList& regions, int index, bool editStart, float time)
+{
+    if (index < 0 || static_cast<size_t> (index) >= regions.size())
+        return;
+
+    auto& region = regions[static_cast<size_t> (index)];
+
+    if (editStart)
+        region.first = region.second - time > minimumProcessingRegionLength ? time : region.second - minimumProcessingRegionLength;
+    else
+        region.second = time - region.first > minimumProcessingRegionLength ? time : region.first + minimumProcessingRegionLength;
+}
+
+void mergeOverlappingRegions (ProcessingRegionList& regions)
+{
+    // Sorting first also joins regions that a dragged edge carried past a neighbour.
+    std::stable_sort (regions.begin(), regions.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    ProcessingRegionList merged;
+    merged.reserve (regions.size());
+
+    for (const auto& region : regions)
+    {
+        if (! merged.empty() && std::min (merged.back().second, region.second) >= std::max (merged.back().first, region.first))
+        {
+            merged.back().first = std::min (merged.back().first, region.first);
+            merged.back().second = std::max (merged.back().second, region.second);
+        }
+        else
+        {
+            merged.push_back (region);
+        }
+    }
+
+    regions = std::move (merged);
+}
+
+std::vector<float> flattenRegions (const ProcessingRegionList& regions)
+{
+    std::vector<float> flat;
+    flat.reserve (2 * regions.size());
+
+    for (const auto& region : regions)
+    {
+        flat.push_back (region.first);
+        flat.push_back (region.second);
+    }
+
+    return flat;
+}
+
+void editProcessingRegion (DocumentServices& document, EditModel& model, int regionIndex, bool editStart,
+                           float time, bool commit)
+{
+    auto regions = document.getProcessingRegions();
+    if (regionIndex < 0 || static_cast<size_t> (regionIndex) >= regions.size())
+        return;
+
+    const auto clamped = time < 0.0f ? 0.0f : std::min (time, document.getProjectLength());
+
+    EditRecord record;
+    if (commit)
+    {
+        record.type = processingRegion;
+        record.clipId = 0;
+        record.auxBefore = clamped;
+        record.auxAfter = clamped;
+        record.valuesBefore = flattenRegions (regions);
+    }
+
+    // Every call starts again from the committed regions, so a drag's live calls do not add up.
+    moveProcessingRegionEdge (regions, regionIndex, editStart, clamped);
+    mergeOverlappingRegions (regions);
+
+    {
+        const juce::ScopedLock lock (document.getRenderLock());
+
+        if (commit)
+            document.setProcessingRegions (flattenRegions (regions));
+        else
+            document.setWorkingProcessingRegions (regions);
+    }
+
+    if (commit)
+    {
+        record.valuesAfter = flattenRegions (regions);
+        model.addUndoStep ({ record }, -1);
+    }
+
+    document.repaintProcessingRegions();
+}
+
+} // namespace kaloret
