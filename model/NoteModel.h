@@ -18,6 +18,8 @@ namespace kaloret
 class EditModel;
 struct EditRecord;
 struct ClipAnalysis;
+struct TimingCorrectionItem;
+struct TimingLimits;
 
 //==============================================================================
 /** Everything the editor knows about one clip: the analysed and edited per-frame curves, the
@@ -98,6 +100,45 @@ public:
         analysedLoudness over all frames.
     */
     void updateAmplitudeCurve (std::int32_t start, std::int32_t end);
+
+    //==============================================================================
+    // Timing edits (model/NoteModelTiming.cpp): limits of a boundary move, the local and the
+    // ripple drag of a note boundary ("Timing Change") and the auto timing correction. Each
+    // call recomputes the working timing from the committed timing; a commit writes both.
+    // Include model/TimingLimits.h and model/TimingCorrectionItem.h to call them.
+
+    /** How far the boundary after note index (or, with wholeClip, at the frame) may move
+        before a frame step of the span on either side leaves 32..1024 samples (2048 at the
+        high rate); the spans reach over the runs of selected notes around the index. With
+        wholeClip the left side is the clip's start: it may shrink by the committed time
+        offset and grow without bound. A boundary on the last frame has no right limits.
+        Changes nothing.
+    */
+    TimingLimits getTimingLimits (const std::set<int>& selection, int index, bool wholeClip, int frame, bool useCommitted) const;
+
+    /** Applies the moves of the auto timing correction ("Auto Timing Correct") to the
+        committed timing, each shift clamped to its limits, items in ascending note order.
+        Without commit only the working timing shows the result and the record keeps only its
+        header; with commit the committed timing takes it and the record its values.
+    */
+    EditRecord makeAutoTimingCorrectEdit (EditRecord record, const std::vector<TimingCorrectionItem>& items, bool commit);
+
+    /** The local drag of a note boundary by shift seconds ("Timing Change"): the material on
+        one side of the boundary stretches and on the other side compresses, so that the frames
+        beyond the runs of selected notes keep their times. noNoteOnLeft says the boundary
+        starts note index with nothing on its left; leftFrame is the placement's first shown
+        frame. With commit records one undo step under the placement id.
+    */
+    void applyTimingDrag (const std::set<int>& selection, int index, bool noNoteOnLeft, std::int32_t leftFrame,
+                          float shift, bool commit, int placementId);
+
+    /** The ripple drag of a note boundary by shift seconds ("Timing Change"): the run of
+        selected notes ending at the boundary stretches and everything after the boundary moves
+        by the shift. Arguments as for applyTimingDrag. With commit records one undo step under
+        the placement id.
+    */
+    void makeTimingChangeEdit (const std::set<int>& selection, int index, bool noNoteOnLeft, std::int32_t leftFrame,
+                               float shift, bool commit, int placementId);
 
     //==============================================================================
     // Used by the edit model's placements and undo history (model/NoteModelEditModel.cpp).

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+namespace kaloret
+{
+
+/** The musical grid of the time line: its beats and bars, and the grid points of a chosen
+    subdivision that the editor draws and snaps to.
+
+    Whoever fills the beats from a tempo passes it through limitTempo first, so that no grid
+    can grow without bound. A value type; copying copies every list.
+*/
+struct TimeGrid
+{
+    /** Grid types (the side bar's grid choices): 20 "1/1" bar starts, 30 "1/2" bar starts and
+        every second beat, 31 "1/2 T", 1 "1/4" every beat, 2..10 2^(type - 1) points per beat,
+        11..19 2^(type - 11) points per beat as triplets. Fills the grid times (cleared first)
+        and sets the triplet flag for the triplet types; an unknown type leaves the grid empty.
+    */
+    void build (int gridType);
+
+    /** A tempo in beats per minute as grids and time conversions use it: 120 for a tempo that
+        is zero, negative or not finite, 999 for one above 999.
+    */
+    static double limitTempo (double beatsPerMinute);
+
+    //==============================================================================
+    /** One time per beat of the time line, seconds from 0, ascending. */
+    std::vector<float> beatTimes;
+    /** One time per bar start, seconds (not used by build). */
+    std::vector<float> barTimes;
+    /** Parallel to beatTimes: set where a beat starts a bar. */
+    std::vector<bool> barStartFlags;
+    /** The grid points of the last build, seconds. */
+    std::vector<float> gridTimes;
+    /** The last build made a triplet grid. */
+    bool isTriplet = false;
+};
+
+} // namespace kaloret
