@@ -186,6 +186,10 @@ public:
     /** Takes the selected notes' formant shift back to 0 ("Reset Formant Changes"). */
     void resetFormantsOfSelection (SelectionMap selection, int placementId);
 
+    /** Takes the timing of the selected notes back to the analysis and refreshes each clip's
+        placements ("Reset Timing Changes"). */
+    void resetTimingOfSelection (SelectionMap selection, int placementId);
+
     /** Resets pitch, amplitude, formants and timing of the selected notes as one step
         ("Reset All Changes"). */
     void resetAllChangesOfSelection (SelectionMap selection, int placementId);

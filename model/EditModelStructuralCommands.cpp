@@ -76,6 +76,17 @@ void EditModel::resetFormantsOfSelection (SelectionMap selection, int placementI
                      { return clip.resetFormantsOfSelection (notes); });
 }
 
+void EditModel::resetTimingOfSelection (SelectionMap selection, int placementId)
+{
+    // The placements of each clip follow its new timing at once.
+    runResetCommand (*this, selection, placementId, [this] (NoteModel& clip, const std::set<int>& notes)
+                     {
+                         auto record = clip.resetTimingOfSelection (notes);
+                         refreshPlacementsOfClip (clip.clipId);
+                         return record;
+                     });
+}
+
 void EditModel::resetAllChangesOfSelection (SelectionMap selection, int placementId)
 {
     std::vector<EditRecord> records { makeHeaderRecord (resetAllChanges, 0) };
@@ -88,6 +99,8 @@ void EditModel::resetAllChangesOfSelection (SelectionMap selection, int placemen
             records.push_back (clip->resetPitchOfSelection (notes));
             records.push_back (clip->resetAmplitudeOfSelection (notes));
             records.push_back (clip->resetFormantsOfSelection (notes));
+            records.push_back (clip->resetTimingOfSelection (notes));
+            refreshPlacementsOfClip (entry.first);
         }
     }
 

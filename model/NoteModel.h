@@ -239,6 +239,12 @@ public:
     /** Takes the selected notes' amplitude back to the analysed amplitude ("Reset Amplitude"). */
     EditRecord resetAmplitudeOfSelection (const std::set<int>& selection);
 
+    /** Takes the timing of each run of selected notes back to the analysis ("Reset Timing
+        Changes"). The displacement at each end of a run is spread over the neighbouring note
+        when its frame steps allow it, otherwise the run grows by that note; a positive clip
+        offset takes up a later start first (model/NoteModelResetTiming.cpp). */
+    EditRecord resetTimingOfSelection (const std::set<int>& selection);
+
     /** Refines every note boundary whose earlier note reaches into the frames [first, last],
         on the analysed or the working pitch. With commit the committed bounds and the fades
         follow, and the result holds the boundary entries before and after the change (eight
