@@ -186,8 +186,9 @@ EditRecord NoteModel::resetPitchOfSelection (const std::set<int>& selection)
                                              [this] (int j) { return analysedPitch[static_cast<size_t> (j)]; },
                                              committedPitch, pitch);
 
+        // The span reaches into unselected neighbours, whose frames need their colour too.
         updateNotePitches (span.first, span.second);
-        updateNoteDeviation (index, index);
+        updateNoteDeviation (std::max (index - 1, 0), index + 1);
 
         lo = std::min (lo, span.first);
         hi = std::max (hi, span.second);
