@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace kaloret
+{
+
+/** The centre segment of a band's inverse transform, computed straight from the band's bins.
+
+    For a transform size g and hop h = hopSize * g / frameSize it gives the 2h samples from
+    g/2 - h of the unscaled inverse transform of size g of a spectrum that holds only the
+    bins [first, first + count), multiplied by the synthesis window of size g (Hann of 2h
+    over Hann of g). That is exactly what an inverse transform followed by the cut would give,
+    but a band holds a few dozen bins and only an eighth of the transform's output is kept, so
+    evaluating the sum at the kept samples costs a fraction of a full transform.
+
+    Built once per size at engine construction; evaluate() neither allocates nor locks.
+    Non-copyable.
+*/
+class BandSegmentEvaluator
+{
+public:
+    /** Tables for transform size g of an engine with the given frame and hop sizes. */
+    BandSegmentEvaluator (int transformSize, int hopSize, int frameSize);
+
+    /** Writes 2h windowed samples of the band's analytic signal into real and imag.
+        coefficientsReal/Imag hold the band's count bins (already scaled), the first at bin
+        first; bins at and above the transform size are ignored. */
+    void evaluate (const float* coefficientsReal, const float* coefficientsImag, int first, int count,
+                   float* real, float* imag) const;
+
+    /** Transform size g. */
+    int getTransformSize() const noexcept { return transformSize; }
+
+    /** Samples per hop at this size (h); a segment holds 2h samples. */
+    int getHalfLength() const noexcept { return halfLength; }
+
+    /** The synthesis window (2h values). */
+    const float* getSynthesisWindow() const noexcept { return window.data(); }
+
+    /** Bytes held by the tables. */
+    std::size_t getMemoryBytes() const noexcept;
+
+    BandSegmentEvaluator (const BandSegmentEvaluator&) = delete;
+    BandSegmentEvaluator& operator= (const BandSegmentEvaluator&) = delete;
+
+private:
+    //==============================================================================
+    int transformSize = 0, halfLength = 0, segmentStart = 0;
+    std::vector<float> window;             // 2h
+    std::vector<float> stepReal, stepImag; // e^(2 pi i n / g) at the segment's samples n
+    std::vector<float> rootReal, rootImag; // e^(2 pi i j / g), j < g
+};
+
+} // namespace kaloret

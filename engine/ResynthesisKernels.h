@@ -1,0 +1,51 @@
+#pragma once
+
+namespace kaloret
+{
+
+/** A fundamental or pitch argument made usable: below 1 or NaN becomes 1. */
+float sanitiseFundamentalBin (float x);
+
+/** Reduces a phase into (-pi, pi] as v' = (v + pi) + 2 pi floor((v + pi) / -2 pi) + pi. */
+float wrapPhase (float v);
+
+/** Unwraps a forward-turning phase track in place: every drop of more than pi against the
+    previous raw sample adds 2 pi to the running offset (rises are left alone). */
+void unwrapForwardPhase (float* phase, int count);
+
+/** First bin and end bin (exclusive) of the fundamental's band for fundamental bin x
+    (x raised to 1 first), limited to the band array of frameSize bins. */
+struct BinRange
+{
+    int first = 0;
+    int end = 0;
+};
+BinRange fundamentalBandRange (float x, int frameSize);
+
+/** Number of harmonic bands to analyse: min(maxHarmonics, floor((N/2) / minimumBin)),
+    minimumBin raised to 1. */
+int countActiveBands (int maxHarmonics, int frameSize, float minimumBin);
+
+/** Transform size of harmonic band i: 2^ceil(log2((2i + 2) b)), at least 64, at most N. */
+int harmonicBandSize (int band, float maximumBin, int frameSize);
+
+/** Writes the band edges for fundamental bin x (raised to 1): 0, round((k + 0.5) x) while
+    k + 1 < min(activeBands, floor((N/2) / x)), then N/2. edges must hold activeBands + 1
+    ints. Returns the number of bands (edges - 1). */
+int makeHarmonicBandEdges (float x, int activeBands, int frameSize, int* edges);
+
+/** Phase (atan2) and magnitude of count complex samples, in single precision; returns the
+    largest magnitude among the first peakCount samples (0 when there are none). */
+float computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count,
+                                int peakCount);
+
+/** out[i] = atan2(y[i], x[i]). */
+void computeAtan2 (const float* y, const float* x, float* out, int count);
+
+/** out[i] = cos(in[i]); in place allowed. */
+void computeCosine (const float* in, float* out, int count);
+
+/** Sine and cosine of count angles. */
+void computeSineCosine (const float* in, float* sine, float* cosine, int count);
+
+} // namespace kaloret

@@ -1,0 +1,110 @@
+#include "files/StoredValueReader.h"
+
+#include "files/VectorCodec.h"
+
+#include <cstring>
+
+namespace kaloret
+{
+
+namespace
+{
+    constexpr size_t maxStringBytes = 1 << 24;
+}
+
+StoredValueReader::StoredValueReader (juce::InputStream& inputStream)
+    : input (inputStream)
+{
+}
+
+bool StoredValueReader::readBytes (void* dest, size_t numBytes)
+{
+    if (failed || ! readExactly (input, dest, numBytes))
+    {
+        failed = true;
+        std::memset (dest, 0, numBytes);
+        return false;
+    }
+
+    return true;
+}
+
+std::int32_t StoredValueReader::readInt()
+{
+    char bytes[4];
+    readBytes (bytes, sizeof (bytes));
+    return static_cast<std::int32_t> (juce::ByteOrder::littleEndianInt (bytes));
+}
+
+float StoredValueReader::readFloat()
+{
+    const auto bits = static_cast<std::uint32_t> (readInt());
+    float value;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
+}
+
+double StoredValueReader::readDouble()
+{
+    char bytes[8];
+    readBytes (bytes, sizeof (bytes));
+    const auto bits = juce::ByteOrder::littleEndianInt64 (bytes);
+    double value;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
+}
+
+bool StoredValueReader::readBool()
+{
+    char byte = 0;
+    readBytes (&byte, 1);
+    return byte != 0;
+}
+
+juce::String StoredValueReader::readString()
+{
+    juce::MemoryOutputStream text;
+
+    for (;;)
+    {
+        char byte = 0;
+
+        if (! readBytes (&byte, 1))
+            return {};
+
+        if (byte == 0)
+            break;
+
+        // No stored text comes near this; a longer run is damaged data.
+        if (text.getDataSize() >= maxStringBytes)
+        {
+            failed = true;
+            return {};
+        }
+
+        text.writeByte (byte);
+    }
+
+    const auto* bytes = static_cast<const char*> (text.getData());
+    const auto numBytes = static_cast<int> (text.getDataSize());
+
+    // The framework keeps invalid UTF-8 as it is but counts it differently when writing it
+    // back, which would shift every later field of a saved state.
+    if (! juce::CharPointer_UTF8::isValidString (bytes, numBytes))
+    {
+        failed = true;
+        return {};
+    }
+
+    return juce::String::fromUTF8 (bytes, numBytes);
+}
+
+bool StoredValueReader::check (bool ok) noexcept
+{
+    if (! ok)
+        failed = true;
+
+    return ok;
+}
+
+} // namespace kaloret

@@ -1,0 +1,601 @@
+#include "engine/ClipAnalysis.h"
+#include "files/SerializationInputStream.h"
+#include "files/SerializationOutputStream.h"
+#include "files/TrackMapSerializer.h"
+#include "files/TrackNotesStream.h"
+#include "files/VectorCodec.h"
+#include "model/EditModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace kaloret
+{
+
+namespace
+{
+    using Bytes = std::vector<unsigned char>;
+
+    Bytes toBytes (const juce::MemoryOutputStream& stream)
+    {
+        const auto* data = static_cast<const unsigned char*> (stream.getData());
+        return { data, data + stream.getDataSize() };
+    }
+
+    /** A document that the edit model can call without a window or a host. */
+    struct QuietDocument : DocumentServices
+    {
+        void triggerAsyncUpdate() override {}
+        void notifyHostOfChange (int, bool, bool) override {}
+        bool isHostTrackDocument() const override { return false; }
+        bool isStandalone() const override { return true; }
+        juce::CriticalSection& getRenderLock() override { return renderLock; }
+        std::vector<std::pair<float, float>> getProcessingRegions() const override { return {}; }
+        void setProcessingRegions (const std::vector<float>&) override {}
+        void addProcessingRegion (float, float) override {}
+        void subtractProcessingRange (float, float, bool) override {}
+        void removeClip (int) override {}
+        void updateClipEngine (int) override {}
+        MidiReferenceLookup getMidiReference() const override { return {}; }
+        float getProjectLength() const override { return 0.0f; }
+        void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
+        void repaintProcessingRegions() override {}
+
+        juce::CriticalSection renderLock;
+    };
+
+    /** The analysis of a sung line: notes of 40 frames at stepping pitches with a little
+        vibrato, each ending in a short unvoiced stretch with sibilant harmonics at its edges.
+    */
+    ClipAnalysis makeAnalysis (int numFrames, double rate)
+    {
+        ClipAnalysis a;
+        a.analysisRate = rate;
+        a.frameSize = rate > 60000.0 ? 8192 : 4096;
+        a.hopSize = rate > 60000.0 ? 512 : 256;
+        a.isStereo = true;
+
+        for (int j = 0; j < numFrames; ++j)
+        {
+            const auto note = j / 40, inNote = j % 40;
+            a.fundamentalBins.push_back (20.0f + 2.0f * static_cast<float> (note % 3) + 0.2f * std::sin (0.3f * static_cast<float> (j)));
+            a.voicedFlags.push_back (inNote < 34);
+            a.silentFlags.push_back (inNote >= 38);
+            a.sibilantHarmonics.push_back (inNote == 34 || inNote == 37 ? 3 + note % 2 : 0);
+            a.peakLevel.push_back (0.5f + 0.3f * std::sin (0.05f * static_cast<float> (j)));
+            a.zeroCrossingRate.push_back (inNote < 34 ? 0.05f : 0.4f);
+
+            if (inNote == 34)
+                a.unvoicedSegments.push_back ({ j, std::min (j + 3, numFrames - 1) });
+        }
+
+        a.peakLevelCopy = a.peakLevel;
+
+        for (int start = 0; start < numFrames; start += 40)
+        {
+            Note n;
+            n.start = start;
+            n.end = std::min (start + 40, numFrames);
+            n.flag1 = n.flag2 = true;
+            a.notes.push_back (n);
+        }
+
+        for (int j = 0; j < std::max (0, numFrames - 5); ++j)
+        {
+            a.boundaryStrength.push_back (j % 40 == 0 ? 1.0f : 0.1f);
+            a.boundaryStrengthAlt.push_back (j % 40 == 0 ? 2.5f : 0.3f);
+        }
+        a.boundaryStrength.push_back (0.0f);
+        a.boundaryStrengthAlt.push_back (0.0f);
+        return a;
+    }
+
+    /** An analysed clip with the kinds of edits a user leaves in it. */
+    std::unique_ptr<NoteModel> makeEditedClip (EditModel& owner, int clipId, int numFrames = 200, double rate = 44100.0)
+    {
+        auto clip = std::make_unique<NoteModel> (&owner, clipId, makeAnalysis (numFrames, rate), 440.0f);
+        auto& m = *clip;
+
+        for (int j = 10; j < 30 && j < numFrames; ++j)
+            m.muteGain[(size_t) j] = 0.0f; // a muted stretch
+        for (int j = 40; j < 80 && j < numFrames; ++j)
+        {
+            m.pitch[(size_t) j] += 1.0f;
+            m.formantShift[(size_t) j] = -0.5f;
+            m.editCounts[(size_t) j] = 2;
+        }
+        if (m.notes.size() > 1)
+        {
+            m.notes[1].pitch += 1.0f;
+            m.notes[1].sibilantMode = -1;
+        }
+        m.notes.back().sibilantMode = 1;
+        m.overtoneMagnitudes = { std::vector<float> ((size_t) numFrames, 0.25f), std::vector<float> ((size_t) numFrames, 0.5f) };
+        m.referenceOvertoneMagnitudes = { std::vector<float> ((size_t) numFrames, 0.2f) };
+        m.timeOffset = m.committedTimeOffset = 0.125f;
+        m.deriveUnstoredState (-1); // the committed copies follow the edits, as after a commit
+        m.stateVersion = -1;
+        return clip;
+    }
+
+    Bytes writeRecord (const NoteModel& model)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (writeTrackNotesToStream (model, out));
+        return toBytes (out);
+    }
+
+    std::unique_ptr<NoteModel> readRecord (EditModel& owner, const Bytes& bytes, int version)
+    {
+        juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+        return readTrackNotesFromStream (&owner, in, version);
+    }
+
+    /** The clip record as states before version 2 wrote it: no sibilant harmonics, no second
+        boundary strength and 14-byte notes.
+    */
+    Bytes writeVersion1Record (const NoteModel& m)
+    {
+        juce::MemoryOutputStream out;
+        auto writeNotes = [&out] (const std::vector<Note>& notes)
+        {
+            out.writeInt ((int) notes.size());
+            for (const auto& n : notes)
+            {
+                out.writeInt (n.start);
+                out.writeInt (n.end);
+                out.writeFloat (n.pitch);
+                out.writeBool (n.flag1);
+                out.writeBool (n.flag2);
+            }
+        };
+
+        out.writeInt (m.clipId);
+        for (const auto* curve : { &m.analysedAmplitude, &m.amplitude, &m.muteGain, &m.fundamentalBins,
+                                   &m.analysedPitch, &m.pitch, &m.formantShift, &m.frameTimes })
+            writeFloatVector (*curve, out);
+        writeIntVector (m.frameSteps, out);
+        writeFloatVector (m.reservedCurve, out);
+        writeFloatVector (m.peakLevel, out);
+        writeBitVector (m.voicedFlags, out);
+        writeBitVector (m.silentFlags, out);
+        writeIntPairVector (m.unvoicedSegments, out);
+        writeIntVector (m.editCounts, out);
+        writeNotes (m.notes);
+        writeNotes (m.analysedNotes);
+        writeFloatVector (m.boundaryStrength, out);
+        writeNoteBoundsVector (m.noteBounds, out);
+        writeFloatVectorList (m.referenceOvertoneMagnitudes, out);
+        writeFloatVectorList (m.overtoneMagnitudes, out);
+        out.writeBool (m.isStereo);
+        out.writeBool (m.isHighVoice);
+        out.writeDouble (m.sampleRate);
+        out.writeBool (m.isHighRate);
+        out.writeInt (m.hopSize);
+        out.writeInt (m.frameSize);
+        out.writeFloat (m.timeOffset);
+        return toBytes (out);
+    }
+
+    /** Every field a read model must share with the model written, stored or derived. */
+    void expectSameModel (const NoteModel& read, const NoteModel& written)
+    {
+        EXPECT_EQ (read.clipId, written.clipId);
+        EXPECT_EQ (read.committedTimeOffset, written.committedTimeOffset);
+        EXPECT_EQ (read.timeOffset, written.timeOffset);
+        EXPECT_EQ (read.frameSize, written.frameSize);
+        EXPECT_EQ (read.hopSize, written.hopSize);
+        EXPECT_EQ (read.blockSize, 4096u);
+        EXPECT_EQ (read.blockHop, 256u);
+        EXPECT_EQ (read.isStereo, written.isStereo);
+        EXPECT_EQ (read.isHighVoice, written.isHighVoice);
+        EXPECT_EQ (read.sampleRate, written.sampleRate);
+        EXPECT_EQ (read.isHighRate, written.isHighRate);
+        EXPECT_EQ (read.analysedAmplitude, written.analysedAmplitude);
+        EXPECT_EQ (read.analysedLoudness, written.analysedLoudness);
+        EXPECT_EQ (read.amplitude, written.amplitude);
+        EXPECT_EQ (read.committedAmplitude, written.committedAmplitude);
+        EXPECT_EQ (read.loudness, written.loudness);
+        EXPECT_EQ (read.muteGain, written.muteGain);
+        EXPECT_EQ (read.fundamentalBins, written.fundamentalBins);
+        EXPECT_EQ (read.frequency, written.frequency);
+        EXPECT_EQ (read.committedPitch, written.committedPitch);
+        EXPECT_EQ (read.analysedPitch, written.analysedPitch);
+        EXPECT_EQ (read.pitch, written.pitch);
+        EXPECT_EQ (read.committedFormantShift, written.committedFormantShift);
+        EXPECT_EQ (read.formantShift, written.formantShift);
+        EXPECT_EQ (read.frameTimes, written.frameTimes);
+        EXPECT_EQ (read.committedFrameTimes, written.committedFrameTimes);
+        EXPECT_EQ (read.frameSteps, written.frameSteps);
+        EXPECT_EQ (read.committedFrameSteps, written.committedFrameSteps);
+        EXPECT_EQ (read.reservedCurve, written.reservedCurve);
+        EXPECT_EQ (read.peakLevel, written.peakLevel);
+        EXPECT_EQ (read.voicedFlags, written.voicedFlags);
+        EXPECT_EQ (read.silentFlags, written.silentFlags);
+        EXPECT_EQ (read.unvoicedSegments, written.unvoicedSegments);
+        EXPECT_EQ (read.sibilantHarmonics, written.sibilantHarmonics);
+        EXPECT_EQ (read.notes, written.notes);
+        EXPECT_EQ (read.analysedNotes, written.analysedNotes);
+        EXPECT_EQ (read.boundaryStrength, written.boundaryStrength);
+        EXPECT_EQ (read.boundaryStrengthAlt, written.boundaryStrengthAlt);
+        EXPECT_EQ (read.noteBounds, written.noteBounds);
+        EXPECT_EQ (read.committedNoteBounds, written.committedNoteBounds);
+        EXPECT_EQ (read.noteFades, written.noteFades);
+        EXPECT_EQ (read.editCounts, written.editCounts);
+        EXPECT_EQ (read.pitchColour, written.pitchColour);
+        EXPECT_EQ (read.overtoneMagnitudes, written.overtoneMagnitudes);
+        EXPECT_EQ (read.committedOvertoneMagnitudes, written.committedOvertoneMagnitudes);
+        EXPECT_EQ (read.referenceOvertoneMagnitudes, written.referenceOvertoneMagnitudes);
+        EXPECT_EQ (read.frameDuration, written.frameDuration);
+        EXPECT_EQ (read.liveEditStart, -1);
+        EXPECT_EQ (read.liveEditEnd, -1);
+        EXPECT_EQ (read.drawStart, -1);
+        EXPECT_EQ (read.drawEnd, -1);
+    }
+
+    struct ModelFixture
+    {
+        QuietDocument document;
+        EditModel model { document };
+
+        NoteModel& addClip (int clipId, int numFrames = 200)
+        {
+            auto& clip = model.noteModels[clipId];
+            clip = makeEditedClip (model, clipId, numFrames);
+            return *clip;
+        }
+
+        ClipPlacement& addPlacement (int placementId, int clipId, double start, double end, double offset = 0.0)
+        {
+            auto& placement = model.placements[placementId];
+            placement = std::make_unique<ClipPlacement> (&model, clipId, start, end, offset, end - start + offset, 1.0,
+                                                         "Clip " + juce::String (placementId + 1));
+            return *placement;
+        }
+    };
+
+    Bytes writeBlock (const EditModel& model, bool ara = false)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (TrackMapSerializer::write (model, out, ara));
+        return toBytes (out);
+    }
+
+    bool readBlock (EditModel& model, const Bytes& bytes, const std::set<int>& missing = {}, int version = 2)
+    {
+        juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+        return TrackMapSerializer::read (model, in, version, missing);
+    }
+}
+
+//==============================================================================
+TEST (ClipDataBlock, AnAnalysedNoteModelRoundTripsToIdenticalBytes)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        QuietDocument document;
+        EditModel owner (document);
+        const auto written = makeEditedClip (owner, 3, 200, rate);
+        ASSERT_EQ (written->getNoteCount(), 5);
+
+        const auto bytes = writeRecord (*written);
+        const auto read = readRecord (owner, bytes, currentTrackNotesVersion);
+        ASSERT_NE (read, nullptr);
+
+        EXPECT_EQ (writeRecord (*read), bytes);
+        expectSameModel (*read, *written);
+        EXPECT_EQ (read->owner, &owner);
+        EXPECT_EQ (read->stateVersion, 2);
+        EXPECT_EQ (read->isHighRate, rate > 60000.0);
+    }
+}
+
+TEST (ClipDataBlock, DerivedFieldsAreRecomputedNotRead)
+{
+    QuietDocument document;
+    EditModel owner (document);
+    auto clip = makeEditedClip (owner, 0);
+    const auto bytes = writeRecord (*clip);
+    const auto read = readRecord (owner, bytes, 2);
+    ASSERT_NE (read, nullptr);
+
+    // The record holds none of these; each follows from the stored fields.
+    const auto& m = *read;
+    for (size_t j = 0; j < m.fundamentalBins.size(); ++j)
+        ASSERT_FLOAT_EQ (m.frequency[j], m.fundamentalBins[j] / 4096.0f * 44100.0f);
+    EXPECT_EQ (m.committedPitch, m.pitch);
+    EXPECT_EQ (m.committedAmplitude, m.amplitude);
+    ASSERT_EQ (m.noteFades.size(), m.noteBounds.size());
+    for (size_t i = 0; i < m.noteBounds.size(); ++i)
+        EXPECT_EQ (m.noteFades[i], makeNoteFades (m.noteBounds[i]));
+    EXPECT_FLOAT_EQ (m.frameDuration, 256.0f / 44100.0f);
+    EXPECT_FLOAT_EQ (m.loudness[5], std::pow (m.amplitude[5], 0.75f));
+}
+
+TEST (ClipDataBlock, MutedFramesStayMutedAfterReading)
+{
+    QuietDocument document;
+    EditModel owner (document);
+    const auto clip = makeEditedClip (owner, 0);
+    const auto read = readRecord (owner, writeRecord (*clip), 2);
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->muteGain[15], 0.0f);
+    EXPECT_EQ (read->muteGain[35], 1.0f);
+}
+
+TEST (ClipDataBlock, AVersionOneRecordHasNoLaterFields)
+{
+    QuietDocument document;
+    EditModel owner (document);
+    const auto clip = makeEditedClip (owner, 4);
+    const auto read = readRecord (owner, writeVersion1Record (*clip), 1);
+    ASSERT_NE (read, nullptr);
+
+    EXPECT_TRUE (read->sibilantHarmonics.empty());
+    EXPECT_TRUE (read->boundaryStrengthAlt.empty());
+    EXPECT_EQ (read->stateVersion, 1);
+    ASSERT_EQ (read->notes.size(), clip->notes.size());
+    for (size_t i = 0; i < read->notes.size(); ++i)
+    {
+        auto expected = clip->notes[i];
+        expected.sibilantMode = 0;
+        EXPECT_EQ (read->notes[i], expected);
+    }
+    EXPECT_EQ (read->pitch, clip->pitch);
+    EXPECT_EQ (read->timeOffset, clip->timeOffset);
+    EXPECT_EQ (read->noteBounds, clip->noteBounds);
+}
+
+TEST (ClipDataBlock, EveryCutRecordIsRefused)
+{
+    QuietDocument document;
+    EditModel owner (document);
+    const auto clip = makeEditedClip (owner, 0, 45);
+    const auto bytes = writeRecord (*clip);
+
+    for (size_t length = 0; length < bytes.size(); length += (length < 64 ? 1 : 7))
+    {
+        SCOPED_TRACE (length);
+        const Bytes cut (bytes.begin(), bytes.begin() + (std::ptrdiff_t) length);
+        EXPECT_EQ (readRecord (owner, cut, 2), nullptr);
+    }
+}
+
+TEST (ClipDataBlock, RecordsWhoseListsDoNotFitTogetherAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (NoteModel&)> damage;
+    };
+
+    const Case cases[] = {
+        { "a curve shorter than the pitch curve", [] (NoteModel& m) { m.amplitude.pop_back(); } },
+        { "a mute curve longer than the pitch curve", [] (NoteModel& m) { m.muteGain.push_back (1.0f); } },
+        { "one voicing bit missing", [] (NoteModel& m) { m.voicedFlags.pop_back(); } },
+        { "more sibilant harmonics than frames", [] (NoteModel& m) { m.sibilantHarmonics.push_back (0); } },
+        { "a note past the last frame", [] (NoteModel& m) { m.notes.back().end = m.getFrameCount() + 1; } },
+        { "a note ending before it starts", [] (NoteModel& m) { m.notes[0].end = -5; } },
+        { "an analysed note missing", [] (NoteModel& m) { m.analysedNotes.pop_back(); } },
+        { "bounds missing", [] (NoteModel& m) { m.noteBounds.pop_back(); } },
+        { "bounds before the first frame", [] (NoteModel& m) { m.noteBounds[0].boundsStart = std::numeric_limits<int>::min(); } },
+        { "a fade longer than the clip", [] (NoteModel& m) { m.noteBounds[0].boundsEnd = std::numeric_limits<int>::max(); } },
+        { "an unvoiced segment past the end", [] (NoteModel& m) { m.unvoicedSegments.push_back ({ 0, m.getFrameCount() }); } },
+        { "hop 0", [] (NoteModel& m) { m.hopSize = 0; } },
+        { "frame -4096", [] (NoteModel& m) { m.frameSize = -4096; } },
+        { "rate not a number", [] (NoteModel& m) { m.sampleRate = std::numeric_limits<double>::quiet_NaN(); } },
+        { "rate 0", [] (NoteModel& m) { m.sampleRate = 0.0; } },
+    };
+
+    QuietDocument document;
+    EditModel owner (document);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto clip = makeEditedClip (owner, 0, 120);
+        c.damage (*clip);
+        EXPECT_EQ (readRecord (owner, writeRecord (*clip), 2), nullptr);
+    }
+}
+
+//==============================================================================
+TEST (ClipDataBlock, TheEditModelBlockRoundTrips)
+{
+    ModelFixture source;
+    source.addClip (0);
+    source.addClip (1); // no placement: not written
+    source.addClip (5, 120);
+    source.addPlacement (0, 0, 1.0, 2.0);
+    source.addPlacement (1, 5, 1.5, 2.2, 0.1);
+    source.addPlacement (2, 0, 3.0, 3.5, 0.2);
+    source.model.committedHarmonyRows = { { { 0.0f, 4.0f } }, { { 0.5f, 1.0f }, { 2.0f, 3.0f } } };
+    source.model.tempo = 97.5;
+    source.model.referenceFrequency = 442.0f;
+
+    const auto bytes = writeBlock (source.model);
+
+    ModelFixture target;
+    ASSERT_TRUE (readBlock (target.model, bytes));
+    const auto& m = target.model;
+
+    ASSERT_EQ (m.noteModels.size(), 2u);
+    EXPECT_EQ (m.noteModels.count (1), 0u);
+    for (const auto id : { 0, 5 })
+    {
+        SCOPED_TRACE (id);
+        ASSERT_EQ (m.noteModels.count (id), 1u);
+        expectSameModel (*m.noteModels.at (id), *source.model.noteModels.at (id));
+        EXPECT_EQ (m.noteModels.at (id)->owner, &target.model);
+    }
+
+    ASSERT_EQ (m.placements.size(), 3u);
+    for (const auto& entry : source.model.placements)
+    {
+        SCOPED_TRACE (entry.first);
+        const auto& written = *entry.second;
+        const auto& read = *m.placements.at (entry.first);
+        EXPECT_EQ (read.owner, &target.model);
+        EXPECT_EQ (read.clipId, written.clipId);
+        EXPECT_EQ (read.start, written.start);
+        EXPECT_EQ (read.end, written.end);
+        EXPECT_EQ (read.hostEnd, written.hostEnd);
+        EXPECT_EQ (read.offset, written.offset);
+        EXPECT_EQ (read.sourceEnd, written.sourceEnd);
+        EXPECT_EQ (read.scale, written.scale);
+        EXPECT_EQ (read.startFrame, written.startFrame);
+        EXPECT_EQ (read.endFrame, written.endFrame);
+        EXPECT_EQ (read.name, written.name);
+    }
+
+    EXPECT_EQ (m.committedHarmonyRows, source.model.committedHarmonyRows);
+    EXPECT_EQ (m.harmonyRows, source.model.committedHarmonyRows);
+    EXPECT_EQ (m.tempo, 97.5);
+    EXPECT_EQ (m.referenceFrequency, 442.0f);
+    EXPECT_TRUE (m.stateLoaded);
+    EXPECT_FALSE (m.overlapRanges.empty()) << "overlaps are rebuilt after reading";
+    EXPECT_GT (m.maxAmplitude, 0.0f);
+
+    EXPECT_EQ (writeBlock (target.model), bytes);
+}
+
+TEST (ClipDataBlock, PlacementsOfMissingClipsAreKeptAsRemoved)
+{
+    ModelFixture source;
+    source.addClip (0);
+    source.addPlacement (0, 0, 0.0, 1.0);
+    source.addPlacement (4, 0, 2.0, 3.0);
+
+    ModelFixture target;
+    ASSERT_TRUE (readBlock (target.model, writeBlock (source.model), { 4 }));
+    EXPECT_EQ (target.model.placements.count (0), 1u);
+    EXPECT_EQ (target.model.placements.count (4), 0u);
+    EXPECT_EQ (target.model.removedPlacements.count (4), 1u);
+}
+
+TEST (ClipDataBlock, AnAraDocumentsBlockHoldsNoClipsOrPlacements)
+{
+    ModelFixture source;
+    source.addClip (0);
+    source.addPlacement (0, 0, 0.0, 1.0);
+    source.model.committedHarmonyRows = { { { 0.5f, 1.5f } } };
+    source.model.tempo = 130.0;
+
+    juce::MemoryOutputStream expected;
+    expected.writeInt (0);
+    expected.writeInt (0);
+    expected.writeInt (0);
+    expected.writeInt (1);
+    expected.writeInt (1);
+    expected.writeFloat (0.5f);
+    expected.writeFloat (1.5f);
+    expected.writeDouble (130.0);
+    expected.writeFloat (440.0f);
+
+    EXPECT_EQ (writeBlock (source.model, true), toBytes (expected));
+}
+
+TEST (ClipDataBlock, DuplicateClipIdsAndPlacementKeysKeepTheFirstEntry)
+{
+    ModelFixture source;
+    auto first = makeEditedClip (source.model, 4);
+    auto second = makeEditedClip (source.model, 4);
+    second->timeOffset = 9.0f;
+
+    juce::MemoryOutputStream out;
+    out.writeInt (2);
+    out.writeInt (4);
+    writeTrackNotesToStream (*first, out);
+    out.writeInt (4);
+    writeTrackNotesToStream (*second, out);
+    out.writeInt (2);
+    for (const auto start : { 1.0, 5.0 })
+    {
+        out.writeInt (7);
+        out.writeInt (4);
+        for (const auto value : { start, start + 1.0, start + 1.0, 0.0, 1.0, 1.0 })
+            out.writeDouble (value);
+        out.writeInt (0);
+        out.writeInt (10);
+        out.writeString ("Clip 8");
+    }
+    out.writeInt (0);
+    out.writeInt (0);
+    out.writeDouble (120.0);
+    out.writeFloat (440.0f);
+
+    ModelFixture target;
+    ASSERT_TRUE (readBlock (target.model, toBytes (out)));
+    ASSERT_EQ (target.model.noteModels.size(), 1u);
+    EXPECT_EQ (target.model.noteModels.at (4)->timeOffset, first->timeOffset);
+    ASSERT_EQ (target.model.placements.size(), 1u);
+    EXPECT_EQ (target.model.placements.at (7)->start, 1.0);
+}
+
+TEST (ClipDataBlock, ADamagedBlockLeavesTheModelAsItWas)
+{
+    ModelFixture source;
+    source.addClip (0, 45);
+    source.addPlacement (0, 0, 0.0, 0.2);
+    const auto bytes = writeBlock (source.model);
+
+    ModelFixture target;
+    target.model.tempo = 150.0;
+    target.model.referenceFrequency = 415.0f;
+
+    for (size_t length = 0; length < bytes.size(); length += (length < 64 || length + 64 > bytes.size() ? 1 : 13))
+    {
+        SCOPED_TRACE (length);
+        EXPECT_FALSE (readBlock (target.model, Bytes (bytes.begin(), bytes.begin() + (std::ptrdiff_t) length)));
+    }
+
+    EXPECT_TRUE (target.model.noteModels.empty());
+    EXPECT_TRUE (target.model.placements.empty());
+    EXPECT_EQ (target.model.tempo, 150.0);
+    EXPECT_EQ (target.model.referenceFrequency, 415.0f);
+    EXPECT_FALSE (target.model.stateLoaded);
+}
+
+TEST (ClipDataBlock, APlacementNameThatIsNotUtf8IsDamagedData)
+{
+    ModelFixture source;
+    source.addPlacement (0, 0, 0.0, 1.0).name = "Clip 1";
+    auto bytes = writeBlock (source.model);
+
+    // No clips: the name follows the count 0, the placement count, two ints, six doubles and two ints.
+    const size_t nameAt = 4 + 4 + 4 + 4 + 6 * 8 + 4 + 4;
+    ASSERT_EQ (bytes[nameAt], 'C');
+    bytes[nameAt + 1] = 0xc3; // a lead byte followed by a plain 'i'
+
+    ModelFixture target;
+    EXPECT_FALSE (readBlock (target.model, bytes));
+    EXPECT_TRUE (target.model.placements.empty());
+}
+
+TEST (ClipDataBlock, TheBlockReadsBackThroughTheContainer)
+{
+    ModelFixture source;
+    source.addClip (2);
+    source.addPlacement (0, 2, 0.5, 1.5);
+    const auto plain = writeBlock (source.model);
+
+    juce::MemoryOutputStream file;
+    {
+        SerializationOutputStream out (file);
+        ASSERT_TRUE (TrackMapSerializer::write (source.model, out, false));
+    }
+
+    juce::MemoryInputStream source2 (file.getData(), file.getDataSize(), false);
+    SerializationInputStream in (source2);
+    ASSERT_FALSE (in.isDamaged());
+
+    ModelFixture target;
+    ASSERT_TRUE (TrackMapSerializer::read (target.model, in, 2, {}));
+    EXPECT_EQ (writeBlock (target.model), plain);
+}
+
+} // namespace kaloret

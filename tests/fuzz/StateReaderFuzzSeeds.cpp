@@ -1,0 +1,124 @@
+// Writes a small seed corpus for StateReaderFuzzer into the folder named on the command line:
+// valid inputs for each road, so that a short run starts from real containers and records.
+
+#include "files/SerializationOutputStream.h"
+#include "files/TrackMapSerializer.h"
+#include "files/TrackNotesStream.h"
+#include "model/EditModel.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+    using namespace kaloret;
+
+    struct QuietDocument : DocumentServices
+    {
+        void triggerAsyncUpdate() override {}
+        void notifyHostOfChange (int, bool, bool) override {}
+        bool isHostTrackDocument() const override { return false; }
+        bool isStandalone() const override { return true; }
+        juce::CriticalSection& getRenderLock() override { return renderLock; }
+        std::vector<std::pair<float, float>> getProcessingRegions() const override { return {}; }
+        void setProcessingRegions (const std::vector<float>&) override {}
+        void addProcessingRegion (float, float) override {}
+        void subtractProcessingRange (float, float, bool) override {}
+        void removeClip (int) override {}
+        void updateClipEngine (int) override {}
+        MidiReferenceLookup getMidiReference() const override { return {}; }
+        float getProjectLength() const override { return 0.0f; }
+        void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
+        void repaintProcessingRegions() override {}
+
+        juce::CriticalSection renderLock;
+    };
+
+    /** A clip of 24 frames with two notes, filled as a stored state holds it. */
+    std::unique_ptr<NoteModel> makeClip (EditModel& owner, int clipId)
+    {
+        auto m = std::make_unique<NoteModel> (&owner, clipId);
+        const size_t n = 24;
+
+        for (size_t j = 0; j < n; ++j)
+        {
+            const auto amplitude = 0.4f + 0.01f * static_cast<float> (j);
+            m->analysedAmplitude.push_back (amplitude);
+            m->amplitude.push_back (amplitude);
+            m->muteGain.push_back (j < 4 ? 0.0f : 1.0f);
+            m->fundamentalBins.push_back (20.0f + static_cast<float> (j / 12));
+            m->analysedPitch.push_back (57.0f + static_cast<float> (j / 12));
+            m->pitch.push_back (57.0f + static_cast<float> (j / 12));
+            m->formantShift.push_back (0.0f);
+            m->frameTimes.push_back (static_cast<float> (j) * 256.0f / 44100.0f);
+            m->frameSteps.push_back (256);
+            m->peakLevel.push_back (amplitude);
+            m->voicedFlags.push_back (j % 12 < 10);
+            m->silentFlags.push_back (false);
+            m->sibilantHarmonics.push_back (j % 12 == 10 ? 3 : 0);
+            m->editCounts.push_back (0);
+        }
+
+        m->unvoicedSegments = { { 10, 11 }, { 22, 23 } };
+        Note first, second;
+        first.end = 12;
+        second.start = 12;
+        second.end = 24;
+        first.flag1 = first.flag2 = second.flag1 = second.flag2 = true;
+        m->notes = { first, second };
+        m->analysedNotes = m->notes;
+        m->boundaryStrength.assign (n - 4, 0.1f);
+        m->boundaryStrengthAlt.assign (n - 4, 0.2f);
+        m->noteBounds = { { 0, 2, 10, 14, 2, 10 }, { 10, 14, 22, 24, 14, 22 } };
+        m->overtoneMagnitudes = { std::vector<float> (n, 0.5f) };
+        m->referenceOvertoneMagnitudes = { std::vector<float> (n, 0.5f) };
+        m->deriveUnstoredState (2);
+        return m;
+    }
+
+    void writeSeed (const juce::File& folder, const juce::String& name, std::uint8_t selector,
+                    const juce::MemoryOutputStream& content)
+    {
+        juce::MemoryOutputStream seed;
+        seed.writeByte (static_cast<char> (selector));
+        seed.write (content.getData(), content.getDataSize());
+        folder.getChildFile (name).replaceWithData (seed.getData(), seed.getDataSize());
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: " << argv[0] << " <corpus folder>\n";
+        return 2;
+    }
+
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    QuietDocument document;
+    EditModel model (document);
+    model.noteModels[0] = makeClip (model, 0);
+    model.placements[0] = std::make_unique<ClipPlacement> (&model, 0, 1.0, 1.1, 0.0, 0.1, 1.0, "Clip 1");
+    model.placements[1] = std::make_unique<ClipPlacement> (&model, 0, 1.05, 1.12, 0.01, 0.08, 1.0, "Clip 2");
+    model.committedHarmonyRows = { { { 0.0f, 1.0f } } };
+
+    juce::MemoryOutputStream plainBlock;
+    TrackMapSerializer::write (model, plainBlock, false);
+
+    juce::MemoryOutputStream containerBlock;
+    {
+        SerializationOutputStream out (containerBlock);
+        TrackMapSerializer::write (model, out, false);
+    }
+
+    juce::MemoryOutputStream record;
+    writeTrackNotesToStream (*model.noteModels[0], record);
+
+    writeSeed (folder, "block-in-container", 0 | 1, containerBlock);
+    writeSeed (folder, "plain-block", 2 | 1, plainBlock);
+    writeSeed (folder, "note-record", 4 | 1, record);
+    writeSeed (folder, "container", 6, containerBlock);
+    return 0;
+}
