@@ -16,7 +16,7 @@ void applyAutoTimingCorrection (EditModel& model, const std::map<int, std::vecto
             continue;
 
         auto record = clip->makeAutoTimingCorrectEdit ({}, items, commit);
-        if (commit)
+        if (commit && ! record.isEmpty())
             records.push_back (std::move (record));
     }
 

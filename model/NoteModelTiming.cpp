@@ -197,9 +197,9 @@ TimingLimits NoteModel::getTimingLimits (const std::set<int>& selection, int ind
     std::set<int> lower, upper;
     collectRuns (*this, selection, index, lower, upper);
 
-    const auto& note = wholeClip ? Note {} : notes[static_cast<size_t> (index)];
-    const auto boundary = clampFrame (wholeClip ? frame : note.end, frameCount);
-    const auto left = std::min (boundary, clampFrame (smallestStart (*this, lower, wholeClip ? frame : note.start), frameCount));
+    const auto start = wholeClip ? frame : notes[static_cast<size_t> (index)].start;
+    const auto boundary = clampFrame (wholeClip ? frame : notes[static_cast<size_t> (index)].end, frameCount);
+    const auto left = std::min (boundary, clampFrame (smallestStart (*this, lower, start), frameCount));
     const auto right = clampFrame (largestEnd (*this, upper, boundary), frameCount);
 
     if (wholeClip)
@@ -242,13 +242,23 @@ EditRecord NoteModel::makeAutoTimingCorrectEdit (EditRecord record, const std::v
             && item.firstNote <= item.anchorNote && item.anchorNote <= item.lastNote;
     };
 
-    const auto firstValid = std::find_if (items.begin(), items.end(), isValid);
-    if (firstValid == items.end())
-        return record;
+    // The range runs from the first group's start to the last group's end; taken over all
+    // groups, so that items out of order still commit every frame they change.
+    auto rangeStart = frameCount;
+    auto rangeEnd = 0;
+    bool anyValid = false;
+    for (const auto& item : items)
+    {
+        if (! isValid (item))
+            continue;
+        anyValid = true;
+        rangeStart = std::min (rangeStart, clampFrame (notes[static_cast<size_t> (item.firstNote)].start, frameCount));
+        rangeEnd = std::max (rangeEnd, clampFrame (notes[static_cast<size_t> (item.lastNote)].end, frameCount));
+    }
 
-    const auto lastValid = std::find_if (items.rbegin(), items.rend(), isValid);
-    auto rangeStart = clampFrame (notes[static_cast<size_t> (firstValid->firstNote)].start, frameCount);
-    auto rangeEnd = clampFrame (notes[static_cast<size_t> (lastValid->lastNote)].end, frameCount);
+    // Nothing to move is nothing to record.
+    if (! anyValid)
+        return {};
 
     for (const auto& item : items)
     {

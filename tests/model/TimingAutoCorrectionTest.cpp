@@ -212,9 +212,12 @@ TEST_F (TimingAutoCorrectionTest, ItemsNamingNotesThatAreNotThereAreSkipped)
     const Timing before (clip);
 
     auto record = clip.makeAutoTimingCorrectEdit ({}, { item (3, 2, 4, 0.01f), item (4, 4, 9, 0.01f), item (-1, 0, 1, 0.01f) }, true);
-    EXPECT_EQ (record.type, static_cast<std::uint32_t> (autoTimingCorrect));
-    EXPECT_TRUE (record.valuesBefore.empty());
+    EXPECT_TRUE (record.isEmpty());
     expectCommittedUnchanged (clip, before);
+
+    // Such a clip adds no record, and a command without records no step.
+    applyAutoTimingCorrection (model, { { 0, { item (3, 2, 4, 0.01f) } } }, true);
+    EXPECT_TRUE (model.undoSteps.empty());
 
     // A shift that is not finite moves nothing.
     record = clip.makeAutoTimingCorrectEdit ({}, { item (0, 1, 2, std::numeric_limits<float>::quiet_NaN()) }, true);

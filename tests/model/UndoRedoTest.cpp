@@ -1,5 +1,6 @@
 #include "NoteValueEditFixture.h"
 
+#include "model/AutoTimingCorrection.h"
 #include "model/ProcessingRegions.h"
 #include "model/SelectionCommands.h"
 
@@ -133,6 +134,27 @@ namespace
         { "AutoTimingCorrect", [] (UndoFixture& f) { commitByHand (f.fixture, timingRecord (autoTimingCorrect, f.clip, 20, 40, -1)); } },
         { "TimingChange", [] (UndoFixture& f) { commitByHand (f.fixture, timingRecord (timingChange, f.clip, 20, 40, 45)); } },
         { "ResetTimingChanges", [] (UndoFixture& f) { commitByHand (f.fixture, timingRecord (resetTimingChanges, f.clip, 0, 120, -1)); } },
+        // The timing builders themselves, each after a live preview.
+        { "AutoTimingCorrectCommand", [] (UndoFixture& f)
+          {
+              TimingCorrectionItem group;
+              group.firstNote = 1;
+              group.anchorNote = 2;
+              group.lastNote = 3;
+              group.shift = 0.015f;
+              applyAutoTimingCorrection (f.model, { { clipId, { group } } }, false);
+              applyAutoTimingCorrection (f.model, { { clipId, { group } } }, true);
+          } },
+        { "LocalTimingDrag", [] (UndoFixture& f)
+          {
+              f.clip.applyTimingDrag ({ 0, 1 }, 0, true, 2, 0.04f, false, 0);
+              f.clip.applyTimingDrag ({ 0, 1 }, 0, true, 2, 0.0217f, true, 0);
+          } },
+        { "RippleTimingDrag", [] (UndoFixture& f)
+          {
+              f.clip.makeTimingChangeEdit ({ 1, 2 }, 2, false, 0, -0.1f, false, 0);
+              f.clip.makeTimingChangeEdit ({ 1, 2 }, 2, false, 0, -0.0311f, true, 0);
+          } },
         { "ResetPitchChanges", [] (UndoFixture& f)
           {
               auto record = curveRecord (resetPitchChanges, f.clip.committedPitch, 60, 80, 0.25f);
