@@ -173,6 +173,45 @@ public:
     std::vector<float> collectVoicedPitches() const;
 
     //==============================================================================
+    // Structural commands of the selected notes (model/EditModelStructuralCommands.cpp).
+    // They always commit: each records one undo step under the placement id, or none when
+    // nothing changed. Clips without a note model are skipped.
+
+    /** Takes the selected notes' pitch back to the analysis ("Reset Pitch Changes"). */
+    void resetPitchOfSelection (SelectionMap selection, int placementId);
+
+    /** Takes the selected notes' amplitude back to the analysis ("Reset Amplitude"). */
+    void resetAmplitudeOfSelection (SelectionMap selection, int placementId);
+
+    /** Takes the selected notes' formant shift back to 0 ("Reset Formant Changes"). */
+    void resetFormantsOfSelection (SelectionMap selection, int placementId);
+
+    /** Takes the timing of the selected notes back to the analysis and refreshes each clip's
+        placements ("Reset Timing Changes"). */
+    void resetTimingOfSelection (SelectionMap selection, int placementId);
+
+    /** Resets pitch, amplitude, formants and timing of the selected notes as one step
+        ("Reset All Changes"). */
+    void resetAllChangesOfSelection (SelectionMap selection, int placementId);
+
+    /** Splits each selected note at its likeliest inner boundary ("Split Notes"). */
+    void splitNotesOfSelection (SelectionMap selection, int placementId);
+
+    /** Splits each selected note at every steep pitch movement ("Split Trills"). */
+    void splitTrillsOfSelection (SelectionMap selection, int placementId);
+
+    /** Merges, per clip, every note from the first to the last selected one ("Merge Notes"). */
+    void mergeNotesOfSelection (SelectionMap selection, int placementId);
+
+    /** Splits one note of a clip at a frame strictly inside it ("Note Split"); nothing for a
+        clip, note or frame that is not there. */
+    void splitNoteAt (int clipId, int noteIndex, int frame, int placementId);
+
+    /** Joins one note of a clip with the note after it ("Note Merge"); nothing when either
+        note is not there. */
+    void mergeNoteWithNext (int clipId, int noteIndex, int placementId);
+
+    //==============================================================================
     // Undo and redo (model/EditModelUndo.cpp).
 
     /** Undoes the step at currentStep: harmony rows, placements and processing regions here,

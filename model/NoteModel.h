@@ -224,6 +224,60 @@ public:
     EditRecord makeSibilantModeEdit (const std::set<int>& selection, int mode);
 
     //==============================================================================
+    // Resets of the selected notes to what the analysis found (model/NoteModelResets.cpp).
+    // Each writes the working and the committed curve at once and returns the clip's record;
+    // the temporary note (-1) and indices outside the note list are not reset. A reset blends
+    // into unselected neighbours through the note's fades.
+
+    /** Takes the selected notes' pitch back to the analysed pitch and refines the boundaries
+        around them on the analysed curve ("Reset Pitch Changes"). */
+    EditRecord resetPitchOfSelection (const std::set<int>& selection);
+
+    /** Takes the selected notes' formant shift back to 0 ("Reset Formant Changes"). */
+    EditRecord resetFormantsOfSelection (const std::set<int>& selection);
+
+    /** Takes the selected notes' amplitude back to the analysed amplitude ("Reset Amplitude"). */
+    EditRecord resetAmplitudeOfSelection (const std::set<int>& selection);
+
+    /** Takes the timing of each run of selected notes back to the analysis ("Reset Timing
+        Changes"). The displacement at each end of a run is spread over the neighbouring note
+        when its frame steps allow it, otherwise the run grows by that note; a positive clip
+        offset takes up a later start first (model/NoteModelResetTiming.cpp). */
+    EditRecord resetTimingOfSelection (const std::set<int>& selection);
+
+    /** Refines every note boundary whose earlier note reaches into the frames [first, last],
+        on the analysed or the working pitch. With commit the committed bounds and the fades
+        follow, and the result holds the boundary entries before and after the change (eight
+        ints each: note, its fadeOutStart, boundsEnd, pitchWindowEnd, next note, its
+        boundsStart, fadeInEnd, pitchWindowStart); without commit both lists are empty. */
+    std::pair<std::vector<int>, std::vector<int>> resetNoteBoundaries (std::int32_t firstFrame, std::int32_t lastFrame,
+                                                                       bool useAnalysedPitch, bool commit);
+
+    //==============================================================================
+    // Split and merge of notes (model/NoteModelSplitMerge.cpp). They act at once on the
+    // working and committed lists. The single-note operations leave the analysed notes stale
+    // (their callers rebuild them); the list builders rebuild them and return their records
+    // last change first.
+
+    /** Splits a note at a frame strictly inside it ("Note Split"). */
+    EditRecord splitNote (int index, std::int32_t frame);
+
+    /** Joins a note with the note after it, which must exist ("Note Merge"). */
+    EditRecord makeMergeEdit (int index);
+
+    /** Splits each selected note where the analysis saw the likeliest note boundary inside it
+        ("Split Notes"); notes of 12 frames or fewer stay whole. */
+    std::vector<EditRecord> makeSplitNotesEdit (const std::set<int>& selection);
+
+    /** Splits each selected note at every steep pitch movement of its committed pitch
+        ("Split Trills"); notes of 18 frames or fewer stay whole. */
+    std::vector<EditRecord> makeSplitTrillsEdit (const std::set<int>& selection);
+
+    /** Merges every note from the smallest to the largest selected index into one ("Merge
+        Notes"); fewer than two notes merge nothing. */
+    std::vector<EditRecord> makeMergeNotesEdit (const std::set<int>& selection);
+
+    //==============================================================================
     // Undo and redo of one record of this clip (model/NoteModelUndo.cpp).
 
     /** Puts a record's before-values back into the curves, notes and bounds, and takes the
@@ -344,5 +398,11 @@ using NoteModelSnapshot = NoteModel;
     widened by 4 frames on each side within the clip. Ranges are {first, last inclusive}.
 */
 std::vector<UnvoicedSegment> collectUnvoicedSegmentsOfNotes (const NoteModel& model, const std::set<int>& selection, bool exact);
+
+/** The frames of the note [start, end) where the pitch curve x moves steeply enough to split a
+    trill: voiced local maxima of the rise over 15 frames, of which only the steeper of two
+    closer than 10 frames stays. Ascending; empty for notes of 18 frames or fewer. */
+std::vector<std::int32_t> splitNotesAtFrames (const std::vector<float>& x, const std::vector<bool>& voiced,
+                                              std::int32_t start, std::int32_t end);
 
 } // namespace kaloret
