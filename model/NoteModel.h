@@ -316,13 +316,6 @@ public:
         are dropped. */
     void drawPitch (std::int32_t start, const std::vector<float>& values, bool commit, int placementId);
 
-    /** Refines every boundary between two notes whose transition meets the frames [first, last]
-        from the analysed or the working pitch. With commit the committed bounds and fades
-        follow and the boundary groups (eight ints each, as restoreJunctionBounds reads them)
-        before and after are returned; without commit both lists are empty. */
-    std::pair<std::vector<int>, std::vector<int>> resetNoteBoundaries (std::int32_t firstFrame, std::int32_t lastFrame,
-                                                                       bool useAnalysedPitch, bool commit);
-
     //==============================================================================
     // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
 
