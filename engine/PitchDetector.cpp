@@ -1,0 +1,336 @@
+#include "engine/PitchDetector.h"
+
+#include "engine/CorrelationCoefficient.h"
+#include "engine/Windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kaloret
+{
+
+namespace
+{
+    // Bands and constants of the spectral features.
+    constexpr int lowBandBins = 400;
+    constexpr int crestFirstBin = 2;
+    constexpr int crestCount = 1598;
+    constexpr float crestDivisor = 1600.0f;
+    constexpr float crestFloor = 0.1f;
+    constexpr float ratioFloor = 0.000001f;
+    constexpr float logFloor = 0.000000001f;
+    constexpr int correlationBins = 300;
+    constexpr float harmonicPositions[] = { 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f };
+
+    int nearest (float v)   { return (int) std::lround (v); }
+}
+
+int PitchDetector::lagTransformSizeFor (int frame, int lags)
+{
+    const auto needed = frame + lags;
+    const auto x = (int) std::floor (std::log2 ((double) std::max (1, needed / 32)));
+    const auto base = 1 << (x + 1);
+
+    for (auto t : { 16, 18, 20, 24, 25, 27, 30, 32 })
+        if (t * base >= needed)
+            return t * base;
+
+    return 32 * base;
+}
+
+PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
+    : frameSize (frame), hopSize (hop), maxLag (lagsMax), minLag (lagsMin),
+      lagTransformSize (lagTransformSizeFor (frame, lagsMax)),
+      prefixEnergy ((size_t) frame + 1),
+      lagTransform (lagTransformSize, false),
+      lagReal ((size_t) lagTransformSize), lagImag ((size_t) lagTransformSize),
+      lagOutReal ((size_t) lagTransformSize), lagOutImag ((size_t) lagTransformSize),
+      clipped ((size_t) frame),
+      difference ((size_t) lagsMax), normalised ((size_t) lagsMax),
+      spectralTransform (frame, true),
+      windowed ((size_t) frame), zeroImag ((size_t) frame), spectrumReal ((size_t) frame), spectrumImag ((size_t) frame),
+      cepstralTransform (frame, true),
+      magnitude ((size_t) frame), cepstrumReal ((size_t) frame), cepstrumImag ((size_t) frame),
+      envelope ((size_t) frame), envelopeImag ((size_t) frame),
+      window ((size_t) frame),
+      crest ((size_t) crestCount)
+{
+    fillHannWindow (frameSize, window.data());
+}
+
+PitchDetector::~PitchDetector() = default;
+
+void PitchDetector::computeDifference (const float* c)
+{
+    const auto F = frameSize;
+    const auto N = lagTransformSize;
+
+    prefixEnergy[0] = 0.0f;
+
+    for (int i = 0; i < F; ++i)
+        prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + c[i] * c[i];
+
+    std::copy (c, c + F, lagReal.begin());
+    std::fill (lagReal.begin() + F, lagReal.end(), 0.0f);
+    std::fill (lagImag.begin(), lagImag.end(), 0.0f);
+
+    lagTransform.forward (lagReal.data(), lagImag.data(), lagOutReal.data(), lagOutImag.data());
+
+    for (int k = 0; k < N; ++k)
+    {
+        const auto re = lagOutReal[(size_t) k], im = lagOutImag[(size_t) k];
+        lagReal[(size_t) k] = re * re + im * im;
+        lagImag[(size_t) k] = 0.0f;
+    }
+
+    lagTransform.inverse (lagReal.data(), lagImag.data(), lagOutReal.data(), lagOutImag.data());
+
+    const auto total = prefixEnergy[(size_t) F];
+    const auto invN = 1.0f / (float) N;
+
+    for (int tau = 0; tau < maxLag; ++tau)
+        difference[(size_t) tau] = total + prefixEnergy[(size_t) (F - 1 - tau)] - prefixEnergy[(size_t) tau]
+                                   - 2.0f * lagOutReal[(size_t) tau] * invN;
+
+    const auto lift = 2.0f * std::abs (difference[0]);
+
+    for (auto& d : difference)
+        d += lift;
+}
+
+std::vector<PitchDetector::Candidate> PitchDetector::selectCandidates (const float* d, int lagsMin, int lagsMax)
+{
+    std::vector<Candidate> found;
+
+    for (int tau = std::max (1, lagsMin); tau <= lagsMax - 2; ++tau)
+        if (d[tau] <= d[tau - 1] && d[tau] < d[tau + 1])
+            found.push_back ({ tau, d[tau] });
+
+    // Close minima without a real peak between them are one dip: keep the earlier.
+    for (int i = (int) found.size() - 2; i >= 0; --i)
+    {
+        const auto a = found[(size_t) i].lag;
+        const auto b = found[(size_t) i + 1].lag;
+
+        if (b - a >= 10)
+            continue;
+
+        const auto limit = 1.1f * (d[a] + d[b]) / 2.0f;
+        const bool peakBetween = std::any_of (d + a, d + b + 1, [limit] (float v) { return v > limit; });
+
+        if (! peakBetween)
+            found.erase (found.begin() + i + 1);
+    }
+
+    return found;
+}
+
+std::vector<PitchDetector::Candidate> PitchDetector::findCandidates() const
+{
+    return selectCandidates (normalised.data(), minLag, maxLag);
+}
+
+void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high)
+{
+    const auto F = frameSize;
+    const auto G = hopSize;
+
+    // 1. Level and zero crossings of the centre.
+    float peak = 0.0f, sum = 0.0f;
+
+    for (int i = F / 2 - G; i < F / 2 + G; ++i)
+    {
+        peak = std::max (peak, std::abs (x[i]));
+        sum += x[i];
+    }
+
+    const auto mean = sum / (float) (2 * G);
+    int crossings = 0, previous = 0;
+
+    for (int i = F / 2 - G; i < F / 2 + G; ++i)
+    {
+        const auto sign = x[i] - mean > 0.0f ? 1 : -1;
+
+        if (sign != previous)
+            ++crossings;
+
+        previous = sign;
+    }
+
+    const auto zcr = (float) crossings / (float) (high ? G : 2 * G);
+    peakLevel.push_back (peak);
+    zeroCrossingRate.push_back (zcr);
+    peakLevelCopy.push_back (peak);
+
+    // 2. Centre clipping of the low-passed frame.
+    float m1 = 0.0f, m2 = 0.0f;
+
+    for (int i = 0; i < F / 2; ++i)
+        m1 = std::max (m1, std::abs (y[i]));
+
+    for (int i = F / 2; i < F; ++i)
+        m2 = std::max (m2, std::abs (y[i]));
+
+    const auto e = 0.2f * std::min (m1, m2);
+
+    for (int i = 0; i < F; ++i)
+    {
+        auto v = y[i];
+
+        if (v > e)
+            v -= e;
+
+        if (std::abs (v) < e)
+            v = 0.0f;
+
+        if (v < -e)
+            v += e;
+
+        clipped[(size_t) i] = v;
+    }
+
+    // 3, 4. Difference function and its cumulative mean normalisation.
+    computeDifference (clipped.data());
+
+    normalised[0] = 1.0f;
+    float running = 0.0f;
+
+    for (int tau = 1; tau < maxLag; ++tau)
+    {
+        running += difference[(size_t) tau];
+        const auto value = (float) tau * difference[(size_t) tau] / running;
+
+        // A silent frame has no difference at all: 1 everywhere keeps it free of candidates.
+        normalised[(size_t) tau] = std::isfinite (value) ? value : 1.0f;
+    }
+
+    // 5, 6. Candidates and the smallest difference.
+    auto frameCandidates = findCandidates();
+    auto minDiff = *std::min_element (normalised.begin(), normalised.end());
+
+    // 7. Magnitude spectrum of the windowed raw frame.
+    for (int i = 0; i < F; ++i)
+        windowed[(size_t) i] = x[i] * window[(size_t) i];
+
+    spectralTransform.forward (windowed.data(), zeroImag.data(), spectrumReal.data(), spectrumImag.data());
+
+    for (int k = 0; k < F; ++k)
+    {
+        const auto re = spectrumReal[(size_t) k], im = spectrumImag[(size_t) k];
+        auto m = std::sqrt (re * re + im * im);
+
+        if (std::isinf (m))
+            m = std::hypot (re, im);
+
+        magnitude[(size_t) k] = high ? m * 0.5f : m;
+    }
+
+    // 8. High/low energy ratio over the same frequencies at both rates.
+    const auto B = high ? F / 4 : F / 2;
+    float low = 0.0f, highBand = 0.0f;
+
+    for (int k = 0; k < lowBandBins; ++k)
+        low += magnitude[(size_t) k];
+
+    for (int k = lowBandBins; k < B; ++k)
+        highBand += magnitude[(size_t) k];
+
+    const auto highLowRatio = highBand / (low + ratioFloor);
+
+    // 9. Spectral crest.
+    float crestSum = 0.0f, crestMax = -std::numeric_limits<float>::max();
+
+    for (int k = 0; k < crestCount; ++k)
+    {
+        crest[(size_t) k] = magnitude[(size_t) (k + crestFirstBin)] + crestFloor;
+        crestSum += crest[(size_t) k];
+        crestMax = std::max (crestMax, crest[(size_t) k]);
+    }
+
+    const auto spectralCrest = crestMax / (crestSum / crestDivisor);
+
+    // 10. Log spectrum.
+    for (auto& m : magnitude)
+        m = std::log10 (m + logFloor);
+
+    // 11. Cepstrally smoothed log spectrum.
+    cepstralTransform.inverse (magnitude.data(), zeroImag.data(), cepstrumReal.data(), cepstrumImag.data());
+    cepstrumReal[0] *= 0.5f;
+    cepstrumImag[0] *= 0.5f;
+
+    const auto Q = high ? 1000 : 500;
+    const auto invF = 1.0f / (float) F;
+
+    for (int i = 0; i < F; ++i)
+    {
+        if (i < Q)
+        {
+            cepstrumReal[(size_t) i] *= invF;
+            cepstrumImag[(size_t) i] *= invF;
+        }
+        else
+        {
+            cepstrumReal[(size_t) i] = 0.0f;
+            cepstrumImag[(size_t) i] = 0.0f;
+        }
+    }
+
+    cepstralTransform.forward (cepstrumReal.data(), cepstrumImag.data(), envelope.data(), envelopeImag.data());
+
+    // 12.
+    if (std::isnan (minDiff))
+        minDiff = 1.0f;
+
+    // 13. Features per candidate.
+    std::vector<CandidateFeatures> features;
+    features.reserve (frameCandidates.size());
+    auto runMin = std::numeric_limits<float>::max();
+    int previousStart = 0;
+
+    for (size_t j = 0; j < frameCandidates.size(); ++j)
+    {
+        const auto tau = frameCandidates[j].lag;
+        const auto v = frameCandidates[j].difference;
+        CandidateFeatures f {};
+
+        f[0] = v - minDiff;
+
+        for (int lag = previousStart; lag <= tau - 9; ++lag)
+            runMin = std::min (runMin, normalised[(size_t) lag]);
+
+        previousStart = tau - 8;
+        f[1] = v - runMin;
+
+        const auto bins = (float) F / (float) tau;
+        const auto C = nearest (0.2f * bins);
+
+        for (size_t q = 0; q < std::size (harmonicPositions); ++q)
+        {
+            const auto D = nearest (harmonicPositions[q] * bins);
+            const auto first = std::max (0, D - C);
+            const auto end = std::min (F / 2, D + C);
+            auto largest = -std::numeric_limits<float>::max();
+
+            for (int k = first; k < end; ++k)
+                largest = std::max (largest, envelope[(size_t) k]);
+
+            f[2 + q] = end > first ? 2.0f * largest : 0.0f;
+        }
+
+        const auto shift = std::min (correlationBins, nearest (bins));
+        f[10] = correlationCoefficient (magnitude.data() + shift, magnitude.data(), correlationBins - shift);
+        f[11] = (float) j;
+
+        features.push_back (f);
+    }
+
+    // 14.
+    candidates.push_back (std::move (frameCandidates));
+    candidateFeatures.push_back (std::move (features));
+    minDifference.push_back (minDiff);
+    voicingFeatures.push_back ({ peak, zcr, highLowRatio, minDiff, spectralCrest });
+    ++frameCount;
+}
+
+} // namespace kaloret
