@@ -39,6 +39,11 @@ target_link_libraries(kaloret_juce
   PUBLIC PkgConfig::KALORET_SYSLIBS Threads::Threads ${CMAKE_DL_LIBS})
 target_compile_definitions(kaloret_juce PUBLIC
   ${KALORET_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
+# JUCE's FLAC reader shifts negative samples left (defined since C++20, and what every
+# compiler does); the sanitizer build would otherwise stop on every FLAC file read.
+if(KALORET_SANITIZE)
+  target_compile_options(kaloret_juce PRIVATE -fno-sanitize=shift-base)
+endif()
 
 
 # Re-export the modules' include directories and definitions without their sources.
