@@ -223,6 +223,7 @@ public:
         ("Note Sibilants Processing"); the temporary note is skipped. */
     EditRecord makeSibilantModeEdit (const std::set<int>& selection, int mode);
 
+    //=======================================================================
     //==============================================================================
     // Resets of the selected notes to what the analysis found (model/NoteModelResets.cpp).
     // Each writes the working and the committed curve at once and returns the clip's record;
@@ -315,6 +316,15 @@ public:
         recorded as one "Pitch Drawing" step under the placement id. Frames outside the clip
         are dropped. */
     void drawPitch (std::int32_t start, const std::vector<float>& values, bool commit, int placementId);
+=======
+    // Read by the renderers (model/NoteModelRendering.cpp).
+
+    /** True when the frame carries a pitch, formant, timing or live edit and is not a silent
+        frame with its timing unchanged; such frames go through the resynthesis engines. */
+    bool isFrameEdited (std::int32_t frame) const;
+
+    /** The sibilant mode of the note holding the frame, 0 when no note holds it. */
+    std::int32_t sibilantModeAt (std::int32_t frame) const;
 
     //==============================================================================
     // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
