@@ -223,7 +223,6 @@ public:
         ("Note Sibilants Processing"); the temporary note is skipped. */
     EditRecord makeSibilantModeEdit (const std::set<int>& selection, int mode);
 
-    //=======================================================================
     //==============================================================================
     // Resets of the selected notes to what the analysis found (model/NoteModelResets.cpp).
     // Each writes the working and the committed curve at once and returns the clip's record;
@@ -297,8 +296,8 @@ public:
     void setNoteBounds (int index, const NoteBounds& bounds);
 
     //==============================================================================
-    // Auto pitch correction, pitch drawing and boundary refresh (model/NoteModelAutoPitch.cpp,
-    // model/NoteModelPitchDrawing.cpp, model/NoteModelBoundaryReset.cpp).
+    // Auto pitch correction and pitch drawing (model/NoteModelAutoPitch.cpp,
+    // model/NoteModelPitchDrawing.cpp).
 
     /** Moves the notes of a set whose distance from the nearest semitone lies in
         [minDeviation, maxDeviation] and that last at least minLength seconds towards their
@@ -316,7 +315,8 @@ public:
         recorded as one "Pitch Drawing" step under the placement id. Frames outside the clip
         are dropped. */
     void drawPitch (std::int32_t start, const std::vector<float>& values, bool commit, int placementId);
-=======
+
+    //==============================================================================
     // Read by the renderers (model/NoteModelRendering.cpp).
 
     /** True when the frame carries a pitch, formant, timing or live edit and is not a silent
