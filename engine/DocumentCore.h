@@ -56,6 +56,16 @@ public:
     void addProcessingRegion (float start, float end) override;
     void subtractProcessingRange (float start, float end, bool commit) override;
 
+    /** Sets the list the audio thread reads; the caller holds renderLock. */
+    void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions) override;
+    std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override;
+
+    /** The length of the project in seconds, which bounds the processing-region edit. */
+    float getProjectLength() const override       { return projectLength; }
+
+    /** Nothing to repaint without views; the document component repaints its rulers. */
+    void repaintProcessingRegions() override {}
+
     /** Takes the placement off the time line for good with its render slot, under
         renderLock, clipLock and slotLock. An id without a slot only loses its placement. */
     void removeClip (int placementId) override;
@@ -68,7 +78,7 @@ public:
     MidiReferenceLookup getMidiReference() const override { return {}; }
 
     /** The lock the harmony renderer reads the working harmony rows under. */
-    juce::CriticalSection& getHarmonyLock() { return harmonyLock; }
+    juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
 
     //==============================================================================
     // Render slots (engine/DocumentRenderEngines.cpp).
@@ -76,7 +86,7 @@ public:
     /** Gives a new placement a slot that reads the source of another placement's slot, placed
         from the new placement. Nothing when either the source slot or the new placement is
         missing. */
-    void createRenderSlot (int sourcePlacementId, int newPlacementId);
+    void createRenderSlot (int sourcePlacementId, int newPlacementId) override;
 
     /** Re-times a placement's slot from the placement's end and source end, then rebuilds the
         engine sets; takes clipLock then slotLock. */
@@ -96,7 +106,7 @@ public:
 
     /** Parks the slots of removed placements and brings back (and re-times) the slots of
         placements that are active again; takes clipLock then slotLock. */
-    void syncParkedSlots();
+    void syncParkedSlots() override;
 
     /** Replaces the note model of a clip while no render reads it (clipLock then slotLock)
         and hands back the model it replaced, or null. */
@@ -149,6 +159,9 @@ public:
     /** Working processing regions (read by the audio thread under renderLock) and the
         committed copy; (start, end) in seconds. */
     std::vector<std::pair<float, float>> processingRegionsWorking, processingRegions;
+
+    /** Seconds; set by whoever knows the time line's length. */
+    float projectLength = 0.0f;
 
     //==============================================================================
     // Main-voice settings, mirrored for the render threads.
