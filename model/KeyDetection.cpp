@@ -1,5 +1,7 @@
 #include "model/KeyDetection.h"
 
+#include "engine/CorrelationCoefficient.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,26 +74,7 @@ std::vector<float> buildPitchClassHistogram (const std::vector<float>& pitches)
 float pearsonCorrelation (const std::vector<float>& x, const std::vector<float>& y)
 {
     const auto count = std::min (x.size(), y.size());
-    const auto n = (float) count;
-    float sx = 0.0f, sy = 0.0f, sxx = 0.0f, syy = 0.0f, sxy = 0.0f;
-
-    for (size_t i = 0; i < count; ++i)
-    {
-        sx += x[i];
-        sy += y[i];
-        sxx += x[i] * x[i];
-        syy += y[i] * y[i];
-        sxy += x[i] * y[i];
-    }
-
-    const auto d = (n * syy - sy * sy) * (n * sxx - sx * sx);
-    const auto root = std::sqrt (d);
-
-    // A negative d (rounding on flat data) gives NaN, which fails the comparison as well.
-    if ((double) root > 1e-16)
-        return (n * sxy - sx * sy) / root;
-
-    return 0.0f;
+    return correlationCoefficient (x.data(), y.data(), (int) count);
 }
 
 std::vector<ScaleCandidate> detectScales (const std::vector<float>& pitches)
