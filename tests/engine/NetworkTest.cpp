@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kaloret
@@ -123,6 +125,67 @@ TEST (NetworkTest, GivenRowsAreInTheTablesUnchanged)
     EXPECT_EQ (candidate.w1[12], pitchnetworks::candidateFittedW1Inputs1To11[0]);
     EXPECT_EQ (continuity.w1[22], pitchnetworks::continuityFittedW1Inputs1To21[0]);
     EXPECT_EQ (continuity.w1.back(), pitchnetworks::continuityFittedW1Inputs1To21.back());
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+std::uint64_t fnv (std::uint64_t hash, const float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, values + i, sizeof (bits));
+
+        for (int b = 0; b < 4; ++b)
+        {
+            hash ^= (bits >> (8 * b)) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    }
+
+    return hash;
+}
+
+TEST (NetworkTest, FittedTablesArePinned)
+{
+    // The checksum the trainer printed for the checked-in tables. A new training run must
+    // update it here on purpose.
+    using namespace pitchnetworks;
+    auto hash = 0xcbf29ce484222325ull;
+    hash = fnv (hash, candidateFittedW1Inputs1To11.data(), candidateFittedW1Inputs1To11.size());
+    hash = fnv (hash, candidateFittedW2.data(), candidateFittedW2.size());
+    hash = fnv (hash, continuityFittedW1Inputs1To21.data(), continuityFittedW1Inputs1To21.size());
+    hash = fnv (hash, continuityFittedB1.data(), continuityFittedB1.size());
+    hash = fnv (hash, continuityFittedW2.data(), continuityFittedW2.size());
+    hash = fnv (hash, continuityFittedB2.data(), continuityFittedB2.size());
+    EXPECT_EQ (hash, 0x15464a7810bf5643ull);
+}
+
+TEST (NetworkTest, FittedCandidateScoresDependOnTheFeatures)
+{
+    // With zero or random tables the score is the same for every candidate and the shortest
+    // lag wins. Candidate features of a clean periodic frame: the true period has a deep
+    // difference and harmonics at its multiples; its half has a shallow one.
+    std::array<float, 12> trueLag { 0.0f, -0.6f, 1.0f, 3.0f, 5.0f, 1.0f, 4.5f, 1.0f, 4.0f, 3.5f, 0.8f, 1.0f };
+    std::array<float, 12> halfLag { 0.55f, 0.0f, 3.0f, 5.0f, 4.5f, 0.8f, 4.0f, 0.6f, 3.0f, 2.0f, 0.2f, 0.0f };
+
+    EXPECT_NE (evaluateCandidateNetwork (trueLag), evaluateCandidateNetwork (halfLag));
+
+    std::array<float, 22> steady {};
+    std::array<float, 22> jumping {};
+    std::copy (trueLag.begin(), trueLag.end(), steady.begin());
+    std::copy (trueLag.begin(), trueLag.end(), jumping.begin());
+
+    for (size_t i = 12; i < 22; ++i)
+        jumping[i] = 1.0f;   // an octave from every lag around it
+
+    EXPECT_GT (evaluateContinuityNetwork (steady), evaluateContinuityNetwork (jumping));
 }
 
 } // namespace
