@@ -5,7 +5,8 @@
 //   kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S]
 //
 // Without --json the JSON goes to stdout. Times are seconds on the file's time line (frame
-// centres), f0 is in Hz (0 where unvoiced), note pitches in semitones (69 = 440 Hz).
+// centres), f0 is in Hz (0 where unvoiced), note pitches in semitones (69 = 440 Hz); each
+// note also says which share of its frames is voiced (the rests are notes too).
 // The render writes a WAV at the file's rate and channel count; C cents are added to every
 // note, F is the notes' formant shift in semitones (the spectrum is read at 2^(F/12) times
 // each output frequency), S output samples per source sample stretch the notes.

@@ -68,6 +68,17 @@ namespace
 }
 
 //==============================================================================
+std::vector<NoteEvent> AnalysedClip::getSungNotes() const
+{
+    std::vector<NoteEvent> sung;
+
+    for (size_t j = 0; j < notes.size(); ++j)
+        if (j < voicedShare.size() && voicedShare[j] >= 0.5f)
+            sung.push_back (notes[j]);
+
+    return sung;
+}
+
 double AnalyseTool::frameTime (int k, int hopSize, double analysisRate) noexcept
 {
     // The frame read at k hops holds the samples from k G - F/2 - G/2 on: its centre is k G - G/2.
@@ -132,8 +143,16 @@ AnalysedClip AnalyseTool::analyseReader (juce::AudioFormatReader& reader)
     const NoteModel model (nullptr, 0, a, 440.0f);
 
     for (const auto& note : model.notes)
+    {
         clip.notes.push_back ({ frameTime (note.start, a.hopSize, a.analysisRate),
                                 frameTime (note.end, a.hopSize, a.analysisRate), (double) note.pitch });
+        int voicedFrames = 0;
+
+        for (auto f = std::max (0, note.start); f < std::min (note.end, (int32_t) n); ++f)
+            voicedFrames += clip.voiced[(size_t) f] ? 1 : 0;
+
+        clip.voicedShare.push_back ((float) voicedFrames / (float) std::max (1, note.end - note.start));
+    }
 
     return clip;
 }
@@ -152,7 +171,8 @@ juce::String AnalyseTool::toJson (const AnalysedClip& clip)
 
     for (size_t i = 0; i < clip.notes.size(); ++i)
         json << (i > 0 ? ",\n    " : "\n    ") << "{\"onset\": " << number (clip.notes[i].onset) << ", \"offset\": "
-             << number (clip.notes[i].offset) << ", \"pitch\": " << number (clip.notes[i].pitch) << "}";
+             << number (clip.notes[i].offset) << ", \"pitch\": " << number (clip.notes[i].pitch) << ", \"voicedShare\": "
+             << number (i < clip.voicedShare.size() ? clip.voicedShare[i] : 0.0f) << "}";
 
     json << (clip.notes.empty() ? "]\n}\n" : "\n  ]\n}\n");
     return json;

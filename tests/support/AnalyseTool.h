@@ -24,6 +24,11 @@ struct AnalysedClip
     std::vector<float> f0;           ///< Hz, 0 where the frame is unvoiced
     std::vector<bool> voiced;
     std::vector<NoteEvent> notes;    ///< onset and offset in seconds, pitch in semitones (69 = 440 Hz)
+    std::vector<float> voicedShare;  ///< per note, the share of its frames that are voiced
+
+    /** The notes that are mostly voiced: the sung ones, without the rests and silences
+        that the analysis also covers with notes. */
+    std::vector<NoteEvent> getSungNotes() const;
 };
 
 /** The change a render applies to every note. */
