@@ -8,6 +8,15 @@
 // within 50 cents. Octave errors: share of voiced reference frames off by whole octaves.
 // Voicing recall: share of voiced reference frames called voiced. False alarms: share of
 // unvoiced reference frames called voiced.
+//
+// The reference is built from the notes and calls a frame voiced while the note's envelope
+// is within 20 dB of its level. Where that is no sound answer the frame is undecided: left
+// out of every figure, the "undecided" column giving its share of the frames. Undecided are
+// frames whose level window (the 2G samples around the centre) straddles a change of the
+// reference voicing, frames in a note's attack or release between -20 and -40 dB (clean
+// periodic sound, however soft), and frames where a room still rings with the voice within
+// 40 dB of its level after the reference calls it over. The "strict" lines score every frame
+// as the reference calls it.
 
 #include "support/AudioFileIO.h"
 #include "support/GeneratedTakes.h"
@@ -43,6 +52,7 @@ struct Tally
         sum.octaveErrorFrames += s.octaveErrorFrames;
         sum.recalledVoicedFrames += s.recalledVoicedFrames;
         sum.falseAlarmFrames += s.falseAlarmFrames;
+        sum.ignoredReferenceFrames += s.ignoredReferenceFrames;
         ++takes;
     }
 
@@ -50,12 +60,18 @@ struct Tally
     double octave() const    { return (double) sum.octaveErrorFrames / std::max (1, sum.voicedReferenceFrames); }
     double recall() const    { return (double) sum.recalledVoicedFrames / std::max (1, sum.voicedReferenceFrames); }
     double alarms() const    { return (double) sum.falseAlarmFrames / std::max (1, sum.unvoicedReferenceFrames); }
+    double undecided() const
+    {
+        const auto all = sum.voicedReferenceFrames + sum.unvoicedReferenceFrames + sum.ignoredReferenceFrames;
+        return (double) sum.ignoredReferenceFrames / std::max (1, all);
+    }
+    bool meetsTargets() const { return rpa() >= 0.98 && octave() <= 0.005 && recall() >= 0.95 && alarms() <= 0.05; }
 };
 
 struct TakeResult
 {
     TakeSpec spec;
-    PitchTrackScores ours, peer;
+    PitchTrackScores ours, peer, oursStrict, peerStrict;
     bool peerRan = false;
     std::string peerProblem;
 };
@@ -65,12 +81,25 @@ std::string snrName (double snr)
     return std::isfinite (snr) ? std::to_string ((int) snr) + " dB" : "clean";
 }
 
-std::vector<float> truthAt (const GeneratedVoice& voice, const std::vector<double>& times)
+constexpr double undecidedFloorDb = -40.0;
+
+std::vector<float> truthAt (const GeneratedVoice& voice, const std::vector<double>& times, double halfWindowSeconds,
+                            bool strict = false)
 {
+    const auto roomTails = voice.findRoomTails (times, halfWindowSeconds, undecidedFloorDb);
     std::vector<float> f0;
 
-    for (auto t : times)
-        f0.push_back (voice.truth.isVoicedAt (t) ? (float) voice.truth.getF0At (t) : 0.0f);
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        const auto t = times[i];
+        const bool undecided = roomTails[i] || voice.truth.straddlesVoicingChange (t, halfWindowSeconds)
+                               || voice.truth.isFadingAt (t, undecidedFloorDb);
+
+        if (undecided && ! strict)
+            f0.push_back (std::numeric_limits<float>::quiet_NaN());
+        else
+            f0.push_back (voice.truth.isVoicedAt (t) ? (float) voice.truth.getF0At (t) : 0.0f);
+    }
 
     return f0;
 }
@@ -79,11 +108,14 @@ TakeResult measure (const TakeSpec& spec, const ScratchDirectory& scratch, const
 {
     TakeResult result;
     result.spec = spec;
-    const auto voice = GeneratedTakes::make (spec);
+    const auto voice = GeneratedTakes::make (spec, true);
 
     PitchTrackRunner runner (voice.audio, spec.sampleRate);
     const auto ours = runner.run();
-    result.ours = scorePitchTrack (truthAt (voice, ours.times), ours.f0);
+    // The detector's level window: the 2G samples around a frame's centre.
+    const auto levelHalfWindow = runner.hopSize / spec.sampleRate;
+    result.ours = scorePitchTrack (truthAt (voice, ours.times, levelHalfWindow), ours.f0);
+    result.oursStrict = scorePitchTrack (truthAt (voice, ours.times, levelHalfWindow, true), ours.f0);
 
     if (peer != nullptr)
     {
@@ -109,13 +141,10 @@ TakeResult measure (const TakeSpec& spec, const ScratchDirectory& scratch, const
             return result;
         }
 
-        // aubio prints the start of each hop; its window ends one hop later.
-        std::vector<double> centres;
-
-        for (auto t : aubio.track.times)
-            centres.push_back (t + (options.hopSize - options.bufferSize / 2) / spec.sampleRate);
-
-        result.peer = scorePitchTrack (truthAt (voice, centres), aubio.track.f0);
+        // aubio prints the centre of each analysis window (a test pins this down).
+        const auto& centres = aubio.track.times;
+        result.peer = scorePitchTrack (truthAt (voice, centres, levelHalfWindow), aubio.track.f0);
+        result.peerStrict = scorePitchTrack (truthAt (voice, centres, levelHalfWindow, true), aubio.track.f0);
         result.peerRan = true;
     }
 
@@ -124,15 +153,15 @@ TakeResult measure (const TakeSpec& spec, const ScratchDirectory& scratch, const
 
 void printHeader()
 {
-    std::printf ("%-22s %5s | %7s %7s %7s %7s | %7s %7s %7s %7s\n", "", "takes", "RPA", "octave", "recall", "falseA",
-                 "RPA", "octave", "recall", "falseA");
-    std::printf ("%-22s %5s | %-31s | %-31s\n", "", "", "Kaloret", "aubiopitch (yinfft)");
+    std::printf ("%-22s %5s %9s | %7s %7s %7s %7s | %7s %7s %7s %7s\n", "", "takes", "undecided", "RPA", "octave",
+                 "recall", "falseA", "RPA", "octave", "recall", "falseA");
+    std::printf ("%-22s %5s %9s | %-31s | %-31s\n", "", "", "", "Kaloret", "aubiopitch (yinfft)");
 }
 
 void printRow (const std::string& name, const Tally& ours, const Tally& peer)
 {
-    std::printf ("%-22s %5d | %7.4f %7.4f %7.4f %7.4f |", name.c_str(), ours.takes, ours.rpa(), ours.octave(),
-                 ours.recall(), ours.alarms());
+    std::printf ("%-22s %5d %9.4f | %7.4f %7.4f %7.4f %7.4f |", name.c_str(), ours.takes, ours.undecided(), ours.rpa(),
+                 ours.octave(), ours.recall(), ours.alarms());
 
     if (peer.takes > 0)
         std::printf (" %7.4f %7.4f %7.4f %7.4f\n", peer.rpa(), peer.octave(), peer.recall(), peer.alarms());
@@ -191,8 +220,9 @@ int main (int argc, char** argv)
     for (auto& thread : pool)
         thread.join();
 
-    std::map<std::string, std::pair<Tally, Tally>> byRangeAndNoise, byRange, byNoise, byRate, byRoom;
-    std::pair<Tally, Tally> all, target, targetWithRoom;
+    std::map<std::string, std::pair<Tally, Tally>> byRangeAndNoise, byRange, byNoise, byRate, byRoom, byNoiseAndRoom,
+                                                   strictByNoise;
+    std::pair<Tally, Tally> all;
 
     for (const auto& r : results)
     {
@@ -205,20 +235,20 @@ int main (int argc, char** argv)
         };
 
         const std::string range = getName (r.spec.range);
+        const std::string room = r.spec.reverbMix > 0.0 ? "with room" : "dry";
         add (byRangeAndNoise[range + ", " + snrName (r.spec.snrDb)]);
         add (byRange[range]);
         add (byNoise[snrName (r.spec.snrDb)]);
         add (byRate[std::to_string ((int) r.spec.sampleRate) + " Hz"]);
-        add (byRoom[r.spec.reverbMix > 0.0 ? "with room" : "dry"]);
+        add (byRoom[room]);
+        add (byNoiseAndRoom[snrName (r.spec.snrDb) + ", " + room]);
         add (all);
 
-        if (! std::isfinite (r.spec.snrDb) || r.spec.snrDb >= 20.0)
-        {
-            add (targetWithRoom);
+        auto& strict = strictByNoise[snrName (r.spec.snrDb) + ", strict"];
+        strict.first.add (r.oursStrict);
 
-            if (r.spec.reverbMix <= 0.0)
-                add (target);
-        }
+        if (r.peerRan)
+            strict.second.add (r.peerStrict);
 
         if (! r.peerProblem.empty())
             std::cout << "aubiopitch on " << r.spec.describe() << ": " << r.peerProblem << "\n";
@@ -228,7 +258,7 @@ int main (int argc, char** argv)
                  (unsigned long long) heldOutSeedBase);
     printHeader();
 
-    for (const auto* group : { &byRangeAndNoise, &byRange, &byNoise, &byRate, &byRoom })
+    for (const auto* group : { &byRangeAndNoise, &byRange, &byNoise, &byNoiseAndRoom, &byRate, &byRoom, &strictByNoise })
     {
         std::printf ("\n");
 
@@ -238,14 +268,18 @@ int main (int argc, char** argv)
 
     std::printf ("\n");
     printRow ("all", all.first, all.second);
-    printRow ("clean to 20 dB, all", targetWithRoom.first, targetWithRoom.second);
-    printRow ("clean to 20 dB, dry", target.first, target.second);
 
-    // A room keeps the voice periodic after the reference calls it over, which counts as
-    // false alarms; the targets are read on the dry takes.
-    const auto& t = target.first;
-    const bool met = t.rpa() >= 0.98 && t.octave() <= 0.005 && t.recall() >= 0.95 && t.alarms() <= 0.05;
-    std::printf ("\nTargets on dry takes, clean to 20 dB (RPA >= 0.98, octave <= 0.005, recall >= 0.95, false alarms <= 0.05): %s\n",
-                 met ? "met" : "NOT met");
+    // The targets hold for clean and for 20 dB material each, rooms included.
+    std::printf ("\nTargets (RPA >= 0.98, octave errors <= 0.005, recall >= 0.95, false alarms <= 0.05):\n");
+
+    for (const auto* level : { "clean", "20 dB" })
+    {
+        const auto& t = byNoise[level].first;
+        auto mark = [] (bool ok) { return ok ? "met" : "NOT met"; };
+        std::printf ("  %-6s RPA %.4f %s, octave %.4f %s, recall %.4f %s, false alarms %.4f %s: %s\n", level, t.rpa(),
+                     mark (t.rpa() >= 0.98), t.octave(), mark (t.octave() <= 0.005), t.recall(), mark (t.recall() >= 0.95),
+                     t.alarms(), mark (t.alarms() <= 0.05), t.meetsTargets() ? "all met" : "NOT all met");
+    }
+
     return 0;
 }

@@ -44,6 +44,7 @@ TEST (PitchMetrics, ScoresTracksFrameByFrame)
         { "false alarms", { 0, 0, 0, 0, 440 }, { 0, 100, 0, 200, 440 }, 1.0, 0.0, 1.0, 0.5 },
         { "negative guesses on unvoiced frames are no alarms", { 0, 0 }, { -100, -200 }, nan, nan, nan, 0.0 },
         { "empty", {}, {}, nan, nan, nan, nan },
+        { "undecided reference frames are not scored", { 440, (float) nan, (float) nan, 0 }, { 440, 300, 0, 0 }, 1.0, 0.0, 1.0, 0.0 },
     };
 
     for (const auto& c : cases)
@@ -66,6 +67,13 @@ TEST (PitchMetrics, CountsAddUpAndLengthsMustMatch)
     EXPECT_EQ (scores.octaveErrorFrames, 1);
     EXPECT_EQ (scores.recalledVoicedFrames, 2);
     EXPECT_EQ (scores.falseAlarmFrames, 1);
+
+    const auto undecided = std::numeric_limits<float>::quiet_NaN();
+    const auto withUndecided = scorePitchTrack ({ undecided, 440, 0, undecided }, { 440, 440, 300, 0 });
+    EXPECT_EQ (withUndecided.ignoredReferenceFrames, 2);
+    EXPECT_EQ (withUndecided.voicedReferenceFrames, 1);
+    EXPECT_EQ (withUndecided.unvoicedReferenceFrames, 1);
+    EXPECT_EQ (withUndecided.falseAlarmFrames, 1);
 
     EXPECT_THROW (scorePitchTrack ({ 440, 440 }, { 440 }), std::invalid_argument);
 

@@ -162,6 +162,43 @@ INSTANTIATE_TEST_SUITE_P (Voices, VoiceGeneratorAubioPitch,
                                              PeerPitchCase { VoiceRange::woman, Vowel::a, 262.0 },
                                              PeerPitchCase { VoiceRange::child, Vowel::i, 600.0 }));
 
+TEST (VoiceGeneratorPeerTools, AubioPitchTimesAreTheCentresOfItsWindows)
+{
+    // A tone from 1 s to 2 s between silences: the voiced frames aubio reports lie evenly
+    // around its middle, so a printed time is the centre of that frame's window (not the
+    // start of a hop, which would put them 17 ms late).
+    const PeerTools tools;
+    if (! tools.isInstalled ("aubiopitch"))
+        GTEST_SKIP() << "aubiopitch not installed";
+
+    const double rate = 44100.0;
+    juce::AudioBuffer<float> tone (1, 3 * (int) rate);
+    tone.clear();
+    for (int i = (int) rate; i < 2 * (int) rate; ++i)
+        tone.setSample (0, i, 0.5f * (float) std::sin (2.0 * 3.141592653589793 * 220.0 * i / rate));
+
+    const ScratchDirectory scratch;
+    const auto file = scratch.getFile ("tone.wav");
+    ASSERT_TRUE (AudioFileIO::writeWav (file, tone, rate, 24).isEmpty());
+    const auto result = tools.runAubioPitch (file);
+    ASSERT_TRUE (result.run.succeeded()) << result.run.problem;
+
+    double first = -1.0, last = -1.0;
+    for (size_t i = 0; i < result.track.times.size(); ++i)
+    {
+        if (result.track.f0[i] > 0.0f)
+        {
+            if (first < 0.0)
+                first = result.track.times[i];
+            last = result.track.times[i];
+        }
+    }
+    ASSERT_GT (first, 0.0);
+    EXPECT_NEAR ((first + last) / 2.0, 1.5, 256.0 / rate);
+    EXPECT_NEAR (first, 1.0, 0.02);
+    EXPECT_NEAR (last, 2.0, 0.02);
+}
+
 TEST (VoiceGeneratorPeerTools, AubioAndPraatFollowAGeneratedMelody)
 {
     const PeerTools tools;

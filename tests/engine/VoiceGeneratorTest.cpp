@@ -461,4 +461,68 @@ TEST (VoiceGeneratorMelody, MakesEveryKindOfTransition)
     EXPECT_GT (breaths, 0);
 }
 
+TEST (VoiceGeneratorTruth, FindsFramesAtTheEdgesOfTheVoicing)
+{
+    // A raised-cosine attack of 0.1 s reaches -40 dB at 1.0064 s and -20 dB at 1.0205 s.
+    VoiceScore score;
+    ScoreNote note;
+    note.onset = 1.0, note.offset = 2.0, note.attack = 0.1, note.release = 0.1;
+    score.notes = { note };
+    const VoiceTruth truth (score);
+
+    struct Case { double t; bool voiced, fading, straddles; };
+    const Case cases[] = {
+        { 0.5, false, false, false },   // silence before the note
+        { 1.003, false, false, false }, // below -40 dB
+        { 1.010, false, true, false },  // between -40 and -20 dB, the voiced part over 6 ms away
+        { 1.016, false, true, true },   // ... and within 6 ms
+        { 1.025, true, false, true },
+        { 1.050, true, false, false },
+        { 1.985, false, true, true },   // the release, mirrored
+        { 2.1, false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.t);
+        EXPECT_EQ (truth.isVoicedAt (c.t), c.voiced);
+        EXPECT_EQ (truth.isFadingAt (c.t, -40.0), c.fading);
+        EXPECT_EQ (truth.straddlesVoicingChange (c.t, 0.006), c.straddles);
+    }
+}
+
+TEST (VoiceGeneratorTruth, RoomTailsFollowTheNotesUntilTheRoomFadesBelowTheVoicingThreshold)
+{
+    VoiceScore score;
+    score.notes.push_back ({});
+    score.notes.back().onset = 0.2;
+    score.notes.back().offset = 0.6;
+    score.notes.back().pitch = 57.0;
+    score.duration = 2.5;
+
+    VoiceSettings settings;
+    settings.reverbMix = 0.5;
+    settings.reverbTime = 0.6;
+    settings.keepRoomSignal = true;
+    const auto voice = VoiceGenerator::generate (score, settings);
+    ASSERT_EQ (voice.room.getNumChannels(), 1);
+    EXPECT_GT (voice.voiceRms, 0.0);
+
+    const std::vector<double> times { 0.1, 0.4, 0.62, 0.66, 2.3 };
+    const auto tails = voice.findRoomTails (times, 0.006);
+    ASSERT_EQ (tails.size(), times.size());
+    EXPECT_FALSE (tails[0]); // before the note: the room has heard nothing yet
+    EXPECT_FALSE (tails[1]); // the note itself is voiced
+    EXPECT_TRUE (tails[2]);  // just after it the room still sings the pitch
+    EXPECT_TRUE (tails[3]);
+    EXPECT_FALSE (tails[4]); // 1.7 s later it has decayed far below -20 dB
+
+    // A stricter threshold ends the tail sooner; without a kept room there is no tail.
+    EXPECT_FALSE (voice.findRoomTails ({ 0.66 }, 0.006, 20.0)[0]);
+    settings.keepRoomSignal = false;
+    const auto plain = VoiceGenerator::generate (score, settings);
+    EXPECT_EQ (plain.room.getNumChannels(), 0);
+    EXPECT_FALSE (plain.findRoomTails ({ 0.62 }, 0.006)[0]);
+}
+
 } // namespace kaloret::testsignals

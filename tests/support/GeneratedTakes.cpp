@@ -21,7 +21,7 @@ std::string TakeSpec::describe() const
     return text;
 }
 
-GeneratedVoice GeneratedTakes::make (const TakeSpec& spec)
+GeneratedVoice GeneratedTakes::make (const TakeSpec& spec, bool keepRoomSignal)
 {
     SeededRandom random (SeededRandom::deriveSeed (spec.seed, 77));
 
@@ -48,6 +48,7 @@ GeneratedVoice GeneratedTakes::make (const TakeSpec& spec)
     voice.reverbTime = random.nextRange (0.3, 0.8);
     voice.snrDb = spec.snrDb;
     voice.peakLevelDb = random.nextRange (-12.0, -1.0);
+    voice.keepRoomSignal = keepRoomSignal;
 
     return VoiceGenerator::generate (MelodyMaker::makeMelody (melody), voice);
 }

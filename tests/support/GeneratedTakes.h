@@ -35,8 +35,8 @@ constexpr std::uint64_t heldOutSeedBase = 900000;
 class GeneratedTakes
 {
 public:
-    /** Sings the take. */
-    static GeneratedVoice make (const TakeSpec& spec);
+    /** Sings the take; keepRoomSignal also returns the room's sound of the notes. */
+    static GeneratedVoice make (const TakeSpec& spec, bool keepRoomSignal = false);
 
     /** count takes cycling through ranges, rates (44.1, 48, 96 kHz), noise levels
         (clean, 40, 20, 10 dB) and rooms, seeds from seedBase on. */

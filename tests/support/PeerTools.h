@@ -92,8 +92,8 @@ public:
     /** Runs a program with the arguments, waiting at most timeoutSeconds. */
     ProcessRun run (const juce::String& name, const juce::StringArray& arguments, double timeoutSeconds = 600.0) const;
 
-    /** aubiopitch on a file; times are those aubio prints (the start of each hop, whose
-        analysis window ends one hop later). */
+    /** aubiopitch on a file; times are those aubio prints, the centres of its analysis
+        windows. */
     PeerPitchResult runAubioPitch (const juce::File& audioFile, const AubioPitchOptions& options = {}) const;
 
     /** aubionotes on a file. */

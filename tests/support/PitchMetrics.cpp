@@ -51,6 +51,12 @@ PitchTrackScores scorePitchTrack (const std::vector<float>& referenceF0, const s
         const auto estimate = estimatedF0[i];
         const auto estimateVoiced = estimate > 0.0f;
 
+        if (std::isnan (reference))
+        {
+            ++scores.ignoredReferenceFrames;
+            continue;
+        }
+
         if (! (reference > 0.0f))
         {
             ++scores.unvoicedReferenceFrames;

@@ -27,6 +27,7 @@ struct PitchTrackScores
     int octaveErrorFrames = 0;    ///< voiced reference frames whose estimate is off by whole octaves
     int recalledVoicedFrames = 0; ///< voiced reference frames estimated voiced
     int falseAlarmFrames = 0;     ///< unvoiced reference frames estimated voiced
+    int ignoredReferenceFrames = 0; ///< frames whose reference is neither voiced nor unvoiced (NaN), not scored
 
     double rawPitchAccuracy = 0.0;    ///< correctPitchFrames / voicedReferenceFrames (NaN without voiced frames)
     double octaveErrorRate = 0.0;     ///< octaveErrorFrames / voicedReferenceFrames (NaN without voiced frames)
@@ -50,6 +51,8 @@ double centsBetween (double referenceHz, double estimateHz);
 
 /** Scores an estimated track against the reference, frame for frame (both the same length).
 
+    A reference f0 above 0 is voiced, 0 (or below) unvoiced; NaN marks a frame whose voicing
+    is undecided (a room still ringing, say), which is counted as ignored and not scored.
     Throws std::invalid_argument when the lengths differ.
 */
 PitchTrackScores scorePitchTrack (const std::vector<float>& referenceF0, const std::vector<float>& estimatedF0,

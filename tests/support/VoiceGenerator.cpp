@@ -344,10 +344,29 @@ GeneratedVoice VoiceGenerator::generate (const VoiceScore& score, const VoiceSet
     auto voiceRms = singNotes (result.truth, settings, dry);
     if (! (voiceRms > 0.0))
         voiceRms = 0.1;
+    const auto keepRoom = settings.keepRoomSignal && settings.reverbMix > 0.0;
+    std::vector<float> sung;
+
+    if (keepRoom)
+        sung = dry;
+
     addUnvoicedSounds (result.truth, settings, voiceRms, dry);
 
     const auto channels = settings.numChannels;
     result.audio.setSize (channels, (int) numSamples);
+
+    if (keepRoom)
+    {
+        // The first channel's room on the sung notes alone: breaths and fricatives ring too,
+        // but carry no pitch.
+        const RoomReverb room (settings.sampleRate, settings.reverbTime, SeededRandom::deriveSeed (settings.seed, roomStream));
+        const auto wet = room.process (sung);
+        result.room.setSize (1, (int) numSamples);
+
+        for (size_t n = 0; n < numSamples; ++n)
+            result.room.setSample (0, (int) n, (float) (settings.reverbMix * wet[n]));
+    }
+
     double signalPower = 0.0;
     for (int c = 0; c < channels; ++c)
     {
@@ -360,6 +379,7 @@ GeneratedVoice VoiceGenerator::generate (const VoiceScore& score, const VoiceSet
             const auto wet = room.process (dry);
             for (size_t n = 0; n < numSamples; ++n)
                 samples[n] += (float) (settings.reverbMix * wet[n]);
+
         }
         for (size_t n = 0; n < numSamples; ++n)
             signalPower += (double) samples[n] * samples[n];
@@ -393,6 +413,7 @@ GeneratedVoice VoiceGenerator::generate (const VoiceScore& score, const VoiceSet
         }
     }
 
+    result.voiceRms = voiceRms;
     const auto peak = result.audio.getMagnitude (0, (int) numSamples);
     if (peak > 0.0f)
     {
@@ -400,8 +421,45 @@ GeneratedVoice VoiceGenerator::generate (const VoiceScore& score, const VoiceSet
         result.audio.applyGain (gain);
         if (settings.keepCleanSignal)
             result.clean.applyGain (gain);
+        if (keepRoom)
+            result.room.applyGain (gain);
+        result.voiceRms *= gain;
     }
     return result;
+}
+
+std::vector<bool> GeneratedVoice::findRoomTails (const std::vector<double>& times, double halfWindowSeconds,
+                                                 double thresholdDb) const
+{
+    std::vector<bool> tails (times.size(), false);
+    const auto length = room.getNumSamples();
+
+    if (room.getNumChannels() == 0 || length == 0 || ! (voiceRms > 0.0))
+        return tails;
+
+    const auto limit = voiceRms * std::pow (10.0, thresholdDb / 20.0);
+    const auto* wet = room.getReadPointer (0);
+
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        if (truth.isVoicedAt (times[i]))
+            continue;
+
+        const auto first = std::max (0L, std::lround ((times[i] - halfWindowSeconds) * sampleRate));
+        const auto end = std::min ((long) length, std::lround ((times[i] + halfWindowSeconds) * sampleRate));
+
+        if (end <= first)
+            continue;
+
+        double sum = 0.0;
+
+        for (auto n = first; n < end; ++n)
+            sum += (double) wet[n] * wet[n];
+
+        tails[i] = std::sqrt (sum / (double) (end - first)) >= limit;
+    }
+
+    return tails;
 }
 
 std::vector<TruthFrame> GeneratedVoice::sampleTruth (int hopSize) const

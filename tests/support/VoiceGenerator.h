@@ -36,6 +36,7 @@ struct VoiceSettings
     double voicedThresholdDb = -20.0;    ///< how far a note's envelope may fall and still count as voiced
 
     bool keepCleanSignal = false;        ///< also return the take before noise was added
+    bool keepRoomSignal = false;         ///< also return the room's sound of the sung notes (scaled alike)
 };
 
 /** A generated take with its known answer. */
@@ -43,11 +44,20 @@ struct GeneratedVoice
 {
     juce::AudioBuffer<float> audio;   ///< the take, noise included
     juce::AudioBuffer<float> clean;   ///< the same before noise (scaled alike), when asked for
+    juce::AudioBuffer<float> room;    ///< the room's sound of the sung notes, first channel (scaled alike), when asked for and there is a room
     double sampleRate = 44100.0;
+    double voiceRms = 0.0;            ///< RMS of the sung notes (first channel, before the room) while they sound, scaled alike
     VoiceTruth truth;                 ///< notes and f0 at any time
 
     /** The truth at frame times n * hopSize / sampleRate over the whole take. */
     std::vector<TruthFrame> sampleTruth (int hopSize) const;
+
+    /** Per time: true where the truth is unvoiced but the room still rings with the voice,
+        its RMS over [t - halfWindow, t + halfWindow) within thresholdDb of voiceRms. The
+        room keeps the last pitch sounding after a note, so these times are neither voiced
+        nor unvoiced. All false without a kept room signal. */
+    std::vector<bool> findRoomTails (const std::vector<double>& times, double halfWindowSeconds,
+                                     double thresholdDb = -20.0) const;
 };
 
 /** A synthetic singing voice with known pitch and notes.

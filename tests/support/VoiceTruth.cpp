@@ -136,6 +136,30 @@ bool VoiceTruth::isVoicedAt (double t) const
     return envelope > 0.0 && envelope >= voicedRatio * std::pow (10.0, note.levelDb / 20.0);
 }
 
+bool VoiceTruth::straddlesVoicingChange (double t, double halfWindowSeconds) const
+{
+    constexpr int steps = 16;
+    const auto voiced = isVoicedAt (t);
+
+    for (int i = 0; i <= steps; ++i)
+        if (isVoicedAt (t - halfWindowSeconds + 2.0 * halfWindowSeconds * i / steps) != voiced)
+            return true;
+
+    return false;
+}
+
+bool VoiceTruth::isFadingAt (double t, double floorDb) const
+{
+    const auto index = findNoteAt (t);
+
+    if (index < 0 || isVoicedAt (t))
+        return false;
+
+    const auto& note = notes[(size_t) index];
+    const auto envelope = getNoteEnvelopeAt (note, t);
+    return envelope > 0.0 && envelope >= std::pow (10.0, (note.levelDb + floorDb) / 20.0);
+}
+
 double VoiceTruth::getF0At (double t) const
 {
     return isVoicedAt (t) ? pitchToHz (getPitchAt (t)) : 0.0;

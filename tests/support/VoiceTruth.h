@@ -57,6 +57,14 @@ public:
     /** True where a note sounds loud enough to count as voiced. */
     bool isVoicedAt (double t) const;
 
+    /** True when the voicing changes somewhere within halfWindow seconds of t (a frame
+        that long straddles a note's edge). */
+    bool straddlesVoicingChange (double t, double halfWindowSeconds) const;
+
+    /** True where a note still sounds but has faded below the voicing threshold, yet not
+        below floorDb of its level (the soft ends of attacks and releases). */
+    bool isFadingAt (double t, double floorDb) const;
+
     /** The f0 at t in Hz, 0 when unvoiced. */
     double getF0At (double t) const;
 
