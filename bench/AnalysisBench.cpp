@@ -16,9 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kaloret::testsignals
 {
@@ -159,14 +162,92 @@ BENCHMARK (BM_AnalysisOfOneMinute)->Arg (44100)->Arg (96000)->Unit (benchmark::k
 // The delay of aubionotes' onsets on these melodies (its buffer of 512 and its onset detector).
 constexpr double aubioNotesDelay = 0.064;
 
+namespace
+{
+    constexpr NoteStart noteStarts[] = { NoteStart::separate, NoteStart::consonant, NoteStart::glide };
+    const char* const noteStartNames[] = { "separate", "consonant", "glide" };
+
+    /** Onset counts summed over several takes, overall and by how the reference notes begin. */
+    struct OnsetTally
+    {
+        int reference = 0, found = 0, matched = 0;
+        int kindReference[3] {}, kindFound[3] {}, kindMatched[3] {};
+        std::vector<double> kindErrors[3];  // signed onset errors, seconds
+
+        /** Adds one take; the estimates are split by the reference note nearest to each. */
+        void add (const VoiceTruth& truth, const std::vector<NoteEvent>& estimate)
+        {
+            const auto notes = truth.getNotes();
+            const auto starts = truth.getNoteStarts();
+            const auto all = scoreNoteOnsets (notes, estimate);
+            reference += all.referenceNotes;
+            found += all.estimatedNotes;
+            matched += all.matchedNotes;
+            const auto nearest = findNearestReferenceNotes (notes, estimate);
+
+            for (int k = 0; k < 3; ++k)
+            {
+                std::vector<NoteEvent> kindNotes, kindEstimate;
+
+                for (size_t r = 0; r < notes.size(); ++r)
+                    if (starts[r] == noteStarts[k])
+                        kindNotes.push_back (notes[r]);
+
+                for (size_t e = 0; e < estimate.size(); ++e)
+                    if (nearest[e] >= 0 && starts[(size_t) nearest[e]] == noteStarts[k])
+                        kindEstimate.push_back (estimate[e]);
+
+                const auto scores = scoreNoteOnsets (kindNotes, kindEstimate);
+                kindReference[k] += scores.referenceNotes;
+                kindFound[k] += scores.estimatedNotes;
+                kindMatched[k] += scores.matchedNotes;
+
+                // The signed error of each note's nearest estimate of its pitch, within 250 ms.
+                for (const auto& note : kindNotes)
+                {
+                    const NoteEvent* best = nullptr;
+
+                    for (const auto& e : kindEstimate)
+                        if (std::abs (e.pitch - note.pitch) <= 0.5 && std::abs (e.onset - note.onset) <= 0.25
+                            && (best == nullptr || std::abs (e.onset - note.onset) < std::abs (best->onset - note.onset)))
+                            best = &e;
+
+                    if (best != nullptr)
+                        kindErrors[k].push_back (best->onset - note.onset);
+                }
+            }
+        }
+    };
+
+    double fMeasure (int reference, int found, int matched)
+    {
+        const auto precision = found > 0 ? (double) matched / found : 0.0;
+        const auto recall = reference > 0 ? (double) matched / reference : 0.0;
+        return precision + recall > 0.0 ? 2.0 * precision * recall / (precision + recall) : 0.0;
+    }
+
+    double median (std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    }
+}
+
 // Onset F-measure (onset within 50 ms, pitch within 50 cents) of our sung notes and of
-// aubionotes' notes against the known notes of clean generated melodies.
+// aubionotes' notes against the known notes of clean generated melodies; then the same by
+// how the reference notes begin (after a rest or dip, after a fricative, glided from the
+// note before), each estimate counted with the reference note nearest to it, with the median
+// signed onset error of each kind (positive: late).
 static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
 {
     const PeerTools tools;
     const bool haveAubio = tools.isInstalled ("aubionotes");
-    int reference = 0, ourFound = 0, ourMatched = 0, theirFound = 0, theirMatched = 0, ourLooseMatched = 0,
-        theirShiftedMatched = 0;
+    OnsetTally ours, theirs;
+    int ourLooseMatched = 0, theirShiftedMatched = 0;
 
     for (auto _ : state)
     {
@@ -186,18 +267,13 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
             const auto truth = voice.truth.getNotes();
 
             const auto sung = AnalyseTool::analyseFile (file).getSungNotes();
-            const auto ours = scoreNoteOnsets (truth, sung);
-            reference += ours.referenceNotes;
-            ourFound += ours.estimatedNotes;
-            ourMatched += ours.matchedNotes;
+            ours.add (voice.truth, sung);
             ourLooseMatched += scoreNoteOnsets (truth, sung, 0.1).matchedNotes;
 
             if (haveAubio)
             {
                 const auto aubio = tools.runAubioNotes (file);
-                const auto theirs = scoreNoteOnsets (truth, aubio.notes);
-                theirFound += theirs.estimatedNotes;
-                theirMatched += theirs.matchedNotes;
+                theirs.add (voice.truth, aubio.notes);
 
                 // aubionotes reports its onsets late by a steady delay; with it taken off:
                 auto shifted = aubio.notes;
@@ -208,25 +284,31 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
         }
     }
 
-    const auto fMeasure = [reference] (int found, int matched)
-    {
-        const auto precision = found > 0 ? (double) matched / found : 0.0;
-        const auto recall = reference > 0 ? (double) matched / reference : 0.0;
-        return precision + recall > 0.0 ? 2.0 * precision * recall / (precision + recall) : 0.0;
-    };
-
+    const auto reference = ours.reference;
     state.counters["reference_notes"] = reference;
-    state.counters["kaloret_notes"] = ourFound;
-    state.counters["kaloret_precision"] = ourFound > 0 ? (double) ourMatched / ourFound : 0.0;
-    state.counters["kaloret_recall"] = (double) ourMatched / std::max (1, reference);
-    state.counters["kaloret_f"] = fMeasure (ourFound, ourMatched);
-    state.counters["kaloret_f_100ms"] = fMeasure (ourFound, ourLooseMatched);
+    state.counters["kaloret_notes"] = ours.found;
+    state.counters["kaloret_precision"] = ours.found > 0 ? (double) ours.matched / ours.found : 0.0;
+    state.counters["kaloret_recall"] = (double) ours.matched / std::max (1, reference);
+    state.counters["kaloret_f"] = fMeasure (reference, ours.found, ours.matched);
+    state.counters["kaloret_f_100ms"] = fMeasure (reference, ours.found, ourLooseMatched);
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const juce::String kind (noteStartNames[k]);
+        state.counters[(kind + "_notes").toStdString()] = ours.kindReference[k];
+        state.counters[("kaloret_f_" + kind).toStdString()] = fMeasure (ours.kindReference[k], ours.kindFound[k], ours.kindMatched[k]);
+        state.counters[("kaloret_median_error_ms_" + kind).toStdString()] = 1000.0 * median (ours.kindErrors[k]);
+    }
 
     if (haveAubio)
     {
-        state.counters["aubionotes_notes"] = theirFound;
-        state.counters["aubionotes_f"] = fMeasure (theirFound, theirMatched);
-        state.counters["aubionotes_f_delay_removed"] = fMeasure (theirFound, theirShiftedMatched);
+        state.counters["aubionotes_notes"] = theirs.found;
+        state.counters["aubionotes_f"] = fMeasure (reference, theirs.found, theirs.matched);
+        state.counters["aubionotes_f_delay_removed"] = fMeasure (reference, theirs.found, theirShiftedMatched);
+
+        for (int k = 0; k < 3; ++k)
+            state.counters[("aubionotes_f_" + juce::String (noteStartNames[k])).toStdString()]
+                = fMeasure (theirs.kindReference[k], theirs.kindFound[k], theirs.kindMatched[k]);
     }
 }
 BENCHMARK (BM_NoteOnsetsAgainstAubioNotes)->Unit (benchmark::kSecond)->Iterations (1);

@@ -152,4 +152,14 @@ TEST (PitchMetrics, ScoresNoteOnsets)
     }
 }
 
+TEST (PitchMetrics, FindsTheReferenceNoteNearestToEachEstimate)
+{
+    const std::vector<NoteEvent> reference { { 1.0, 1.5, 60 }, { 2.0, 2.5, 62 }, { 3.0, 3.5, 64 } };
+    const std::vector<NoteEvent> estimate { { 0.2, 1.0, 70 }, { 1.06, 1.5, 60 }, { 1.5, 2.0, 60 }, { 2.7, 3.0, 64 }, { 9.0, 9.5, 50 } };
+    // The pitch does not count; a tie goes to the earlier reference note.
+    EXPECT_EQ (findNearestReferenceNotes (reference, estimate), (std::vector<int> { 0, 0, 0, 2, 2 }));
+    EXPECT_EQ (findNearestReferenceNotes ({}, estimate), (std::vector<int> (5, -1)));
+    EXPECT_TRUE (findNearestReferenceNotes (reference, {}).empty());
+}
+
 } // namespace kaloret::testsignals

@@ -386,6 +386,27 @@ TEST (VoiceGeneratorTruth, OverlappingNotesAreCutToOneVoice)
     EXPECT_EQ (truth.findNoteAt (0.75), 1);
 }
 
+TEST (VoiceGeneratorTruth, TellsHowEachNoteBegins)
+{
+    VoiceScore score;
+    ScoreNote plain, afterFricative, afterBreath, glided, afterDip;
+    plain.onset = 0.2, plain.offset = 0.6;
+    glided.onset = 0.6, glided.offset = 1.0, glided.attack = 0.0, glided.glideFromPitch = 57.0, glided.glideDuration = 0.08;
+    afterFricative.onset = 1.5, afterFricative.offset = 2.0;
+    afterBreath.onset = 2.6, afterBreath.offset = 3.0;
+    afterDip.onset = 3.06, afterDip.offset = 3.5;
+    score.notes = { afterDip, plain, afterBreath, glided, afterFricative }; // any order
+    score.unvoiced = { { 1.35, 1.5, UnvoicedKind::sh, -12.0 },   // ends at the onset
+                       { 2.2, 2.5, UnvoicedKind::breath, -25.0 }, // a breath in the rest
+                       { 2.5, 2.6, UnvoicedKind::breath, -25.0 }, // even right before the note
+                       { 3.9, 4.0, UnvoicedKind::s, -12.0 } };    // after the last note
+    const VoiceTruth truth (score);
+    const std::vector<NoteStart> expected { NoteStart::separate, NoteStart::glide, NoteStart::consonant,
+                                            NoteStart::separate, NoteStart::separate };
+    EXPECT_EQ (truth.getNoteStarts(), expected);
+    EXPECT_TRUE (VoiceTruth().getNoteStarts().empty());
+}
+
 //==============================================================================
 TEST (VoiceGeneratorMelody, NotesStayInRangeOnTheBeatAndApart)
 {

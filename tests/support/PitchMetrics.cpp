@@ -152,4 +152,17 @@ NoteOnsetScores scoreNoteOnsets (const std::vector<NoteEvent>& reference, const 
     return scores;
 }
 
+std::vector<int> findNearestReferenceNotes (const std::vector<NoteEvent>& reference, const std::vector<NoteEvent>& estimate)
+{
+    std::vector<int> nearest (estimate.size(), -1);
+
+    for (size_t e = 0; e < estimate.size(); ++e)
+        for (size_t r = 0; r < reference.size(); ++r)
+            if (nearest[e] < 0
+                || std::abs (reference[r].onset - estimate[e].onset) < std::abs (reference[(size_t) nearest[e]].onset - estimate[e].onset))
+                nearest[e] = (int) r;
+
+    return nearest;
+}
+
 } // namespace kaloret::testsignals

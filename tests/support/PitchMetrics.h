@@ -69,4 +69,9 @@ std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<dou
 NoteOnsetScores scoreNoteOnsets (const std::vector<NoteEvent>& reference, const std::vector<NoteEvent>& estimate,
                                  double onsetTolerance = 0.05, double pitchToleranceCents = 50.0);
 
+/** For every estimated note, the index of the reference note whose onset lies nearest to
+    its onset (the earlier one on a tie), or -1 without reference notes. Splits the
+    estimates by the kind of note they most likely stand for, to score note kinds apart. */
+std::vector<int> findNearestReferenceNotes (const std::vector<NoteEvent>& reference, const std::vector<NoteEvent>& estimate);
+
 } // namespace kaloret::testsignals

@@ -65,6 +65,27 @@ std::vector<NoteEvent> VoiceTruth::getNotes() const
     return result;
 }
 
+std::vector<NoteStart> VoiceTruth::getNoteStarts() const
+{
+    constexpr double sameTime = 1.0e-6;
+    std::vector<NoteStart> starts;
+    starts.reserve (notes.size());
+
+    for (const auto& n : notes)
+    {
+        auto start = NoteStart::separate;
+
+        if (n.glideDuration > 0.0)
+            start = NoteStart::glide;
+        else if (std::any_of (unvoiced.begin(), unvoiced.end(), [&n] (const auto& u)
+                              { return u.kind != UnvoicedKind::breath && std::abs (u.offset - n.onset) < sameTime; }))
+            start = NoteStart::consonant;
+
+        starts.push_back (start);
+    }
+    return starts;
+}
+
 int VoiceTruth::findNoteAt (double t) const
 {
     const auto next = std::upper_bound (notes.begin(), notes.end(), t, [] (double time, const auto& n) { return time < n.onset; });

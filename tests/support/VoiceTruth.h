@@ -17,6 +17,14 @@ struct TruthFrame
     bool voiced = false;
 };
 
+/** How a note of a generated voice begins. */
+enum class NoteStart
+{
+    separate,   ///< after a rest, a breath or a short dip: the attack ramp starts at the onset
+    consonant,  ///< right after a fricative (s, sh, f) that ends at the onset
+    glide       ///< joined to the note before: the pitch starts gliding at the onset
+};
+
 /** The known answer for a generated voice: its notes and its f0 at any time.
 
     Built from the score the generator sang, with overlapping notes cut so the voice stays
@@ -41,6 +49,9 @@ public:
 
     /** The notes as onset, offset and steady pitch, the reference for note detection. */
     std::vector<NoteEvent> getNotes() const;
+
+    /** How each note of getScoreNotes() begins, in the same order. */
+    std::vector<NoteStart> getNoteStarts() const;
 
     /** Seconds of audio the score fills. */
     double getDuration() const { return duration; }

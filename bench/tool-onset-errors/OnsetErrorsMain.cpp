@@ -1,0 +1,247 @@
+// kaloret-onset-errors: where the analysis puts note onsets on the generated melodies of the
+// note-onset benchmark. For every known note, the signed error (estimate minus truth) of the
+// nearest sung note of its pitch, summed up by how the note begins; how far the pitch track
+// lags the truth; with -v every note; with -c the boundary curves of one melody frame by frame.
+//
+//   kaloret-onset-errors [-v] [RATE]
+//   kaloret-onset-errors -c MELODY FROM TO
+
+#include "engine/FrameFeatureAnalyser.h"
+#include "engine/NoteBoundaryDetection.h"
+#include "engine/ResampledClipReader.h"
+#include "files/AudioFileFormats.h"
+#include "support/AnalyseTool.h"
+#include "support/AudioFileIO.h"
+#include "support/GeneratedTakes.h"
+#include "support/MelodyMaker.h"
+#include "support/PitchMetrics.h"
+#include "support/VoiceGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace kaloret::testsignals;
+
+namespace
+{
+    constexpr int melodyCount = 12;
+    const char* const startNames[] = { "separate", "consonant", "glide" };
+
+    /** Melody i of the note-onset benchmark. */
+    GeneratedVoice singBenchmarkMelody (int i, double rate = 44100.0)
+    {
+        const VoiceRange ranges[] = { VoiceRange::man, VoiceRange::woman, VoiceRange::child };
+        MelodySettings melody;
+        melody.range = ranges[i % 3];
+        melody.seed = heldOutSeedBase + 100 + (std::uint64_t) i;
+        melody.duration = 10.0;
+        VoiceSettings settings;
+        settings.range = melody.range;
+        settings.seed = melody.seed;
+        settings.sampleRate = rate;
+        return VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
+    }
+
+    struct Tally
+    {
+        std::vector<double> errors;         // seconds, of the notes that found a sung note
+        std::vector<double> glideFractions; // error over glide length
+        int notes = 0, within50 = 0, within100 = 0, missing = 0;
+    };
+
+    void print (const char* name, Tally& t)
+    {
+        auto& e = t.errors;
+        std::sort (e.begin(), e.end());
+        double mean = 0.0;
+        for (auto v : e)
+            mean += v;
+        mean = e.empty() ? 0.0 : mean / (double) e.size();
+        const auto at = [] (const std::vector<double>& v, double q) { return v.empty() ? 0.0 : v[(size_t) std::lround (q * (double) (v.size() - 1))]; };
+        std::printf ("%-10s notes %3d  within 50 ms %3d (%.2f)  within 100 ms %3d  none %2d  error mean %+6.1f  median %+6.1f  p10 %+6.1f  p90 %+6.1f ms",
+                     name, t.notes, t.within50, t.notes > 0 ? (double) t.within50 / t.notes : 0.0, t.within100, t.missing,
+                     mean * 1000.0, at (e, 0.5) * 1000.0, at (e, 0.1) * 1000.0, at (e, 0.9) * 1000.0);
+        if (! t.glideFractions.empty())
+        {
+            std::sort (t.glideFractions.begin(), t.glideFractions.end());
+            std::printf ("  (median %.2f of the glide)", at (t.glideFractions, 0.5));
+        }
+        std::printf ("\n");
+    }
+
+    /** Prints the boundary curves of an analysed file frame by frame between two times. */
+    void printCurves (const juce::File& file, const VoiceTruth& truth, double from, double to)
+    {
+        juce::AudioFormatManager formats;
+        kaloret::registerAudioFileFormats (formats);
+        auto reader = kaloret::openAudioFile (formats, file);
+        const auto clip = AnalyseTool::analyseReader (*reader);
+        const auto& a = clip.analysis;
+        const int frameSize = a.frameSize;
+        const int hop = a.hopSize;
+        kaloret::ResampledClipReader main (frameSize, hop, a.analysisRate);
+        main.setReader (reader.get(), false);
+        main.prepare();
+        kaloret::FrameFeatureAnalyser features (a.analysisRate > 60000.0 ? 2 : 1);
+        juce::AudioBuffer<float> frame (1, frameSize);
+        const auto n = (int) a.fundamentalBins.size();
+
+        for (int k = 0; k < n; ++k)
+        {
+            main.readFrame (frame, k * hop);
+            features.addFrameSpectrum (frame.getReadPointer (0), frameSize);
+            features.addCentreEnergy (frame.getReadPointer (0), frameSize);
+        }
+
+        const auto spectral = features.spectralChange();
+        const auto energy = features.energyChange();
+        const auto roughness = kaloret::computeLevelRoughness (a.peakLevel);
+        const auto variation = kaloret::computePitchVariation (a.fundamentalBins);
+        std::vector<bool> boundary ((size_t) n + 1, false);
+        for (const auto& note : a.notes)
+            boundary[(size_t) note.start] = true;
+
+        const auto at = [] (const std::vector<float>& c, int i) { return i < (int) c.size() ? c[(size_t) i] : 0.0f; };
+        std::printf ("frame time truth f0 voiced spectral energy pitchvar roughness peak light strong\n");
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto t = clip.frameTimes[(size_t) k];
+            if (t >= from && t <= to)
+                std::printf ("%5d %.4f %6.2f %7.2f %d %7.3f %7.3f %6.3f %6.3f %6.3f %7.3f %6.3f%s\n", k, t, truth.getPitchAt (t),
+                             clip.f0[(size_t) k], (int) clip.voiced[(size_t) k], at (spectral, k), at (energy, k), at (variation, k),
+                             at (roughness, k), at (a.peakLevel, k), at (a.boundaryStrengthAlt, k), at (a.boundaryStrength, k),
+                             boundary[(size_t) k] ? "  <- boundary" : "");
+        }
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const ScratchDirectory scratch ("kaloret-onset-errors");
+
+    if (argc > 1 && std::string (argv[1]) == "-c")
+    {
+        if (argc != 5)
+        {
+            std::fprintf (stderr, "usage: kaloret-onset-errors [-v] [RATE] | -c MELODY FROM TO\n");
+            return 2;
+        }
+
+        const auto voice = singBenchmarkMelody (std::clamp (std::atoi (argv[2]), 0, melodyCount - 1));
+        const auto file = scratch.getFile ("melody.wav");
+        AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
+        printCurves (file, voice.truth, std::atof (argv[3]), std::atof (argv[4]));
+        return 0;
+    }
+
+    const bool verbose = argc > 1 && std::string (argv[1]) == "-v";
+    const auto rate = argc > (verbose ? 2 : 1) ? std::atof (argv[verbose ? 2 : 1]) : 44100.0;
+
+    if (! (rate >= 8000.0 && rate <= 384000.0))
+    {
+        std::fprintf (stderr, "usage: kaloret-onset-errors [-v] [RATE] | -c MELODY FROM TO\n");
+        return 2;
+    }
+    Tally tallies[4]; // by note start, then all
+    int reference = 0, found = 0, matched = 0;
+    constexpr int shifts = 4;
+    double lagError[2 * shifts + 1] {};
+
+    for (int i = 0; i < melodyCount; ++i)
+    {
+        const auto voice = singBenchmarkMelody (i, rate);
+        const auto file = scratch.getFile ("melody-" + juce::String (i) + ".wav");
+        AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
+        const auto clip = AnalyseTool::analyseFile (file);
+        const auto sung = clip.getSungNotes();
+        const auto scores = scoreNoteOnsets (voice.truth.getNotes(), sung);
+        reference += scores.referenceNotes;
+        found += scores.estimatedNotes;
+        matched += scores.matchedNotes;
+
+        // The pitch error with the truth read some half hops later than the frame times.
+        for (int shift = -shifts; shift <= shifts; ++shift)
+        {
+            double sum = 0.0;
+            int count = 0;
+            for (size_t k = 0; k < clip.f0.size(); ++k)
+            {
+                const auto t = clip.frameTimes[k] + shift * 0.5 * clip.analysis.hopSize / clip.analysis.analysisRate;
+                if (clip.f0[k] <= 0.0f || ! voice.truth.isVoicedAt (t) || ! voice.truth.isVoicedAt (clip.frameTimes[k]))
+                    continue;
+                const auto e = std::min (1.0, std::abs (69.0 + 12.0 * std::log2 (clip.f0[k] / 440.0) - voice.truth.getPitchAt (t)));
+                sum += e * e;
+                ++count;
+            }
+            lagError[shift + shifts] += sum / std::max (1, count) / melodyCount;
+        }
+
+        const auto& notes = voice.truth.getScoreNotes();
+        const auto starts = voice.truth.getNoteStarts();
+
+        if (verbose)
+        {
+            std::printf ("melody %d: %zu notes, %zu sung\n", i, notes.size(), sung.size());
+            for (const auto& n : sung)
+            {
+                const auto* near = &notes.front();
+                for (const auto& t : notes)
+                    if (std::abs (t.onset - n.onset) < std::abs (near->onset - n.onset))
+                        near = &t;
+                if (std::abs (near->onset - n.onset) > 0.05 || std::abs (near->pitch - n.pitch) > 0.5)
+                    std::printf ("  unmatched sung note %.3f..%.3f pitch %.2f (nearest known note %.3f pitch %.1f)\n", n.onset,
+                                 n.offset, n.pitch, near->onset, near->pitch);
+            }
+        }
+
+        for (size_t j = 0; j < notes.size(); ++j)
+        {
+            const auto& note = notes[j];
+            const auto kind = (int) starts[j];
+            const NoteEvent* best = nullptr;
+            for (const auto& n : sung)
+                if (std::abs (n.pitch - note.pitch) <= 0.5 && std::abs (n.onset - note.onset) <= 0.25
+                    && (best == nullptr || std::abs (n.onset - note.onset) < std::abs (best->onset - note.onset)))
+                    best = &n;
+
+            if (verbose)
+                std::printf ("  %-9s onset %.3f pitch %.1f attack %.3f glide %.3f vibrato %2.0f cents: %s %+.1f ms\n", startNames[kind],
+                             note.onset, note.pitch, note.attack, note.glideDuration, note.vibratoDepth,
+                             best != nullptr ? "sung" : "none", best != nullptr ? (best->onset - note.onset) * 1000.0 : 0.0);
+
+            for (auto* t : { &tallies[kind], &tallies[3] })
+            {
+                ++t->notes;
+                if (best == nullptr)
+                {
+                    ++t->missing;
+                    continue;
+                }
+                const auto error = best->onset - note.onset;
+                t->errors.push_back (error);
+                t->within50 += std::abs (error) <= 0.05 ? 1 : 0;
+                t->within100 += std::abs (error) <= 0.1 ? 1 : 0;
+                if (note.glideDuration > 0.0)
+                    t->glideFractions.push_back (error / note.glideDuration);
+            }
+        }
+    }
+
+    const auto p = found > 0 ? (double) matched / found : 0.0, r = reference > 0 ? (double) matched / reference : 0.0;
+    std::printf ("known notes %d, sung %d, matched %d: precision %.3f recall %.3f F %.3f\n", reference, found, matched, p, r,
+                 p + r > 0 ? 2 * p * r / (p + r) : 0.0);
+    std::printf ("pitch error (mean square, semitones) with the truth read s half hops later:");
+    for (int shift = -shifts; shift <= shifts; ++shift)
+        std::printf (" %+d: %.5f", shift, lagError[shift + shifts]);
+    std::printf ("\n");
+
+    for (int k = 0; k < 3; ++k)
+        print (startNames[k], tallies[k]);
+    print ("all", tallies[3]);
+    return 0;
+}
