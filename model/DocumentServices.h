@@ -92,6 +92,25 @@ public:
 
     /** Repaints the views that show the processing regions. */
     virtual void repaintProcessingRegions() = 0;
+
+    //==============================================================================
+    // Clip-level edits, processing regions and harmony rows.
+
+    /** Creates the playback slot of a new placement from the slot of the placement it was
+        cut off (a piece left over by a transfer or a note deletion). */
+    virtual void createRenderSlot (int fromPlacementId, int newPlacementId) = 0;
+
+    /** Parks the playback slots of archived placements and brings back those of restored
+        ones, so that the slots match the placement maps. */
+    virtual void syncParkedSlots() = 0;
+
+    /** The working processing regions, which the audio thread plays; a caller that writes
+        them back holds the render lock from the read on. */
+    virtual std::vector<std::pair<float, float>> getWorkingProcessingRegions() const = 0;
+
+    /** The lock under which the harmony renderer reads the working harmony rows. The edit
+        model's constructor asks for it too, so it must be answerable by then. */
+    virtual juce::CriticalSection& getHarmonyLock() = 0;
 };
 
 } // namespace kaloret

@@ -186,6 +186,41 @@ public:
     UndoRange redo (bool last);
 
     //==============================================================================
+    // Clip-level edits and harmony-timeline edits
+    // (model/EditModelClipEdits.cpp, model/EditModelHarmonyTimeline.cpp).
+
+    /** Puts an arriving clip (a transfer recording or a host region) on the time line and
+        returns its new placement id. An empty name becomes "Clip " and the id + 1. With record,
+        the placements it lands on are cut (archived when covered, split in two when it lies
+        inside one, trimmed otherwise) and the whole change is one "Audio Transfer" step. */
+    int addTransferredClip (int clipId, double start, double end, double offset, double sourceEnd,
+                            double scale, juce::String& name, bool record);
+
+    /** Cuts the time of the selected notes (by placement id) out of their placements: each is
+        trimmed, split into placements showing copies of its clip, or taken off the time line,
+        and the cut time leaves the processing regions. One "Delete Notes" step; nothing is
+        recorded when no active placement is touched. */
+    void deleteNotes (std::map<int, std::set<int>> selection);
+
+    /** The frame ranges [first, end) of the runs of consecutive note indices of the set,
+        each clamped to [firstFrame, lastFrame]; indices that name no note of the clip are
+        ignored. */
+    std::vector<std::pair<int, int>> collectNoteRuns (int firstFrame, int lastFrame, int clipId,
+                                                      const std::set<int>& noteIndices) const;
+
+    /** Empties a harmony row in both copies; always one undoable step. */
+    void clearHarmonyRow (int row);
+
+    /** Adds [start, end] to a harmony row, merging it with the ranges it meets. Without
+        commit only the working row shows it (a live drag, each call starting from the
+        committed row); with commit both copies take it as one undoable step. Row -1 does
+        nothing. */
+    void editHarmonyTimeline (int row, float start, float end, bool commit);
+
+    /** Cuts [start, end] out of a harmony row; live and committed as editHarmonyTimeline. */
+    void removeHarmonyRange (int row, float start, float end, bool commit);
+
+    //==============================================================================
     /** The document that holds this model. */
     DocumentServices* owner = nullptr;
     /** Note models by clip id. Owned, except in a host-track document, where the host side

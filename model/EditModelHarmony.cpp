@@ -7,8 +7,12 @@ namespace kaloret
 
 void EditModel::addHarmonyRow()
 {
-    harmonyRows.emplace_back();
-    committedHarmonyRows.emplace_back();
+    {
+        // The renderer reads the working rows; growing the list may move them.
+        const juce::ScopedLock harmonyLock (owner->getHarmonyLock());
+        harmonyRows.emplace_back();
+        committedHarmonyRows.emplace_back();
+    }
     setHarmonyRow (static_cast<int> (harmonyRows.size()) - 1, false);
 }
 
@@ -28,8 +32,11 @@ void EditModel::setHarmonyRow (int row, bool record)
     }
 
     const HarmonyRow arrangement { { 0.0f, getLatestPlacementEnd() } };
-    harmonyRows[static_cast<size_t> (row)] = arrangement;
-    committedHarmonyRows[static_cast<size_t> (row)] = arrangement;
+    {
+        const juce::ScopedLock harmonyLock (owner->getHarmonyLock());
+        harmonyRows[static_cast<size_t> (row)] = arrangement;
+        committedHarmonyRows[static_cast<size_t> (row)] = arrangement;
+    }
 
     if (record)
     {

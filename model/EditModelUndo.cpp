@@ -75,8 +75,12 @@ namespace
                 || static_cast<size_t> (row) >= model.harmonyRows.size())
                 return;
 
-            model.committedHarmonyRows[static_cast<size_t> (row)] = toHarmonyRow (valuesOf (record));
-            model.harmonyRows[static_cast<size_t> (row)] = model.committedHarmonyRows[static_cast<size_t> (row)];
+            {
+                // The harmony renderer reads the working rows under this lock.
+                const juce::ScopedLock harmonyLock (model.owner->getHarmonyLock());
+                model.committedHarmonyRows[static_cast<size_t> (row)] = toHarmonyRow (valuesOf (record));
+                model.harmonyRows[static_cast<size_t> (row)] = model.committedHarmonyRows[static_cast<size_t> (row)];
+            }
 
             if (redo)
                 range.showPitch = false;

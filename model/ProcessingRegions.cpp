@@ -1,6 +1,7 @@
 #include "model/ProcessingRegions.h"
 
 #include "model/EditModel.h"
+#include "model/TimeRanges.h"
 
 #include <algorithm>
 
@@ -97,6 +98,60 @@ void editProcessingRegion (DocumentServices& document, EditModel& model, int reg
         model.addUndoStep ({ record }, -1);
     }
 
+    document.repaintProcessingRegions();
+}
+
+//==============================================================================
+void mergeProcessingRegions (DocumentServices& document)
+{
+    // The regions are read and written back in one hold of the lock, so that no other writer
+    // comes between.
+    const juce::ScopedLock lock (document.getRenderLock());
+    auto regions = document.getWorkingProcessingRegions();
+    mergeOverlappingRegions (regions);
+    document.setWorkingProcessingRegions (regions);
+}
+
+void addProcessingRegion (DocumentServices& document, float start, float end)
+{
+    {
+        const juce::ScopedLock lock (document.getRenderLock());
+        auto regions = document.getWorkingProcessingRegions();
+        regions.emplace_back (start, end);
+        mergeOverlappingRegions (regions);
+        document.setProcessingRegions (flattenRegions (regions));
+    }
+    document.repaintProcessingRegions();
+}
+
+void subtractProcessingRange (DocumentServices& document, EditModel& model, float start, float end, bool commit)
+{
+    EditRecord record;
+    {
+        const juce::ScopedLock lock (document.getRenderLock());
+        if (commit)
+        {
+            record.type = processingRegion;
+            record.clipId = 0;
+            record.auxBefore = start;
+            record.auxAfter = end;
+            record.valuesBefore = flattenRegions (document.getProcessingRegions());
+        }
+
+        auto regions = document.getWorkingProcessingRegions();
+        TimeRanges::subtract (regions, start, end);
+        regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                       [] (const auto& region) { return region.second - region.first < shortestProcessingRegionPiece; }),
+                       regions.end());
+        TimeRanges::sortByStart (regions);
+        document.setProcessingRegions (flattenRegions (regions));
+    }
+
+    if (commit)
+    {
+        record.valuesAfter = flattenRegions (document.getProcessingRegions());
+        model.addUndoStep ({ record }, -1);
+    }
     document.repaintProcessingRegions();
 }
 

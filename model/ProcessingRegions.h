@@ -32,4 +32,23 @@ std::vector<float> flattenRegions (const ProcessingRegionList& regions);
 void editProcessingRegion (DocumentServices& document, EditModel& model, int regionIndex, bool editStart,
                            float time, bool commit);
 
+//==============================================================================
+// The document's own changes of its processing regions, written through its services.
+
+/** Pieces shorter than this, in seconds, are dropped when a range is cut out of the regions. */
+constexpr float shortestProcessingRegionPiece = 0.05f;
+
+/** Merges what overlaps or touches in the working processing regions and sorts them by
+    start, under the render lock. */
+void mergeProcessingRegions (DocumentServices& document);
+
+/** Adds a range to the working processing regions, merges them and commits them, under the
+    render lock; then repaints. What an arriving clip does in a plug-in without a host track. */
+void addProcessingRegion (DocumentServices& document, float start, float end);
+
+/** Cuts [start, end] out of the working processing regions, drops pieces shorter than
+    shortestProcessingRegionPiece, sorts and commits them, under the render lock; with commit
+    the change is one "Processing Region" undo step of the model. Repaints either way. */
+void subtractProcessingRange (DocumentServices& document, EditModel& model, float start, float end, bool commit);
+
 } // namespace kaloret

@@ -43,8 +43,13 @@ namespace
         float getProjectLength() const override { return 0.0f; }
         void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
         void repaintProcessingRegions() override {}
+        void createRenderSlot (int, int) override {}
+        void syncParkedSlots() override {}
+        std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override { return {}; }
+        juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
 
         juce::CriticalSection renderLock;
+        juce::CriticalSection harmonyLock;
     };
 
     /** The analysis of a sung line: notes of 40 frames at stepping pitches with a little

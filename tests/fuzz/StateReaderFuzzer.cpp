@@ -38,8 +38,13 @@ namespace
         float getProjectLength() const override { return 0.0f; }
         void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
         void repaintProcessingRegions() override {}
+        void createRenderSlot (int, int) override {}
+        void syncParkedSlots() override {}
+        std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override { return {}; }
+        juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
 
         juce::CriticalSection renderLock;
+        juce::CriticalSection harmonyLock;
     };
 
     bool sameBytes (const juce::MemoryOutputStream& a, const juce::MemoryOutputStream& b)

@@ -2,6 +2,7 @@
 
 #include "model/DocumentServices.h"
 #include "model/EditModel.h"
+#include "model/ProcessingRegions.h"
 
 #include <algorithm>
 #include <thread>
@@ -50,11 +51,18 @@ public:
         noteRegionWrite();
     }
 
-    void addProcessingRegion (float start, float end) override { processingRegions.emplace_back (start, end); }
+    // Adding and cutting behave as the document's do, so that edits can be checked by their results.
+    void addProcessingRegion (float start, float end) override
+    {
+        addedRegions.emplace_back (start, end);
+        kaloret::addProcessingRegion (*this, start, end);
+    }
 
     void subtractProcessingRange (float start, float end, bool commit) override
     {
         subtractedRanges.emplace_back (start, end);
+        if (model != nullptr)
+            kaloret::subtractProcessingRange (*this, *model, start, end, commit);
     }
 
     /** Like the document: forgets the placement's slot and removes it from the model. */
@@ -94,6 +102,21 @@ public:
             ++regionWritesWithoutLock;
     }
 
+    //==============================================================================
+    // Clip-level edits, processing regions and harmony rows.
+
+    void createRenderSlot (int fromPlacementId, int newPlacementId) override
+    {
+        createdRenderSlots.emplace_back (fromPlacementId, newPlacementId);
+    }
+
+    void syncParkedSlots() override { ++parkedSlotSyncs; }
+
+    std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override { return workingProcessingRegions; }
+
+    juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
+
+    //==============================================================================
     MidiReferenceLookup getMidiReference() const override
     {
         MidiReferenceLookup lookup;
@@ -120,6 +143,10 @@ public:
     int regionWrites = 0;
     int regionWritesWithoutLock = 0;
     std::vector<std::pair<float, float>> subtractedRanges;
+    std::vector<std::pair<float, float>> addedRegions;
+    std::vector<std::pair<int, int>> createdRenderSlots;
+    int parkedSlotSyncs = 0;
+    juce::CriticalSection harmonyLock;
     std::vector<int> removedClips;
     std::vector<int> updatedEngines;
 
