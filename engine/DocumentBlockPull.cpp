@@ -38,6 +38,8 @@ void DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, in
 
     while (playing.load() == 1 && filled < region.numSamples)
     {
+        // Read before the copy: once processing has ended, everything it wrote is in the FIFO.
+        const bool stillProcessing = processingActive.load();
         int renderPos;
         {
             const juce::ScopedLock locked (slot.lock);
@@ -54,7 +56,7 @@ void DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, in
             break;
 
         // Nothing more will come: the slot has left its window or its processing ended.
-        if (renderPos < slot.startSample - blockLength || renderPos >= slot.endSample || ! processingActive.load())
+        if (renderPos < slot.startSample - blockLength || renderPos >= slot.endSample || ! stillProcessing)
             break;
 
         double waitMs = 2.0;
