@@ -351,6 +351,10 @@ public:
     void renderBypassBlock (RenderTrackSlot& slot, int placementId, bool highRate, bool first,
                             juce::AudioBuffer<float>& buffer, int& count);
 
+    /** Told after each block a slot rendered, on the processing thread under slotLock; the
+        document component watches the render here. */
+    virtual void slotBlockRendered (RenderTrackSlot&, int /*placementId*/) {}
+
     std::atomic<bool> playSynthSound { false }, playClickSound { false };
     juce::AudioBuffer<float> bypassFrame { 3, 8192 };
     juce::AudioBuffer<float> silence { 2, 4096 };

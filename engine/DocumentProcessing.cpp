@@ -202,6 +202,7 @@ bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
 
     int count = slot.hopSize;
     renderTrackBlock (slot, placementId, realtimeRendering, buffer, count);
+    slotBlockRendered (slot, placementId);
     if (slot.seekRequest.pending)
         return false;
 
