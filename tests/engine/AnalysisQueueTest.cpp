@@ -75,10 +75,10 @@ struct HeldJobs
 {
     PitchTrackTask::JobFactory make()
     {
-        return [this] (PitchTrackTask& task, const ClipAnalysis& request, const std::atomic<double>*& progress)
+        return [this] (PitchTrackTask& task, const ClipAnalysis& request, std::function<double()>& progress)
         {
             auto job = std::make_unique<HeldJob> (task, request, (int) made.size() + 1, holdAt);
-            progress = &job->progress;
+            progress = [raw = job.get()] { return raw->progress.load(); };
             made.push_back (job.get());
             return std::unique_ptr<GlobalThreadPoolJob> (std::move (job));
         };

@@ -19,7 +19,7 @@ using test::DocumentFixture;
 struct CountingQueue
 {
     int started = 0;
-    PitchTrackTask task { [this] (PitchTrackTask&, const ClipAnalysis&, const std::atomic<double>*&)
+    PitchTrackTask task { [this] (PitchTrackTask&, const ClipAnalysis&, std::function<double()>&)
                           {
                               ++started;
                               return std::unique_ptr<GlobalThreadPoolJob>();

@@ -72,7 +72,7 @@ struct EndToEnd
     }
 
     GlobalThreadPool pool;
-    test::KnownAnalysisFactory factory { twoNotes };
+    test::PitchTrackFactory factory;
     PitchTrackTask task { factory.make() };
     DocumentCore document;
 };
@@ -112,7 +112,7 @@ TEST_P (DocumentEndToEnd, RaisedSecondNotePlaysAndUndoRestoresTheSource)
     EndToEnd run;
     auto& document = run.document;
 
-    // Load and analyse.
+    // Load and analyse with the program's pitch-tracking job.
     ASSERT_TRUE (document.openAudioFile (wav.getFile()));
     ASSERT_TRUE (test::finishJobsAndTick (run.task, run.factory));
     ASSERT_EQ (document.renderSlots.size(), 1u);
