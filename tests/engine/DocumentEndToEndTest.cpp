@@ -47,12 +47,13 @@ struct EndToEnd
     {
         document.standalone = true;
         document.hostDrivenTransport = false;
-        document.realtimeRendering = false;
     }
 
-    /** Plays from 0 and pulls blocks like a device until the clip's length is delivered. */
+    /** Plays from 0 and pulls blocks like a device rendering offline (stop makes the
+        standalone real-time again) until the clip's length is delivered. */
     std::vector<float> play (int blockSize, int length)
     {
+        document.realtimeRendering = false;
         document.setPlaybackFormat (blockSize, rate, true);
         document.startPlayback (0);
 
