@@ -8,6 +8,7 @@
 #include "engine/HighBandFilter.h"
 #include "engine/HostTrackLink.h"
 #include "engine/InfoWindowPresenter.h"
+#include "engine/MonitorSounds.h"
 #include "engine/ProcessingDocument.h"
 #include "engine/RenderTrackSlot.h"
 #include "model/DocumentServices.h"
@@ -358,6 +359,7 @@ public:
     virtual void slotBlockRendered (RenderTrackSlot&, int /*placementId*/) {}
 
     std::atomic<bool> playSynthSound { false }, playClickSound { false };
+    MonitorSounds monitorSounds;
     juce::AudioBuffer<float> bypassFrame { 3, 8192 };
     juce::AudioBuffer<float> silence { 2, 4096 };
     juce::AudioBuffer<float> resampleBuffer { 2, 32768 };

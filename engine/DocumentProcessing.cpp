@@ -206,6 +206,11 @@ bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
     if (slot.seekRequest.pending)
         return false;
 
+    if (playSynthSound.load() || playClickSound.load())
+        if (const auto* model = editModel.findNoteModel (slot.noteModelId))
+            monitorSounds.addToBlock (buffer, count, *model, slot.renderPos, slot.hopSize, slot.frameSize, slot.sampleRate,
+                                      editModel.referenceFrequency, playSynthSound.load(), playClickSound.load());
+
     if (! fadeInDone)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)

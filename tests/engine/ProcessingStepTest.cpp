@@ -205,7 +205,7 @@ TEST (ProcessingStep, StandaloneCycleNeverWritesItsEndSample)
         auto& fifo = fixture.slot().outputFifo;
         while (fifo.getFill() > 0)
         {
-            stamps.push_back (fifo.getStamp (fifo.getReadPosition()));
+            stamps.push_back (fifo.getStamp (fifo.getReadPosition() % fifo.getCapacity()));
             fifo.readBlock (scratch, 0, 1, true);
         }
     }
@@ -315,6 +315,60 @@ TEST (ProcessingStep, HannFadeHalvesOfAPeriodicWindow)
     DocumentCore::applyHannFade (buffer, 6, 4, true, 2); // reaches past the end
     DocumentCore::applyHannFade (buffer, -1, 4, true, 2);
     EXPECT_EQ (buffer.getSample (0, 6), before);
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (ProcessingStepMonitorSounds, HarmonicWeightTableShape)
+{
+    struct Case { int bin; float weight; float tolerance; };
+    const Case cases[] = {
+        { 0, 0.0f, 0.0f }, { 1, 0.0037706f, 1.0e-6f }, { 2, 0.0075411f, 1.0e-6f }, { 7, 0.026394f, 1.0e-5f },
+        { 35, 0.0983918f, 1.0e-7f }, { 100, 0.0264394f, 1.0e-7f }, { 200, 0.0009489f, 1.0e-8f }, { 511, 1.0e-6f, 1.0e-8f },
+        { 512, 0.0f, 0.0f }, { -1, 0.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (synthHarmonicWeight (c.bin), c.weight, c.tolerance) << c.bin;
+
+    for (int bin = 1; bin <= 35; ++bin)
+        EXPECT_GT (synthHarmonicWeight (bin), synthHarmonicWeight (bin - 1)) << "rises to the peak at " << bin;
+    for (int bin = 36; bin < 512; ++bin)
+        EXPECT_LT (synthHarmonicWeight (bin), synthHarmonicWeight (bin - 1)) << "falls after the peak at " << bin;
+}
+
+TEST (ProcessingStepMonitorSounds, PhasesStayInTheHalfOpenCircle)
+{
+    const double pi = juce::MathConstants<double>::pi;
+    struct Case { double in, out; };
+    for (const auto& c : { Case { 0.0, 0.0 }, Case { pi, pi }, Case { 3.0 * pi, pi }, Case { -pi, pi }, Case { 2.5 * pi, 0.5 * pi },
+                           Case { -0.5 * pi, -0.5 * pi } })
+        EXPECT_NEAR (reduceMonitorPhase (c.in), c.out, 1.0e-9) << c.in;
+}
+
+TEST (ProcessingStepMonitorSounds, ClickAtANoteStartFallsOverFiveFrames)
+{
+    test::DocumentFixture fixture;
+    fixture.addClip (0, 0, test::makeSteadyAnalysis ({}, 100), { test::makeSilence (25600) });
+    const auto& model = *fixture.document.editModel.findNoteModel (0);
+    MonitorSounds sounds;
+    juce::AudioBuffer<float> block (2, 256);
+
+    for (int frame = 0; frame <= 5; ++frame)
+    {
+        block.clear();
+        sounds.addToBlock (block, 256, model, frame * 256, 256, 4096, 44100.0, 440.0f, false, true);
+        const float expectedStart = frame <= 4 ? 1.0f - 0.25f * (float) frame : 0.0f; // never below 0
+        if (frame == 0)
+            EXPECT_FLOAT_EQ (block.getSample (0, 0), 1.0f) << "the phase starts at 0 on the note's first frame";
+        EXPECT_NEAR (block.getMagnitude (0, 0, 256), expectedStart, 0.02f) << frame;
+        EXPECT_EQ (block.getSample (0, 10), block.getSample (1, 10));
+    }
 }
 
 } // namespace
