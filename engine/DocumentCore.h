@@ -334,10 +334,6 @@ public:
     /** Renders the next block of one slot into buffer (2 channels) and sets count. */
     void renderTrackBlock (RenderTrackSlot& slot, int placementId, bool realtime, juce::AudioBuffer<float>& buffer, int& count);
 
-    /** Multiplies length samples from start of the first channels by the rising (fadeIn)
-        or falling half of a Hann window of 2 x length points; nothing when out of range. */
-    static void applyHannFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeIn, int channels);
-
     /** What a slot renders ahead, document samples: 0.18 s, plus one host block and one hop,
         so a host block longer than 0.18 s is still served. */
     int getRenderAheadTarget (const RenderTrackSlot& slot) const;

@@ -293,30 +293,6 @@ TEST (ProcessingStep, LowestPlacementIdsGetTheEngineSetsFirst)
     EXPECT_EQ (wait, (int) std::lround (256.0 / 44100.0 * 1000.0)) << "the waiting slot does not lower the wait";
 }
 
-TEST (ProcessingStep, HannFadeHalvesOfAPeriodicWindow)
-{
-    juce::AudioBuffer<float> buffer (2, 8);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, 8);
-
-    DocumentCore::applyHannFade (buffer, 2, 4, true, 1);
-    const float rising[] = { 1.0f, 1.0f, 0.0f, 0.1464466f, 0.5f, 0.8535534f, 1.0f, 1.0f };
-    for (int i = 0; i < 8; ++i)
-    {
-        EXPECT_NEAR (buffer.getSample (0, i), rising[i], 1.0e-6f) << i;
-        EXPECT_EQ (buffer.getSample (1, i), 1.0f) << "only the first channel";
-    }
-
-    DocumentCore::applyHannFade (buffer, 2, 4, false, 2);
-    EXPECT_NEAR (buffer.getSample (1, 2), 1.0f, 1.0e-6f);
-    EXPECT_NEAR (buffer.getSample (1, 5), 0.1464466f, 1.0e-6f);
-
-    const auto before = buffer.getSample (0, 6);
-    DocumentCore::applyHannFade (buffer, 6, 4, true, 2); // reaches past the end
-    DocumentCore::applyHannFade (buffer, -1, 4, true, 2);
-    EXPECT_EQ (buffer.getSample (0, 6), before);
-}
-
 } // namespace
 } // namespace kaloret
 
@@ -369,6 +345,67 @@ TEST (ProcessingStepMonitorSounds, ClickAtANoteStartFallsOverFiveFrames)
         EXPECT_NEAR (block.getMagnitude (0, 0, 256), expectedStart, 0.02f) << frame;
         EXPECT_EQ (block.getSample (0, 10), block.getSample (1, 10));
     }
+}
+
+} // namespace
+} // namespace kaloret
+
+#include "support/ResynthesisMeasure.h"
+
+namespace kaloret
+{
+namespace
+{
+
+/** A bypassed document with one two-second tone clip at a placement scale; renders block by
+    block from the start through renderTrackBlock and returns the first channel. */
+std::vector<float> renderBypassed (double scale, int frames, std::vector<float>* source = nullptr)
+{
+    test::DocumentFixture fixture;
+    auto& document = fixture.document;
+    document.bypassed = true;
+    auto tone = test::makeHarmonicTone (220.0, 44100.0, 88200, { 0.3f, 0.1f, 0.05f });
+    if (source != nullptr)
+        *source = tone;
+    fixture.addClip (0, 0, test::makeSteadyAnalysis ({}, frames), { tone }, 0.0, scale);
+    {
+        const juce::ScopedLock locked (document.slotLock);
+        document.rebuildRenderEngines();
+    }
+    document.setSourcePlayPosition (nullptr, -1, 0, true, false, false);
+    auto& slot = *document.renderSlots.at (0);
+    slot.engineSetIndex = 0;
+
+    std::vector<float> out;
+    for (int block = 0; block < 300; ++block)
+    {
+        int count = slot.hopSize;
+        document.renderTrackBlock (slot, 0, true, slot.renderBuffer, count);
+        out.insert (out.end(), slot.renderBuffer.getReadPointer (0), slot.renderBuffer.getReadPointer (0) + count);
+    }
+    return out;
+}
+
+TEST (ProcessingStepBypass, UnstretchedBypassPlaysTheSource)
+{
+    std::vector<float> source;
+    const auto out = renderBypassed (1.0, 345, &source);
+    ASSERT_EQ (out.size(), (size_t) 300 * 256);
+    EXPECT_TRUE (std::equal (out.begin(), out.end(), source.begin()));
+}
+
+TEST (ProcessingStepBypass, StretchedBypassKeepsThePitch)
+{
+    const auto out = renderBypassed (2.0, 345);
+    ASSERT_GE (out.size(), (size_t) 300 * 500) << "hops of twice the length";
+    const double f = medianFundamental (out, 20000, 140000, 44100.0);
+    EXPECT_NEAR (centsBetween (220.0, f), 0.0, 10.0);
+}
+
+TEST (ProcessingStepBypass, AClipWithoutFramesRendersNothingWhenStretched)
+{
+    const auto out = renderBypassed (1.5, 0);
+    EXPECT_TRUE (out.empty());
 }
 
 } // namespace
