@@ -102,6 +102,7 @@ TEST (ClipRegistry, AnOpenedFileIsAnalysedOnThePoolWithItsProgressShown)
 
     ASSERT_TRUE (document.openAudioFile (wav.getFile()));
     ASSERT_EQ (factory.made.size(), 1u);
+    ASSERT_TRUE (factory.made.front()->holding.wait (10000));
     task.timerCallback();
     EXPECT_TRUE (display.shown);
     EXPECT_EQ (display.text, "Detecting Notes...");
