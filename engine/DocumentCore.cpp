@@ -13,10 +13,12 @@ DocumentCore::DocumentCore()
     highBandBuffer.clear();
     hopInput.clear();
     sourceBlock.clear();
+    joinEngine();
 }
 
 DocumentCore::~DocumentCore()
 {
+    leaveEngine();
     destroyClipEngines();
 }
 
@@ -49,16 +51,6 @@ void DocumentCore::addProcessingRegion (float start, float end)
 void DocumentCore::subtractProcessingRange (float start, float end, bool commit)
 {
     kaloret::subtractProcessingRange (*this, editModel, start, end, commit);
-}
-
-void DocumentCore::setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions)
-{
-    processingRegionsWorking = regions;
-}
-
-std::vector<std::pair<float, float>> DocumentCore::getWorkingProcessingRegions() const
-{
-    return processingRegionsWorking;
 }
 
 //==============================================================================
