@@ -15,6 +15,7 @@ DocumentCore::DocumentCore()
 
 DocumentCore::~DocumentCore()
 {
+    shutDownPreview();
     destroyClipEngines();
 }
 
