@@ -1,5 +1,6 @@
 #include "DocumentCoreTestFixture.h"
 
+#include "engine/GlobalThreadPool.h"
 #include "engine/HopRenderFunctions.h"
 #include "engine/Windows.h"
 #include "support/ToneGenerators.h"
@@ -353,6 +354,69 @@ TEST_F (TrackHopRender, MissingNoteModelGivesASilentHop)
     EXPECT_EQ (length, hop);
     for (int i = 0; i < hop; ++i)
         ASSERT_EQ (out.getSample (0, i), 0.0f);
+}
+
+TEST_F (TrackHopRender, StereoSecondChannelRendersTheSameOnThePoolAsInline)
+{
+    const auto left = test::makeHarmonicTone (220.0, 44100.0, 88200, { 0.4f, 0.2f });
+    const auto right = test::makeHarmonicTone (220.0, 44100.0, 88200, { 0.1f, 0.3f });
+    build ({ 44100.0, 220.0f, true }, { left, right });
+    ASSERT_NE (fixture.document.engineSets[0].standardSecond, nullptr);
+    editPitch (0, model->getFrameCount(), 1.0f);
+
+    auto renderFromReset = [this]
+    {
+        fixture.document.resetRenderEngines();
+        fixture.document.blockQueues[0].fill (hop);
+        slot->processedHops = 0;
+        slot->engineActive = false;
+        return renderHops (40, 30);
+    };
+
+    const auto withoutPool = renderFromReset();
+    std::vector<std::vector<std::vector<float>>> onPool;
+    {
+        GlobalThreadPool pool;
+        onPool = renderFromReset();
+    }
+
+    EXPECT_EQ (withoutPool, onPool);
+
+    // Both channels went through their own engine: the output keeps the channels apart.
+    const auto& last = onPool.back();
+    EXPECT_GT (maxDifference (last[0], last[1]), 0.05f);
+}
+
+TEST_F (TrackHopRender, TimeStretchedHopsComeOutAtTheStretchedLength)
+{
+    // A placement played at 1.25 times its length: every hop is 320 samples once the
+    // engines' delay has passed, 256 before.
+    buildMono();
+    fixture.document.editModel.placements[0]->scale = 1.25;
+
+    const auto hops = renderHops (50, 12);
+    for (size_t i = 0; i < hops.size(); ++i)
+        EXPECT_EQ (hops[i][0].size(), i < 5 ? 256u : 320u) << "hop " << i;
+    EXPECT_TRUE (slot->engineActive);
+}
+
+TEST_F (TrackHopRender, CatchUpHopsWarmTheEnginesInsideAnEdit)
+{
+    buildMono();
+    editPitch (100, 200, 1.0f);
+    slot->sourceRenderPos = 150 * hop;
+
+    juce::AudioBuffer<float> out (2, 4096);
+    int length = 0;
+    for (int i = 0; i < 9; ++i)
+    {
+        fixture.document.renderTrackHop (out, *slot, 0, 0, &length, i == 0, true, true);
+        slot->sourceRenderPos += hop;
+    }
+
+    // Seven warm-up hops, then two active catch-up hops, all counted.
+    EXPECT_EQ (slot->processedHops, 9);
+    EXPECT_TRUE (slot->engineActive);
 }
 
 /** Goertzel power of one frequency, as an amplitude. */
