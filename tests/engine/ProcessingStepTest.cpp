@@ -1,0 +1,321 @@
+#include "DocumentCoreTestFixture.h"
+
+#include "support/ToneGenerators.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kaloret
+{
+namespace
+{
+
+using test::DocumentFixture;
+
+ClipAnalysis analysisOf (double seconds, double rate = 44100.0)
+{
+    return test::makeSteadyAnalysis ({ rate }, (int) std::ceil (seconds * rate / (rate > 60000.0 ? 512.0 : 256.0)));
+}
+
+std::vector<std::vector<float>> toneOf (double seconds, double rate = 44100.0)
+{
+    return { test::makeSine (220.0, rate, (int) std::lround (seconds * rate), 0.3f) };
+}
+
+/** Fills a slot's FIFO with count samples stamped from writePos on. */
+void fillFifo (RenderTrackSlot& slot, int count)
+{
+    juce::AudioBuffer<float> ones (2, count);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, count);
+    slot.outputFifo.writeBlock (ones, 0, count, slot.writePos);
+    slot.writePos += count;
+}
+
+/** Runs steps until the FIFO stops growing (bounded); returns the number of steps that rendered. */
+int stepUntilFull (DocumentCore& document, RenderTrackSlot& slot, int limit = 4000)
+{
+    int rendered = 0;
+    for (int i = 0; i < limit; ++i)
+    {
+        const int before = slot.outputFifo.getFill();
+        document.runProcessingStep();
+        if (slot.outputFifo.getFill() == before)
+            break;
+        ++rendered;
+    }
+    return rendered;
+}
+
+/** A document playing one clip from its start, in a plug-in unless said otherwise. */
+struct Playing : DocumentFixture
+{
+    explicit Playing (double seconds = 2.0, double start = 0.0, bool standalone = false)
+    {
+        document.standalone = standalone;
+        document.hostDrivenTransport = ! standalone;
+        document.realtimeRendering = false;
+        addClip (0, 0, analysisOf (seconds), toneOf (seconds), start);
+        {
+            const juce::ScopedLock locked (document.slotLock);
+            document.rebuildRenderEngines();
+        }
+        document.setSourcePlayPosition (nullptr, -1, 0, true, false, false);
+        document.playing = 1;
+        document.processingActive = true;
+    }
+
+    RenderTrackSlot& slot() { return *document.renderSlots.at (0); }
+};
+
+//==============================================================================
+TEST (ProcessingStep, NotPlayingReturnsASecond)
+{
+    Playing fixture;
+    fixture.document.processingActive = false;
+    EXPECT_EQ (fixture.document.runProcessingStep(), 1000);
+    EXPECT_EQ (fixture.slot().outputFifo.getFill(), 0);
+}
+
+TEST (ProcessingStep, NoActiveSlotReturnsASecond)
+{
+    Playing fixture (1.0, 5.0); // the clip starts far after the play position
+    EXPECT_EQ (fixture.document.runProcessingStep(), 1000);
+}
+
+TEST (ProcessingStep, FullFifosReturnTheBufferedTimeForEverySlotRate)
+{
+    for (const double slotRate : { 44100.0, 48000.0 })
+    {
+        DocumentFixture fixture;
+        auto& document = fixture.document;
+        document.sampleRate = 44100.0;
+        auto& slot = fixture.addBareSlot (0, slotRate, 0.0, 2.0);
+        slot.positioned = true;
+        document.engineSets.resize (1);
+        document.processingActive = true;
+
+        const int target = document.getRenderAheadTarget (slot);
+        fillFifo (slot, target);
+
+        EXPECT_EQ (document.runProcessingStep(), (int) std::lround (target / 44100.0 * 1000.0)) << slotRate;
+        EXPECT_EQ (slot.outputFifo.getFill(), target) << "nothing renders into a full FIFO";
+    }
+}
+
+TEST (ProcessingStep, RendersOneBlockAtATimeUntilTheTarget)
+{
+    Playing fixture;
+    auto& document = fixture.document;
+    const int target = document.getRenderAheadTarget (fixture.slot());
+
+    const int steps = stepUntilFull (document, fixture.slot());
+
+    EXPECT_GE (fixture.slot().outputFifo.getFill(), target);
+    EXPECT_LT (fixture.slot().outputFifo.getFill(), target + 256);
+    EXPECT_EQ (steps, (target + 255) / 256) << "one hop per step";
+}
+
+TEST (ProcessingStep, RendersAheadOneHostBlockAndOneHopBeyondTheTarget)
+{
+    // A host block of 8192 samples is longer than 0.18 s: the slot must hold more than it.
+    for (const int block : { 512, 8192 })
+    {
+        Playing fixture;
+        auto& document = fixture.document;
+        document.setPlaybackFormat (block, 44100.0, true);
+
+        stepUntilFull (document, fixture.slot());
+
+        const int fill = fixture.slot().outputFifo.getFill();
+        EXPECT_GE (fill, (int) std::lround (0.18 * 44100.0) + block + 256) << block;
+        EXPECT_LE (fill, fixture.slot().outputFifo.getCapacity()) << block;
+    }
+}
+
+TEST (ProcessingStep, FifoIsSizedForTheLargestBlock)
+{
+    Playing fixture;
+    auto& document = fixture.document;
+    document.setPlaybackFormat (32768, 96000.0, true);
+
+    const auto& slot = fixture.slot();
+    EXPECT_GE (slot.outputFifo.getCapacity(), document.getRenderAheadTarget (slot) + 2 * 256);
+
+    stepUntilFull (document, fixture.slot());
+    EXPECT_GE (slot.outputFifo.getFill(), 32768);
+    EXPECT_EQ (document.droppedWriteSamples.load(), 0);
+}
+
+TEST (ProcessingStep, ASeekDuringAStepReturnsZero)
+{
+    struct SeekingDocument : DocumentCore
+    {
+        void slotBlockRendered (RenderTrackSlot& slot, int placementId) override
+        {
+            if (! posted)
+            {
+                posted = true;
+                slot.seekRequest = { true, nullptr, placementId, 4410, true, false, false };
+            }
+        }
+
+        bool posted = false;
+    };
+
+    test::MemoryAudioReader reader (toneOf (1.0), 44100.0);
+    SeekingDocument document;
+    document.realtimeRendering = false;
+    document.editModel.noteModels[0] = std::make_unique<NoteModel> (&document.editModel, 0, analysisOf (1.0), 440.0f);
+    document.editModel.placements[0] = std::make_unique<ClipPlacement> (&document.editModel, 0, 0.0, 1.0, 0.0, 1.0, 1.0, "Clip 1");
+    auto slot = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, &reader, true);
+    slot->setPlaybackWindow (0.0, 1.0, 0.0, 1.0, 0.0);
+    document.renderSlots[0] = std::move (slot);
+    {
+        const juce::ScopedLock locked (document.slotLock);
+        document.rebuildRenderEngines();
+    }
+    document.setSourcePlayPosition (nullptr, -1, 0, true, false, false);
+    document.processingActive = true;
+
+    EXPECT_EQ (document.runProcessingStep(), 0);
+    EXPECT_EQ (document.renderSlots[0]->outputFifo.getFill(), 0) << "the interrupted block is not written";
+
+    // The next step carries the seek out and renders from there.
+    EXPECT_GT (document.runProcessingStep(), 0);
+    EXPECT_FALSE (document.renderSlots[0]->seekRequest.pending);
+    EXPECT_EQ (document.renderSlots[0]->outputFifo.getStamp (0), 4410);
+}
+
+TEST (ProcessingStep, StandaloneCycleNeverWritesItsEndSample)
+{
+    Playing fixture (2.0, 0.0, true);
+    auto& document = fixture.document;
+    document.cycleEnabled = true;
+    document.cycleStart = 0.0f;
+    document.cycleEnd = 0.1f; // 4410 samples: not on the hop grid
+    const int cycleEndSample = 4410;
+
+    std::vector<int> stamps;
+    juce::AudioBuffer<float> scratch (2, 256);
+    for (int steps = 0; steps < 200; ++steps)
+    {
+        document.runProcessingStep();
+        auto& fifo = fixture.slot().outputFifo;
+        while (fifo.getFill() > 0)
+        {
+            stamps.push_back (fifo.getStamp (fifo.getReadPosition()));
+            fifo.readBlock (scratch, 0, 1, true);
+        }
+    }
+
+    ASSERT_GT (stamps.size(), (size_t) 3 * cycleEndSample);
+    EXPECT_EQ (std::count (stamps.begin(), stamps.end(), cycleEndSample), 0);
+    for (size_t i = 0; i < (size_t) 3 * cycleEndSample; ++i)
+        ASSERT_EQ (stamps[i], (int) (i % cycleEndSample)) << i;
+    EXPECT_TRUE (document.processingActive.load()) << "the cycle keeps the document playing";
+}
+
+TEST (ProcessingStep, StandaloneRunsOutAtTheClipEnd)
+{
+    Playing fixture (0.2, 0.0, true);
+    auto& document = fixture.document;
+
+    for (int steps = 0; steps < 200 && document.processingActive.load(); ++steps)
+    {
+        document.runProcessingStep();
+        fixture.slot().outputFifo.reset(); // the audio side takes everything
+    }
+
+    EXPECT_FALSE (document.processingActive.load());
+    EXPECT_GE (fixture.slot().renderPos, fixture.slot().endSample);
+}
+
+TEST (ProcessingStep, PluginPreRollWritesTheSilentGapFirst)
+{
+    Playing fixture (1.0, 0.1); // starts 0.1 s after the play position
+    auto& document = fixture.document;
+    document.hostBlockSize = 8192; // the slot is active 8192 samples before its start
+
+    document.runProcessingStep();
+
+    auto& fifo = fixture.slot().outputFifo;
+    ASSERT_EQ (fifo.getFill(), 4410 + 256);
+    EXPECT_EQ (fifo.getStamp (0), 0);
+    EXPECT_EQ (fifo.getStamp (4410), 4410);
+    EXPECT_EQ (fifo.getSamples().getMagnitude (0, 0, 4410), 0.0f);
+}
+
+TEST (ProcessingStep, NoWriteGoesPastTheRing)
+{
+    Playing fixture (1.0, 0.1);
+    auto& document = fixture.document;
+    document.hostBlockSize = 30000; // a target beyond what the ring holds
+    auto& slot = fixture.slot();
+    auto& fifo = slot.outputFifo;
+
+    // A FIFO with room for only 100 of the 4410 pre-roll zeros.
+    const int free = 100;
+    juce::AudioBuffer<float> filler (2, fifo.getCapacity() - free);
+    filler.clear();
+    fifo.writeBlock (filler, 0, filler.getNumSamples(), -100000);
+
+    document.runProcessingStep();
+    EXPECT_EQ (fifo.getFill(), fifo.getCapacity());
+    EXPECT_EQ (slot.writePos, free);
+    EXPECT_EQ (slot.renderPos, free) << "the gap that did not fit waits";
+
+    // Once the audio side has taken its part, the rest of the gap and then the clip follow.
+    fifo.reset();
+    document.runProcessingStep();
+    EXPECT_EQ (slot.writePos, 4410 + 256);
+    EXPECT_EQ (document.droppedWriteSamples.load(), 0);
+}
+
+TEST (ProcessingStep, LowestPlacementIdsGetTheEngineSetsFirst)
+{
+    DocumentFixture fixture;
+    auto& document = fixture.document;
+    for (int id = 0; id < 3; ++id)
+    {
+        auto& slot = fixture.addBareSlot (id, 44100.0, 0.0, 2.0);
+        slot.positioned = true;
+    }
+    document.engineSets.resize (2);
+    document.processingActive = true;
+
+    const int wait = document.runProcessingStep();
+    EXPECT_EQ (document.renderSlots[0]->engineSetIndex, 0);
+    EXPECT_EQ (document.renderSlots[1]->engineSetIndex, 1);
+    EXPECT_EQ (document.renderSlots[2]->engineSetIndex, -1);
+    EXPECT_EQ (document.renderSlots[2]->outputFifo.getFill(), 0) << "a slot without a set waits";
+    EXPECT_EQ (wait, (int) std::lround (256.0 / 44100.0 * 1000.0)) << "the waiting slot does not lower the wait";
+}
+
+TEST (ProcessingStep, HannFadeHalvesOfAPeriodicWindow)
+{
+    juce::AudioBuffer<float> buffer (2, 8);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, 8);
+
+    DocumentCore::applyHannFade (buffer, 2, 4, true, 1);
+    const float rising[] = { 1.0f, 1.0f, 0.0f, 0.1464466f, 0.5f, 0.8535534f, 1.0f, 1.0f };
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_NEAR (buffer.getSample (0, i), rising[i], 1.0e-6f) << i;
+        EXPECT_EQ (buffer.getSample (1, i), 1.0f) << "only the first channel";
+    }
+
+    DocumentCore::applyHannFade (buffer, 2, 4, false, 2);
+    EXPECT_NEAR (buffer.getSample (1, 2), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (buffer.getSample (1, 5), 0.1464466f, 1.0e-6f);
+
+    const auto before = buffer.getSample (0, 6);
+    DocumentCore::applyHannFade (buffer, 6, 4, true, 2); // reaches past the end
+    DocumentCore::applyHannFade (buffer, -1, 4, true, 2);
+    EXPECT_EQ (buffer.getSample (0, 6), before);
+}
+
+} // namespace
+} // namespace kaloret
