@@ -37,6 +37,12 @@ namespace
     }
 }
 
+PreviewHopStep previewHopStep (int frameStep, double speedFactor, int hopSize)
+{
+    const int outputStep = (int) std::lround ((double) frameStep * speedFactor);
+    return { outputStep, hopBlockLength (outputStep, hopSize, false), (float) outputStep / (float) hopSize };
+}
+
 void applyLinearFade (juce::AudioBuffer<float>& buffer, int channels, int count, bool fadeIn)
 {
     if (count <= 0)
@@ -289,9 +295,10 @@ bool PreviewRendering::renderNextHop()
         const float meanFundamental = meanOverLastThree (model.fundamentalBins, f);
         const float fundamental = model.fundamentalBins[(size_t) f];
 
-        const int outputStep = (int) std::lround ((double) valueAt (model.frameSteps, f, hop) * placement->scale);
-        const int blockLength = hopBlockLength (outputStep, hop, false);
-        const float stretch = (float) outputStep / (float) hop;
+        const auto step = previewHopStep (valueAt (model.frameSteps, f, hop), placement->scale, hop);
+        const int outputStep = step.outputStep;
+        const int blockLength = step.blockLength;
+        const float stretch = step.stretchFactor;
         const int h = pendingLengths.front().first;
         const float rateRatio = model.getInternalRateRatio();
         const int harmonicCut = playsUnprocessed ? -1

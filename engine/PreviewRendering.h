@@ -85,6 +85,8 @@ public:
     bool isUnprocessed() const noexcept            { return unprocessed.load(); }
     int getHopCount() const noexcept               { return hopCount; }
     int getCurrentFrame() const noexcept           { return currentFrame; }
+    /** The lengths of the last five hops, oldest first. */
+    const BlockLengthQueue& getPendingLengths() const noexcept { return pendingLengths; }
 
     /** The FIFO fill below which the thread renders another hop. */
     static constexpr int refillThreshold = 2048;
@@ -133,6 +135,19 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PreviewRendering)
 };
+
+/** The step of one preview hop: the output step G, the engines' block length n and the
+    stretch factor S. */
+struct PreviewHopStep
+{
+    int outputStep;
+    int blockLength;
+    float stretchFactor;
+};
+
+/** G = the frame's step times the speed factor, rounded half away from zero; n = the power
+    of two not below G, raised to the hop and lowered to 1024; S = G / hop. */
+PreviewHopStep previewHopStep (int frameStep, double speedFactor, int hopSize);
 
 /** A fade over count samples of the first channels of buffer: in rises from 0 by 1 / count
     per sample, out falls from 1 by 1 / count. */
