@@ -41,7 +41,10 @@ void HarmonizerThreadJob::render()
     const float formantFactor = harmonyFormantFactor (hop.meanFormantShift, voice.formants);
     const int length = std::min ((int) hop.outputLength, output.getNumSamples());
 
-    if (hop.input != nullptr && length > 0 && hop.blockLength <= engine.getMaxBlockLength())
+    // The synthesis writes ahead of the output length; a buffer too short for that is left alone.
+    const bool fits = output.getNumChannels() >= 2 && output.getNumSamples() >= 4 * engine.getFrameSize();
+
+    if (fits && hop.input != nullptr && length > 0 && hop.blockLength <= engine.getMaxBlockLength())
     {
         const float* phase = engine.analyseFundamental (hop.input, hop.fundamental, pitchRatio, hop.stretchFactor,
                                                         hop.blockLength, hop.first, hop.highRate);
