@@ -8,8 +8,20 @@ namespace kaloret
 void DocumentCore::resetPreviewState (bool alsoOtherDocuments, bool stopThread)
 {
     if (alsoOtherDocuments)
+    {
         if (auto* manager = MainComponentManager::getInstance())
-            manager->forEachDocumentExcept (this, [] (DocumentCore& other) { other.resetPreviewState (false, true); });
+        {
+            auto stopOther = [] (DocumentCore& other) { other.resetPreviewState (false, true); };
+
+            // On the preview thread the registry may be held by a message-thread reset that
+            // is waiting for this very thread to stop; that reset covers the other documents,
+            // so the walk is skipped rather than waited for.
+            if (previewRendering.isPreviewThread())
+                manager->tryForEachDocumentExcept (this, stopOther);
+            else
+                manager->forEachDocumentExcept (this, stopOther);
+        }
+    }
 
     previewRendering.requestStopWithFade();
 

@@ -50,6 +50,20 @@ public:
                 f (*document);
     }
 
+    /** As forEachDocumentExcept, but only when the registry's lock is free at once; false
+        when it was busy and nothing was visited. */
+    template <typename Function>
+    bool tryForEachDocumentExcept (const DocumentCore* skipped, Function&& f)
+    {
+        const juce::ScopedTryLock locked (documentsLock);
+        if (! locked.isLocked())
+            return false;
+        for (auto* document : documents)
+            if (document != skipped)
+                f (*document);
+        return true;
+    }
+
     /** The number of registered documents. */
     int getNumDocuments() const;
 

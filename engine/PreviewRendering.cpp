@@ -198,7 +198,15 @@ void PreviewRendering::prepare (RenderTrackSlot* slotToPlay, const ClipPlacement
     fadeInPending.store (false);
 
     if (threadStartedByPrepare)
+    {
+        // A thread whose loop has just ended would take the start for a priority change
+        // and never render the new preview; it is only returning, so let it go first.
+        if (loopEnded.load() && isThreadRunning())
+            waitForThreadToExit (stopWaitMs);
+
+        loopEnded.store (false);
         startThread (juce::Thread::Priority::normal);
+    }
 }
 
 //==============================================================================
@@ -228,6 +236,8 @@ void PreviewRendering::run()
 
         wake.wait (wakeIntervalMs);
     }
+
+    loopEnded.store (true);
 }
 
 float PreviewRendering::frameGridTime (int frame) const

@@ -81,6 +81,8 @@ public:
     //==============================================================================
     bool holdsEngines() const;
     bool isThreadActive() const                    { return isThreadRunning(); }
+    /** True when called on the preview's own thread. */
+    bool isPreviewThread() const                   { return juce::Thread::getCurrentThreadId() == getThreadId(); }
     bool isIdle() const noexcept                   { return idle.load(); }
     bool isUnprocessed() const noexcept            { return unprocessed.load(); }
     int getHopCount() const noexcept               { return hopCount; }
@@ -131,6 +133,7 @@ private:
     juce::WaitableEvent wake;
     ResamplingFilter resampler;
     std::atomic<bool> idle { false }, stopWithFade { false }, switchUnprocessed { false }, fadeInPending { false };
+    std::atomic<bool> loopEnded { false };
     bool threadStartedByPrepare = true;
 
     JUCE_DECLARE_NON_COPYABLE (PreviewRendering)
