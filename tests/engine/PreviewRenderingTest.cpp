@@ -351,6 +351,17 @@ TEST_F (PreviewRenderingHops, AStereoClipRendersItsSecondChannelOnThePool)
     EXPECT_LT (amplitudeAt (right.data(), n, 220.0, 44100.0), 0.02);
 }
 
+TEST_F (PreviewRenderingHops, RemovingAClipEndsThePreviewThatReadsIt)
+{
+    prepare (40, 200, false, true);
+    ASSERT_TRUE (preview().renderNextHop());
+
+    fixture->document.removeClip (0);
+    EXPECT_FALSE (preview().holdsEngines());
+    EXPECT_FALSE (manager.arePreviewEnginesInUse());
+    EXPECT_FALSE (preview().renderNextHop());
+}
+
 TEST (PreviewRenderingWithoutManager, PrepareDoesNothing)
 {
     DocumentFixture fixture;
