@@ -17,15 +17,29 @@ void DocumentCore::renderBlock (const juce::AudioSourceChannelInfo& region, int 
 
     region.clearActiveBufferRegion();
 
+    // The cursor follows the stamps of what the slots delivered.
+    double stampSum = 0.0;
+    int delivering = 0;
+
     for (auto& [placementId, slot] : renderSlots)
-        pullSlotBlock (region, placementId, position);
+    {
+        const int stamp = pullSlotBlock (region, placementId, position);
+        if (stamp >= 0)
+        {
+            stampSum += stamp;
+            ++delivering;
+        }
+    }
+
+    if (delivering > 0)
+        cursorPosition = (float) (stampSum / delivering / sampleRate);
 }
 
-void DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int)
+int DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int)
 {
     const auto found = renderSlots.find (placementId);
     if (found == renderSlots.end() || region.buffer == nullptr || region.numSamples <= 0)
-        return;
+        return -1;
 
     auto& slot = *found->second;
     const bool realtime = realtimeRendering;
@@ -40,7 +54,8 @@ void DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, in
     {
         // Read before the copy: once processing has ended, everything it wrote is in the FIFO.
         const bool stillProcessing = processingActive.load();
-        int renderPos;
+        int renderPos, windowStart, windowEnd;
+        bool positioned;
         {
             const juce::ScopedLock locked (slot.lock);
             const int count = std::min (region.numSamples - filled, slot.outputFifo.getFill());
@@ -50,13 +65,17 @@ void DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, in
                 filled += count;
             }
             renderPos = slot.renderPos;
+            windowStart = slot.startSample;
+            windowEnd = slot.endSample;
+            positioned = slot.positioned;
         }
 
         if (filled >= region.numSamples)
             break;
 
-        // Nothing more will come: the slot has left its window or its processing ended.
-        if (renderPos < slot.startSample - blockLength || renderPos >= slot.endSample || ! stillProcessing)
+        // Nothing more will come: the slot was never positioned, has left its window, or its
+        // processing ended.
+        if (! positioned || renderPos < windowStart - blockLength || renderPos >= windowEnd || ! stillProcessing)
             break;
 
         double waitMs = 2.0;
@@ -68,7 +87,7 @@ void DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, in
                 // Silent rather than late.
                 region.clearActiveBufferRegion();
                 ++dropoutCount;
-                return;
+                return -1;
             }
             waitMs = std::min (waitMs, left);
         }
@@ -77,10 +96,8 @@ void DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, in
         slot.dataReady.wait ((int) std::ceil (waitMs));
     }
 
-    if (stamp >= 0)
-        cursorPosition = (float) ((double) stamp / sampleRate);
-
     fillStatistic = (float) ((double) filled / sampleRate);
+    return stamp;
 }
 
 void DocumentCore::setPlaybackFormat (int blockSize, double rate, bool stereo)

@@ -134,6 +134,8 @@ int DocumentCore::placeAnalysedClip (int clipId, const ClipAnalysis& analysis, c
     int placementId;
 
     {
+        // The audio thread walks the slot map under renderLock.
+        const juce::ScopedLock rendering (renderLock);
         const juce::ScopedLock clips (clipLock);
         const juce::ScopedLock slots (slotLock);
 

@@ -418,8 +418,9 @@ public:
     /** Pulls one slot's FIFO into the region (added). A real-time pull waits at most until
         its block deadline and never allocates; a pull not served in time leaves the region
         silent and counts a dropout. An offline pull waits until served, until the slot
-        leaves its window or until playback stops. */
-    void pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int position);
+        leaves its window or until playback stops. Returns the stamp of the middle sample of
+        the last read, -1 when nothing was delivered. */
+    int pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int position);
 
     /** Stores the block size and output rate (resamplers follow the rate) and sizes the FIFOs. */
     void setPlaybackFormat (int blockSize, double rate, bool stereo);

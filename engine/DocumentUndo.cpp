@@ -41,7 +41,9 @@ void DocumentCore::undoSteps (int count)
         const int type = (int) record.type;
         const int category = editModel.currentStep >= 0 ? getEditCategory (type) : 0;
 
-        // Every change the render side reads is made while no processing step runs.
+        // Every change the render side reads is made while no processing step and no block
+        // pull runs; the model's own region changes take renderLock, so it comes first.
+        const juce::ScopedLock rendering (renderLock);
         const juce::ScopedLock clips (clipLock);
         const juce::ScopedLock slots (slotLock);
 
@@ -67,7 +69,6 @@ void DocumentCore::undoSteps (int count)
             {
                 lastUndoRange = editModel.undo (last);
                 lastUndoRange.showPitch = false;
-                const juce::ScopedLock rendering (renderLock);
                 setProcessingRegions (record.valuesBefore);
                 break;
             }
@@ -95,6 +96,7 @@ void DocumentCore::redo (int count)
         const bool hasStep = editModel.currentStep + 1 < (int) editModel.undoSteps.size();
         const int category = hasStep ? getEditCategory (type) : 0;
 
+        const juce::ScopedLock rendering (renderLock);
         const juce::ScopedLock clips (clipLock);
         const juce::ScopedLock slots (slotLock);
 
@@ -120,7 +122,6 @@ void DocumentCore::redo (int count)
             {
                 lastUndoRange = editModel.redo (last);
                 lastUndoRange.showPitch = false;
-                const juce::ScopedLock rendering (renderLock);
                 setProcessingRegions (record.valuesAfter);
                 break;
             }

@@ -1,6 +1,7 @@
 #include "engine/PitchTrackTask.h"
 
 #include "engine/GlobalThreadPool.h"
+#include "engine/PitchTrackThreadJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -23,6 +24,16 @@ namespace
         return (std::int64_t) (std::int32_t) std::clamp<juce::int64> (request.reader->lengthInSamples, 0,
                                                                       std::numeric_limits<std::int32_t>::max());
     }
+}
+
+PitchTrackTask::JobFactory PitchTrackTask::makePitchTrackJobFactory()
+{
+    return [] (PitchTrackTask& task, const ClipAnalysis& request, std::function<double()>& progress)
+    {
+        auto job = std::make_unique<PitchTrackThreadJob> (request, &task);
+        progress = [raw = job.get()] { return raw->getProgress(); };
+        return std::unique_ptr<GlobalThreadPoolJob> (std::move (job));
+    };
 }
 
 PitchTrackTask::PitchTrackTask (JobFactory factory)
@@ -304,7 +315,7 @@ void PitchTrackTask::timerCallback()
             const auto weight = weightOf (started->request);
 
             if (GlobalThreadPool::containsJob (started->job.get()))
-                running.emplace_back (weight, started->progress != nullptr ? started->progress->load (std::memory_order_relaxed) : 0.0);
+                running.emplace_back (weight, started->progress != nullptr ? started->progress() : 0.0);
             else if (started->countedBy.insert (document).second)
                 record.finishedWeight += weight; // once per job, even when it outlives this tick
         }

@@ -4,6 +4,7 @@
 #include "engine/AnalysisProgressDisplay.h"
 #include "engine/ClipAnalysis.h"
 #include "engine/GlobalThreadPoolJob.h"
+#include "engine/PitchTrackResultStore.h"
 
 #include <juce_events/juce_events.h>
 
@@ -28,7 +29,8 @@ namespace kaloret
     nothing without one. Lock order: queueLock, then resultLock; a finishing job takes only
     resultLock. Non-copyable.
 */
-class PitchTrackTask  : public juce::Timer
+class PitchTrackTask  : public juce::Timer,
+                        public PitchTrackResultStore
 {
 public:
     /** A started job as the queue sees it: the pool job, the progress it writes (0..1) and
@@ -36,19 +38,23 @@ public:
     struct StartedJob
     {
         std::unique_ptr<GlobalThreadPoolJob> job;
-        const std::atomic<double>* progress = nullptr;
+        std::function<double()> progress;
         ClipAnalysis request;
         /** The documents that have counted this job's weight as finished. */
         std::set<AnalysisDocument*> countedBy;
     };
 
     /** Makes the job that analyses one request and, when done, stores its result through
-        storeResult (unless it was stopped); the job writes its progress to *progress. */
+        storeResult (unless it was stopped); sets progress to what reads the job's progress. */
     using JobFactory = std::function<std::unique_ptr<GlobalThreadPoolJob> (PitchTrackTask&, const ClipAnalysis& request,
-                                                                          const std::atomic<double>*& progress)>;
+                                                                          std::function<double()>& progress)>;
 
-    /** Builds the queue with the factory of its jobs and makes it the live one. */
-    explicit PitchTrackTask (JobFactory factory);
+    /** The factory of the program's jobs: one PitchTrackThreadJob per request. */
+    static JobFactory makePitchTrackJobFactory();
+
+    /** Builds the queue with the factory of its jobs (the program's by default) and makes it
+        the live one. */
+    explicit PitchTrackTask (JobFactory factory = makePitchTrackJobFactory());
 
     /** Deletes owned readers of pending requests, takes every job out of the pool and
         deletes it, then the documents' records; clears the live queue. */
@@ -77,7 +83,7 @@ public:
 
     /** Called by a job on its own thread when it has finished: stores the result under its
         key (the last stored wins) and ends the key's additional analysis. */
-    void storeResult (ClipAnalysis result);
+    void storeResult (ClipAnalysis result) override;
 
     /** Marks a key as the key of an additional analysis (the host side's archive restore). */
     void addAdditionalKey (const juce::String& key);

@@ -47,12 +47,13 @@ struct EndToEnd
     {
         document.standalone = true;
         document.hostDrivenTransport = false;
-        document.realtimeRendering = false;
     }
 
-    /** Plays from 0 and pulls blocks like a device until the clip's length is delivered. */
+    /** Plays from 0 and pulls blocks like a device rendering offline (stop makes the
+        standalone real-time again) until the clip's length is delivered. */
     std::vector<float> play (int blockSize, int length)
     {
+        document.realtimeRendering = false;
         document.setPlaybackFormat (blockSize, rate, true);
         document.startPlayback (0);
 
@@ -72,7 +73,7 @@ struct EndToEnd
     }
 
     GlobalThreadPool pool;
-    test::KnownAnalysisFactory factory { twoNotes };
+    test::PitchTrackFactory factory;
     PitchTrackTask task { factory.make() };
     DocumentCore document;
 };
@@ -112,7 +113,7 @@ TEST_P (DocumentEndToEnd, RaisedSecondNotePlaysAndUndoRestoresTheSource)
     EndToEnd run;
     auto& document = run.document;
 
-    // Load and analyse.
+    // Load and analyse with the program's pitch-tracking job.
     ASSERT_TRUE (document.openAudioFile (wav.getFile()));
     ASSERT_TRUE (test::finishJobsAndTick (run.task, run.factory));
     ASSERT_EQ (document.renderSlots.size(), 1u);
@@ -158,6 +159,100 @@ TEST_P (DocumentEndToEnd, RaisedSecondNotePlaysAndUndoRestoresTheSource)
 
 INSTANTIATE_TEST_SUITE_P (HostBlocks, DocumentEndToEnd, ::testing::Values (512, 8192),
                           [] (const auto& info) { return "Block" + std::to_string (info.param); });
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+/** A playing document whose slot renders nothing (no processing thread): pulls find an empty
+    FIFO. The clock is the test's. */
+struct StarvedPull
+{
+    StarvedPull()
+    {
+        document.standalone = true;
+        document.hostDrivenTransport = false;
+        auto slot = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, nullptr, true);
+        slot->setPlaybackWindow (0.0, 10.0, 0.0, 10.0, 0.0);
+        slot->positioned = true;
+        document.renderSlots[0] = std::move (slot);
+        document.playing = 1;
+        document.processingActive = true;
+        document.pullClock = [this] { return now += 1.0; }; // every look at the clock costs 1 ms
+    }
+
+    double now = 0.0;
+    DocumentCore document;
+};
+
+TEST (DocumentBlockPull, RealTimePullNotServedInTimeIsSilentAndCountsADropout)
+{
+    StarvedPull fixture;
+    auto& document = fixture.document;
+    document.realtimeRendering = true;
+
+    // Half a block is ready; the rest never comes.
+    juce::AudioBuffer<float> half (2, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (half.getWritePointer (ch), 0.5f, 256);
+    document.renderSlots[0]->outputFifo.writeBlock (half, 0, 256, 0);
+
+    juce::AudioBuffer<float> block (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.25f, 512);
+    document.renderBlock (juce::AudioSourceChannelInfo (&block, 0, 512), 0);
+
+    EXPECT_EQ (document.dropoutCount.load(), 1);
+    EXPECT_EQ (block.getMagnitude (0, 512), 0.0f) << "silent rather than late, no stale input";
+    const double deadline = DocumentCore::blockDeadlineMs (512, 44100.0);
+    EXPECT_LE (fixture.now, deadline + 4.0) << "the pull gave up at its deadline";
+}
+
+TEST (DocumentBlockPull, BlockDeadlineIsNinetyPercentOfTheBlockLessTwoMilliseconds)
+{
+    struct Case { int block; double rate; double ms; };
+    for (const auto& c : { Case { 512, 44100.0, 512.0 / 44.1 * 0.9 - 2.0 }, Case { 8192, 48000.0, 8192.0 / 48.0 * 0.9 - 2.0 },
+                           Case { 64, 48000.0, 0.0 } })
+        EXPECT_NEAR (DocumentCore::blockDeadlineMs (c.block, c.rate), c.ms, 1.0e-9) << c.block;
+}
+
+TEST (DocumentBlockPull, OfflinePullStopsWhenTheSlotLeavesItsWindow)
+{
+    StarvedPull fixture;
+    auto& document = fixture.document;
+    document.realtimeRendering = false;
+    document.renderSlots[0]->renderPos = document.renderSlots[0]->endSample; // rendered to the end
+
+    juce::AudioBuffer<float> block (2, 512);
+    document.renderBlock (juce::AudioSourceChannelInfo (&block, 0, 512), 0);
+    EXPECT_EQ (document.dropoutCount.load(), 0);
+    EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+}
+
+TEST (DocumentBlockPull, PullsMixEverySlotAndFollowTheStamps)
+{
+    StarvedPull fixture;
+    auto& document = fixture.document;
+    document.realtimeRendering = false;
+    auto second = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, nullptr, true);
+    second->setPlaybackWindow (0.0, 10.0, 0.0, 10.0, 0.0);
+    document.renderSlots[1] = std::move (second);
+
+    juce::AudioBuffer<float> part (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (part.getWritePointer (ch), 0.25f, 512);
+    for (auto& [id, slot] : document.renderSlots)
+        slot->outputFifo.writeBlock (part, 0, 512, 44100);
+
+    juce::AudioBuffer<float> block (2, 512);
+    document.renderBlock (juce::AudioSourceChannelInfo (&block, 0, 512), 44100);
+    EXPECT_FLOAT_EQ (block.getSample (1, 300), 0.5f);
+    EXPECT_NEAR (document.cursorPosition.load(), (44100 + 256) / 44100.0, 1.0e-6);
+}
 
 } // namespace
 } // namespace kaloret

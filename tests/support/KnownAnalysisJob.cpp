@@ -102,37 +102,62 @@ juce::ThreadPoolJob::JobStatus KnownAnalysisJob::runJob()
 
 PitchTrackTask::JobFactory KnownAnalysisFactory::make()
 {
-    return [this] (PitchTrackTask& task, const ClipAnalysis& request, const std::atomic<double>*& progress)
+    return [this] (PitchTrackTask& task, const ClipAnalysis& request, std::function<double()>& progress)
     {
         auto job = std::make_unique<KnownAnalysisJob> (task, request, notes);
         job->hold = hold;
-        progress = &job->progress;
+        progress = [raw = job.get()] { return raw->progress.load(); };
         made.push_back (job.get());
         return std::unique_ptr<GlobalThreadPoolJob> (std::move (job));
     };
 }
 
+PitchTrackTask::JobFactory PitchTrackFactory::make()
+{
+    return [this] (PitchTrackTask& task, const ClipAnalysis& request, std::function<double()>& progress)
+    {
+        auto job = std::make_unique<SignallingPitchTrackJob> (request, &task);
+        progress = [raw = job.get()] { return raw->getProgress(); };
+        made.push_back (job.get());
+        return std::unique_ptr<GlobalThreadPoolJob> (std::move (job));
+    };
+}
+
+namespace
+{
+    template <typename Jobs>
+    bool waitForJobs (PitchTrackTask& task, Jobs& made, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        for (auto* job : made)
+        {
+            if (! job->finished.wait (timeoutMs))
+                return false;
+
+            // The framework pool lets go of a job just after its run returns.
+            while (GlobalThreadPool::containsJob (job) || job->isRunning())
+            {
+                if (juce::Time::getMillisecondCounter() > deadline)
+                    return false;
+                std::this_thread::yield();
+            }
+        }
+
+        made.clear();
+        task.timerCallback();
+        return true;
+    }
+}
+
 bool finishJobsAndTick (PitchTrackTask& task, KnownAnalysisFactory& factory, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    return waitForJobs (task, factory.made, timeoutMs);
+}
 
-    for (auto* job : factory.made)
-    {
-        if (! job->finished.wait (timeoutMs))
-            return false;
-
-        // The framework pool lets go of a job just after its run returns.
-        while (GlobalThreadPool::containsJob (job) || job->isRunning())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-            std::this_thread::yield();
-        }
-    }
-
-    factory.made.clear();
-    task.timerCallback();
-    return true;
+bool finishJobsAndTick (PitchTrackTask& task, PitchTrackFactory& factory, int timeoutMs)
+{
+    return waitForJobs (task, factory.made, timeoutMs);
 }
 
 } // namespace kaloret::test

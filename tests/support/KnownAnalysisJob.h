@@ -2,6 +2,7 @@
 
 #include "engine/GlobalThreadPoolJob.h"
 #include "engine/PitchTrackTask.h"
+#include "engine/PitchTrackThreadJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -63,8 +64,33 @@ struct KnownAnalysisFactory
     PitchTrackTask::JobFactory make();
 };
 
+/** The program's pitch-tracking job, telling when its run has ended. */
+class SignallingPitchTrackJob  : public PitchTrackThreadJob
+{
+public:
+    using PitchTrackThreadJob::PitchTrackThreadJob;
+
+    JobStatus runJob() override
+    {
+        const auto status = PitchTrackThreadJob::runJob();
+        finished.signal();
+        return status;
+    }
+
+    juce::WaitableEvent finished { true };
+};
+
+/** A factory for the analysis queue that makes the program's jobs, remembering them (not owned). */
+struct PitchTrackFactory
+{
+    std::vector<SignallingPitchTrackJob*> made;
+
+    PitchTrackTask::JobFactory make();
+};
+
 /** Waits (bounded) until every job made has finished and left the pool, then runs the
     queue's timer tick; true when all finished in time. */
 bool finishJobsAndTick (PitchTrackTask& task, KnownAnalysisFactory& factory, int timeoutMs = 20000);
+bool finishJobsAndTick (PitchTrackTask& task, PitchTrackFactory& factory, int timeoutMs = 60000);
 
 } // namespace kaloret::test

@@ -1,0 +1,234 @@
+// The analysis job end to end: its CPU time on one minute of audio beside aubiopitch and
+// Praat's "To Pitch (ac)" on the same file, and how well its notes match generated melodies
+// beside aubionotes.
+
+#include "engine/AnalysisProgressSink.h"
+#include "engine/PitchTrackResultStore.h"
+#include "engine/PitchTrackThreadJob.h"
+#include "files/AudioFileFormats.h"
+#include "support/AnalyseTool.h"
+#include "support/AudioFileIO.h"
+#include "support/GeneratedTakes.h"
+#include "support/MelodyMaker.h"
+#include "support/PeerTools.h"
+#include "support/PitchMetrics.h"
+#include "support/VoiceGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <map>
+#include <memory>
+
+namespace kaloret::testsignals
+{
+
+namespace
+{
+    double threadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + (double) now.tv_nsec * 1e-9;
+    }
+
+    /** A scratch folder for the benchmark's files, kept for the whole run. */
+    const ScratchDirectory& scratch()
+    {
+        static const ScratchDirectory directory ("kaloret-analysis-bench");
+        return directory;
+    }
+
+    /** One minute of a clean generated melody at the rate, written once per rate. */
+    juce::File oneMinuteFile (double rate)
+    {
+        static std::map<double, juce::File> files;
+
+        if (auto found = files.find (rate); found != files.end())
+            return found->second;
+
+        TakeSpec spec;
+        spec.range = VoiceRange::woman;
+        spec.sampleRate = rate;
+        spec.duration = 60.0;
+        spec.seed = heldOutSeedBase + 13;
+        const auto take = GeneratedTakes::make (spec);
+        const auto file = scratch().getFile ("minute-" + juce::String ((int) rate) + ".wav");
+        AudioFileIO::writeWav (file, take.audio, rate, 24);
+        return files[rate] = file;
+    }
+
+    double ourSecondsAt44100 = 0.0;
+
+    /** Notes the thread's CPU time at every progress step, to split the run into its stages. */
+    class StageTimer final  : public AnalysisProgressSink, public PitchTrackResultStore
+    {
+    public:
+        void analysisStarted (ARAAudioSource*) override   { start = threadCpuSeconds(); }
+        void analysisCompleted (ARAAudioSource*) override { end = threadCpuSeconds(); }
+        void storeResult (ClipAnalysis) override          {}
+
+        void analysisProgressed (ARAAudioSource*, double value) override
+        {
+            const auto now = threadCpuSeconds();
+
+            if (value < 0.7)
+                pass1End = now;
+            else if (value < 0.8)
+                pass2End = now;
+            else if (value < 1.0)
+            {
+                if (pass3Start == 0.0)
+                    pass3Start = now;
+
+                pass3End = now;
+            }
+        }
+
+        double start = 0.0, pass1End = 0.0, pass2End = 0.0, pass3Start = 0.0, pass3End = 0.0, end = 0.0;
+    };
+
+    int hostMarker = 0;
+}
+
+// CPU time of our analysis of one minute of mono audio on one core (the job is one thread),
+// file reading included, with aubiopitch's and Praat's CPU time on the same file as ratios
+// (ours over theirs: below 1 is faster).
+static void BM_AnalysisOfOneMinute (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto file = oneMinuteFile (rate);
+    double ours = 0.0;
+    size_t frames = 0;
+
+    for (auto _ : state)
+    {
+        const auto start = threadCpuSeconds();
+        const auto clip = AnalyseTool::analyseFile (file);
+        ours += threadCpuSeconds() - start;
+        frames = clip.frameTimes.size();
+        benchmark::DoNotOptimize (clip.notes.data());
+    }
+
+    ours /= (double) state.iterations();
+    state.counters["kaloret_cpu_s"] = ours;
+
+    // Where the time goes: one more run, timed stage by stage (the file is read as it goes).
+    {
+        juce::AudioFormatManager formats;
+        registerAudioFileFormats (formats);
+        auto reader = openAudioFile (formats, file);
+        ClipAnalysis request;
+        request.reader = reader.get();
+        request.araController = reinterpret_cast<ARADocumentController*> (&hostMarker);
+        StageTimer timer;
+        PitchTrackThreadJob job (request, &timer, &timer);
+        job.runJob();
+        state.counters["pass1_s"] = timer.pass1End - timer.start;
+        state.counters["pass2_s"] = timer.pass2End - timer.pass1End;
+        state.counters["selection_s"] = timer.pass3Start - timer.pass2End;
+        state.counters["pass3_s"] = timer.pass3End - timer.pass3Start;
+        state.counters["finish_notes_s"] = timer.end - timer.pass3End;
+    }
+    state.counters["frames"] = (double) frames;
+
+    if (rate == 44100.0)
+        ourSecondsAt44100 = ours;
+    else if (ourSecondsAt44100 > 0.0)
+        state.counters["ratio_to_44100"] = ours / ourSecondsAt44100;
+
+    const PeerTools tools;
+    const auto aubio = tools.runAubioPitch (file);
+
+    if (aubio.run.succeeded())
+    {
+        state.counters["aubiopitch_cpu_s"] = aubio.run.cpuSeconds;
+        state.counters["ratio_aubiopitch"] = ours / aubio.run.cpuSeconds;
+    }
+
+    const auto praat = tools.runPraatPitch (file);
+
+    if (praat.run.succeeded())
+    {
+        state.counters["praat_cpu_s"] = praat.run.cpuSeconds;
+        state.counters["ratio_praat"] = ours / praat.run.cpuSeconds;
+    }
+}
+BENCHMARK (BM_AnalysisOfOneMinute)->Arg (44100)->Arg (96000)->Unit (benchmark::kSecond)->Iterations (1);
+
+// The delay of aubionotes' onsets on these melodies (its buffer of 512 and its onset detector).
+constexpr double aubioNotesDelay = 0.064;
+
+// Onset F-measure (onset within 50 ms, pitch within 50 cents) of our sung notes and of
+// aubionotes' notes against the known notes of clean generated melodies.
+static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
+{
+    const PeerTools tools;
+    const bool haveAubio = tools.isInstalled ("aubionotes");
+    int reference = 0, ourFound = 0, ourMatched = 0, theirFound = 0, theirMatched = 0, ourLooseMatched = 0,
+        theirShiftedMatched = 0;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            const VoiceRange ranges[] = { VoiceRange::man, VoiceRange::woman, VoiceRange::child };
+            MelodySettings melody;
+            melody.range = ranges[i % 3];
+            melody.seed = heldOutSeedBase + 100 + (std::uint64_t) i;
+            melody.duration = 10.0;
+            VoiceSettings settings;
+            settings.range = melody.range;
+            settings.seed = melody.seed;
+            const auto voice = VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
+            const auto file = scratch().getFile ("melody-" + juce::String (i) + ".wav");
+            AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
+            const auto truth = voice.truth.getNotes();
+
+            const auto sung = AnalyseTool::analyseFile (file).getSungNotes();
+            const auto ours = scoreNoteOnsets (truth, sung);
+            reference += ours.referenceNotes;
+            ourFound += ours.estimatedNotes;
+            ourMatched += ours.matchedNotes;
+            ourLooseMatched += scoreNoteOnsets (truth, sung, 0.1).matchedNotes;
+
+            if (haveAubio)
+            {
+                const auto aubio = tools.runAubioNotes (file);
+                const auto theirs = scoreNoteOnsets (truth, aubio.notes);
+                theirFound += theirs.estimatedNotes;
+                theirMatched += theirs.matchedNotes;
+
+                // aubionotes reports its onsets late by a steady delay; with it taken off:
+                auto shifted = aubio.notes;
+                for (auto& note : shifted)
+                    note.onset -= aubioNotesDelay;
+                theirShiftedMatched += scoreNoteOnsets (truth, shifted).matchedNotes;
+            }
+        }
+    }
+
+    const auto fMeasure = [reference] (int found, int matched)
+    {
+        const auto precision = found > 0 ? (double) matched / found : 0.0;
+        const auto recall = reference > 0 ? (double) matched / reference : 0.0;
+        return precision + recall > 0.0 ? 2.0 * precision * recall / (precision + recall) : 0.0;
+    };
+
+    state.counters["reference_notes"] = reference;
+    state.counters["kaloret_notes"] = ourFound;
+    state.counters["kaloret_precision"] = ourFound > 0 ? (double) ourMatched / ourFound : 0.0;
+    state.counters["kaloret_recall"] = (double) ourMatched / std::max (1, reference);
+    state.counters["kaloret_f"] = fMeasure (ourFound, ourMatched);
+    state.counters["kaloret_f_100ms"] = fMeasure (ourFound, ourLooseMatched);
+
+    if (haveAubio)
+    {
+        state.counters["aubionotes_notes"] = theirFound;
+        state.counters["aubionotes_f"] = fMeasure (theirFound, theirMatched);
+        state.counters["aubionotes_f_delay_removed"] = fMeasure (theirFound, theirShiftedMatched);
+    }
+}
+BENCHMARK (BM_NoteOnsetsAgainstAubioNotes)->Unit (benchmark::kSecond)->Iterations (1);
+
+} // namespace kaloret::testsignals

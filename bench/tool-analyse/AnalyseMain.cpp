@@ -1,0 +1,119 @@
+// kaloret-analyse: the analysis of an audio file as JSON, or a render of it with every note
+// changed.
+//
+//   kaloret-analyse IN [--json OUT]
+//   kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S]
+//
+// Without --json the JSON goes to stdout. Times are seconds on the file's time line (frame
+// centres), f0 is in Hz (0 where unvoiced), note pitches in semitones (69 = 440 Hz); each
+// note also says which share of its frames is voiced (the rests are notes too).
+// The render writes a WAV at the file's rate and channel count; C cents are added to every
+// note, F is the notes' formant shift in semitones (the spectrum is read at 2^(F/12) times
+// each output frequency), S output samples per source sample stretch the notes.
+
+#include "support/AnalyseTool.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace
+{
+using namespace kaloret::testsignals;
+
+int fail (const std::string& message)
+{
+    std::cerr << "kaloret-analyse: " << message << "\n";
+    return 1;
+}
+
+int usage()
+{
+    std::cerr << "usage: kaloret-analyse IN [--json OUT]\n"
+                 "       kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S]\n";
+    return 2;
+}
+
+bool parseNumber (const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod (text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && std::isfinite (value);
+}
+
+juce::File fileFromArgument (const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
+}
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+
+    std::string input, jsonPath, renderPath;
+    RenderChange change;
+    bool changed = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+
+        if (argument == "--json" && hasValue)
+            jsonPath = argv[++i];
+        else if (argument == "--render" && hasValue)
+            renderPath = argv[++i];
+        else if ((argument == "--pitch-cents" || argument == "--formant-semitones" || argument == "--stretch") && hasValue)
+        {
+            double value = 0.0;
+
+            if (! parseNumber (argv[++i], value))
+                return fail ("not a number for " + argument + ": " + argv[i]);
+
+            if (argument == "--pitch-cents")
+                change.pitchCents = value;
+            else if (argument == "--formant-semitones")
+                change.formantSemitones = value;
+            else if (value < 0.25 || value > 4.0)
+                return fail ("the stretch must lie between 0.25 and 4");
+            else
+                change.stretch = value;
+
+            changed = true;
+        }
+        else if (argument.rfind ("--", 0) == 0 || ! input.empty())
+            return usage();
+        else
+            input = argument;
+    }
+
+    if (input.empty() || (changed && renderPath.empty()) || (! jsonPath.empty() && ! renderPath.empty()))
+        return usage();
+
+    if (! renderPath.empty())
+    {
+        const auto error = AnalyseTool::renderFile (fileFromArgument (input), fileFromArgument (renderPath), change);
+        return error.isEmpty() ? 0 : fail (error.toStdString());
+    }
+
+    const auto clip = AnalyseTool::analyseFile (fileFromArgument (input));
+
+    if (clip.error.isNotEmpty())
+        return fail (clip.error.toStdString());
+
+    const auto json = AnalyseTool::toJson (clip);
+
+    if (jsonPath.empty())
+    {
+        std::cout << json;
+        return std::cout.good() ? 0 : fail ("could not write the JSON");
+    }
+
+    if (! fileFromArgument (jsonPath).replaceWithText (json))
+        return fail ("could not write " + jsonPath);
+
+    return 0;
+}

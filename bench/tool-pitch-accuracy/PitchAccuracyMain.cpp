@@ -1,0 +1,251 @@
+// kaloret-pitch-accuracy: how well the pitch track follows held-out generated voices (never
+// the network trainer's material), per voice range and noise level, with aubiopitch
+// (yinfft) on the same files beside it.
+//
+//   kaloret-pitch-accuracy [--takes N] [--duration S] [--threads N] [--no-peer]
+//
+// Raw pitch accuracy: share of voiced reference frames whose estimate (voiced or not) lies
+// within 50 cents. Octave errors: share of voiced reference frames off by whole octaves.
+// Voicing recall: share of voiced reference frames called voiced. False alarms: share of
+// unvoiced reference frames called voiced.
+
+#include "support/AudioFileIO.h"
+#include "support/GeneratedTakes.h"
+#include "support/PeerTools.h"
+#include "support/PitchMetrics.h"
+#include "support/PitchTrackRunner.h"
+#include "support/VoiceConstants.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace kaloret::testsignals;
+
+struct Tally
+{
+    PitchTrackScores sum;
+    int takes = 0;
+
+    void add (const PitchTrackScores& s)
+    {
+        sum.voicedReferenceFrames += s.voicedReferenceFrames;
+        sum.unvoicedReferenceFrames += s.unvoicedReferenceFrames;
+        sum.correctPitchFrames += s.correctPitchFrames;
+        sum.octaveErrorFrames += s.octaveErrorFrames;
+        sum.recalledVoicedFrames += s.recalledVoicedFrames;
+        sum.falseAlarmFrames += s.falseAlarmFrames;
+        ++takes;
+    }
+
+    double rpa() const       { return (double) sum.correctPitchFrames / std::max (1, sum.voicedReferenceFrames); }
+    double octave() const    { return (double) sum.octaveErrorFrames / std::max (1, sum.voicedReferenceFrames); }
+    double recall() const    { return (double) sum.recalledVoicedFrames / std::max (1, sum.voicedReferenceFrames); }
+    double alarms() const    { return (double) sum.falseAlarmFrames / std::max (1, sum.unvoicedReferenceFrames); }
+};
+
+struct TakeResult
+{
+    TakeSpec spec;
+    PitchTrackScores ours, peer;
+    bool peerRan = false;
+    std::string peerProblem;
+};
+
+std::string snrName (double snr)
+{
+    return std::isfinite (snr) ? std::to_string ((int) snr) + " dB" : "clean";
+}
+
+std::vector<float> truthAt (const GeneratedVoice& voice, const std::vector<double>& times)
+{
+    std::vector<float> f0;
+
+    for (auto t : times)
+        f0.push_back (voice.truth.isVoicedAt (t) ? (float) voice.truth.getF0At (t) : 0.0f);
+
+    return f0;
+}
+
+TakeResult measure (const TakeSpec& spec, const ScratchDirectory& scratch, const PeerTools* peer, int index)
+{
+    TakeResult result;
+    result.spec = spec;
+    const auto voice = GeneratedTakes::make (spec);
+
+    PitchTrackRunner runner (voice.audio, spec.sampleRate);
+    const auto ours = runner.run();
+    result.ours = scorePitchTrack (truthAt (voice, ours.times), ours.f0);
+
+    if (peer != nullptr)
+    {
+        const auto file = scratch.getFile ("take" + juce::String (index) + ".wav");
+        const auto error = AudioFileIO::writeWav (file, voice.audio, spec.sampleRate, 24);
+
+        if (error.isNotEmpty())
+        {
+            result.peerProblem = error.toStdString();
+            return result;
+        }
+
+        AubioPitchOptions options;
+        const auto scale = spec.sampleRate > 60000.0 ? 2 : 1;
+        options.bufferSize = 2048 * scale;
+        options.hopSize = 256 * scale;
+        const auto aubio = peer->runAubioPitch (file, options);
+        file.deleteFile();
+
+        if (! aubio.run.succeeded())
+        {
+            result.peerProblem = aubio.run.problem.toStdString();
+            return result;
+        }
+
+        // aubio prints the start of each hop; its window ends one hop later.
+        std::vector<double> centres;
+
+        for (auto t : aubio.track.times)
+            centres.push_back (t + (options.hopSize - options.bufferSize / 2) / spec.sampleRate);
+
+        result.peer = scorePitchTrack (truthAt (voice, centres), aubio.track.f0);
+        result.peerRan = true;
+    }
+
+    return result;
+}
+
+void printHeader()
+{
+    std::printf ("%-22s %5s | %7s %7s %7s %7s | %7s %7s %7s %7s\n", "", "takes", "RPA", "octave", "recall", "falseA",
+                 "RPA", "octave", "recall", "falseA");
+    std::printf ("%-22s %5s | %-31s | %-31s\n", "", "", "Kaloret", "aubiopitch (yinfft)");
+}
+
+void printRow (const std::string& name, const Tally& ours, const Tally& peer)
+{
+    std::printf ("%-22s %5d | %7.4f %7.4f %7.4f %7.4f |", name.c_str(), ours.takes, ours.rpa(), ours.octave(),
+                 ours.recall(), ours.alarms());
+
+    if (peer.takes > 0)
+        std::printf (" %7.4f %7.4f %7.4f %7.4f\n", peer.rpa(), peer.octave(), peer.recall(), peer.alarms());
+    else
+        std::printf ("     (not run)\n");
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    int takes = 72;
+    double duration = 4.0;
+    int threads = 8;
+    bool runPeer = true;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+
+        if (arg == "--no-peer")
+            runPeer = false;
+        else if (arg == "--takes" && i + 1 < argc)
+            takes = std::atoi (argv[++i]);
+        else if (arg == "--duration" && i + 1 < argc)
+            duration = std::atof (argv[++i]);
+        else if (arg == "--threads" && i + 1 < argc)
+            threads = std::atoi (argv[++i]);
+        else
+        {
+            std::cerr << "usage: kaloret-pitch-accuracy [--takes N] [--duration S] [--threads N] [--no-peer]\n";
+            return 2;
+        }
+    }
+
+
+    const PeerTools tools;
+    const bool peerAvailable = runPeer && tools.isInstalled ("aubiopitch");
+
+    if (runPeer && ! peerAvailable)
+        std::cout << "aubiopitch is not installed: only Kaloret's figures are printed\n";
+
+    const auto specs = GeneratedTakes::makeSet (std::max (1, takes), heldOutSeedBase, duration);
+    const ScratchDirectory scratch ("kaloret-pitch-accuracy");
+    std::vector<TakeResult> results (specs.size());
+    std::atomic<int> next { 0 };
+    std::vector<std::thread> pool;
+
+    for (int t = 0; t < std::max (1, threads); ++t)
+        pool.emplace_back ([&]
+        {
+            for (int i = next++; i < (int) specs.size(); i = next++)
+                results[(size_t) i] = measure (specs[(size_t) i], scratch, peerAvailable ? &tools : nullptr, i);
+        });
+
+    for (auto& thread : pool)
+        thread.join();
+
+    std::map<std::string, std::pair<Tally, Tally>> byRangeAndNoise, byRange, byNoise, byRate, byRoom;
+    std::pair<Tally, Tally> all, target, targetWithRoom;
+
+    for (const auto& r : results)
+    {
+        auto add = [&r] (std::pair<Tally, Tally>& pair)
+        {
+            pair.first.add (r.ours);
+
+            if (r.peerRan)
+                pair.second.add (r.peer);
+        };
+
+        const std::string range = getName (r.spec.range);
+        add (byRangeAndNoise[range + ", " + snrName (r.spec.snrDb)]);
+        add (byRange[range]);
+        add (byNoise[snrName (r.spec.snrDb)]);
+        add (byRate[std::to_string ((int) r.spec.sampleRate) + " Hz"]);
+        add (byRoom[r.spec.reverbMix > 0.0 ? "with room" : "dry"]);
+        add (all);
+
+        if (! std::isfinite (r.spec.snrDb) || r.spec.snrDb >= 20.0)
+        {
+            add (targetWithRoom);
+
+            if (r.spec.reverbMix <= 0.0)
+                add (target);
+        }
+
+        if (! r.peerProblem.empty())
+            std::cout << "aubiopitch on " << r.spec.describe() << ": " << r.peerProblem << "\n";
+    }
+
+    std::printf ("Held-out generated takes: %d of %.1f s (seeds from %llu)\n\n", (int) specs.size(), duration,
+                 (unsigned long long) heldOutSeedBase);
+    printHeader();
+
+    for (const auto* group : { &byRangeAndNoise, &byRange, &byNoise, &byRate, &byRoom })
+    {
+        std::printf ("\n");
+
+        for (const auto& [name, pair] : *group)
+            printRow (name, pair.first, pair.second);
+    }
+
+    std::printf ("\n");
+    printRow ("all", all.first, all.second);
+    printRow ("clean to 20 dB, all", targetWithRoom.first, targetWithRoom.second);
+    printRow ("clean to 20 dB, dry", target.first, target.second);
+
+    // A room keeps the voice periodic after the reference calls it over, which counts as
+    // false alarms; the targets are read on the dry takes.
+    const auto& t = target.first;
+    const bool met = t.rpa() >= 0.98 && t.octave() <= 0.005 && t.recall() >= 0.95 && t.alarms() <= 0.05;
+    std::printf ("\nTargets on dry takes, clean to 20 dB (RPA >= 0.98, octave <= 0.005, recall >= 0.95, false alarms <= 0.05): %s\n",
+                 met ? "met" : "NOT met");
+    return 0;
+}

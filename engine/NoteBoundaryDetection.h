@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/Note.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kaloret
+{
+
+/** A stretch of frames around a long silence: from the non-silent frame before it to the
+    first non-silent frame after it (or the last frame), both inclusive. */
+struct SilenceRegion
+{
+    int32_t first = 0;
+    int32_t last = 0;
+
+    bool operator== (const SilenceRegion& other) const noexcept { return first == other.first && last == other.last; }
+};
+
+/** The strongly and the lightly smoothed boundary strength of every frame the network saw. */
+struct BoundaryStrengthCurves
+{
+    std::vector<float> strong;
+    std::vector<float> light;
+};
+
+/** The thresholds and kernels of note boundary detection. */
+namespace boundaryConstants
+{
+    /** A strength peak must rise above this to become a boundary. */
+    constexpr float peakThreshold = 0.1668896f;
+    /** Peaks with a valley at least this deep between them may lie closer together. */
+    constexpr float deepValley = 0.07f;
+    /** Closest distance of two peaks with a shallow valley, and with a deep one. */
+    constexpr int shallowValleyDistance = 14;
+    constexpr int deepValleyDistance = 12;
+    /** A silence edge closer than this to a boundary is dropped. */
+    constexpr int silenceEdgeDistance = 30;
+    /** Longest voiced onset a boundary is pulled back over. */
+    constexpr int longestPulledOnset = 15;
+    /** Shortest note that pulling back or splitting may leave. */
+    constexpr int shortestNote = 12;
+    /** A boundary closer than this to the last frame gives way to it. */
+    constexpr int shortestLastNote = 18;
+    /** Gaps between silences no louder than this join the silences. */
+    constexpr float silenceJoinLevel = 0.025f;
+}
+
+//==============================================================================
+/** The summed level change over the next nine frames relative to each frame's level
+    (at most 2), five zeros appended, smoothed twice: n - 5 values for n > 10, else 5. */
+std::vector<float> computeLevelRoughness (const std::vector<float>& peakLevel);
+
+/** How fast the smoothed fundamental moves over the next seven frames, eight zeros
+    appended, smoothed twice and made positive: n values for n > 8, else 8. */
+std::vector<float> computePitchVariation (const std::vector<float>& fundamentalBins);
+
+/** The boundary network's answer for every frame that all curves cover, smoothed strongly
+    (for the boundaries) and lightly (stored for the note model). */
+BoundaryStrengthCurves computeBoundaryStrength (const std::vector<float>& spectralChange,
+                                                const std::vector<float>& energyChange,
+                                                const std::vector<float>& pitchVariation,
+                                                const std::vector<float>& levelRoughness,
+                                                const std::vector<bool>& voicedFlags,
+                                                const std::vector<float>& peakLevelCopy);
+
+/** The regions around runs of silent frames, neighbours joined when the frames between
+    them stay quiet. */
+std::vector<SilenceRegion> findSilentRegions (const std::vector<bool>& silentFlags, const std::vector<float>& peakLevel);
+
+/** The note boundaries of a clip of numFrames frames, ascending and without repeats: the
+    thinned strength peaks and the silence edges, pulled back to voicing onsets and split at
+    unvoiced gaps. The first entry is 0 and the last numFrames - 1 whenever there are two or
+    more; a clip too short for a note gives one entry (none for an empty clip). */
+std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
+                                           const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
+                                           int numFrames);
+
+/** One note per pair of consecutive boundaries, flags set, pitch 0 (the note model
+    measures it). */
+std::vector<Note> makeAnalysedNotes (const std::vector<int32_t>& boundaries);
+
+/** The strong curve scaled to 0..1 by its smallest and largest value (the largest taken no
+    lower than the smallest positive normal float), zeros when every value is the same,
+    with one 0 appended. */
+std::vector<float> normaliseBoundaryStrength (const std::vector<float>& strong);
+
+} // namespace kaloret

@@ -1,0 +1,26 @@
+#include "engine/PitchTrackState.h"
+
+#include "engine/Windows.h"
+
+namespace kaloret
+{
+
+PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
+    : forwardTransform (F, true), inverseTransform (F, true),
+      window ((size_t) F), windowed ((size_t) F), zeroImag ((size_t) F),
+      spectrumReal ((size_t) F), spectrumImag ((size_t) F), magnitude ((size_t) F),
+      bandReal ((size_t) F), bandImag ((size_t) F), analyticReal ((size_t) F), analyticImag ((size_t) F),
+      phase ((size_t) F)
+{
+    fillHannWindow (F, window.data());
+    increments.reserve ((size_t) F * 3);
+}
+
+PitchTrackState::PitchTrackState (int F, int G, int lagsMax)
+    : frameSize (F), hopSize (G), maxLag (lagsMax), refinement (F)
+{
+}
+
+PitchTrackState::~PitchTrackState() = default;
+
+} // namespace kaloret

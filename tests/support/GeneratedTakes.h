@@ -1,0 +1,46 @@
+#pragma once
+
+#include "support/VoiceGenerator.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kaloret::testsignals
+{
+
+/** What one generated take for pitch-track training or testing is made of. */
+struct TakeSpec
+{
+    VoiceRange range = VoiceRange::man;
+    double sampleRate = 44100.0;
+    double snrDb = std::numeric_limits<double>::infinity();
+    double reverbMix = 0.0;
+    double duration = 4.0;
+    std::uint64_t seed = 1;
+
+    /** "man 44100 Hz clean", "child 96000 Hz 20 dB reverb" and so on. */
+    std::string describe() const;
+};
+
+/** Seeds of the network trainer's material start here; held-out material must use others. */
+constexpr std::uint64_t trainingSeedBase = 1000;
+/** Seeds of the accuracy benchmark's held-out material start here. */
+constexpr std::uint64_t heldOutSeedBase = 900000;
+
+/** Random melodies sung in every range with jitter, shimmer, vibrato, glides, onsets and
+    releases, breaths and fricatives between the notes, sometimes a room, and white noise
+    at the take's signal-to-noise ratio. */
+class GeneratedTakes
+{
+public:
+    /** Sings the take. */
+    static GeneratedVoice make (const TakeSpec& spec);
+
+    /** count takes cycling through ranges, rates (44.1, 48, 96 kHz), noise levels
+        (clean, 40, 20, 10 dB) and rooms, seeds from seedBase on. */
+    static std::vector<TakeSpec> makeSet (int count, std::uint64_t seedBase, double duration);
+};
+
+} // namespace kaloret::testsignals
