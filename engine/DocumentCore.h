@@ -11,6 +11,7 @@
 #include "engine/PreviewRendering.h"
 #include "engine/HostTrackLink.h"
 #include "engine/InfoWindowPresenter.h"
+#include "engine/MonitorSounds.h"
 #include "engine/ProcessingDocument.h"
 #include "engine/RenderTrackSlot.h"
 #include "engine/VoiceSettings.h"
@@ -337,10 +338,6 @@ public:
     /** Renders the next block of one slot into buffer (2 channels) and sets count. */
     void renderTrackBlock (RenderTrackSlot& slot, int placementId, bool realtime, juce::AudioBuffer<float>& buffer, int& count);
 
-    /** Multiplies length samples from start of the first channels by the rising (fadeIn)
-        or falling half of a Hann window of 2 x length points; nothing when out of range. */
-    static void applyHannFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeIn, int channels);
-
     /** What a slot renders ahead, document samples: 0.18 s, plus one host block and one hop,
         so a host block longer than 0.18 s is still served. */
     int getRenderAheadTarget (const RenderTrackSlot& slot) const;
@@ -362,6 +359,7 @@ public:
     virtual void slotBlockRendered (RenderTrackSlot&, int /*placementId*/) {}
 
     std::atomic<bool> playSynthSound { false }, playClickSound { false };
+    MonitorSounds monitorSounds;
     juce::AudioBuffer<float> bypassFrame { 3, 8192 };
     juce::AudioBuffer<float> silence { 2, 4096 };
     juce::AudioBuffer<float> resampleBuffer { 2, 32768 };

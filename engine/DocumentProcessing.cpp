@@ -1,5 +1,7 @@
 #include "engine/DocumentCore.h"
 
+#include "engine/HopRenderFunctions.h"
+#include "engine/SecondChannelThreadJob.h"
 #include "engine/Windows.h"
 
 #include <algorithm>
@@ -61,23 +63,6 @@ void DocumentCore::ensureFifoCapacity()
                 slot->outputFifo.setCapacity ((int) juce::nextPowerOfTwo (needed));
             }
         }
-    }
-}
-
-//==============================================================================
-void DocumentCore::applyHannFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeIn, int channels)
-{
-    if (start < 0 || length <= 0 || start + length > buffer.getNumSamples())
-        return;
-
-    const int points = 2 * length;
-    const int channelCount = std::min (channels, buffer.getNumChannels());
-
-    for (int ch = 0; ch < channelCount; ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch, start);
-        for (int i = 0; i < length; ++i)
-            samples[i] *= periodicHann (fadeIn ? i : length + i, points);
     }
 }
 
@@ -205,6 +190,11 @@ bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
     slotBlockRendered (slot, placementId);
     if (slot.seekRequest.pending)
         return false;
+
+    if (playSynthSound.load() || playClickSound.load())
+        if (const auto* model = editModel.findNoteModel (slot.noteModelId))
+            monitorSounds.addToBlock (buffer, count, *model, slot.renderPos, slot.hopSize, slot.frameSize, slot.sampleRate,
+                                      editModel.referenceFrequency, playSynthSound.load(), playClickSound.load());
 
     if (! fadeInDone)
     {
@@ -369,32 +359,105 @@ void DocumentCore::renderTrackBlock (RenderTrackSlot& slot, int placementId, boo
     slot.sourceRenderPos += hop;
 }
 
-void DocumentCore::renderBypassBlock (RenderTrackSlot& slot, int placementId, bool highRate, bool,
+void DocumentCore::renderBypassBlock (RenderTrackSlot& slot, int placementId, bool highRate, bool first,
                                       juce::AudioBuffer<float>& buffer, int& count)
 {
-    juce::ignoreUnused (highRate);
     const auto* placement = editModel.findPlacement (placementId);
     const auto* model = editModel.findNoteModel (slot.noteModelId);
     const int hop = model != nullptr ? model->hopSize : slot.hopSize;
+    const bool hasSet = slot.engineSetIndex >= 0 && (size_t) slot.engineSetIndex < engineSets.size();
 
-    count = hop;
+    auto silence = [&] (int length)
+    {
+        count = std::clamp (length, 0, buffer.getNumSamples());
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, count);
+    };
+
     if (placement == nullptr || model == nullptr || slot.reader.getSourceView() == nullptr
         || hop + hop + hop / 2 > bypassFrame.getNumSamples())
     {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.clear (ch, 0, std::min (count, buffer.getNumSamples()));
+        silence (hop);
         return;
     }
 
     slot.reader.readFrame (bypassFrame, slot.sourceRenderPos);
 
     const bool multiChannel = slot.reader.getNumChannels() > 1;
-    const int start = hop + hop / 2;
-    buffer.copyFrom (0, 0, bypassFrame, multiChannel ? 1 : 0, start, hop);
-    buffer.copyFrom (1, 0, bypassFrame, multiChannel ? 2 : 0, start, hop);
+    const int outHop = (int) std::lround (hop * placement->scale);
 
-    if (slot.engineSetIndex >= 0 && (size_t) slot.engineSetIndex < blockQueues.size())
-        blockQueues[(size_t) slot.engineSetIndex].advance (hop, hop);
+    if (outHop == hop)
+    {
+        const int start = hop + hop / 2;
+        buffer.copyFrom (0, 0, bypassFrame, multiChannel ? 1 : 0, start, hop);
+        buffer.copyFrom (1, 0, bypassFrame, multiChannel ? 2 : 0, start, hop);
+        count = hop;
+
+        if (hasSet)
+            blockQueues[(size_t) slot.engineSetIndex].advance (hop, hop);
+        return;
+    }
+
+    // Time-stretched: resynthesised at the source pitch with the set's engines.
+    const int numFrames = (int) model->fundamentalBins.size();
+    if (numFrames == 0)
+    {
+        count = 0;
+        return;
+    }
+
+    auto* engine = hasSet ? engineSets[(size_t) slot.engineSetIndex].getMain (highRate) : nullptr;
+    if (engine == nullptr)
+    {
+        silence (outHop);
+        return;
+    }
+
+    const int t = std::clamp ((int) std::lround ((double) slot.sourceRenderPos / hop), 0, numFrames - 1);
+    int fftSize = (int) juce::nextPowerOfTwo (std::max (1, outHop));
+    fftSize = fftSize < hop ? hop : std::min (fftSize, highRate ? 2048 : 1024);
+
+    const bool stereo = model->isStereo && multiChannel;
+    const float* mainInput = bypassFrame.getReadPointer (stereo ? 1 : 0);
+    const float fundamental = model->fundamentalBins[(size_t) t];
+    const bool voiced = (size_t) t < model->voicedFlags.size() && model->voicedFlags[(size_t) t];
+    const float stretch = (float) outHop / (float) hop;
+    const float rateRatio = model->getInternalRateRatio();
+
+    auto& queue = blockQueues[(size_t) slot.engineSetIndex];
+    auto& synthesis = *engineBuffers[(size_t) slot.engineSetIndex];
+    const auto [inputLength, outputLength] = queue.front();
+
+    auto* secondEngine = stereo ? engineSets[(size_t) slot.engineSetIndex].getSecond (highRate) : nullptr;
+    if (secondEngine != nullptr)
+    {
+        SecondChannelParameters parameters;
+        parameters.fundamental = fundamental;
+        parameters.meanFundamental = fundamental;
+        parameters.stretchFactor = stretch;
+        parameters.blockLength = fftSize;
+        parameters.outputLength = inputLength;
+        parameters.first = first;
+        parameters.voiced = voiced;
+        parameters.rateRatio = rateRatio;
+        SecondChannelThreadJob::launch (*secondEngine, parameters, bypassFrame.getReadPointer (2), secondChannelDone, synthesis);
+    }
+
+    const float* phase = engine->analyseFundamental (mainInput, fundamental, 1.0f, stretch, fftSize, first, false);
+    engine->analyseHarmonics (mainInput, fundamental, false);
+    renderSegment (*engine, synthesis.getWritePointer (0), fundamental, 1.0f, 1.0f, fftSize, stretch, false, voiced, -1,
+                   rateRatio, inputLength, phase, 0.0f);
+
+    if (secondEngine != nullptr)
+        secondChannelDone.wait (-1);
+    else
+        synthesis.copyFrom (1, 0, synthesis, 0, 0, inputLength);
+
+    count = std::min (outputLength, buffer.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        stretchLinear (synthesis.getReadPointer (ch), buffer.getWritePointer (ch), inputLength, count);
+
+    queue.advance (fftSize, outHop);
 }
 
 } // namespace kaloret

@@ -65,9 +65,7 @@ PitchTrackTask::~PitchTrackTask()
     }
     jobs.clear();
 
-    for (auto& [document, record] : documents)
-        if (record.display != nullptr)
-            record.display->hideProgress();
+    // The displays belong to their documents, which may already be gone.
     documents.clear();
 }
 

@@ -380,6 +380,40 @@ TEST (PitchTrackJobTest, WithoutAControllerTheSinkHearsNothing)
     EXPECT_EQ (job.getProgress(), 1.0);
 }
 
+TEST (PitchTrackJobTest, AJobDeletesTheHostReaderItOwns)
+{
+    /** Says when it is deleted. */
+    struct WatchedReader final  : public MemoryAudioReader
+    {
+        WatchedReader (bool& deletedFlag) : MemoryAudioReader ({ std::vector<float> (512, 0.0f) }, 44100.0), deleted (deletedFlag) {}
+        ~WatchedReader() override { deleted = true; }
+        bool& deleted;
+    };
+
+    struct Case { bool hostSource; bool owns; bool deleted; };
+    const Case cases[] = { { true, true, true }, { true, false, false }, { false, true, false } };
+
+    for (const auto& c : cases)
+    {
+        bool deleted = false;
+        auto reader = std::make_unique<WatchedReader> (deleted);
+        auto request = makeRequest (*reader);
+        request.ownsReader = c.owns;
+        request.araSource = c.hostSource ? fakeSource() : nullptr;
+
+        {
+            ResultHolder holder;
+            PitchTrackThreadJob job (request, &holder);
+            job.runJob();
+        }
+
+        EXPECT_EQ (deleted, c.deleted) << c.hostSource << c.owns;
+
+        if (deleted)
+            (void) reader.release();
+    }
+}
+
 TEST (PitchTrackJobTest, RunsOnTheJobPool)
 {
     GlobalThreadPool pool;

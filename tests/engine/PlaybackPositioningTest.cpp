@@ -203,7 +203,7 @@ TEST (PlaybackPositioning, PostedSeeksWaitForTheProcessingStepWhileRenderingInRe
     document.runProcessingStep();
     EXPECT_FALSE (fixture.slot().seekRequest.pending);
     EXPECT_TRUE (fixture.slot().positioned);
-    EXPECT_EQ (fixture.slot().outputFifo.getStamp (fixture.slot().outputFifo.getReadPosition()), 4410);
+    EXPECT_EQ (fixture.slot().outputFifo.getStamp (fixture.slot().outputFifo.getReadPosition() % fixture.slot().outputFifo.getCapacity()), 4410);
 
     document.realtimeRendering = false; // offline: at once
     document.postSeekRequest (nullptr, 0, 8820);

@@ -205,7 +205,7 @@ TEST (ProcessingStep, StandaloneCycleNeverWritesItsEndSample)
         auto& fifo = fixture.slot().outputFifo;
         while (fifo.getFill() > 0)
         {
-            stamps.push_back (fifo.getStamp (fifo.getReadPosition()));
+            stamps.push_back (fifo.getStamp (fifo.getReadPosition() % fifo.getCapacity()));
             fifo.readBlock (scratch, 0, 1, true);
         }
     }
@@ -293,28 +293,119 @@ TEST (ProcessingStep, LowestPlacementIdsGetTheEngineSetsFirst)
     EXPECT_EQ (wait, (int) std::lround (256.0 / 44100.0 * 1000.0)) << "the waiting slot does not lower the wait";
 }
 
-TEST (ProcessingStep, HannFadeHalvesOfAPeriodicWindow)
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
 {
-    juce::AudioBuffer<float> buffer (2, 8);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, 8);
+namespace
+{
 
-    DocumentCore::applyHannFade (buffer, 2, 4, true, 1);
-    const float rising[] = { 1.0f, 1.0f, 0.0f, 0.1464466f, 0.5f, 0.8535534f, 1.0f, 1.0f };
-    for (int i = 0; i < 8; ++i)
+TEST (ProcessingStepMonitorSounds, HarmonicWeightTableShape)
+{
+    struct Case { int bin; float weight; float tolerance; };
+    const Case cases[] = {
+        { 0, 0.0f, 0.0f }, { 1, 0.0037706f, 1.0e-6f }, { 2, 0.0075411f, 1.0e-6f }, { 7, 0.026394f, 1.0e-5f },
+        { 35, 0.0983918f, 1.0e-7f }, { 100, 0.0264394f, 1.0e-7f }, { 200, 0.0009489f, 1.0e-8f }, { 511, 1.0e-6f, 1.0e-8f },
+        { 512, 0.0f, 0.0f }, { -1, 0.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (synthHarmonicWeight (c.bin), c.weight, c.tolerance) << c.bin;
+
+    for (int bin = 1; bin <= 35; ++bin)
+        EXPECT_GT (synthHarmonicWeight (bin), synthHarmonicWeight (bin - 1)) << "rises to the peak at " << bin;
+    for (int bin = 36; bin < 512; ++bin)
+        EXPECT_LT (synthHarmonicWeight (bin), synthHarmonicWeight (bin - 1)) << "falls after the peak at " << bin;
+}
+
+TEST (ProcessingStepMonitorSounds, PhasesStayInTheHalfOpenCircle)
+{
+    const double pi = juce::MathConstants<double>::pi;
+    struct Case { double in, out; };
+    for (const auto& c : { Case { 0.0, 0.0 }, Case { pi, pi }, Case { 3.0 * pi, pi }, Case { -pi, pi }, Case { 2.5 * pi, 0.5 * pi },
+                           Case { -0.5 * pi, -0.5 * pi } })
+        EXPECT_NEAR (reduceMonitorPhase (c.in), c.out, 1.0e-9) << c.in;
+}
+
+TEST (ProcessingStepMonitorSounds, ClickAtANoteStartFallsOverFiveFrames)
+{
+    test::DocumentFixture fixture;
+    fixture.addClip (0, 0, test::makeSteadyAnalysis ({}, 100), { test::makeSilence (25600) });
+    const auto& model = *fixture.document.editModel.findNoteModel (0);
+    MonitorSounds sounds;
+    juce::AudioBuffer<float> block (2, 256);
+
+    for (int frame = 0; frame <= 5; ++frame)
     {
-        EXPECT_NEAR (buffer.getSample (0, i), rising[i], 1.0e-6f) << i;
-        EXPECT_EQ (buffer.getSample (1, i), 1.0f) << "only the first channel";
+        block.clear();
+        sounds.addToBlock (block, 256, model, frame * 256, 256, 4096, 44100.0, 440.0f, false, true);
+        const float expectedStart = frame <= 4 ? 1.0f - 0.25f * (float) frame : 0.0f; // never below 0
+        if (frame == 0)
+            EXPECT_FLOAT_EQ (block.getSample (0, 0), 1.0f) << "the phase starts at 0 on the note's first frame";
+        EXPECT_NEAR (block.getMagnitude (0, 0, 256), expectedStart, 0.02f) << frame;
+        EXPECT_EQ (block.getSample (0, 10), block.getSample (1, 10));
     }
+}
 
-    DocumentCore::applyHannFade (buffer, 2, 4, false, 2);
-    EXPECT_NEAR (buffer.getSample (1, 2), 1.0f, 1.0e-6f);
-    EXPECT_NEAR (buffer.getSample (1, 5), 0.1464466f, 1.0e-6f);
+} // namespace
+} // namespace kaloret
 
-    const auto before = buffer.getSample (0, 6);
-    DocumentCore::applyHannFade (buffer, 6, 4, true, 2); // reaches past the end
-    DocumentCore::applyHannFade (buffer, -1, 4, true, 2);
-    EXPECT_EQ (buffer.getSample (0, 6), before);
+#include "support/ResynthesisMeasure.h"
+
+namespace kaloret
+{
+namespace
+{
+
+/** A bypassed document with one two-second tone clip at a placement scale; renders block by
+    block from the start through renderTrackBlock and returns the first channel. */
+std::vector<float> renderBypassed (double scale, int frames, std::vector<float>* source = nullptr)
+{
+    test::DocumentFixture fixture;
+    auto& document = fixture.document;
+    document.bypassed = true;
+    auto tone = test::makeHarmonicTone (220.0, 44100.0, 88200, { 0.3f, 0.1f, 0.05f });
+    if (source != nullptr)
+        *source = tone;
+    fixture.addClip (0, 0, test::makeSteadyAnalysis ({}, frames), { tone }, 0.0, scale);
+    {
+        const juce::ScopedLock locked (document.slotLock);
+        document.rebuildRenderEngines();
+    }
+    document.setSourcePlayPosition (nullptr, -1, 0, true, false, false);
+    auto& slot = *document.renderSlots.at (0);
+    slot.engineSetIndex = 0;
+
+    std::vector<float> out;
+    for (int block = 0; block < 300; ++block)
+    {
+        int count = slot.hopSize;
+        document.renderTrackBlock (slot, 0, true, slot.renderBuffer, count);
+        out.insert (out.end(), slot.renderBuffer.getReadPointer (0), slot.renderBuffer.getReadPointer (0) + count);
+    }
+    return out;
+}
+
+TEST (ProcessingStepBypass, UnstretchedBypassPlaysTheSource)
+{
+    std::vector<float> source;
+    const auto out = renderBypassed (1.0, 345, &source);
+    ASSERT_EQ (out.size(), (size_t) 300 * 256);
+    EXPECT_TRUE (std::equal (out.begin(), out.end(), source.begin()));
+}
+
+TEST (ProcessingStepBypass, StretchedBypassKeepsThePitch)
+{
+    const auto out = renderBypassed (2.0, 345);
+    ASSERT_GE (out.size(), (size_t) 300 * 500) << "hops of twice the length";
+    const double f = medianFundamental (out, 20000, 140000, 44100.0);
+    EXPECT_NEAR (centsBetween (220.0, f), 0.0, 10.0);
+}
+
+TEST (ProcessingStepBypass, AClipWithoutFramesRendersNothingWhenStretched)
+{
+    const auto out = renderBypassed (1.5, 0);
+    EXPECT_TRUE (out.empty());
 }
 
 } // namespace
