@@ -139,6 +139,11 @@ void PreviewRendering::prepare (RenderTrackSlot* slotToPlay, const ClipPlacement
         return;
     }
 
+    // A thread still running here holds no engines and is on its way out; a start now would
+    // only change its priority and the new preview would never render, so let it end first.
+    if (threadStartedByPrepare && isThreadRunning())
+        stopPreviewThread (stopWaitMs);
+
     {
         const juce::ScopedLock locked (hopLock);
 
@@ -198,15 +203,7 @@ void PreviewRendering::prepare (RenderTrackSlot* slotToPlay, const ClipPlacement
     fadeInPending.store (false);
 
     if (threadStartedByPrepare)
-    {
-        // A thread whose loop has just ended would take the start for a priority change
-        // and never render the new preview; it is only returning, so let it go first.
-        if (loopEnded.load() && isThreadRunning())
-            waitForThreadToExit (stopWaitMs);
-
-        loopEnded.store (false);
         startThread (juce::Thread::Priority::normal);
-    }
 }
 
 //==============================================================================
@@ -236,8 +233,6 @@ void PreviewRendering::run()
 
         wake.wait (wakeIntervalMs);
     }
-
-    loopEnded.store (true);
 }
 
 float PreviewRendering::frameGridTime (int frame) const

@@ -133,7 +133,6 @@ private:
     juce::WaitableEvent wake;
     ResamplingFilter resampler;
     std::atomic<bool> idle { false }, stopWithFade { false }, switchUnprocessed { false }, fadeInPending { false };
-    std::atomic<bool> loopEnded { false };
     bool threadStartedByPrepare = true;
 
     JUCE_DECLARE_NON_COPYABLE (PreviewRendering)
