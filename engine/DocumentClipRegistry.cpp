@@ -34,6 +34,14 @@ void DocumentCore::leaveEngine()
         trackRegistry->removeDocument (this);
 }
 
+void DocumentCore::setProgressDisplay (AnalysisProgressDisplay& display)
+{
+    progressDisplay = &display;
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->registerDocument (*this, display);
+}
+
 //==============================================================================
 float DocumentCore::getProjectLength() const
 {

@@ -231,6 +231,9 @@ public:
     void joinEngine();
     void leaveEngine();
 
+    /** Shows the document's analysis progress on another display (the editor's overlay). */
+    void setProgressDisplay (AnalysisProgressDisplay& display);
+
     // --- Clip registry (message thread) -------------------------------------------
 
     /** Opens an audio file as the document's clip: keeps its reader, enters it as a pending

@@ -195,9 +195,8 @@ void PitchTrackTask::storeRestoredResult (const ClipAnalysis& result)
 void PitchTrackTask::registerDocument (AnalysisDocument& document, AnalysisProgressDisplay& display)
 {
     const juce::ScopedLock queue (queueLock);
-    auto& record = documents[&document];
-    record = {};
-    record.display = &display;
+    // Registering again only moves the document to another display.
+    documents[&document].display = &display;
 }
 
 void PitchTrackTask::unregisterDocument (AnalysisDocument& document)

@@ -1,5 +1,6 @@
 #include "DocumentCoreTestFixture.h"
 
+#include "engine/GlobalThreadPool.h"
 #include "engine/PitchTrackTask.h"
 #include "files/TrackNotesStream.h"
 #include "model/ProcessingRegions.h"
@@ -75,6 +76,54 @@ TEST (ClipRegistry, AnAnalysedClipGetsItsModelPlacementAndSlot)
     EXPECT_EQ (document.clipKeyIds.at ("/audio/voice.wav"), clipId);
     EXPECT_TRUE (document.refersToClipKey ("/audio/voice.wav", true)) << "its slot plays the key";
     EXPECT_FALSE (document.refersToClipKey ("/audio/voice.wav", false)) << "no longer pending";
+}
+
+TEST (ClipRegistry, AnOpenedFileIsAnalysedOnThePoolWithItsProgressShown)
+{
+    struct Display : AnalysisProgressDisplay
+    {
+        void showProgress (const juce::String& newText, double newValue, bool) override { text = newText; value = newValue; shown = true; }
+        void hideProgress() override { shown = false; }
+        bool isDocumentVisible() const override { return false; }
+        juce::String text;
+        double value = 0.0;
+        bool shown = false;
+    } display;
+
+    const juce::TemporaryFile wav (".wav");
+    ASSERT_TRUE (test::writeWavFile (wav.getFile(), { test::makeSine (220.0, 44100.0, 44100, 0.3f) }, 44100.0, 32));
+
+    GlobalThreadPool pool;
+    test::KnownAnalysisFactory factory { { { 0.0, 1.0, 220.0 } } };
+    factory.hold = true;
+    PitchTrackTask task (factory.make());
+    DocumentCore document;
+    document.setProgressDisplay (display);
+
+    ASSERT_TRUE (document.openAudioFile (wav.getFile()));
+    ASSERT_EQ (factory.made.size(), 1u);
+    ASSERT_TRUE (factory.made.front()->holding.wait (10000));
+    task.timerCallback();
+    EXPECT_TRUE (display.shown);
+    EXPECT_EQ (display.text, "Detecting Notes...");
+    EXPECT_DOUBLE_EQ (display.value, 0.5);
+
+    factory.made.front()->release();
+    ASSERT_TRUE (test::finishJobsAndTick (task, factory));
+    EXPECT_FALSE (display.shown);
+    EXPECT_EQ (document.renderSlots.size(), 1u);
+    EXPECT_EQ (document.renderSlots.begin()->second->sourcePath, wav.getFile().getFullPathName());
+}
+
+TEST (ClipRegistry, AFileNoFormatReadsIsAnError)
+{
+    DocumentCore document;
+    const juce::TemporaryFile text (".wav");
+    ASSERT_TRUE (text.getFile().replaceWithText ("not audio"));
+
+    EXPECT_FALSE (document.openAudioFile (text.getFile()));
+    EXPECT_EQ (document.headlessInfoWindows.title, "Error");
+    EXPECT_TRUE (document.pendingClips.empty());
 }
 
 TEST (ClipRegistry, PendingClipsWithoutAResultWait)

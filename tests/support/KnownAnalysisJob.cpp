@@ -84,6 +84,7 @@ juce::ThreadPoolJob::JobStatus KnownAnalysisJob::runJob()
     if (hold)
     {
         progress = holdProgress;
+        holding.signal();
         while (! released.wait (1))
             if (shouldExit())
                 break;

@@ -43,6 +43,9 @@ public:
     double holdProgress = 0.5;
     void release() { released.signal(); }
 
+    /** Signalled once a held job shows its progress. */
+    juce::WaitableEvent holding { true };
+
     /** Signalled at the end of runJob. */
     juce::WaitableEvent finished { true };
 
