@@ -282,6 +282,8 @@ int DocumentCore::addHostClip (const void* sourceObject, const void* trackObject
 
 void DocumentCore::removeAllClips()
 {
+    resetPreviewState (false, true);
+
     {
         // The audio thread reads the slots' FIFOs under renderLock; a slot goes only when no
         // pull can be reading it.

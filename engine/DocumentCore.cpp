@@ -18,6 +18,7 @@ DocumentCore::DocumentCore()
 
 DocumentCore::~DocumentCore()
 {
+    shutDownPreview();
     leaveEngine();
     destroyClipEngines();
 }
@@ -56,6 +57,9 @@ void DocumentCore::subtractProcessingRange (float start, float end, bool commit)
 //==============================================================================
 void DocumentCore::removeClip (int placementId)
 {
+    // A preview may be reading the slot that goes here.
+    resetPreviewState (true, true);
+
     const juce::ScopedLock rendering (renderLock);
     const juce::ScopedLock clips (clipLock);
     const juce::ScopedLock slots (slotLock);
@@ -81,6 +85,9 @@ void DocumentCore::updateClipEngine (int placementId)
 
 std::unique_ptr<NoteModel> DocumentCore::swapNoteModel (int clipId, std::unique_ptr<NoteModel> model)
 {
+    // The preview reads the note model without the document's locks.
+    resetPreviewState (false, true);
+
     // The processing step renders from the note model under slotLock; swapping under the
     // slots' own locks only would let it read a deleted model.
     const juce::ScopedLock clips (clipLock);

@@ -6,11 +6,15 @@
 #include "engine/ClipAnalysis.h"
 #include "engine/EngineSet.h"
 #include "engine/HighBandFilter.h"
+#include "engine/HarmonizerThreadJob.h"
+#include "engine/MainComponentManager.h"
+#include "engine/PreviewRendering.h"
 #include "engine/HostTrackLink.h"
 #include "engine/InfoWindowPresenter.h"
 #include "engine/MonitorSounds.h"
 #include "engine/ProcessingDocument.h"
 #include "engine/RenderTrackSlot.h"
+#include "engine/VoiceSettings.h"
 #include "model/DocumentServices.h"
 #include "model/EditModel.h"
 #include "engine/TrackDataRegistry.h"
@@ -451,6 +455,65 @@ public:
 
     /** The range the view would show after the last undo or redo. */
     UndoRange lastUndoRange;
+
+    //==============================================================================
+    //==============================================================================
+    // Preview and harmony voices (engine/DocumentPreview.cpp, engine/HarmonyVoiceRender.cpp).
+
+    /** Ends this document's preview: with alsoOtherDocuments first that of every other
+        registered document (their threads stopped); then the preview is asked to fade out
+        and loses its clip and engines, and the shared engine pair is free again when this
+        preview held it. With stopThread the preview thread is stopped too. */
+    void resetPreviewState (bool alsoOtherDocuments, bool stopThread);
+
+    /** Stops the preview before anything it reads goes away; bounded, idempotent. */
+    void shutDownPreview();
+
+    /** Counts one harmony voice of the hop as done; the count reaching the expected number
+        signals harmonyDone. Voices that are not rendered are counted here too. */
+    void countHarmonyVoiceDone();
+
+    /** True when the voices are panned: in the standalone program or with stereo output. */
+    bool playsHarmonyInStereo() const noexcept { return standalone || stereoOutput; }
+
+    /** True when a time-line time lies inside a range (ends included) of the first working
+        harmony row; takes harmonyLock. */
+    bool isHarmonyOnAt (double seconds) const;
+
+    /** Gives every engine set one engine pair and buffer per voice of the voice settings;
+        takes slotLock. */
+    void syncHarmonyVoiceEngines();
+
+    /** The launch of a track hop's voices, before the main voice renders: skipped voices
+        (muted, or not the solo voice) count as done with the first h samples of their buffer
+        cleared, every other voice goes to the pool on its engine of the main voice's size.
+        Returns true when a voice is solo, which silences the main voice for the hop. */
+    bool launchHarmonyVoices (int engineSetIndex, bool highRateEngines, const HarmonyHopParameters& hop);
+
+    /** Waits for the voices launched last and adds them (b samples) into the track's block,
+        each faded in when the hop before lies outside the harmony row and faded out when the
+        hop after does. position is the slot's renderPos, rate the clip's rate. */
+    void mixHarmonyVoices (int engineSetIndex, juce::AudioBuffer<float>& block, int b, double position, double rate,
+                           int hopSize);
+
+    /** The harmony voices' settings, in voice index order. */
+    VoiceSettings voiceSettings;
+
+    /** The preview's output, written under previewLock; the preview signals previewDataReady
+        after every write. */
+    AudioRingBuffer previewFifo { 2, 32768 };
+    juce::WaitableEvent previewDataReady;
+    PreviewRendering previewRendering { *this, previewFifo, previewLock, previewDataReady };
+
+private:
+    juce::CriticalSection harmonyCountLock;
+    int harmonyVoicesDone = 0, harmonyVoicesExpected = 0;
+    std::vector<VoiceSettingsRecord> hopVoices;
+
+    // Last, so the document leaves the registry before anything else of it goes away.
+    ManagerRegistration managerRegistration { *this };
+
+public:
 
 protected:
     /** The count of host regions on this document's track under the AAX wrapper with ARA,

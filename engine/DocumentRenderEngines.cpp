@@ -297,6 +297,9 @@ void DocumentCore::resetRenderEngines()
 
 void DocumentCore::destroyClipEngines()
 {
+    // The preview reads a slot without the document's locks.
+    resetPreviewState (false, true);
+
     engineSets.clear();
     voiceEngines.clear();
     voiceBuffers.clear();

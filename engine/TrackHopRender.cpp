@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace kaloret
 {
@@ -125,6 +126,34 @@ void DocumentCore::renderTrackHop (juce::AudioBuffer<float>& output, RenderTrack
     auto* mainEngine = set != nullptr ? set->getMain (highRateEngines) : nullptr;
     auto* secondEngine = set != nullptr ? set->getSecond (highRateEngines) : nullptr;
 
+    // 5-6. Harmony voices start before the main voice; a solo voice silences the main voice.
+    const bool harmonyOn = hasSet && model->sampleRate > 0.0
+                           && isHarmonyOnAt ((double) slot.renderPos / model->sampleRate);
+    bool soloVoice = false;
+
+    if (harmonyOn)
+    {
+        HarmonyHopParameters harmonyHop;
+        harmonyHop.fundamental = model->fundamentalBins[(size_t) c];
+        harmonyHop.meanFundamental = meanFundamental;
+        harmonyHop.notePitchRatio = std::pow (2.0f, (meanPitch - meanAnalysedPitch) / 12.0f);
+        harmonyHop.meanFormantShift = meanFormants;
+        harmonyHop.stretchFactor = stretch;
+        harmonyHop.blockLength = blockLength;
+        harmonyHop.outputLength = queue->front().first;
+        harmonyHop.first = first;
+        harmonyHop.highVoice = model->isHighVoice;
+        harmonyHop.voiced = voiced;
+        harmonyHop.highRate = highRateFrames;
+        harmonyHop.rateRatio = rateRatio;
+        harmonyHop.harmonicCut = harmonicCut;
+        harmonyHop.input = hopInput.getReadPointer (0);
+        soloVoice = launchHarmonyVoices (slot.engineSetIndex, highRateEngines, harmonyHop);
+    }
+
+    // A solo hop skips the edit-region decision: the slot's bookkeeping stays as it was.
+    const auto slotBookkeeping = std::make_tuple (slot.processedHops, slot.lastEditEndFrame, slot.engineActive);
+
     // 7. Does this hop need the engines?
     auto edited = [model] (int f) { return model->isFrameEdited (f); };
     const bool global = std::abs (documentPitch) > 1.0e-5f || std::abs (documentFormants) > 1.0e-5f || outputStep != hop;
@@ -187,7 +216,15 @@ void DocumentCore::renderTrackHop (juce::AudioBuffer<float>& output, RenderTrack
     if (! (active || ahead || recent || global))
         slot.engineActive = false;
 
-    if (! sourceOnly)
+    if (soloVoice)
+    {
+        std::tie (slot.processedHops, slot.lastEditEndFrame, slot.engineActive) = slotBookkeeping;
+        sourceOnly = false;
+        h = std::min (queue->front().first, synthesis->getNumSamples());
+        synthesis->clear (0, 0, h);
+        synthesis->clear (1, 0, h);
+    }
+    else if (! sourceOnly)
     {
         // 8. The engines.
         h = queue->front().first;
@@ -331,6 +368,10 @@ void DocumentCore::renderTrackHop (juce::AudioBuffer<float>& output, RenderTrack
         block.applyGainRamp (0, 0, h, left * startGain, left * endGain);
         block.applyGainRamp (1, 0, h, right * startGain, right * endGain);
     }
+
+    // 12. The voices join after the main voice's gains, which they do not get.
+    if (harmonyOn)
+        mixHarmonyVoices (slot.engineSetIndex, block, sourceOnly ? hop : h, (double) slot.renderPos, model->sampleRate, hop);
 
     // 13. Stretch to the output length and hand the hop back.
     const int outputCount = sourceOnly ? hop : queue->front().second;
