@@ -242,6 +242,16 @@ public:
     void setNoteBounds (int index, const NoteBounds& bounds);
 
     //==============================================================================
+    // Read by the renderers (model/NoteModelRendering.cpp).
+
+    /** True when the frame carries a pitch, formant, timing or live edit and is not a silent
+        frame with its timing unchanged; such frames go through the resynthesis engines. */
+    bool isFrameEdited (std::int32_t frame) const;
+
+    /** The sibilant mode of the note holding the frame, 0 when no note holds it. */
+    std::int32_t sibilantModeAt (std::int32_t frame) const;
+
+    //==============================================================================
     // Fields, in declared order. The stored state holds a subset of them; the rest is derived.
 
     EditModel* owner = nullptr;                         ///< The edit model that owns this model (not owned).

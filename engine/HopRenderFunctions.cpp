@@ -1,0 +1,88 @@
+#include "engine/HopRenderFunctions.h"
+
+#include "engine/Windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kaloret
+{
+
+void stretchLinear (const float* source, float* destination, int count, int n)
+{
+    if (count <= 0 || n <= 0)
+        return;
+
+    const float step = (float) count / (float) n;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const float x = step * (float) k;
+        const int i = std::min ((int) x, count - 1);
+        destination[k] = i + 1 < count ? source[i] + (source[i + 1] - source[i]) * (x - (float) i) : source[i];
+    }
+}
+
+void applyHannFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeIn, int channels)
+{
+    if (start < 0 || length <= 0 || start + length > buffer.getNumSamples())
+        return;
+
+    // At most one hop long; a stack window keeps the render free of allocations.
+    constexpr int longest = 4096;
+    float window[2 * longest];
+    if (length > longest)
+        return;
+
+    fillHannWindow (2 * length, window);
+    const float* half = fadeIn ? window : window + length;
+
+    for (int ch = 0; ch < std::min (channels, buffer.getNumChannels()); ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch, start);
+        for (int i = 0; i < length; ++i)
+            samples[i] *= half[i];
+    }
+}
+
+std::int32_t harmonicCutForFrame (std::int32_t sibilantMode, bool sibilantDefault,
+                                  const std::vector<std::int32_t>& sibilantHarmonics, std::int32_t frame)
+{
+    const bool unshifted = sibilantMode == -1 || (sibilantMode == 0 && sibilantDefault);
+
+    if (! unshifted || frame < 0 || (size_t) frame >= sibilantHarmonics.size())
+        return -1;
+
+    const auto cut = sibilantHarmonics[(size_t) frame];
+    return cut > 0 ? cut : -1;
+}
+
+int hopBlockLength (int outputStep, int hopSize, bool highRateEngines)
+{
+    int n = 1;
+    while (n < outputStep)
+        n *= 2;
+
+    n = std::max (n, hopSize);
+    return std::min (n, highRateEngines ? 2048 : 1024);
+}
+
+float frameGain (float amplitude, float analysedAmplitude, float muteGain)
+{
+    return std::min (20.0f, (amplitude + 1.0e-4f) / (analysedAmplitude + 1.0e-4f) * muteGain);
+}
+
+int chooseAlignmentOffset (int bestBelow, int bestAbove, int accumulated, bool voiced, int lowestSearched)
+{
+    const int withBelow = std::abs (accumulated + bestBelow);
+    const int withAbove = std::abs (accumulated + bestAbove);
+    const int now = std::abs (accumulated);
+
+    if (withBelow < withAbove && bestBelow != lowestSearched)
+        return (voiced || withBelow < now) ? bestBelow : 0;
+
+    return (voiced || withAbove < now) ? bestAbove : 0;
+}
+
+} // namespace kaloret

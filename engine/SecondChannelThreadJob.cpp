@@ -1,0 +1,51 @@
+#include "engine/SecondChannelThreadJob.h"
+
+#include "engine/GlobalThreadPool.h"
+#include "engine/ResynthesisEngine.h"
+
+#include <memory>
+
+namespace kaloret
+{
+
+SecondChannelThreadJob::SecondChannelThreadJob (ResynthesisEngine& engineToUse, const SecondChannelParameters& p,
+                                                const float* inputFrame, juce::WaitableEvent& doneEvent,
+                                                juce::AudioBuffer<float>& outputBuffer)
+    : engine (engineToUse), parameters (p), input (inputFrame), done (doneEvent), output (outputBuffer)
+{
+}
+
+juce::ThreadPoolJob::JobStatus SecondChannelThreadJob::runJob()
+{
+    render();
+    return jobHasFinished;
+}
+
+void SecondChannelThreadJob::render()
+{
+    const auto& p = parameters;
+    const float* phase = engine.analyseFundamental (input, p.fundamental, p.pitchRatio, p.stretchFactor, p.blockLength,
+                                                    p.first, p.highRate);
+    engine.analyseHarmonics (input, p.fundamental, p.highRate);
+    renderSegment (engine, output.getWritePointer (1), p.meanFundamental * p.pitchRatio, p.pitchRatio, p.formantFactor,
+                   p.blockLength, p.stretchFactor, p.highVoice, p.voiced, p.harmonicCut, p.rateRatio, p.outputLength,
+                   phase, 0.0f);
+    done.signal();
+}
+
+void SecondChannelThreadJob::launch (ResynthesisEngine& engine, const SecondChannelParameters& parameters,
+                                     const float* input, juce::WaitableEvent& done, juce::AudioBuffer<float>& output)
+{
+    auto job = std::make_unique<SecondChannelThreadJob> (engine, parameters, input, done, output);
+
+    if (GlobalThreadPool::getInstance() != nullptr)
+    {
+        GlobalThreadPool::addJob (job.release(), true, false);
+        return;
+    }
+
+    // Without a pool nothing would ever run the job, and the caller would wait for good.
+    job->render();
+}
+
+} // namespace kaloret
