@@ -14,6 +14,15 @@ AudioRingBuffer::AudioRingBuffer (int numChannels, int capacityToUse)
     samples.clear();
 }
 
+void AudioRingBuffer::setCapacity (int newCapacity)
+{
+    capacity = std::max (1, newCapacity);
+    samples.setSize (channels, capacity);
+    samples.clear();
+    stamps.assign ((size_t) capacity, 0);
+    reset();
+}
+
 namespace
 {
     // A block longer than the ring, or reaching past the caller's buffer, would write

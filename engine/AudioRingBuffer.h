@@ -32,6 +32,13 @@ public:
         sample in the middle of the block, at (read position + count / 2) mod capacity. */
     int readBlock (juce::AudioBuffer<float>& destination, int start, int count, bool replace);
 
+    /** Gives the ring a new capacity, empty and cleared; allocates, so never on the audio
+        thread. */
+    void setCapacity (int newCapacity);
+
+    /** Samples that can still be written. */
+    int getFreeSpace() const noexcept       { return capacity - fill; }
+
     /** Empties the ring: read and write positions and fill back to 0. */
     void reset() noexcept;
 

@@ -15,7 +15,7 @@ namespace kaloret
 
 class ARAAudioSource;
 class ARADocumentController;
-class MainComponent;
+class AnalysisDocument;
 
 /** Whether a stored analysis result is complete. A result is incomplete only when its
     stored version is at least 1 and it lacks the lists that later versions add: fewer
@@ -70,7 +70,7 @@ struct ClipAnalysis
     /** The document controller told of the job's progress, or null. */
     ARADocumentController* araController = nullptr;
     /** The requesting document, or null; used to cancel its jobs when it goes. */
-    MainComponent* document = nullptr;
+    AnalysisDocument* document = nullptr;
 
     //==============================================================================
     // Results, one entry per analysis frame unless said otherwise.

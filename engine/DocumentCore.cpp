@@ -1,5 +1,7 @@
 #include "engine/DocumentCore.h"
 
+#include "model/ProcessingRegions.h"
+
 #include <algorithm>
 
 namespace kaloret
@@ -11,10 +13,12 @@ DocumentCore::DocumentCore()
     highBandBuffer.clear();
     hopInput.clear();
     sourceBlock.clear();
+    joinEngine();
 }
 
 DocumentCore::~DocumentCore()
 {
+    leaveEngine();
     destroyClipEngines();
 }
 
@@ -41,45 +45,12 @@ void DocumentCore::setProcessingRegions (const std::vector<float>& flatRegions)
 
 void DocumentCore::addProcessingRegion (float start, float end)
 {
-    const juce::ScopedLock locked (renderLock);
-
-    processingRegionsWorking.emplace_back (start, end);
-    std::sort (processingRegionsWorking.begin(), processingRegionsWorking.end());
-
-    std::vector<std::pair<float, float>> merged;
-    for (const auto& region : processingRegionsWorking)
-    {
-        if (! merged.empty() && region.first <= merged.back().second)
-            merged.back().second = std::max (merged.back().second, region.second);
-        else
-            merged.push_back (region);
-    }
-
-    processingRegionsWorking = merged;
-    processingRegions = merged;
+    kaloret::addProcessingRegion (*this, start, end);
 }
 
-void DocumentCore::subtractProcessingRange (float start, float end, bool)
+void DocumentCore::subtractProcessingRange (float start, float end, bool commit)
 {
-    const juce::ScopedLock locked (renderLock);
-
-    std::vector<std::pair<float, float>> kept;
-    for (const auto& region : processingRegionsWorking)
-    {
-        if (region.second <= start || region.first >= end)
-        {
-            kept.push_back (region);
-            continue;
-        }
-
-        if (region.first < start)
-            kept.emplace_back (region.first, start);
-        if (region.second > end)
-            kept.emplace_back (end, region.second);
-    }
-
-    processingRegionsWorking = kept;
-    processingRegions = kept;
+    kaloret::subtractProcessingRange (*this, editModel, start, end, commit);
 }
 
 //==============================================================================

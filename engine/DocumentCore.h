@@ -1,17 +1,25 @@
 #pragma once
 
+#include "engine/AnalysisDocument.h"
+#include "engine/AnalysisProgressDisplay.h"
 #include "engine/BlockLengthQueue.h"
 #include "engine/ClipAnalysis.h"
 #include "engine/EngineSet.h"
 #include "engine/HighBandFilter.h"
+#include "engine/HostTrackLink.h"
+#include "engine/InfoWindowPresenter.h"
+#include "engine/ProcessingDocument.h"
 #include "engine/RenderTrackSlot.h"
 #include "model/DocumentServices.h"
 #include "model/EditModel.h"
+#include "engine/TrackDataRegistry.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,7 +40,9 @@ namespace kaloret
     slotLock for a whole step, and the hop render runs under it. The locks are re-entrant.
     Non-copyable.
 */
-class DocumentCore  : public DocumentServices
+class DocumentCore  : public DocumentServices,
+                      public ProcessingDocument,
+                      public AnalysisDocument
 {
 public:
     DocumentCore();
@@ -66,6 +76,11 @@ public:
 
     /** No MIDI reference is loaded in the core. */
     MidiReferenceLookup getMidiReference() const override { return {}; }
+
+    float getProjectLength() const override;
+    void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions) override;
+    void repaintProcessingRegions() override {}
+    std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override;
 
     /** The lock the harmony renderer reads the working harmony rows under. */
     juce::CriticalSection& getHarmonyLock() { return harmonyLock; }
@@ -185,6 +200,244 @@ public:
     juce::AudioBuffer<float> monoMixBuffer { 1, 32768 };
     juce::AudioBuffer<float> highBandBuffer { 2, HighBandFilter::outputLength };
     HighBandFilter highBandFilter;
+
+
+    //==============================================================================
+    //==============================================================================
+    // The document around the core: clip registry, analysis hand-off, processing step,
+    // playback positioning, block pull and document-level undo.
+    // (engine/DocumentClipRegistry.cpp, engine/DocumentProcessing.cpp,
+    //  engine/PlaybackPositioning.cpp, engine/DocumentBlockPull.cpp, engine/DocumentUndo.cpp)
+
+    /** A clip whose analysis is awaited: its host object (or null), a text the loader keeps
+        and its clip key. */
+    struct PendingClip
+    {
+        const void* hostObject = nullptr;
+        juce::String loaderText;
+        juce::String clipKey;
+    };
+
+    /** Services of the engine the document has joined: the processing scheduler (when the
+        job pool exists) and the analysis queue (when it exists). Called by the constructor;
+        the destructor leaves both. */
+    void joinEngine();
+    void leaveEngine();
+
+    // --- Clip registry (message thread) -------------------------------------------
+
+    /** Opens an audio file as the document's clip: keeps its reader, enters it as a pending
+        clip keyed by its path and queues its analysis. A file no format reads shows "Error"
+        and returns false. */
+    bool openAudioFile (const juce::File& file);
+
+    /** Builds a clip's note model from a finished analysis and enters it in the host maps;
+        returns the new clip id. Makes no placement and no slot. */
+    int addAnalysedClip (const ClipAnalysis& analysis, const void* hostObject, const juce::String& name,
+                         const juce::String& key, bool update);
+
+    /** Puts an analysed clip of a plain document on the time line: a placement over its
+        whole length from 0 and a slot reading the analysis's reader; returns the placement id. */
+    int placeAnalysedClip (int clipId, const ClipAnalysis& analysis, const juce::String& sourcePath);
+
+    /** Adds every pending clip whose analysis has finished (last entry first) and removes it
+        from the pending list. */
+    void rebuildTracksFromAra();
+
+    /** Replaces (or makes) the clip of a host object from a stored state, with every slot
+        locked while the model is swapped. */
+    void restoreClipsFromArchive (const void* hostObject, const juce::String& name, juce::InputStream& stream, int version);
+
+    /** Makes a clip from the note model registered for a host object or track; -1 and no
+        change when none is registered. */
+    int addHostClip (const void* sourceObject, const void* trackObject, const void* newObject, const juce::String& name);
+
+    /** Removes every slot, placement and note model and empties the host maps. */
+    void removeAllClips();
+
+    /** Appends one pending clip per index of the three lists and empties them. */
+    void addPendingClips (std::vector<const void*>& objects, std::vector<juce::String>& texts,
+                          std::vector<juce::String>& keys);
+
+    /** Plain documents: queues an additional analysis of every clip whose stored analysis is
+        incomplete (checked once per model). */
+    void queueAdditionalAnalyses();
+
+    /** Merges the finished additional analyses into the models that wait for them. */
+    void applyAdditionalAnalyses();
+
+    /** Copies the lists an additional analysis completes into a note model when they differ. */
+    void mergeAnalysisResult (int clipId, NoteModel& model, const ClipAnalysis& analysis);
+
+    /** Re-times the placement of a host region (or keeps the values for a region not placed
+        yet) and its slot. */
+    void setClipProperties (const void* hostRegion, double start, double hostEnd, double offset, double sourceEnd,
+                            double scale, bool fadeIn, bool fadeOut, const juce::String& name);
+
+    /** Joins overlapping working processing regions (last pair first) under renderLock and
+        sorts them by start. */
+    void mergeProcessingRegions();
+
+    /** The committed processing regions as start0, end0, start1, end1, ... */
+    std::vector<float> getProcessingRegionsFlat() const;
+
+    /** With a host track, whether the process runs under AAX; false otherwise. */
+    bool isAaxHost() const;
+
+    /** The placement with id 0, or null. */
+    ClipPlacement* getFirstClipPlacement() const;
+
+    bool refersToClipKey (const juce::String& key, bool additional) const override;
+    void refreshAfterAnalysis() override;
+
+    /** True when the document is bound to a host track. */
+    bool hasAraTrack() const noexcept { return hostTrack != nullptr; }
+
+    // Registry members.
+    std::map<const void*, int> araObjectClipIds;
+    std::map<int, const void*> clipAraObjects;
+    std::map<juce::String, int> clipKeyIds;
+    std::map<const void*, juce::String> araObjectNames;
+    std::map<const void*, int> hostPlacementIds;
+    std::vector<PendingClip> pendingClips;
+    /** Timing given for host regions that have no placement yet. */
+    struct PendingRegionTiming { double start, hostEnd, offset, sourceEnd, scale; bool fadeIn, fadeOut; juce::String name; };
+    std::map<const void*, PendingRegionTiming> pendingRegionTimings;
+    /** The tail padding of the last analysed clip. */
+    std::int32_t tailPadding = 0;
+    /** The reference frequency the side bar shows, Hz. */
+    float referenceFrequency = 440.0f;
+    /** Readers of the document's clips (the slots read them, never own them). */
+    std::vector<std::unique_ptr<juce::AudioFormatReader>> clipReaders;
+    juce::AudioFormatManager formatManager;
+
+    // Seams to the sides of the program that are not here.
+    HostTrackLink* hostTrack = nullptr;          ///< The host track link; null without ARA.
+    const void* hostTrackObject = nullptr;       ///< The host track the document shows.
+    TrackDataRegistry* trackRegistry = nullptr;  ///< The note-model snapshot registry, or null.
+    AnalysisProgressDisplay* progressDisplay = &nullProgressDisplay;
+    InfoWindowPresenter* infoWindows = &headlessInfoWindows;
+    NullAnalysisProgressDisplay nullProgressDisplay;
+    HeadlessInfoWindowPresenter headlessInfoWindows;
+
+    // --- Processing step (processing thread) ---------------------------------------
+
+    /** Renders at most one hop per active slot that holds less than its target, carrying
+        out posted seeks first; returns the smallest buffered time of the active slots in ms
+        (1000 when none is active or not processing, 0 when a seek is pending). */
+    int runProcessingStep() override;
+    bool isProcessingActive() const override { return processingActive.load(); }
+
+    /** Renders the next block of one slot into buffer (2 channels) and sets count. */
+    void renderTrackBlock (RenderTrackSlot& slot, int placementId, bool realtime, juce::AudioBuffer<float>& buffer, int& count);
+
+    /** Multiplies length samples from start of the first channels by the rising (fadeIn)
+        or falling half of a Hann window of 2 x length points; nothing when out of range. */
+    static void applyHannFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeIn, int channels);
+
+    /** What a slot renders ahead, document samples: 0.18 s, plus one host block and one hop,
+        so a host block longer than 0.18 s is still served. */
+    int getRenderAheadTarget (const RenderTrackSlot& slot) const;
+
+    /** Gives every slot a FIFO that holds the render-ahead target plus the largest write;
+        not on the audio thread. */
+    void ensureFifoCapacity();
+
+    /** Renders one block of an active slot and writes it to the FIFO; false when a seek
+        request arrived during the render. The caller holds slotLock. */
+    bool renderSlotBlock (RenderTrackSlot& slot, int placementId);
+
+    /** The unedited source, one hop, for a bypassed document. */
+    void renderBypassBlock (RenderTrackSlot& slot, int placementId, bool highRate, bool first,
+                            juce::AudioBuffer<float>& buffer, int& count);
+
+    std::atomic<bool> playSynthSound { false }, playClickSound { false };
+    juce::AudioBuffer<float> bypassFrame { 3, 8192 };
+    juce::AudioBuffer<float> silence { 2, 4096 };
+    juce::AudioBuffer<float> resampleBuffer { 2, 32768 };
+    /** Samples a write could not place because the FIFO was full. */
+    std::atomic<int> droppedWriteSamples { 0 };
+
+    // --- Playback positioning --------------------------------------------------------
+
+    /** Moves the slots of the host object's placement, of one placement or of all (-1) to a
+        document position under slotLock; returns 0. */
+    int setSourcePlayPosition (const void* hostObject, int placementId, int position, bool drain, bool keepTail,
+                               bool updateCursor);
+
+    /** Positions one slot on the clip's hop grid; the caller holds slotLock. */
+    void seekClipPlayer (RenderTrackSlot& slot, const ClipPlacement& placement, int position, double documentRate,
+                         bool drain, bool keepTail, bool updateCursor);
+
+    /** From the audio thread: seeks at once unless processing runs in real time, in which
+        case the seek is posted into the slots for the next processing step. */
+    void postSeekRequest (const void* hostObject, int placementId, int position);
+
+    /** The plug-in start state: nothing playing or processing, the host drives the transport. */
+    void resetPlaybackTiming();
+
+    /** Stops playback (or asks the host to); returns true when something was stopped or asked. */
+    bool stopPlayback();
+
+    /** Asks the host's playback controller to start or stop (host-track documents only). */
+    void callHostPlaybackController (bool start);
+
+    /** The document's own transport: positions every slot at a document position, then
+        plays and processes. */
+    void startPlayback (int position);
+
+    /** Stores the preview range and derives the restart flag. */
+    void setPreviewRange (int start, int end, bool set);
+
+    /** Wakes the document's processing client. */
+    void wakeProcessing();
+
+    juce::int64 playStartTime = 0;
+    /** Where the background player reads, document samples. */
+    int backgroundPlayPosition = 0;
+    int previewRangeStart = 0, previewRangeEnd = 0;
+    bool previewRangeSet = false, previewRestart = false, rangePreviewRunning = false;
+    std::uint8_t previewRangeMode = 0;
+
+    // --- Block pull (audio thread) -----------------------------------------------------
+
+    /** Pulls the document's rendered audio into the region under renderLock: every slot,
+        mixed. */
+    void renderBlock (const juce::AudioSourceChannelInfo& region, int position);
+
+    /** Pulls one slot's FIFO into the region (added). A real-time pull waits at most until
+        its block deadline and never allocates; a pull not served in time leaves the region
+        silent and counts a dropout. An offline pull waits until served, until the slot
+        leaves its window or until playback stops. */
+    void pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int position);
+
+    /** Stores the block size and output rate (resamplers follow the rate) and sizes the FIFOs. */
+    void setPlaybackFormat (int blockSize, double rate, bool stereo);
+
+    /** The block deadline of a real-time pull, ms: 90 % of the block minus 2 ms. */
+    static double blockDeadlineMs (int blockSize, double rate);
+
+    /** Pulls that gave silence because the audio was not ready in time. */
+    std::atomic<int> dropoutCount { 0 };
+    /** Mean buffered time of the last pulls, seconds. */
+    std::atomic<float> fillStatistic { 0.0f };
+    bool stereoOutput = true;
+    /** The millisecond clock of real-time pulls; tests replace it. */
+    std::function<double()> pullClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    // --- Document-level undo (message thread) --------------------------------------
+
+    /** Undoes count steps for the user, applying what lives outside the model. */
+    void undoSteps (int count);
+
+    /** Redoes count steps, the twin of undoSteps. */
+    void redo (int count);
+
+    /** Pushes timing to the slots and rebuilds note curves after undo or redo. */
+    void afterUndoOrRedo (bool timingChanged, bool noteListChanged);
+
+    /** The range the view would show after the last undo or redo. */
+    UndoRange lastUndoRange;
 
 protected:
     /** The count of host regions on this document's track under the AAX wrapper with ARA,

@@ -1,0 +1,399 @@
+#include "engine/DocumentCore.h"
+
+#include "engine/Windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace kaloret
+{
+
+namespace
+{
+    // The processing step keeps this much audio ahead of playback, seconds.
+    constexpr double renderAheadSeconds = 0.18;
+
+    // A pre-roll gap this long (slot samples) or longer is not filled with silence.
+    constexpr int longestPreRoll = 32768;
+
+    // w[k] of a periodic Hann window of points points.
+    float periodicHann (int k, int points)
+    {
+        return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) k / (float) points);
+    }
+
+    // Writes count samples of source into the slot's FIFO, never more than it has room for;
+    // returns the number written. The caller holds the slot's lock.
+    int writeCapped (RenderTrackSlot& slot, const juce::AudioBuffer<float>& source, int start, int count, int stamp)
+    {
+        const int written = std::clamp (count, 0, slot.outputFifo.getFreeSpace());
+        if (written > 0)
+            slot.outputFifo.writeBlock (source, start, written, stamp);
+        return written;
+    }
+}
+
+//==============================================================================
+int DocumentCore::getRenderAheadTarget (const RenderTrackSlot& slot) const
+{
+    const int hopAtDocumentRate = (int) std::ceil ((double) slot.hopSize * sampleRate / slot.sampleRate);
+    return (int) std::lround (renderAheadSeconds * sampleRate) + std::max (0, hostBlockSize) + hopAtDocumentRate;
+}
+
+void DocumentCore::ensureFifoCapacity()
+{
+    const juce::ScopedLock slots (slotLock);
+
+    for (auto* map : { &renderSlots, &parkedSlots })
+    {
+        for (auto& [placementId, slot] : *map)
+        {
+            // Room for the target, one more block (resampled, with the filter's burst) and a
+            // kept drain tail.
+            const double ratio = sampleRate / slot->sampleRate;
+            const int largestWrite = (int) std::ceil (2.0 * slot->hopSize * ratio) + 64;
+            const int needed = getRenderAheadTarget (*slot) + largestWrite + slot->hopSize;
+
+            if (slot->outputFifo.getCapacity() < needed)
+            {
+                const juce::ScopedLock locked (slot->lock);
+                slot->outputFifo.setCapacity ((int) juce::nextPowerOfTwo (needed));
+            }
+        }
+    }
+}
+
+//==============================================================================
+void DocumentCore::applyHannFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeIn, int channels)
+{
+    if (start < 0 || length <= 0 || start + length > buffer.getNumSamples())
+        return;
+
+    const int points = 2 * length;
+    const int channelCount = std::min (channels, buffer.getNumChannels());
+
+    for (int ch = 0; ch < channelCount; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch, start);
+        for (int i = 0; i < length; ++i)
+            samples[i] *= periodicHann (fadeIn ? i : length + i, points);
+    }
+}
+
+//==============================================================================
+int DocumentCore::runProcessingStep()
+{
+    if (! processingActive.load())
+        return 1000;
+
+    const juce::ScopedLock slots (slotLock);
+
+    double wait = 1.0;
+    std::set<int> activeIds, usedSets;
+    const int numSets = (int) engineSets.size();
+
+    // First pass: posted seeks, activity and the engine sets still held.
+    for (auto& [placementId, slotPointer] : renderSlots)
+    {
+        auto& slot = *slotPointer;
+
+        if (slot.seekRequest.pending)
+        {
+            const auto request = slot.seekRequest;
+            slot.seekRequest.pending = false;
+            setSourcePlayPosition (request.hostObject, request.placementId, request.position, request.drain,
+                                   request.keepTail, request.updateCursor);
+        }
+
+        const int blockLength = (int) std::ceil ((double) hostBlockSize / sampleRate * slot.sampleRate);
+        const bool active = slot.positioned && slot.renderPos >= slot.startSample - blockLength
+                            && slot.renderPos <= slot.endSample + blockLength;
+
+        if (! active)
+        {
+            slot.engineSetIndex = -1;
+            continue;
+        }
+
+        activeIds.insert (placementId);
+        if (slot.engineSetIndex >= numSets)
+            slot.engineSetIndex = -1;
+        if (slot.engineSetIndex != -1)
+            usedSets.insert (slot.engineSetIndex);
+    }
+
+    // Second pass: one block per active slot that holds less than its target.
+    for (auto& [placementId, slotPointer] : renderSlots)
+    {
+        if (activeIds.count (placementId) == 0)
+            continue;
+
+        auto& slot = *slotPointer;
+
+        if (slot.engineSetIndex == -1)
+        {
+            for (int index = 0; index < numSets; ++index)
+            {
+                if (usedSets.count (index) == 0)
+                {
+                    slot.engineSetIndex = index;
+                    usedSets.insert (index);
+                    break;
+                }
+            }
+
+            if (slot.engineSetIndex == -1)
+                continue;
+        }
+
+        if (slot.outputFifo.getFill() < getRenderAheadTarget (slot) && processingActive.load())
+            if (! renderSlotBlock (slot, placementId))
+                return 0;
+
+        wait = std::min (wait, (double) slot.outputFifo.getFill() / sampleRate);
+    }
+
+    for (auto& [placementId, slotPointer] : renderSlots)
+        if (slotPointer->seekRequest.pending)
+            return 0;
+
+    return (int) std::lround (wait * 1000.0);
+}
+
+bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
+{
+    const int writeBefore = slot.writePos;
+    auto& buffer = slot.renderBuffer;
+
+    // Pre-roll (plug-ins): silence up to the clip start, first and never more than the FIFO
+    // has room for; a gap that does not fit yet is continued by the next step.
+    if (! standalone && slot.renderPos < slot.startSample)
+    {
+        const int gap = slot.startSample - slot.renderPos;
+
+        if (gap < longestPreRoll)
+        {
+            const double ratio = sampleRate / slot.sampleRate;
+            const int zeros = (int) std::lround (gap * ratio);
+            int written;
+            {
+                const juce::ScopedLock locked (slot.lock);
+                silence.clear();
+                written = 0;
+                while (written < zeros)
+                {
+                    const int piece = writeCapped (slot, silence, 0, std::min (zeros - written, silence.getNumSamples()),
+                                                   slot.writePos + written);
+                    if (piece <= 0)
+                        break;
+                    written += piece;
+                }
+                slot.writePos += written;
+                slot.renderPos += written == zeros ? gap : (int) std::floor (written / ratio);
+            }
+
+            slot.dataReady.signal();
+
+            if (written < zeros)
+                return true;
+        }
+    }
+
+    int count = slot.hopSize;
+    renderTrackBlock (slot, placementId, realtimeRendering, buffer, count);
+    if (slot.seekRequest.pending)
+        return false;
+
+    if (! fadeInDone)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.applyGainRamp (ch, 0, count, 0.0f, 1.0f);
+        fadeInDone = true;
+    }
+
+    // Skip what the seek put before the play position.
+    int offset = 0;
+    if (slot.skipSamples > 0)
+    {
+        offset = std::min (slot.skipSamples, count);
+        count = std::max (0, count - slot.skipSamples);
+    }
+    slot.skipSamples = 0;
+
+    const int hop = slot.hopSize;
+    const int first = slot.renderPos, last = slot.renderPos + count; // slot positions of the block
+
+    if (slot.fadeInAtStart && first < slot.startSample + hop && last > slot.startSample)
+        for (int p = std::max (first, slot.startSample); p < std::min (last, slot.startSample + hop); ++p)
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.setSample (ch, offset + p - first,
+                                  buffer.getSample (ch, offset + p - first) * periodicHann (p - slot.startSample, 2 * hop));
+
+    if (slot.fadeOutAtEnd && first < slot.endSample && last > slot.endSample - hop)
+        for (int p = std::max (first, slot.endSample - hop); p < std::min (last, slot.endSample); ++p)
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.setSample (ch, offset + p - first,
+                                  buffer.getSample (ch, offset + p - first)
+                                      * periodicHann (hop + p - (slot.endSample - hop), 2 * hop));
+
+    if (last > slot.endSample && ! buffer.hasBeenCleared())
+    {
+        const int from = std::max (first, slot.endSample);
+        if (from == first && offset == 0 && count >= buffer.getNumSamples())
+            buffer.clear();
+        else
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.clear (ch, offset + from - first, last - from);
+    }
+
+    // The standalone cycle never writes its end sample.
+    bool cycleLimit = false;
+    int cycleEndSample = 0;
+    if (! hostDrivenTransport && cycleEnabled && cycleStart >= 0.0f)
+    {
+        cycleEndSample = (int) std::lround ((double) cycleEnd * sampleRate);
+        cycleLimit = writeBefore < cycleEndSample;
+    }
+
+    const juce::AudioBuffer<float>* output = &buffer;
+    int outputStart = offset;
+    int n = count;
+
+    if (slot.sampleRate != sampleRate)
+    {
+        n = slot.resampler.process (buffer, resampleBuffer, offset, count);
+        output = &resampleBuffer;
+        outputStart = 0;
+    }
+
+    bool cycleReached = false;
+    if (cycleLimit && slot.writePos + n >= cycleEndSample)
+    {
+        n = std::max (0, cycleEndSample - slot.writePos);
+        if (slot.sampleRate == sampleRate)
+            count = n;
+        cycleReached = true;
+    }
+
+    {
+        const juce::ScopedLock locked (slot.lock);
+        const int written = writeCapped (slot, *output, outputStart, n, slot.writePos);
+        if (written < n)
+            droppedWriteSamples += n - written;
+        slot.renderPos += count;
+        slot.writePos += n;
+    }
+
+    slot.dataReady.signal();
+
+    if (! hostDrivenTransport)
+    {
+        const int cycleStartSample = std::max (0, (int) std::lround ((double) cycleStart * sampleRate));
+
+        if (cycleReached)
+            setSourcePlayPosition (nullptr, -1, cycleStartSample, false, false, false);
+
+        if (slot.renderPos >= slot.endSample)
+        {
+            if (cycleEnabled && cycleStart >= 0.0f && writeBefore < cycleEndSample)
+                setSourcePlayPosition (nullptr, -1, cycleStartSample, false, false, false);
+            else
+                processingActive = false;
+        }
+    }
+
+    return true;
+}
+
+//==============================================================================
+void DocumentCore::renderTrackBlock (RenderTrackSlot& slot, int placementId, bool realtime,
+                                     juce::AudioBuffer<float>& buffer, int& count)
+{
+    const int hop = slot.hopSize;
+
+    // Lead-in: silence.
+    const int remaining = (bypassed.load() ? 0 : slot.leadInSamples) - std::max (0, slot.renderPos - slot.startSample);
+    if (remaining > 0)
+    {
+        count = std::min (hop, remaining);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, count);
+        return;
+    }
+
+    const auto* model = editModel.findNoteModel (slot.noteModelId);
+    const bool highRate = ! realtime && model != nullptr && model->isHighRate;
+
+    auto renderOne = [&] (bool first, bool priming)
+    {
+        if (bypassed.load())
+            renderBypassBlock (slot, placementId, highRate, first, buffer, count);
+        else
+            renderTrackHop (buffer, slot, placementId, slot.noteModelId, &count, first, priming, realtime);
+    };
+
+    if (slot.sourceRenderPos < slot.primeUntil)
+    {
+        if (slot.engineSetIndex >= 0 && (size_t) slot.engineSetIndex < engineSets.size())
+        {
+            auto& set = engineSets[(size_t) slot.engineSetIndex];
+            if (auto* engine = set.getMain (highRate))
+                engine->reset();
+            if (auto* engine = set.getSecond (highRate))
+                engine->reset();
+
+            if ((size_t) slot.engineSetIndex < voiceEngines.size())
+                for (auto& pair : voiceEngines[(size_t) slot.engineSetIndex])
+                    if (auto* engine = (highRate ? pair.highRate : pair.standard).get())
+                        engine->reset();
+        }
+
+        bool first = true;
+        while (slot.sourceRenderPos < slot.primeUntil)
+        {
+            renderOne (first, true);
+            first = false;
+            slot.sourceRenderPos += hop;
+
+            if (slot.seekRequest.pending)
+                return;
+        }
+    }
+
+    if (slot.seekRequest.pending)
+        return;
+
+    renderOne (false, false);
+    slot.sourceRenderPos += hop;
+}
+
+void DocumentCore::renderBypassBlock (RenderTrackSlot& slot, int placementId, bool highRate, bool,
+                                      juce::AudioBuffer<float>& buffer, int& count)
+{
+    juce::ignoreUnused (highRate);
+    const auto* placement = editModel.findPlacement (placementId);
+    const auto* model = editModel.findNoteModel (slot.noteModelId);
+    const int hop = model != nullptr ? model->hopSize : slot.hopSize;
+
+    count = hop;
+    if (placement == nullptr || model == nullptr || slot.reader.getSourceView() == nullptr
+        || hop + hop + hop / 2 > bypassFrame.getNumSamples())
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, std::min (count, buffer.getNumSamples()));
+        return;
+    }
+
+    slot.reader.readFrame (bypassFrame, slot.sourceRenderPos);
+
+    const bool multiChannel = slot.reader.getNumChannels() > 1;
+    const int start = hop + hop / 2;
+    buffer.copyFrom (0, 0, bypassFrame, multiChannel ? 1 : 0, start, hop);
+    buffer.copyFrom (1, 0, bypassFrame, multiChannel ? 2 : 0, start, hop);
+
+    if (slot.engineSetIndex >= 0 && (size_t) slot.engineSetIndex < blockQueues.size())
+        blockQueues[(size_t) slot.engineSetIndex].advance (hop, hop);
+}
+
+} // namespace kaloret
