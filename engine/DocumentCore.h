@@ -130,6 +130,11 @@ public:
                          int* outputLength, bool first, bool catchUp, bool standardSize);
 
     //==============================================================================
+    /** Bound to a host track; in the standalone program. Declared before the edit model,
+        whose destructor asks. */
+    bool hostTrackDocument = false;
+    bool standalone = true;
+
     /** The document's locks; declared before the edit model, which asks for them. */
     juce::CriticalSection renderLock, clipLock, slotLock, regionLock, harmonyLock, previewLock;
 
@@ -187,9 +192,6 @@ public:
     int hostBlockSize = 0;
     std::atomic<float> cursorPosition { 0.0f };
 
-    /** Bound to a host track; in the standalone program. */
-    bool hostTrackDocument = false;
-    bool standalone = true;
     /** The document has unsaved changes. */
     bool changed = false;
 
