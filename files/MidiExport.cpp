@@ -1,5 +1,6 @@
 #include "files/MidiExport.h"
 
+#include "engine/DocumentCore.h"
 #include "files/FileReplacement.h"
 #include "model/AraNotes.h"
 #include "model/ClipPlacement.h"
@@ -112,6 +113,17 @@ juce::Result writeMidiFile (const juce::File& path, const MidiSequenceData& data
     }
 
     return replacement.replaceTarget();
+}
+
+bool exportMidi (DocumentCore& document, const juce::File& path, int beatsPerBar, int beatUnit)
+{
+    document.stopPlayback();
+
+    const auto result = writeMidiFile (path, collectMidiExportNotes (document.editModel, beatsPerBar, beatUnit));
+    if (result.failed())
+        document.infoWindows->showInfoWindow ("Error", FileReplacement::describeFailure (path, result.getErrorMessage()), 0);
+
+    return result.wasOk();
 }
 
 } // namespace kaloret

@@ -9,6 +9,7 @@
 namespace kaloret
 {
 
+class DocumentCore;
 class EditModel;
 
 /** Ticks per quarter note of the files the MIDI export writes. */
@@ -35,5 +36,11 @@ MidiSequenceData collectMidiExportNotes (const EditModel& model, int beatsPerBar
     every track. The file is written beside the target first and replaces it only when
     complete; the result says why it failed. */
 juce::Result writeMidiFile (const juce::File& path, const MidiSequenceData& data);
+
+/** The document's MIDI export to a chosen file: stops playback, writes the notes of every
+    placed clip with the document's tempo and the given time signature, and shows "Error"
+    with the reason through the document's message interface when the file could not be
+    written. Returns true when it was. Call on the message thread. */
+bool exportMidi (DocumentCore& document, const juce::File& path, int beatsPerBar, int beatUnit);
 
 } // namespace kaloret

@@ -7,6 +7,7 @@
 #include "support/KnownAnalysisJob.h"
 #include "support/PeerTools.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/ResynthesisMeasure.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,16 @@ TEST_P (AudioExportFormats, TheFileHasTheChosenFormatAndLength)
     EXPECT_EQ (back.channels, c.channels);
     EXPECT_EQ (back.length, expectedLength);
     EXPECT_GT (back.samples.getRMSLevel (0, 0, back.samples.getNumSamples()), 0.05f);
+
+    // The edit is in the file at every rate: the first note as it was, the second 100 cents up.
+    const std::vector<float> exported (back.samples.getReadPointer (0), back.samples.getReadPointer (0) + back.length);
+    auto cents = [&] (double from, double to)
+    {
+        return centsBetween (medianFundamental (fixture.source, (int) (from * sourceRate), (int) (to * sourceRate), sourceRate),
+                             medianFundamental (exported, (int) (from * c.rate), (int) (to * c.rate), c.rate));
+    };
+    EXPECT_NEAR (cents (0.2, 0.9), 0.0, 5.0);
+    EXPECT_NEAR (cents (1.5, 2.2), 100.0, 5.0);
 
     // SoX agrees.
     const testsignals::PeerTools tools;

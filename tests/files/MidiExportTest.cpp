@@ -1,3 +1,5 @@
+#include "engine/DocumentCore.h"
+#include "engine/GlobalThreadPool.h"
 #include "files/MidiExport.h"
 #include "files/MidiImport.h"
 #include "model/RecordingDocumentServices.h"
@@ -204,6 +206,44 @@ TEST (MidiExportNotes, NotesOfEveryPlacementInOrderAtTheModelTempo)
     EXPECT_FLOAT_EQ (notes[0].velocity, 0.25f);
     EXPECT_EQ (notes[1].noteNumber, 65);
     EXPECT_NEAR (notes[1].start, 0.1f, 1.0e-5f);
+}
+
+TEST (MidiExportNotes, TheDocumentsExportReportsAFailure)
+{
+    GlobalThreadPool pool;
+    DocumentCore document;
+    auto clip = std::make_unique<NoteModel> (&document.editModel, 0);
+    for (int i = 0; i < 100; ++i)
+        clip->frameTimes.push_back ((float) i * 0.01f);
+    clip->pitch.assign (100, 62.0f);
+    clip->voicedFlags.assign (100, true);
+    clip->amplitude.assign (100, 0.3f);
+    clip->muteGain.assign (100, 1.0f);
+    clip->notes = { { 20, 60, 62.0f } };
+    document.editModel.noteModels[0] = std::move (clip);
+    document.editModel.placements[0] = std::make_unique<ClipPlacement> (&document.editModel, 0, 0.0, 1.0, 0.0, 1.0, 1.0, "Clip 1");
+
+    ScratchFolder scratch;
+    const auto file = scratch.file ("Export.mid");
+    ASSERT_TRUE (exportMidi (document, file, 4, 4));
+    EXPECT_EQ (document.headlessInfoWindows.count, 0);
+    MidiSequenceData back;
+    ASSERT_TRUE (importMidiFile (file, back));
+    ASSERT_EQ (back.tracks.size(), 1u);
+    ASSERT_EQ (back.tracks[0].notes.size(), 1u);
+    EXPECT_EQ (back.tracks[0].notes[0].noteNumber, 62);
+    EXPECT_NEAR (back.tracks[0].notes[0].start, 0.2f, 1.0e-3f);
+
+    const auto before = readBytes (file);
+    {
+        testsignals::ReadOnlyFolder readOnly (scratch.folder);
+        ASSERT_TRUE (readOnly.isReadOnly());
+        EXPECT_FALSE (exportMidi (document, file, 3, 4));
+    }
+    EXPECT_EQ (document.headlessInfoWindows.count, 1);
+    EXPECT_EQ (document.headlessInfoWindows.title, "Error");
+    EXPECT_TRUE (document.headlessInfoWindows.message.contains ("Export.mid"));
+    EXPECT_EQ (readBytes (file), before);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace kaloret
@@ -28,10 +29,11 @@ namespace
         return file;
     }
 
-    Bytes text (juce::uint8 type, const char* value)
+    Bytes text (juce::uint8 type, const std::string& value)
     {
-        Bytes event { 0x00, 0xff, type, static_cast<juce::uint8> (strlen (value)) };
-        event.insert (event.end(), value, value + strlen (value));
+        Bytes event { 0x00, 0xff, type, static_cast<juce::uint8> (value.size()) };
+        for (const char c : value)
+            event.push_back (static_cast<juce::uint8> (c));
         return event;
     }
 
