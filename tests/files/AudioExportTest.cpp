@@ -23,7 +23,7 @@ constexpr double sourceRate = 44100.0;
 const std::vector<test::KnownNote> twoNotes { { 0.0, 1.2, 220.0 }, { 1.2, 2.4, 261.6255653 } };
 
 /** The two-note voice: a harmonic tone at each note's pitch, phase-continuous at the join. */
-std::vector<float> makeTwoNoteVoice()
+std::vector<float> makeTwoNoteVoice (double rate = sourceRate)
 {
     std::vector<float> voice;
     double phase = 0.0;
@@ -31,14 +31,14 @@ std::vector<float> makeTwoNoteVoice()
 
     for (const auto& note : twoNotes)
     {
-        const int count = (int) std::lround ((note.end - note.start) * sourceRate);
+        const int count = (int) std::lround ((note.end - note.start) * rate);
         for (int i = 0; i < count; ++i)
         {
             float sample = 0.0f;
             for (size_t h = 0; h < harmonics.size(); ++h)
                 sample += harmonics[h] * (float) std::sin ((double) (h + 1) * phase);
             voice.push_back (sample);
-            phase += juce::MathConstants<double>::twoPi * note.frequency / sourceRate;
+            phase += juce::MathConstants<double>::twoPi * note.frequency / rate;
         }
     }
     return voice;
@@ -79,13 +79,18 @@ ReadBack readBack (const juce::File& file)
     export task. */
 struct ExportFixture
 {
-    ExportFixture()
+    /** The voice at a rate, mono or (with the right channel at half level) stereo. */
+    explicit ExportFixture (double rate = sourceRate, int channels = 1)
     {
         folder = juce::File::createTempFile ("kaloret-export");
         folder.createDirectory();
         voiceFile = folder.getChildFile ("voice.wav");
-        source = makeTwoNoteVoice();
-        test::writeWavFile (voiceFile, { source }, sourceRate, 32);
+        source = makeTwoNoteVoice (rate);
+        auto right = source;
+        for (auto& sample : right)
+            sample *= 0.5f;
+        test::writeWavFile (voiceFile, channels == 1 ? std::vector<std::vector<float>> { source }
+                                                     : std::vector<std::vector<float>> { source, right }, rate, 32);
 
         document.standalone = true;
         document.hostDrivenTransport = false;
@@ -207,6 +212,55 @@ INSTANTIATE_TEST_SUITE_P (Table, AudioExportFormats, ::testing::Values (
     FormatCase { "Aiff", 8, 22050.0, 1, "AIFF file", "aiff" },
     FormatCase { "Flac", 24, 88200.0, 2, "FLAC file", "flac" },
     FormatCase { "Flac", 16, 192000.0, 1, "FLAC file", "flac" }));
+
+//==============================================================================
+struct SourceCase
+{
+    double sourceRate;
+    int sourceChannels;
+    double exportRate;
+};
+
+class AudioExportSources : public ::testing::TestWithParam<SourceCase>
+{
+};
+
+TEST_P (AudioExportSources, EverySourceRateAndChannelCount)
+{
+    const auto c = GetParam();
+    ExportFixture fixture (c.sourceRate, c.sourceChannels);
+    ASSERT_TRUE (fixture.opened);
+
+    AudioExportOptions options;
+    options.formatName = "Wav";
+    options.bitsPerSample = 24;
+    options.sampleRate = c.exportRate;
+    options.channels = 2;
+    const auto file = fixture.folder.getChildFile ("Export.wav");
+    ASSERT_TRUE (fixture.exportTo (file, options));
+
+    const auto back = readBack (file);
+    EXPECT_EQ (back.length, fixture.voiceLength (c.exportRate));
+    EXPECT_DOUBLE_EQ (back.sampleRate, c.exportRate);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const std::vector<float> exported (back.samples.getReadPointer (ch), back.samples.getReadPointer (ch) + back.length);
+        const auto sourceHz = medianFundamental (fixture.source, (int) (1.5 * c.sourceRate), (int) (2.2 * c.sourceRate), c.sourceRate);
+        const auto editedHz = medianFundamental (exported, (int) (1.5 * c.exportRate), (int) (2.2 * c.exportRate), c.exportRate);
+        EXPECT_NEAR (centsBetween (sourceHz, editedHz), 100.0, 5.0) << "channel " << ch;
+    }
+
+    // A stereo source keeps its channels apart: the right one at half the level.
+    const int from = (int) (0.2 * c.exportRate), count = (int) (0.6 * c.exportRate);
+    const float ratio = back.samples.getRMSLevel (1, from, count) / back.samples.getRMSLevel (0, from, count);
+    EXPECT_NEAR (ratio, c.sourceChannels == 2 ? 0.5f : 1.0f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, AudioExportSources, ::testing::Values (
+    SourceCase { 48000.0, 1, 44100.0 },
+    SourceCase { 96000.0, 2, 96000.0 },
+    SourceCase { 44100.0, 2, 48000.0 }));
 
 //==============================================================================
 TEST (AudioExport, AtTheSourceRateTheUneditedNoteIsTheSource)
