@@ -28,6 +28,17 @@ juce::String getAudioExportExtension (const juce::String& formatName)
     return ".flac";
 }
 
+juce::File getAudioExportStartFile (const juce::String& formatName, const juce::File& lastExportFolder,
+                                    const juce::File& mainAudioFile)
+{
+    auto folder = lastExportFolder;
+    if (folder == juce::File() && mainAudioFile != juce::File())
+        folder = mainAudioFile.getParentDirectory();
+    if (folder == juce::File())
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return folder.getChildFile ("Export" + getAudioExportExtension (formatName));
+}
+
 bool exportAudio (DocumentCore& document, ExportTask& task, const juce::File& file, const AudioExportOptions& options,
                   ExportTask::Completion completion)
 {

@@ -28,6 +28,11 @@ struct AudioExportOptions
 /** The file extension of an export format: ".aiff", ".wav", else ".flac". */
 juce::String getAudioExportExtension (const juce::String& formatName);
 
+/** The file the "Export..." chooser starts at: "Export" with the format's extension in the
+    last export folder, else in the main audio file's folder, else in the home folder. */
+juce::File getAudioExportStartFile (const juce::String& formatName, const juce::File& lastExportFolder,
+                                    const juce::File& mainAudioFile);
+
 /** Exports the document's first clip to a file with the options, through the document's
     export task: opens a fresh temporary file beside the target and a writer of the chosen
     format on it and starts the task. A document without its first clip, or a cycle range

@@ -115,6 +115,19 @@ juce::Result writeMidiFile (const juce::File& path, const MidiSequenceData& data
     return replacement.replaceTarget();
 }
 
+juce::File getMidiExportStartFile (const juce::File& lastExportFolder, const juce::File& mainAudioFile)
+{
+    const bool hasAudio = mainAudioFile != juce::File();
+    auto folder = lastExportFolder;
+    if (folder == juce::File() && hasAudio)
+        folder = mainAudioFile.getParentDirectory();
+
+    if (folder == juce::File())
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Export.mid");
+
+    return folder.getChildFile (hasAudio ? mainAudioFile.withFileExtension ("mid").getFileName() : juce::String ("Export.mid"));
+}
+
 bool exportMidi (DocumentCore& document, const juce::File& path, int beatsPerBar, int beatUnit)
 {
     document.stopPlayback();

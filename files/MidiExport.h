@@ -37,6 +37,11 @@ MidiSequenceData collectMidiExportNotes (const EditModel& model, int beatsPerBar
     complete; the result says why it failed. */
 juce::Result writeMidiFile (const juce::File& path, const MidiSequenceData& data);
 
+/** The file the "Midi Export..." chooser starts at: in the last export folder, else the main
+    audio file's folder, the main audio file's name with the extension "mid", or "Export.mid"
+    without a main audio file; "Export.mid" in the home folder when there is no folder. */
+juce::File getMidiExportStartFile (const juce::File& lastExportFolder, const juce::File& mainAudioFile);
+
 /** The document's MIDI export to a chosen file: stops playback, writes the notes of every
     placed clip with the document's tempo and the given time signature, and shows "Error"
     with the reason through the document's message interface when the file could not be

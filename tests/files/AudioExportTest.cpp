@@ -364,6 +364,20 @@ TEST (AudioExport, WithoutTheFirstClipNothingHappens)
     EXPECT_EQ (document.headlessInfoWindows.count, 0);
 }
 
+TEST (AudioExport, ExtensionsAndStartFile)
+{
+    EXPECT_EQ (getAudioExportExtension ("Aiff"), ".aiff");
+    EXPECT_EQ (getAudioExportExtension ("Wav"), ".wav");
+    EXPECT_EQ (getAudioExportExtension ("Flac"), ".flac");
+    EXPECT_EQ (getAudioExportExtension ("anything"), ".flac");
+
+    const juce::File last ("/data/exports"), audio ("/music/take/voice.wav");
+    EXPECT_EQ (getAudioExportStartFile ("Wav", last, audio), juce::File ("/data/exports/Export.wav"));
+    EXPECT_EQ (getAudioExportStartFile ("Aiff", {}, audio), juce::File ("/music/take/Export.aiff"));
+    EXPECT_EQ (getAudioExportStartFile ("Flac", {}, {}),
+               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Export.flac"));
+}
+
 //==============================================================================
 /** A writer whose every write fails, as on a full disk. */
 class FailingWriter  : public juce::AudioFormatWriter

@@ -84,6 +84,16 @@ TEST (MidiExportFormulas, TempoAndTicks)
     EXPECT_EQ (secondsToMidiTicks (2.5 / 960.0, 60.0), 3); // halves away from zero, not to even
 }
 
+TEST (MidiExportFormulas, StartFile)
+{
+    const juce::File last ("/data/exports"), audio ("/music/take/voice.wav");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (getMidiExportStartFile (last, audio), juce::File ("/data/exports/voice.mid"));
+    EXPECT_EQ (getMidiExportStartFile ({}, audio), juce::File ("/music/take/voice.mid"));
+    EXPECT_EQ (getMidiExportStartFile (last, {}), juce::File ("/data/exports/Export.mid"));
+    EXPECT_EQ (getMidiExportStartFile ({}, {}), home.getChildFile ("Export.mid"));
+}
+
 //==============================================================================
 TEST (MidiExportFile, BytesOfATinyFile)
 {
