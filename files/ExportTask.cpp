@@ -1,6 +1,7 @@
 #include "files/ExportTask.h"
 
 #include "engine/DocumentCore.h"
+#include "engine/HopRenderFunctions.h"
 #include "files/AudioFileFormats.h"
 
 #include <algorithm>
@@ -215,9 +216,9 @@ void ExportTask::run()
         if (length > fadeLength)
         {
             if (fadeIn && produced == 0)
-                DocumentCore::applyHannFade (output, 0, fadeLength, true, channels);
+                applyHannFade (output, 0, fadeLength, true, channels);
             if (fadeOut && produced + count == length)
-                DocumentCore::applyHannFade (output, count - fadeLength, fadeLength, false, channels);
+                applyHannFade (output, count - fadeLength, fadeLength, false, channels);
         }
 
         if (! writer->writeFromAudioSampleBuffer (output, 0, count))
