@@ -85,4 +85,21 @@ int chooseAlignmentOffset (int bestBelow, int bestAbove, int accumulated, bool v
     return (voiced || withAbove < now) ? bestAbove : 0;
 }
 
+float meanOfLastThree (const std::vector<float>& curve, int f)
+{
+    float sum = 0.0f;
+    int count = 0;
+
+    for (int i = f; i >= std::max (0, f - 2); --i)
+    {
+        if ((size_t) i < curve.size())
+        {
+            sum += curve[(size_t) i];
+            ++count;
+        }
+    }
+
+    return count > 0 ? sum / (float) count : 0.0f;
+}
+
 } // namespace kaloret

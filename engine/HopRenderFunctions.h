@@ -39,4 +39,15 @@ float frameGain (float amplitude, float analysedAmplitude, float muteGain);
     accumulated offset towards 0, else 0. */
 int chooseAlignmentOffset (int bestBelow, int bestAbove, int accumulated, bool voiced, int lowestSearched);
 
+/** The mean of a curve over frame f and up to two frames before it (frames outside the curve
+    are left out; 0 when none is inside). */
+float meanOfLastThree (const std::vector<float>& curve, int f);
+
+/** The value of a per-frame list at a frame, or fallback outside it. */
+template <typename Values>
+auto valueAt (const Values& values, int frame, typename Values::value_type fallback)
+{
+    return frame >= 0 && (size_t) frame < values.size() ? values[(size_t) frame] : fallback;
+}
+
 } // namespace kaloret

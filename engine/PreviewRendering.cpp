@@ -12,31 +12,6 @@
 namespace kaloret
 {
 
-namespace
-{
-    // The mean of a curve over the frame and up to two frames before it.
-    float meanOverLastThree (const std::vector<float>& curve, int f)
-    {
-        float sum = 0.0f;
-        int count = 0;
-        for (int i = f; i >= std::max (0, f - 2); --i)
-        {
-            if ((size_t) i < curve.size())
-            {
-                sum += curve[(size_t) i];
-                ++count;
-            }
-        }
-        return count > 0 ? sum / (float) count : 0.0f;
-    }
-
-    template <typename Values>
-    auto valueAt (const Values& values, int frame, typename Values::value_type fallback)
-    {
-        return frame >= 0 && (size_t) frame < values.size() ? values[(size_t) frame] : fallback;
-    }
-}
-
 PreviewHopStep previewHopStep (int frameStep, double speedFactor, int hopSize)
 {
     const int outputStep = (int) std::lround ((double) frameStep * speedFactor);
@@ -294,10 +269,10 @@ bool PreviewRendering::renderNextHop()
 
         float startGain = gainAt (f);
         float endGain = gainAt (std::min (f + 1, last));
-        float pitchRatio = std::pow (2.0f, (meanOverLastThree (model.pitch, f) - meanOverLastThree (model.analysedPitch, f)
+        float pitchRatio = std::pow (2.0f, (meanOfLastThree (model.pitch, f) - meanOfLastThree (model.analysedPitch, f)
                                             + pitchOffset) / 12.0f);
-        float formantFactor = std::pow (2.0f, (meanOverLastThree (model.formantShift, f) - formantOffset) / 12.0f);
-        const float meanFundamental = meanOverLastThree (model.fundamentalBins, f);
+        float formantFactor = std::pow (2.0f, (meanOfLastThree (model.formantShift, f) - formantOffset) / 12.0f);
+        const float meanFundamental = meanOfLastThree (model.fundamentalBins, f);
         const float fundamental = model.fundamentalBins[(size_t) f];
 
         const auto step = previewHopStep (valueAt (model.frameSteps, f, hop), placement->scale, hop);

@@ -23,29 +23,6 @@ namespace
     constexpr int warmUpHops = 6;
     // The engines' output lags their input by five hops, plus the one hop the gain ramps to.
     constexpr int gainFrameDelay = 6;
-
-    float meanOfLastThree (const std::vector<float>& curve, int c)
-    {
-        float sum = 0.0f;
-        int count = 0;
-
-        for (int f = c; f >= std::max (0, c - 2); --f)
-        {
-            if ((size_t) f < curve.size())
-            {
-                sum += curve[(size_t) f];
-                ++count;
-            }
-        }
-
-        return count > 0 ? sum / (float) count : 0.0f;
-    }
-
-    template <typename Values>
-    auto valueAt (const Values& values, int frame, typename Values::value_type fallback)
-    {
-        return frame >= 0 && (size_t) frame < values.size() ? values[(size_t) frame] : fallback;
-    }
 }
 
 void DocumentCore::renderTrackHop (juce::AudioBuffer<float>& output, RenderTrackSlot& slot, int placementId,

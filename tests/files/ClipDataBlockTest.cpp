@@ -5,6 +5,7 @@
 #include "files/TrackNotesStream.h"
 #include "files/VectorCodec.h"
 #include "model/EditModel.h"
+#include "support/QuietDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -25,32 +26,7 @@ namespace
         return { data, data + stream.getDataSize() };
     }
 
-    /** A document that the edit model can call without a window or a host. */
-    struct QuietDocument : DocumentServices
-    {
-        void triggerAsyncUpdate() override {}
-        void notifyHostOfChange (int, bool, bool) override {}
-        bool isHostTrackDocument() const override { return false; }
-        bool isStandalone() const override { return true; }
-        juce::CriticalSection& getRenderLock() override { return renderLock; }
-        std::vector<std::pair<float, float>> getProcessingRegions() const override { return {}; }
-        void setProcessingRegions (const std::vector<float>&) override {}
-        void addProcessingRegion (float, float) override {}
-        void subtractProcessingRange (float, float, bool) override {}
-        void removeClip (int) override {}
-        void updateClipEngine (int) override {}
-        MidiReferenceLookup getMidiReference() const override { return {}; }
-        float getProjectLength() const override { return 0.0f; }
-        void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
-        void repaintProcessingRegions() override {}
-        void createRenderSlot (int, int) override {}
-        void syncParkedSlots() override {}
-        std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override { return {}; }
-        juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
-
-        juce::CriticalSection renderLock;
-        juce::CriticalSection harmonyLock;
-    };
+    using testsignals::QuietDocument;
 
     /** The analysis of a sung line: notes of 40 frames at stepping pitches with a little
         vibrato, each ending in a short unvoiced stretch with sibilant harmonics at its edges.

@@ -5,6 +5,7 @@
 #include "files/TrackMapSerializer.h"
 #include "files/TrackNotesStream.h"
 #include "model/EditModel.h"
+#include "support/QuietDocument.h"
 
 #include <cmath>
 #include <iostream>
@@ -13,31 +14,7 @@ namespace
 {
     using namespace kaloret;
 
-    struct QuietDocument : DocumentServices
-    {
-        void triggerAsyncUpdate() override {}
-        void notifyHostOfChange (int, bool, bool) override {}
-        bool isHostTrackDocument() const override { return false; }
-        bool isStandalone() const override { return true; }
-        juce::CriticalSection& getRenderLock() override { return renderLock; }
-        std::vector<std::pair<float, float>> getProcessingRegions() const override { return {}; }
-        void setProcessingRegions (const std::vector<float>&) override {}
-        void addProcessingRegion (float, float) override {}
-        void subtractProcessingRange (float, float, bool) override {}
-        void removeClip (int) override {}
-        void updateClipEngine (int) override {}
-        MidiReferenceLookup getMidiReference() const override { return {}; }
-        float getProjectLength() const override { return 0.0f; }
-        void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
-        void repaintProcessingRegions() override {}
-        void createRenderSlot (int, int) override {}
-        void syncParkedSlots() override {}
-        std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override { return {}; }
-        juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
-
-        juce::CriticalSection renderLock;
-        juce::CriticalSection harmonyLock;
-    };
+    using testsignals::QuietDocument;
 
     /** A clip of 24 frames with two notes, filled as a stored state holds it. */
     std::unique_ptr<NoteModel> makeClip (EditModel& owner, int clipId)
