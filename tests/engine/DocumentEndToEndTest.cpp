@@ -17,29 +17,6 @@ namespace
 constexpr double rate = 44100.0;
 const std::vector<test::KnownNote> twoNotes { { 0.0, 1.2, 220.0 }, { 1.2, 2.4, 261.6255653 } };
 
-/** The two-note voice: a harmonic tone at each note's pitch, phase-continuous at the join. */
-std::vector<float> makeTwoNoteVoice()
-{
-    std::vector<float> voice;
-    double phase = 0.0;
-    const std::vector<float> harmonics { 0.3f, 0.15f, 0.08f, 0.05f, 0.03f };
-
-    for (const auto& note : twoNotes)
-    {
-        const int count = (int) std::lround ((note.end - note.start) * rate);
-        for (int i = 0; i < count; ++i)
-        {
-            float sample = 0.0f;
-            for (size_t h = 0; h < harmonics.size(); ++h)
-                sample += harmonics[h] * (float) std::sin ((double) (h + 1) * phase);
-            voice.push_back (sample);
-            phase += juce::MathConstants<double>::twoPi * note.frequency / rate;
-        }
-    }
-
-    return voice;
-}
-
 /** A document with its own transport, analysed on the pool through the queue. */
 struct EndToEnd
 {
@@ -106,7 +83,7 @@ TEST_P (DocumentEndToEnd, RaisedSecondNotePlaysAndUndoRestoresTheSource)
 {
     const int blockSize = GetParam();
     const juce::TemporaryFile wav (".wav");
-    ASSERT_TRUE (test::writeWavFile (wav.getFile(), { makeTwoNoteVoice() }, rate, 32));
+    ASSERT_TRUE (test::writeWavFile (wav.getFile(), { test::makeKnownNotesVoice (twoNotes, rate) }, rate, 32));
     const auto source = readBack (wav.getFile());
     const int length = (int) source.size();
 

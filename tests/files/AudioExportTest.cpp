@@ -22,28 +22,6 @@ namespace
 constexpr double sourceRate = 44100.0;
 const std::vector<test::KnownNote> twoNotes { { 0.0, 1.2, 220.0 }, { 1.2, 2.4, 261.6255653 } };
 
-/** The two-note voice: a harmonic tone at each note's pitch, phase-continuous at the join. */
-std::vector<float> makeTwoNoteVoice (double rate = sourceRate)
-{
-    std::vector<float> voice;
-    double phase = 0.0;
-    const std::vector<float> harmonics { 0.3f, 0.15f, 0.08f, 0.05f, 0.03f };
-
-    for (const auto& note : twoNotes)
-    {
-        const int count = (int) std::lround ((note.end - note.start) * rate);
-        for (int i = 0; i < count; ++i)
-        {
-            float sample = 0.0f;
-            for (size_t h = 0; h < harmonics.size(); ++h)
-                sample += harmonics[h] * (float) std::sin ((double) (h + 1) * phase);
-            voice.push_back (sample);
-            phase += juce::MathConstants<double>::twoPi * note.frequency / rate;
-        }
-    }
-    return voice;
-}
-
 /** A file read back with the framework: its reader's description and its samples. */
 struct ReadBack
 {
@@ -85,7 +63,7 @@ struct ExportFixture
         folder = juce::File::createTempFile ("kaloret-export");
         folder.createDirectory();
         voiceFile = folder.getChildFile ("voice.wav");
-        source = makeTwoNoteVoice (rate);
+        source = test::makeKnownNotesVoice (twoNotes, rate);
         auto right = source;
         for (auto& sample : right)
             sample *= 0.5f;

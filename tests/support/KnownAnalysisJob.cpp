@@ -161,4 +161,26 @@ bool finishJobsAndTick (PitchTrackTask& task, PitchTrackFactory& factory, int ti
     return waitForJobs (task, factory.made, timeoutMs);
 }
 
+std::vector<float> makeKnownNotesVoice (const std::vector<KnownNote>& notes, double rate)
+{
+    std::vector<float> voice;
+    double phase = 0.0;
+    const std::vector<float> harmonics { 0.3f, 0.15f, 0.08f, 0.05f, 0.03f };
+
+    for (const auto& note : notes)
+    {
+        const int count = (int) std::lround ((note.end - note.start) * rate);
+        for (int i = 0; i < count; ++i)
+        {
+            float sample = 0.0f;
+            for (size_t h = 0; h < harmonics.size(); ++h)
+                sample += harmonics[h] * (float) std::sin ((double) (h + 1) * phase);
+            voice.push_back (sample);
+            phase += juce::MathConstants<double>::twoPi * note.frequency / rate;
+        }
+    }
+
+    return voice;
+}
+
 } // namespace kaloret::test

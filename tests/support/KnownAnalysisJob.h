@@ -21,6 +21,10 @@ struct KnownNote
     double frequency = 220.0;
 };
 
+/** A voice of known notes: a harmonic tone (five partials) at each note's pitch, phase-continuous
+    at the joins, at the given rate. */
+std::vector<float> makeKnownNotesVoice (const std::vector<KnownNote>& notes, double rate);
+
 /** The analysis a correct pitch tracker gives for a voice of known notes: frame grid,
     fundamental and voicing from the notes, peak levels from the audio, one analysed note
     per known note (frames outside every note unvoiced). */
