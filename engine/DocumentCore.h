@@ -120,7 +120,7 @@ public:
     void destroyClipEngines();
 
     /** Parks the slots of removed placements and brings back (and re-times) the slots of
-        placements that are active again; takes clipLock then slotLock. */
+        placements that are active again; takes renderLock, clipLock, then slotLock. */
     void syncParkedSlots() override;
 
     /** Replaces the note model of a clip while no render reads it (clipLock then slotLock)

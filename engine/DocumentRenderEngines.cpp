@@ -50,6 +50,8 @@ namespace
 //==============================================================================
 void DocumentCore::createRenderSlot (int sourcePlacementId, int newPlacementId)
 {
+    // The audio thread walks the slot maps under renderLock.
+    const juce::ScopedLock rendering (renderLock);
     const juce::ScopedLock clips (clipLock);
     const juce::ScopedLock slots (slotLock);
 
@@ -309,6 +311,8 @@ void DocumentCore::destroyClipEngines()
 
 void DocumentCore::syncParkedSlots()
 {
+    // The audio thread walks the slot maps under renderLock.
+    const juce::ScopedLock rendering (renderLock);
     const juce::ScopedLock clips (clipLock);
     const juce::ScopedLock slots (slotLock);
 
