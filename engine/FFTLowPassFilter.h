@@ -50,7 +50,6 @@ private:
     RealFFT kernelTransform, forwardTransform, inverseTransform;
     float scale;
     std::vector<float> kernelPower;
-    std::vector<float> windowed, zeroImag, forwardReal, forwardImag, filteredReal, filteredImag, inverseReal, inverseImag;
     std::vector<float> window;
     int blockCount;
     int ringSize;

@@ -72,6 +72,10 @@ public:
     /** The normalised difference of the last frame (maxLag values). */
     const std::vector<float>& getNormalisedDifference() const noexcept   { return normalised; }
 
+    /** The spectrum of the last frame's Hann-windowed raw samples: frameSize complex
+        values, real and imaginary parts interleaved. */
+    const float* getFrameSpectrum() const noexcept                       { return spectralTransform.getOutputBuffer(); }
+
     /** The smoothed log spectrum of the last frame (frameSize values). */
     const std::vector<float>& getSmoothedLogSpectrum() const noexcept    { return envelope; }
 
@@ -99,14 +103,12 @@ private:
 
     std::vector<float> prefixEnergy;
     RealFFT lagTransform;
-    std::vector<float> lagReal, lagImag, lagOutReal, lagOutImag;
     std::vector<float> clipped;
     std::vector<float> difference, normalised;
 
     RealFFT spectralTransform;
-    std::vector<float> windowed, zeroImag, spectrumReal, spectrumImag;
     RealFFT cepstralTransform;
-    std::vector<float> magnitude, cepstrumReal, cepstrumImag, envelope, envelopeImag;
+    std::vector<float> magnitude, envelope;
     std::vector<float> window;
     std::vector<float> crest;
 

@@ -151,6 +151,10 @@ void PitchTrackThreadJob::analyse()
     juce::AudioBuffer<float> frame (twoChannels ? 3 : 1, F);
     bool stereo = false;
 
+    // The detector's spectrum of each raw frame is the one the frame features keep a band of.
+    FrameFeatureAnalyser features (high ? 2 : 1);
+    jassert (features.frameSize == F);
+
     // Pass 1: period detection on the low-passed and the raw frame.
     for (int k = 0; k < n; ++k)
     {
@@ -162,6 +166,7 @@ void PitchTrackThreadJob::analyse()
         filter.readOutputFrame (lowPassed.data());
         main.readFrame (frame, k * G);
         detector.analyseFrame (k, frame.getReadPointer (0), lowPassed.data(), high);
+        features.addWindowedSpectrum (detector.getFrameSpectrum());
 
         if (twoChannels && ! stereo)
         {
@@ -183,8 +188,7 @@ void PitchTrackThreadJob::analyse()
     if (stopRequested())
         return;
 
-    // Pass 2: frame features.
-    FrameFeatureAnalyser features (high ? 2 : 1);
+    // Pass 2: the remaining frame features.
     main.prepare();
 
     for (int k = 0; k < n; ++k)
@@ -193,7 +197,6 @@ void PitchTrackThreadJob::analyse()
             return;
 
         main.readFrame (frame, k * G);
-        features.addFrameSpectrum (frame.getReadPointer (0), F);
         features.addCentreEnergy (frame.getReadPointer (0), F);
         setProgress (((double) K + (double) k * G) * progressScale * 0.1 + 0.7);
     }
