@@ -47,6 +47,7 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       clipped ((size_t) frame),
       difference ((size_t) lagsMax), normalised ((size_t) lagsMax),
       spectralTransform (frame, true),
+      rawSpectrum (2 * (size_t) frame),
       cepstralTransform (frame, true),
       magnitude ((size_t) frame),
       envelope ((size_t) frame),
@@ -135,8 +136,24 @@ std::vector<PitchDetector::Candidate> PitchDetector::findCandidates() const
     return selectCandidates (normalised.data(), minLag, maxLag);
 }
 
-void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high)
+void PitchDetector::analyseFrame (int frameIndex, const float* x, const float* y, bool high)
 {
+    auto* in = spectralTransform.getInputBuffer();
+
+    for (int i = 0; i < frameSize; ++i)
+    {
+        in[2 * i] = x[i] * window[(size_t) i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    spectralTransform.forwardOnBuffers();
+    analyseFrame (frameIndex, x, y, high, spectralTransform.getOutputBuffer());
+}
+
+void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high, const float* spectrumToUse)
+{
+    std::copy (spectrumToUse, spectrumToUse + 2 * frameSize, rawSpectrum.begin());
+
     const auto F = frameSize;
     const auto G = hopSize;
 
@@ -214,16 +231,7 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
     auto minDiff = *std::min_element (normalised.begin(), normalised.end());
 
     // 7. Magnitude spectrum of the windowed raw frame.
-    auto* spectrumIn = spectralTransform.getInputBuffer();
-    const auto* spectrum = spectralTransform.getOutputBuffer();
-
-    for (int i = 0; i < F; ++i)
-    {
-        spectrumIn[2 * i] = x[i] * window[(size_t) i];
-        spectrumIn[2 * i + 1] = 0.0f;
-    }
-
-    spectralTransform.forwardOnBuffers();
+    const auto* spectrum = rawSpectrum.data();
 
     for (int k = 0; k < F; ++k)
     {

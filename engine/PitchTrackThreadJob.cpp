@@ -135,10 +135,21 @@ void PitchTrackThreadJob::analyse()
     juce::AudioBuffer<float> ahead (1, F);
     std::vector<float> lowPassed ((size_t) F, 0.0f);
 
+    // The filter windows each raw frame as the detector does, B frames ahead of it: its
+    // spectra wait in a ring until the detector reaches their frames.
+    std::vector<std::vector<float>> aheadSpectra ((size_t) B, std::vector<float> (2 * (size_t) F));
+
+    auto keepFilterSpectrum = [&] (int frameIndex)
+    {
+        const auto* spectrum = filter.getFrameSpectrum();
+        std::copy (spectrum, spectrum + 2 * F, aheadSpectra[(size_t) (frameIndex % B)].begin());
+    };
+
     for (int i = 0; i < B; ++i)
     {
         lookAhead.readFrame (ahead, i * G);
         filter.process (ahead.getReadPointer (0));
+        keepFilterSpectrum (i);
     }
 
     ResampledClipReader main (F, G, u);
@@ -165,8 +176,9 @@ void PitchTrackThreadJob::analyse()
         filter.process (ahead.getReadPointer (0));
         filter.readOutputFrame (lowPassed.data());
         main.readFrame (frame, k * G);
-        detector.analyseFrame (k, frame.getReadPointer (0), lowPassed.data(), high);
+        detector.analyseFrame (k, frame.getReadPointer (0), lowPassed.data(), high, aheadSpectra[(size_t) (k % B)].data());
         features.addWindowedSpectrum (detector.getFrameSpectrum());
+        keepFilterSpectrum (B + k);
 
         if (twoChannels && ! stereo)
         {
