@@ -1,6 +1,7 @@
 #include "engine/PitchDetector.h"
 
 #include "engine/CorrelationCoefficient.h"
+#include "engine/SplitLog10.h"
 #include "engine/Windows.h"
 
 #include <algorithm>
@@ -274,7 +275,7 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
 
     for (int k = 0; k < F; ++k)
     {
-        magnitude[(size_t) k] = std::log10 (magnitude[(size_t) k] + logFloor);
+        magnitude[(size_t) k] = splitLog10 (magnitude[(size_t) k] + logFloor);
         cepstralIn[2 * k] = magnitude[(size_t) k];
         cepstralIn[2 * k + 1] = 0.0f;
     }
