@@ -196,19 +196,13 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
 
     const auto e = 0.2f * std::min (m1, m2);
 
+    // The three steps in turn, as selects: the signs of audio defeat branch prediction.
     for (int i = 0; i < F; ++i)
     {
         auto v = y[i];
-
-        if (v > e)
-            v -= e;
-
-        if (std::abs (v) < e)
-            v = 0.0f;
-
-        if (v < -e)
-            v += e;
-
+        v = v > e ? v - e : v;
+        v = std::abs (v) < e ? 0.0f : v;
+        v = v < -e ? v + e : v;
         clipped[(size_t) i] = v;
     }
 
