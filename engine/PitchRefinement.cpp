@@ -83,9 +83,9 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
             continue;
 
         // The analytic signal of harmonic j alone.
+        // The band's input is zero outside the band: it is cleared again after each use.
         auto* band = r.inverseTransform.getInputBuffer();
         const auto* analytic = r.inverseTransform.getOutputBuffer();
-        std::fill (band, band + 2 * F, 0.0f);
 
         const auto first = std::max (nearest ((float) j * b - b / 2.0f), 0);
         const auto end = std::min (nearest ((float) j * b + b / 2.0f), F);
@@ -94,6 +94,9 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
             std::copy (spectrum + 2 * first, spectrum + 2 * end, band + 2 * first);
 
         r.inverseTransform.inverseOnBuffers();
+
+        if (end > first)
+            std::fill (band + 2 * first, band + 2 * end, 0.0f);
 
         const auto start = half - G / 2;
 

@@ -2,6 +2,8 @@
 
 #include "engine/Windows.h"
 
+#include <algorithm>
+
 namespace kaloret
 {
 
@@ -10,6 +12,9 @@ PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
       window ((size_t) F), magnitude ((size_t) F), phase ((size_t) F)
 {
     fillHannWindow (F, window.data());
+
+    // Refinement writes only the bands it transforms into this input and clears them after.
+    std::fill (inverseTransform.getInputBuffer(), inverseTransform.getInputBuffer() + 2 * (size_t) inverseTransform.size, 0.0f);
     increments.reserve ((size_t) F * 3);
 }
 

@@ -51,7 +51,8 @@ public:
     std::vector<int32_t> sibilantHarmonics;
 
     //==============================================================================
-    /** The work buffers of harmonic refinement (F floats each) and its two transforms, which work on their own interleaved buffers. */
+    /** The work buffers of harmonic refinement (F floats each) and its two transforms, which
+        work on their own interleaved buffers; the inverse one's input is kept zero between bands. */
     struct RefinementBuffers
     {
         explicit RefinementBuffers (int frameSize);
