@@ -16,3 +16,14 @@ target_compile_options(kaloret_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
 # Targets that are not plug-ins link the core and the one compiled copy of JUCE.
 add_library(kaloret_app_core INTERFACE)
 target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)
+
+# The per-bin loops of the pitch tracker's passes run millions of times per minute of
+# audio; GCC vectorises them only beyond its -O2 cost model. The vector code works element
+# by element and gives the same numbers: floating-point sums are never reordered without
+# -ffast-math, and the build targets no FMA instructions that could fuse them.
+set_source_files_properties(
+  "${CMAKE_SOURCE_DIR}/engine/PitchDetector.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/PitchRefinement.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/FFTLowPassFilter.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/FrameFeatureAnalyser.cpp"
+  PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>")

@@ -24,14 +24,6 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
       inverseTransform (frameSize, true),
       scale (1.0f / (((float) frameSize / 2.0f) * (float) (frameSize / hopSize))),
       kernelPower ((size_t) frameSize),
-      windowed ((size_t) frameSize),
-      zeroImag ((size_t) frameSize, 0.0f),
-      forwardReal ((size_t) frameSize),
-      forwardImag ((size_t) frameSize),
-      filteredReal ((size_t) frameSize),
-      filteredImag ((size_t) frameSize),
-      inverseReal ((size_t) frameSize),
-      inverseImag ((size_t) frameSize),
       window ((size_t) frameSize),
       blockCount (frameSize / hopSize),
       ringSize (2 * (frameSize / hopSize)),
@@ -40,7 +32,8 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
     // The kernel at the start of an otherwise empty frame; only its power spectrum is
     // kept, which filters forwards and backwards: zero phase, no delay.
     const auto kernel = makeWindowedSincLowPass (taps, cutoff);
-    std::vector<float> padded ((size_t) frameSize, 0.0f);
+    std::vector<float> padded ((size_t) frameSize, 0.0f), zeroImag ((size_t) frameSize, 0.0f),
+                       forwardReal ((size_t) frameSize), forwardImag ((size_t) frameSize);
     std::copy_n (kernel.begin(), std::min<size_t> (kernel.size(), padded.size()), padded.begin());
 
     kernelTransform.forward (padded.data(), zeroImag.data(), forwardReal.data(), forwardImag.data());
@@ -55,18 +48,29 @@ FFTLowPassFilter::~FFTLowPassFilter() = default;
 
 void FFTLowPassFilter::process (const float* frame)
 {
-    for (size_t i = 0; i < windowed.size(); ++i)
-        windowed[i] = frame[i] * window[i];
+    // Both transforms run on their own interleaved buffers, the spectrum filtered on its
+    // way from the one to the other.
+    auto* in = forwardTransform.getInputBuffer();
+    const auto* spectrum = forwardTransform.getOutputBuffer();
 
-    forwardTransform.forward (windowed.data(), zeroImag.data(), forwardReal.data(), forwardImag.data());
-
-    for (size_t k = 0; k < kernelPower.size(); ++k)
+    for (int i = 0; i < frameSize; ++i)
     {
-        filteredReal[k] = forwardReal[k] * kernelPower[k];
-        filteredImag[k] = forwardImag[k] * kernelPower[k];
+        in[2 * i] = frame[i] * window[(size_t) i];
+        in[2 * i + 1] = 0.0f;
     }
 
-    inverseTransform.inverse (filteredReal.data(), filteredImag.data(), inverseReal.data(), inverseImag.data());
+    forwardTransform.forwardOnBuffers();
+
+    auto* filtered = inverseTransform.getInputBuffer();
+
+    for (int k = 0; k < frameSize; ++k)
+    {
+        filtered[2 * k] = spectrum[2 * k] * kernelPower[(size_t) k];
+        filtered[2 * k + 1] = spectrum[2 * k + 1] * kernelPower[(size_t) k];
+    }
+
+    inverseTransform.inverseOnBuffers();
+    const auto* output = inverseTransform.getOutputBuffer();
 
     for (int i = 0; i < blockCount; ++i)
     {
@@ -75,10 +79,10 @@ void FFTLowPassFilter::process (const float* frame)
         if (i == blockCount - 1)
             std::fill (slot.begin(), slot.end(), 0.0f); // this slot starts a new hop
 
-        const float* y = inverseReal.data() + (size_t) i * (size_t) hopSize;
+        const float* y = output + 2 * (size_t) i * (size_t) hopSize;
 
         for (size_t j = 0; j < slot.size(); ++j)
-            slot[j] += y[j] * scale;
+            slot[j] += y[2 * j] * scale;
     }
 
     ringIndex = (ringIndex + 1) % ringSize;

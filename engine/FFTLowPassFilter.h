@@ -31,6 +31,10 @@ public:
     /** Filters one frame of frameSize samples and adds it into the ring. */
     void process (const float* frame);
 
+    /** The spectrum of the last frame given to process, Hann-windowed: frameSize complex
+        values, real and imaginary parts interleaved. Valid until the next call of process. */
+    const float* getFrameSpectrum() const noexcept   { return forwardTransform.getOutputBuffer(); }
+
     /** Copies the current output frame (frameSize samples) to destination. */
     void readOutputFrame (float* destination) const;
 
@@ -50,7 +54,6 @@ private:
     RealFFT kernelTransform, forwardTransform, inverseTransform;
     float scale;
     std::vector<float> kernelPower;
-    std::vector<float> windowed, zeroImag, forwardReal, forwardImag, filteredReal, filteredImag, inverseReal, inverseImag;
     std::vector<float> window;
     int blockCount;
     int ringSize;

@@ -14,11 +14,9 @@ FrameFeatureAnalyser::FrameFeatureAnalyser (int c)
     : frameSize (4096 * c),
       shortFrameSize (1024 * c),
       energyEndBin (100 * c),
-      window ((size_t) frameSize), windowed ((size_t) frameSize), zeroImag ((size_t) frameSize),
-      outReal ((size_t) frameSize), outImag ((size_t) frameSize),
+      window ((size_t) frameSize),
       transform (frameSize, true),
-      shortWindow ((size_t) shortFrameSize), shortWindowed ((size_t) shortFrameSize), shortZeroImag ((size_t) shortFrameSize),
-      shortReal ((size_t) shortFrameSize), shortImag ((size_t) shortFrameSize),
+      shortWindow ((size_t) shortFrameSize),
       shortTransform (shortFrameSize, true)
 {
     fillHannWindow (frameSize, window.data());
@@ -30,17 +28,25 @@ FrameFeatureAnalyser::~FrameFeatureAnalyser() = default;
 void FrameFeatureAnalyser::addFrameSpectrum (const float* x, int n)
 {
     const auto start = n / 2 - frameSize / 2;
+    auto* in = transform.getInputBuffer();
 
     for (int i = 0; i < frameSize; ++i)
-        windowed[(size_t) i] = window[(size_t) i] * x[start + i];
+    {
+        in[2 * i] = window[(size_t) i] * x[start + i];
+        in[2 * i + 1] = 0.0f;
+    }
 
-    transform.forward (windowed.data(), zeroImag.data(), outReal.data(), outImag.data());
+    transform.forwardOnBuffers();
+    addWindowedSpectrum (transform.getOutputBuffer());
+}
 
+void FrameFeatureAnalyser::addWindowedSpectrum (const float* spectrum)
+{
     std::vector<float> kept;
     kept.reserve ((size_t) (spectrumEndBin - spectrumFirstBin));
 
     for (int k = spectrumFirstBin; k < spectrumEndBin; ++k)
-        kept.push_back (std::sqrt (outReal[(size_t) k] * outReal[(size_t) k] + outImag[(size_t) k] * outImag[(size_t) k]));
+        kept.push_back (std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]));
 
     spectra.push_back (std::move (kept));
 }
@@ -49,17 +55,23 @@ void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
 {
     const auto start = n / 2 - shortFrameSize / 2;
 
-    for (int i = 0; i < shortFrameSize; ++i)
-        shortWindowed[(size_t) i] = shortWindow[(size_t) i] * x[start + i];
+    auto* in = shortTransform.getInputBuffer();
+    const auto* spectrum = shortTransform.getOutputBuffer();
 
-    shortTransform.forward (shortWindowed.data(), shortZeroImag.data(), shortReal.data(), shortImag.data());
+    for (int i = 0; i < shortFrameSize; ++i)
+    {
+        in[2 * i] = shortWindow[(size_t) i] * x[start + i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    shortTransform.forwardOnBuffers();
 
     const auto floorLog = std::log10 (0.5f);
     float sum = 0.0f;
 
     for (int k = energyFirstBin; k < energyEndBin; ++k)
     {
-        const auto magnitude = std::sqrt (shortReal[(size_t) k] * shortReal[(size_t) k] + shortImag[(size_t) k] * shortImag[(size_t) k]);
+        const auto magnitude = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
         sum += std::log10 (magnitude + 0.5f) - floorLog;
     }
 
@@ -71,13 +83,21 @@ std::vector<float> FrameFeatureAnalyser::spectralChange() const
     const auto n = (int) spectra.size();
     std::vector<float> similarity ((size_t) n, 0.0f);
 
+    // Each spectrum meets up to 26 others: its own sums are made once.
+    std::vector<CorrelationSums> sums;
+    sums.reserve ((size_t) n);
+
+    for (const auto& spectrum : spectra)
+        sums.push_back (makeCorrelationSums (spectrum.data(), (int) spectrum.size()));
+
     for (int i = 0; i < n; ++i)
     {
         float best = 0.0f;
+        const auto count = (int) spectra[(size_t) i].size();
 
         for (int j = i + similarityFirstOffset; j < i + similarityEndOffset && j < n; ++j)
-            best = std::max (best, correlationCoefficient (spectra[(size_t) i].data(), spectra[(size_t) j].data(),
-                                                           (int) spectra[(size_t) i].size()));
+            best = std::max (best, correlationCoefficient (spectra[(size_t) i].data(), sums[(size_t) i],
+                                                           spectra[(size_t) j].data(), sums[(size_t) j], count));
 
         similarity[(size_t) i] = best;
     }

@@ -24,6 +24,10 @@ public:
     /** Keeps the magnitudes of bins 20 .. 199 of the windowed frame (n = frameSize samples). */
     void addFrameSpectrum (const float* frame, int n);
 
+    /** Keeps the magnitudes of bins 20 .. 199 of a spectrum already made the way
+        addFrameSpectrum makes it (frameSize complex values, interleaved). */
+    void addWindowedSpectrum (const float* spectrum);
+
     /** Keeps the mean log magnitude over bins 3 .. 100c - 1 of the frame's centre. */
     void addCentreEnergy (const float* frame, int n);
 
@@ -54,9 +58,9 @@ public:
     std::vector<float> energies;
 
 private:
-    std::vector<float> window, windowed, zeroImag, outReal, outImag;
+    std::vector<float> window;
     RealFFT transform;
-    std::vector<float> shortWindow, shortWindowed, shortZeroImag, shortReal, shortImag;
+    std::vector<float> shortWindow;
     RealFFT shortTransform;
 
     FrameFeatureAnalyser (const FrameFeatureAnalyser&) = delete;

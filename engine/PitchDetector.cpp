@@ -1,6 +1,7 @@
 #include "engine/PitchDetector.h"
 
 #include "engine/CorrelationCoefficient.h"
+#include "engine/SplitLog10.h"
 #include "engine/Windows.h"
 
 #include <algorithm>
@@ -44,15 +45,13 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       lagTransformSize (lagTransformSizeFor (frame, lagsMax)),
       prefixEnergy ((size_t) frame + 1),
       lagTransform (lagTransformSize, false),
-      lagReal ((size_t) lagTransformSize), lagImag ((size_t) lagTransformSize),
-      lagOutReal ((size_t) lagTransformSize), lagOutImag ((size_t) lagTransformSize),
       clipped ((size_t) frame),
       difference ((size_t) lagsMax), normalised ((size_t) lagsMax),
       spectralTransform (frame, true),
-      windowed ((size_t) frame), zeroImag ((size_t) frame), spectrumReal ((size_t) frame), spectrumImag ((size_t) frame),
+      rawSpectrum (2 * (size_t) frame),
       cepstralTransform (frame, true),
-      magnitude ((size_t) frame), cepstrumReal ((size_t) frame), cepstrumImag ((size_t) frame),
-      envelope ((size_t) frame), envelopeImag ((size_t) frame),
+      magnitude ((size_t) frame),
+      envelope ((size_t) frame),
       window ((size_t) frame),
       crest ((size_t) crestCount)
 {
@@ -71,27 +70,34 @@ void PitchDetector::computeDifference (const float* c)
     for (int i = 0; i < F; ++i)
         prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + c[i] * c[i];
 
-    std::copy (c, c + F, lagReal.begin());
-    std::fill (lagReal.begin() + F, lagReal.end(), 0.0f);
-    std::fill (lagImag.begin(), lagImag.end(), 0.0f);
+    // The transforms run on their own interleaved buffers: real input, zero imaginary part.
+    auto* in = lagTransform.getInputBuffer();
+    const auto* out = lagTransform.getOutputBuffer();
 
-    lagTransform.forward (lagReal.data(), lagImag.data(), lagOutReal.data(), lagOutImag.data());
+    for (int i = 0; i < F; ++i)
+    {
+        in[2 * i] = c[i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    std::fill (in + 2 * F, in + 2 * N, 0.0f);
+    lagTransform.forwardOnBuffers();
 
     for (int k = 0; k < N; ++k)
     {
-        const auto re = lagOutReal[(size_t) k], im = lagOutImag[(size_t) k];
-        lagReal[(size_t) k] = re * re + im * im;
-        lagImag[(size_t) k] = 0.0f;
+        const auto re = out[2 * k], im = out[2 * k + 1];
+        in[2 * k] = re * re + im * im;
+        in[2 * k + 1] = 0.0f;
     }
 
-    lagTransform.inverse (lagReal.data(), lagImag.data(), lagOutReal.data(), lagOutImag.data());
+    lagTransform.inverseOnBuffers();
 
     const auto total = prefixEnergy[(size_t) F];
     const auto invN = 1.0f / (float) N;
 
     for (int tau = 0; tau < maxLag; ++tau)
         difference[(size_t) tau] = total + prefixEnergy[(size_t) (F - 1 - tau)] - prefixEnergy[(size_t) tau]
-                                   - 2.0f * lagOutReal[(size_t) tau] * invN;
+                                   - 2.0f * out[2 * tau] * invN;
 
     const auto lift = 2.0f * std::abs (difference[0]);
 
@@ -131,8 +137,24 @@ std::vector<PitchDetector::Candidate> PitchDetector::findCandidates() const
     return selectCandidates (normalised.data(), minLag, maxLag);
 }
 
-void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high)
+void PitchDetector::analyseFrame (int frameIndex, const float* x, const float* y, bool high)
 {
+    auto* in = spectralTransform.getInputBuffer();
+
+    for (int i = 0; i < frameSize; ++i)
+    {
+        in[2 * i] = x[i] * window[(size_t) i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    spectralTransform.forwardOnBuffers();
+    analyseFrame (frameIndex, x, y, high, spectralTransform.getOutputBuffer());
+}
+
+void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high, const float* spectrumToUse)
+{
+    std::copy (spectrumToUse, spectrumToUse + 2 * frameSize, rawSpectrum.begin());
+
     const auto F = frameSize;
     const auto G = hopSize;
 
@@ -174,19 +196,13 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
 
     const auto e = 0.2f * std::min (m1, m2);
 
+    // The three steps in turn, as selects: the signs of audio defeat branch prediction.
     for (int i = 0; i < F; ++i)
     {
         auto v = y[i];
-
-        if (v > e)
-            v -= e;
-
-        if (std::abs (v) < e)
-            v = 0.0f;
-
-        if (v < -e)
-            v += e;
-
+        v = v > e ? v - e : v;
+        v = std::abs (v) < e ? 0.0f : v;
+        v = v < -e ? v + e : v;
         clipped[(size_t) i] = v;
     }
 
@@ -210,14 +226,11 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
     auto minDiff = *std::min_element (normalised.begin(), normalised.end());
 
     // 7. Magnitude spectrum of the windowed raw frame.
-    for (int i = 0; i < F; ++i)
-        windowed[(size_t) i] = x[i] * window[(size_t) i];
-
-    spectralTransform.forward (windowed.data(), zeroImag.data(), spectrumReal.data(), spectrumImag.data());
+    const auto* spectrum = rawSpectrum.data();
 
     for (int k = 0; k < F; ++k)
     {
-        const auto re = spectrumReal[(size_t) k], im = spectrumImag[(size_t) k];
+        const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
         auto m = std::sqrt (re * re + im * im);
 
         if (std::isinf (m))
@@ -250,33 +263,34 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
 
     const auto spectralCrest = crestMax / (crestSum / crestDivisor);
 
-    // 10. Log spectrum.
-    for (auto& m : magnitude)
-        m = std::log10 (m + logFloor);
+    // 10, 11. Log spectrum, cepstrally smoothed.
+    auto* cepstralIn = cepstralTransform.getInputBuffer();
+    const auto* cepstrum = cepstralTransform.getOutputBuffer();
 
-    // 11. Cepstrally smoothed log spectrum.
-    cepstralTransform.inverse (magnitude.data(), zeroImag.data(), cepstrumReal.data(), cepstrumImag.data());
-    cepstrumReal[0] *= 0.5f;
-    cepstrumImag[0] *= 0.5f;
-
-    const auto Q = high ? 1000 : 500;
-    const auto invF = 1.0f / (float) F;
-
-    for (int i = 0; i < F; ++i)
+    for (int k = 0; k < F; ++k)
     {
-        if (i < Q)
-        {
-            cepstrumReal[(size_t) i] *= invF;
-            cepstrumImag[(size_t) i] *= invF;
-        }
-        else
-        {
-            cepstrumReal[(size_t) i] = 0.0f;
-            cepstrumImag[(size_t) i] = 0.0f;
-        }
+        magnitude[(size_t) k] = splitLog10 (magnitude[(size_t) k] + logFloor);
+        cepstralIn[2 * k] = magnitude[(size_t) k];
+        cepstralIn[2 * k + 1] = 0.0f;
     }
 
-    cepstralTransform.forward (cepstrumReal.data(), cepstrumImag.data(), envelope.data(), envelopeImag.data());
+    cepstralTransform.inverseOnBuffers();
+
+    const auto Q = std::min (high ? 1000 : 500, F);
+    const auto invF = 1.0f / (float) F;
+
+    // The output becomes the next input: halve the first value, keep Q values scaled.
+    cepstralIn[0] = (cepstrum[0] * 0.5f) * invF;
+    cepstralIn[1] = (cepstrum[1] * 0.5f) * invF;
+
+    for (int i = 2; i < 2 * Q; ++i)
+        cepstralIn[i] = cepstrum[i] * invF;
+
+    std::fill (cepstralIn + 2 * Q, cepstralIn + 2 * F, 0.0f);
+    cepstralTransform.forwardOnBuffers();
+
+    for (int i = 0; i < F; ++i)
+        envelope[(size_t) i] = cepstrum[2 * i];
 
     // 12.
     if (std::isnan (minDiff))

@@ -49,6 +49,11 @@ public:
         high analysis rates. Appends one entry to every per-frame list. */
     void analyseFrame (int frameIndex, const float* raw, const float* lowPassed, bool high);
 
+    /** The same analysis with the raw frame's spectrum made beforehand: rawSpectrum holds
+        the transform of the Hann-windowed raw frame (frameSize complex values, interleaved),
+        the spectrum that getFrameSpectrum would give. It is copied. */
+    void analyseFrame (int frameIndex, const float* raw, const float* lowPassed, bool high, const float* rawSpectrum);
+
     /** Fills the difference function for lags 0 .. maxLag - 1 from a clipped frame. */
     void computeDifference (const float* clipped);
 
@@ -71,6 +76,10 @@ public:
 
     /** The normalised difference of the last frame (maxLag values). */
     const std::vector<float>& getNormalisedDifference() const noexcept   { return normalised; }
+
+    /** The spectrum of the last frame's Hann-windowed raw samples: frameSize complex
+        values, real and imaginary parts interleaved. */
+    const float* getFrameSpectrum() const noexcept                       { return rawSpectrum.data(); }
 
     /** The smoothed log spectrum of the last frame (frameSize values). */
     const std::vector<float>& getSmoothedLogSpectrum() const noexcept    { return envelope; }
@@ -99,14 +108,13 @@ private:
 
     std::vector<float> prefixEnergy;
     RealFFT lagTransform;
-    std::vector<float> lagReal, lagImag, lagOutReal, lagOutImag;
     std::vector<float> clipped;
     std::vector<float> difference, normalised;
 
     RealFFT spectralTransform;
-    std::vector<float> windowed, zeroImag, spectrumReal, spectrumImag;
+    std::vector<float> rawSpectrum;
     RealFFT cepstralTransform;
-    std::vector<float> magnitude, cepstrumReal, cepstrumImag, envelope, envelopeImag;
+    std::vector<float> magnitude, envelope;
     std::vector<float> window;
     std::vector<float> crest;
 

@@ -53,14 +53,21 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
     auto e = track.trackLag[(size_t) idx];
     const auto b = (float) F / e;
 
-    for (int i = 0; i < F; ++i)
-        r.windowed[(size_t) i] = frame[i] * r.window[(size_t) i];
+    // The transforms run on their own interleaved buffers; the spectrum stays in the
+    // forward transform's output for the harmonic bands below.
+    auto* in = r.forwardTransform.getInputBuffer();
+    const auto* spectrum = r.forwardTransform.getOutputBuffer();
 
-    r.forwardTransform.forward (r.windowed.data(), r.zeroImag.data(), r.spectrumReal.data(), r.spectrumImag.data());
+    for (int i = 0; i < F; ++i)
+    {
+        in[2 * i] = frame[i] * r.window[(size_t) i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    r.forwardTransform.forwardOnBuffers();
 
     for (int k = 0; k < half; ++k)
-        r.magnitude[(size_t) k] = std::sqrt (r.spectrumReal[(size_t) k] * r.spectrumReal[(size_t) k]
-                                             + r.spectrumImag[(size_t) k] * r.spectrumImag[(size_t) k]);
+        r.magnitude[(size_t) k] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
 
     float a[3];
 
@@ -76,24 +83,25 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
             continue;
 
         // The analytic signal of harmonic j alone.
-        std::fill (r.bandReal.begin(), r.bandReal.end(), 0.0f);
-        std::fill (r.bandImag.begin(), r.bandImag.end(), 0.0f);
+        // The band's input is zero outside the band: it is cleared again after each use.
+        auto* band = r.inverseTransform.getInputBuffer();
+        const auto* analytic = r.inverseTransform.getOutputBuffer();
 
         const auto first = std::max (nearest ((float) j * b - b / 2.0f), 0);
         const auto end = std::min (nearest ((float) j * b + b / 2.0f), F);
 
-        for (int k = first; k < end; ++k)
-        {
-            r.bandReal[(size_t) k] = r.spectrumReal[(size_t) k];
-            r.bandImag[(size_t) k] = r.spectrumImag[(size_t) k];
-        }
+        if (end > first)
+            std::copy (spectrum + 2 * first, spectrum + 2 * end, band + 2 * first);
 
-        r.inverseTransform.inverse (r.bandReal.data(), r.bandImag.data(), r.analyticReal.data(), r.analyticImag.data());
+        r.inverseTransform.inverseOnBuffers();
+
+        if (end > first)
+            std::fill (band + 2 * first, band + 2 * end, 0.0f);
 
         const auto start = half - G / 2;
 
         for (int l = 0; l < G; ++l)
-            r.phase[(size_t) l] = std::atan2 (r.analyticImag[(size_t) (start + l)], r.analyticReal[(size_t) (start + l)]);
+            r.phase[(size_t) l] = std::atan2 (analytic[2 * (start + l) + 1], analytic[2 * (start + l)]);
 
         // Increments far from the harmonic's expected one are phase wraps or noise.
         const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
@@ -110,8 +118,10 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
 
     if (r.increments.size() >= 2)
     {
-        std::sort (r.increments.begin(), r.increments.end());
-        const auto med = r.increments[r.increments.size() / 2];
+        // Only the middle value is needed: a partial sort finds the same one.
+        const auto middle = r.increments.begin() + (std::ptrdiff_t) (r.increments.size() / 2);
+        std::nth_element (r.increments.begin(), middle, r.increments.end());
+        const auto med = *middle;
         e = (float) F / ((med / pi) * (float) half);
     }
 

@@ -2,17 +2,19 @@
 
 #include "engine/Windows.h"
 
+#include <algorithm>
+
 namespace kaloret
 {
 
 PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
     : forwardTransform (F, true), inverseTransform (F, true),
-      window ((size_t) F), windowed ((size_t) F), zeroImag ((size_t) F),
-      spectrumReal ((size_t) F), spectrumImag ((size_t) F), magnitude ((size_t) F),
-      bandReal ((size_t) F), bandImag ((size_t) F), analyticReal ((size_t) F), analyticImag ((size_t) F),
-      phase ((size_t) F)
+      window ((size_t) F), magnitude ((size_t) F), phase ((size_t) F)
 {
     fillHannWindow (F, window.data());
+
+    // Refinement writes only the bands it transforms into this input and clears them after.
+    std::fill (inverseTransform.getInputBuffer(), inverseTransform.getInputBuffer() + 2 * (size_t) inverseTransform.size, 0.0f);
     increments.reserve ((size_t) F * 3);
 }
 

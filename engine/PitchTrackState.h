@@ -51,14 +51,14 @@ public:
     std::vector<int32_t> sibilantHarmonics;
 
     //==============================================================================
-    /** The work buffers of harmonic refinement (F floats each) and its two transforms. */
+    /** The work buffers of harmonic refinement (F floats each) and its two transforms, which
+        work on their own interleaved buffers; the inverse one's input is kept zero between bands. */
     struct RefinementBuffers
     {
         explicit RefinementBuffers (int frameSize);
 
         RealFFT forwardTransform, inverseTransform;
-        std::vector<float> window, windowed, zeroImag, spectrumReal, spectrumImag, magnitude,
-                           bandReal, bandImag, analyticReal, analyticImag, phase;
+        std::vector<float> window, magnitude, phase;
         std::vector<float> increments;
     };
 

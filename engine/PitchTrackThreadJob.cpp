@@ -135,10 +135,21 @@ void PitchTrackThreadJob::analyse()
     juce::AudioBuffer<float> ahead (1, F);
     std::vector<float> lowPassed ((size_t) F, 0.0f);
 
+    // The filter windows each raw frame as the detector does, B frames ahead of it: its
+    // spectra wait in a ring until the detector reaches their frames.
+    std::vector<std::vector<float>> aheadSpectra ((size_t) B, std::vector<float> (2 * (size_t) F));
+
+    auto keepFilterSpectrum = [&] (int frameIndex)
+    {
+        const auto* spectrum = filter.getFrameSpectrum();
+        std::copy (spectrum, spectrum + 2 * F, aheadSpectra[(size_t) (frameIndex % B)].begin());
+    };
+
     for (int i = 0; i < B; ++i)
     {
         lookAhead.readFrame (ahead, i * G);
         filter.process (ahead.getReadPointer (0));
+        keepFilterSpectrum (i);
     }
 
     ResampledClipReader main (F, G, u);
@@ -151,6 +162,10 @@ void PitchTrackThreadJob::analyse()
     juce::AudioBuffer<float> frame (twoChannels ? 3 : 1, F);
     bool stereo = false;
 
+    // The detector's spectrum of each raw frame is the one the frame features keep a band of.
+    FrameFeatureAnalyser features (high ? 2 : 1);
+    jassert (features.frameSize == F);
+
     // Pass 1: period detection on the low-passed and the raw frame.
     for (int k = 0; k < n; ++k)
     {
@@ -161,7 +176,9 @@ void PitchTrackThreadJob::analyse()
         filter.process (ahead.getReadPointer (0));
         filter.readOutputFrame (lowPassed.data());
         main.readFrame (frame, k * G);
-        detector.analyseFrame (k, frame.getReadPointer (0), lowPassed.data(), high);
+        detector.analyseFrame (k, frame.getReadPointer (0), lowPassed.data(), high, aheadSpectra[(size_t) (k % B)].data());
+        features.addWindowedSpectrum (detector.getFrameSpectrum());
+        keepFilterSpectrum (B + k);
 
         if (twoChannels && ! stereo)
         {
@@ -183,8 +200,7 @@ void PitchTrackThreadJob::analyse()
     if (stopRequested())
         return;
 
-    // Pass 2: frame features.
-    FrameFeatureAnalyser features (high ? 2 : 1);
+    // Pass 2: the remaining frame features.
     main.prepare();
 
     for (int k = 0; k < n; ++k)
@@ -193,7 +209,6 @@ void PitchTrackThreadJob::analyse()
             return;
 
         main.readFrame (frame, k * G);
-        features.addFrameSpectrum (frame.getReadPointer (0), F);
         features.addCentreEnergy (frame.getReadPointer (0), F);
         setProgress (((double) K + (double) k * G) * progressScale * 0.1 + 0.7);
     }

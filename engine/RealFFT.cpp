@@ -131,12 +131,25 @@ void RealFFT::run (const void* plan, const float* inputReal, const float* inputI
     // The input is read completely into the object's buffer before any output is
     // written, so the caller's arrays may alias each other in any way.
     interleave (inputReal, inputImag, interleavedInput, size);
+    execute (plan);
+    deinterleave (interleavedOutput, outputReal, outputImag, size);
+}
 
+void RealFFT::execute (const void* plan) const
+{
     fftwf_execute_dft (static_cast<fftwf_plan> (const_cast<void*> (plan)),
                        reinterpret_cast<fftwf_complex*> (interleavedInput),
                        reinterpret_cast<fftwf_complex*> (interleavedOutput));
+}
 
-    deinterleave (interleavedOutput, outputReal, outputImag, size);
+void RealFFT::forwardOnBuffers() const
+{
+    execute (plans->forwardPlan);
+}
+
+void RealFFT::inverseOnBuffers() const
+{
+    execute (plans->backwardPlan);
 }
 
 void RealFFT::forward (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const

@@ -38,6 +38,21 @@ public:
     /** x[n] = sum X[k] e^(+2 pi i k n / size), unscaled; same array rules as forward. */
     void inverse (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const;
 
+    /** The object's own input buffer: size complex values, real and imaginary parts
+        interleaved. Filling it and calling forwardOnBuffers or inverseOnBuffers skips the copies
+        of the split-array calls; the numbers are the same. */
+    float* getInputBuffer() const noexcept          { return interleavedInput; }
+
+    /** The output of the last transform, interleaved like the input buffer. It stays valid
+        until the next transform of this object. */
+    const float* getOutputBuffer() const noexcept   { return interleavedOutput; }
+
+    /** The forward transform of the input buffer into the output buffer. */
+    void forwardOnBuffers() const;
+
+    /** The unscaled inverse transform of the input buffer into the output buffer. */
+    void inverseOnBuffers() const;
+
     /** The number of points of the transform. */
     const int size;
 
@@ -56,6 +71,7 @@ private:
     static std::map<int, std::unique_ptr<PlanSet>>& getPlanCache();
 
     void run (const void* plan, const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const;
+    void execute (const void* plan) const;
 
     const PlanSet* plans = nullptr;
     float* interleavedInput = nullptr;  // size complex values, SIMD aligned
