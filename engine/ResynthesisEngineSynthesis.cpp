@@ -19,7 +19,7 @@ namespace kaloret
 
 namespace
 {
-    constexpr int breakpointCount = 5;
+    constexpr int breakpointCount = formantBreakpointCount;
 
     void overlapThreeSlots (const float* oldest, const float* middle, const float* newest, int h, float* out)
     {
@@ -30,13 +30,6 @@ namespace
             out[i] += oldest[h + half + i];
         for (int i = 0; i <= half; ++i)
             out[half + i] += newest[i];
-    }
-
-    void fillBreakpoints (float x, bool highVoice, float* out)
-    {
-        const auto values = makeFormantBreakpoints (x, highVoice);
-        for (int i = 0; i < breakpointCount; ++i)
-            out[i] = values[(size_t) i];
     }
 
     // Harmonic-number shift of the formant model at frequency f (in bins).
@@ -68,6 +61,16 @@ namespace
         return track[j] + (track[j + 1] - track[j]) * fraction;
     }
 
+    void prefetchBlock (const float* phase, const float* magnitude, int count)
+    {
+        constexpr int floatsPerLine = 16;
+        for (int i = 0; i < count; i += floatsPerLine)
+        {
+            __builtin_prefetch (phase + i);
+            __builtin_prefetch (magnitude + i);
+        }
+    }
+
     inline int wrapIndex (int i, int length)
     {
         i %= length;
@@ -75,6 +78,12 @@ namespace
     }
 }
 
+// The block loops are plain float arithmetic the compiler vectorises; built a second time for
+// AVX2 and picked when the program loads. Without contraction into fused multiply-adds
+// (the ISO mode's default) both builds give the same bits.
+#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L, int n, float S, bool highVoice,
                     bool voiced, int C, float r, int h, const float* phi, float phaseOffset)
 {
@@ -138,8 +147,8 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     if (E < 1.0f)
     {
         float T[breakpointCount];
-        fillBreakpoints (meanBinAtRate, highVoice, A);
-        fillBreakpoints (a * r, highVoice, T);
+        fillFormantBreakpoints (meanBinAtRate, highVoice, A);
+        fillFormantBreakpoints (a * r, highVoice, T);
         for (int i = 0; i < breakpointCount; ++i)
             D[i] = (A[i] - T[i]) / meanBinAtRate;
     }
@@ -428,6 +437,11 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         const float* magnitudeBlock = e.storedMagnitude (j, w);
         float* waveform = e.waveformPhase.data();
 
+        // The stored blocks were written five hops ago and have left the near caches; ask
+        // for the next harmonic's while this one is built.
+        if (j + 1 < harmonicCount)
+            prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
+
         const bool uncut = cutW == -1 || j < cutW;
         const bool unvoicedHigh = ! voicedW && j > resynthesis::lastCorrectedUnvoicedHarmonic;
         const bool corrected = j > 0 && uncut && (! unvoicedHigh || voicedFadeOut || voicedFadeIn);
@@ -437,12 +451,14 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             // 8.2.1: mean deviation over the lock window centred on each sub-block.
             const float* historyCosine = e.history (e.phasorHistoryCosine, j);
             const float* historySine = e.history (e.phasorHistorySine, j);
+            int from = wrapIndex (historyStart, historyLength);
+            int to = wrapIndex (historyStart + e.lockWindow, historyLength);
             for (int i = 0; i < angles; ++i)
             {
-                const int from = wrapIndex (historyStart + i, historyLength);
-                const int to = wrapIndex (historyStart + e.lockWindow + i, historyLength);
                 e.windowCosine[(size_t) i] = historyCosine[to] - historyCosine[from];
                 e.windowSine[(size_t) i] = historySine[to] - historySine[from];
+                from = from + 1 == historyLength ? 0 : from + 1;
+                to = to + 1 == historyLength ? 0 : to + 1;
             }
             computeAtan2 (e.windowSine.data(), e.windowCosine.data(), e.windowAngle.data(), angles);
 

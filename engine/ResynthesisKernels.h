@@ -48,4 +48,10 @@ void computeCosine (const float* in, float* out, int count);
 /** Sine and cosine of count angles. */
 void computeSineCosine (const float* in, float* sine, float* cosine, int count);
 
+/** The trigonometric kernels run eight lanes at a time where the processor has AVX2 and
+    four otherwise; both give the same results. This picks the width (wide only where
+    available; the default is the widest) and returns whether the wide path is now in use.
+    Meant for tests and benchmarks. */
+bool useWideResynthesisKernels (bool wide);
+
 } // namespace kaloret
