@@ -109,6 +109,7 @@ private:
     //==============================================================================
     const int frameSize, hopSize, maxHarmonics;
     const int halfFrame, subBlock, lockWindow, historyLength, blockCapacity, ringLength;
+    const int blockStride; // floats between two stored blocks
     int activeBands = 0;
     bool dirty = true;
 

@@ -21,7 +21,8 @@ namespace
 {
     constexpr int breakpointCount = formantBreakpointCount;
 
-    void overlapThreeSlots (const float* oldest, const float* middle, const float* newest, int h, float* out)
+    // Inlined so that it takes the width of renderSegment's build.
+    __attribute__ ((always_inline)) inline void overlapThreeSlots (const float* oldest, const float* middle, const float* newest, int h, float* out)
     {
         const int half = h / 2;
         for (int i = 0; i <= h; ++i)
@@ -61,6 +62,9 @@ namespace
         return track[j] + (track[j + 1] - track[j]) * fraction;
     }
 
+    // The stored blocks are written five hops before they are read and have left the near
+    // caches by then; the output step asks for the next harmonic's lines while it works on
+    // this one.
     void prefetchBlock (const float* phase, const float* magnitude, int count)
     {
         constexpr int floatsPerLine = 16;
@@ -78,12 +82,9 @@ namespace
     }
 }
 
-// The block loops are plain float arithmetic the compiler vectorises; built a second time for
-// AVX2 and picked when the program loads. Without contraction into fused multiply-adds
-// (the ISO mode's default) both builds give the same bits.
-#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
+// The block loops are plain float arithmetic the compiler vectorises, eight lanes wide where
+// the processor has AVX2.
+KALORET_AVX2_CLONES
 void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L, int n, float S, bool highVoice,
                     bool voiced, int C, float r, int h, const float* phi, float phaseOffset)
 {
@@ -437,8 +438,6 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         const float* magnitudeBlock = e.storedMagnitude (j, w);
         float* waveform = e.waveformPhase.data();
 
-        // The stored blocks were written five hops ago and have left the near caches; ask
-        // for the next harmonic's while this one is built.
         if (j + 1 < harmonicCount)
             prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
 

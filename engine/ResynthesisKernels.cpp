@@ -282,7 +282,7 @@ namespace
     }
 
    #if defined(__x86_64__) || defined(__i386__)
-    #define KALORET_WIDE __attribute__ ((target ("avx2,fma")))
+    #define KALORET_WIDE __attribute__ ((target ("avx2")))
     KALORET_WIDE float phaseAndMagnitude8 (const float* re, const float* im, float* phase, float* magnitude, int count,
                                            int peakCount)
     {
@@ -296,7 +296,7 @@ namespace
     }
     #undef KALORET_WIDE
 
-    const bool wideAvailable = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    const bool wideAvailable = __builtin_cpu_supports ("avx2");
    #else
     const bool wideAvailable = false;
    #endif

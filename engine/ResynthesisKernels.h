@@ -1,5 +1,15 @@
 #pragma once
 
+/** Marks a function of plain float loops to be built twice, for AVX2 and for any x86-64,
+    the build picked when the program loads. AVX2 alone brings no fused multiply-add, so
+    the compiler cannot contract and both builds give the same bits. (Left out under
+    AddressSanitizer, whose instrumentation does not mix with the loader's choice.) */
+#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
+ #define KALORET_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define KALORET_AVX2_CLONES
+#endif
+
 namespace kaloret
 {
 
