@@ -23,6 +23,15 @@ namespace
         return order;
     }
 
+    constexpr size_t floatsPerCacheLine = 16;
+
+    // Floats from p to the next 64-byte boundary.
+    size_t floatsToCacheLine (const float* p)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t> (p);
+        return ((64 - address % 64) % 64) / sizeof (float);
+    }
+
     template <typename Vector>
     size_t bytesOf (const Vector& v)
     {
@@ -91,8 +100,10 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
         v->assign (track, 0.0f);
     bandUsed.resize (K);
 
-    storedPhaseBlocks.resize (K * ring * (size_t) blockStride);
-    storedMagnitudeBlocks.assign (K * ring * (size_t) blockStride, 0.0f);
+    storedPhaseBlocks.resize (K * ring * (size_t) blockStride + floatsPerCacheLine);
+    storedMagnitudeBlocks.assign (K * ring * (size_t) blockStride + floatsPerCacheLine, 0.0f);
+    storedPhaseStart = floatsToCacheLine (storedPhaseBlocks.data());
+    storedMagnitudeStart = floatsToCacheLine (storedMagnitudeBlocks.data());
     storedEdgeMagnitudes.resize (K * ring * 2);
     storedHarmonicCounts.resize (ring);
     storedHistoryPositions.resize (ring);
@@ -198,13 +209,13 @@ float* ResynthesisEngine::harmonicSlot (int slot, int band, int part) noexcept
 
 float* ResynthesisEngine::storedPhase (int harmonic, int block) noexcept
 {
-    return storedPhaseBlocks.data()
+    return storedPhaseBlocks.data() + storedPhaseStart
            + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockStride;
 }
 
 float* ResynthesisEngine::storedMagnitude (int harmonic, int block) noexcept
 {
-    return storedMagnitudeBlocks.data()
+    return storedMagnitudeBlocks.data() + storedMagnitudeStart
            + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockStride;
 }
 
