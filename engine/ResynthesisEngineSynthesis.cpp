@@ -62,17 +62,20 @@ namespace
         return track[j] + (track[j + 1] - track[j]) * fraction;
     }
 
-    // The stored blocks are written five hops before they are read and have left the near
-    // caches by then; the output step asks for the next harmonic's lines while it works on
-    // this one.
-    void prefetchBlock (const float* phase, const float* magnitude, int count)
+    // The band segments and stored blocks were written hops before they are read and have
+    // left the near caches by then; the hop asks for the next band's or harmonic's lines
+    // while it works on this one.
+    void prefetchRange (const float* p, int count)
     {
         constexpr int floatsPerLine = 16;
         for (int i = 0; i < count; i += floatsPerLine)
-        {
-            __builtin_prefetch (phase + i);
-            __builtin_prefetch (magnitude + i);
-        }
+            __builtin_prefetch (p + i);
+    }
+
+    void prefetchBlock (const float* phase, const float* magnitude, int count)
+    {
+        prefetchRange (phase, count);
+        prefetchRange (magnitude, count);
     }
 
     inline int wrapIndex (int i, int length)
@@ -124,6 +127,16 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     for (int b = 0; b < B; ++b)
     {
         const int hb = halfLengthOf (b);
+        if (b + 1 < B)
+        {
+            const int next = halfLengthOf (b + 1);
+            for (int part = 0; part < 2; ++part)
+            {
+                prefetchRange (e.harmonicSlot (oldest, b + 1, part) + next + next / 2, next / 2);
+                prefetchRange (e.harmonicSlot (middle, b + 1, part) + next / 2, next + 1);
+                prefetchRange (e.harmonicSlot (newest, b + 1, part), next / 2 + 1);
+            }
+        }
         overlapThreeSlots (e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0), e.harmonicSlot (newest, b, 0),
                            hb, e.overlapReal.data());
         overlapThreeSlots (e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1), e.harmonicSlot (newest, b, 1),
