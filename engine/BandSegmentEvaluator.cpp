@@ -1,5 +1,6 @@
 #include "engine/BandSegmentEvaluator.h"
 
+#include "engine/ResynthesisKernels.h"
 #include "engine/Windows.h"
 
 #include <algorithm>
@@ -197,6 +198,8 @@ size_t BandSegmentEvaluator::getMemoryBytes() const noexcept
            * sizeof (float);
 }
 
+// The windowing pass after the sum vectorises eight lanes wide where the processor has AVX2.
+KALORET_AVX2_CLONES
 void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float* coefficientsImag, int first, int count,
                                      float* __restrict real, float* __restrict imag) const
 {

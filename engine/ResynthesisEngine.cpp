@@ -23,6 +23,15 @@ namespace
         return order;
     }
 
+    constexpr size_t floatsPerCacheLine = 16;
+
+    // Floats from p to the next 64-byte boundary.
+    size_t floatsToCacheLine (const float* p)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t> (p);
+        return ((64 - address % 64) % 64) / sizeof (float);
+    }
+
     template <typename Vector>
     size_t bytesOf (const Vector& v)
     {
@@ -41,7 +50,11 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
       lockWindow (halfFrame / subBlock),
       historyLength ((halfFrame + 2 * frameSize) / subBlock),
       blockCapacity (frameSize / 4 + 1),
-      ringLength (halfFrame / hopSize + 1)
+      ringLength (halfFrame / hopSize + 1),
+      // Whole cache lines plus two, so that blocks start line-aligned alike and the blocks
+      // of neighbouring harmonics do not fall on the same cache sets (a stride just over
+      // 4 kB would).
+      blockStride ((blockCapacity + 15) / 16 * 16 + 32)
 {
     const auto N = (size_t) frameSize;
     const auto K = (size_t) maxHarmonics;
@@ -87,8 +100,10 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
         v->assign (track, 0.0f);
     bandUsed.resize (K);
 
-    storedPhaseBlocks.resize (K * ring * capacity);
-    storedMagnitudeBlocks.assign (K * ring * capacity, 0.0f);
+    storedPhaseBlocks.resize (K * ring * (size_t) blockStride + floatsPerCacheLine);
+    storedMagnitudeBlocks.assign (K * ring * (size_t) blockStride + floatsPerCacheLine, 0.0f);
+    storedPhaseStart = floatsToCacheLine (storedPhaseBlocks.data());
+    storedMagnitudeStart = floatsToCacheLine (storedMagnitudeBlocks.data());
     storedEdgeMagnitudes.resize (K * ring * 2);
     storedHarmonicCounts.resize (ring);
     storedHistoryPositions.resize (ring);
@@ -194,14 +209,14 @@ float* ResynthesisEngine::harmonicSlot (int slot, int band, int part) noexcept
 
 float* ResynthesisEngine::storedPhase (int harmonic, int block) noexcept
 {
-    return storedPhaseBlocks.data()
-           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockCapacity;
+    return storedPhaseBlocks.data() + storedPhaseStart
+           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockStride;
 }
 
 float* ResynthesisEngine::storedMagnitude (int harmonic, int block) noexcept
 {
-    return storedMagnitudeBlocks.data()
-           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockCapacity;
+    return storedMagnitudeBlocks.data() + storedMagnitudeStart
+           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockStride;
 }
 
 float* ResynthesisEngine::storedEdges (int harmonic, int block) noexcept

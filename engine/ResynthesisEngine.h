@@ -109,6 +109,7 @@ private:
     //==============================================================================
     const int frameSize, hopSize, maxHarmonics;
     const int halfFrame, subBlock, lockWindow, historyLength, blockCapacity, ringLength;
+    const int blockStride; // floats between two stored blocks
     int activeBands = 0;
     bool dirty = true;
 
@@ -140,6 +141,7 @@ private:
 
     // Block-major (all harmonics of one block side by side), so a hop streams through memory.
     std::vector<float> storedPhaseBlocks, storedMagnitudeBlocks, storedEdgeMagnitudes;
+    size_t storedPhaseStart = 0, storedMagnitudeStart = 0; // first float on a cache-line boundary
     std::vector<int> storedHarmonicCounts, storedHistoryPositions, storedCuts;
     std::vector<std::uint8_t> storedVoiced;
 

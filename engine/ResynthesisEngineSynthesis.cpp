@@ -19,9 +19,10 @@ namespace kaloret
 
 namespace
 {
-    constexpr int breakpointCount = 5;
+    constexpr int breakpointCount = formantBreakpointCount;
 
-    void overlapThreeSlots (const float* oldest, const float* middle, const float* newest, int h, float* out)
+    // Inlined so that it takes the width of renderSegment's build.
+    __attribute__ ((always_inline)) inline void overlapThreeSlots (const float* oldest, const float* middle, const float* newest, int h, float* out)
     {
         const int half = h / 2;
         for (int i = 0; i <= h; ++i)
@@ -30,13 +31,6 @@ namespace
             out[i] += oldest[h + half + i];
         for (int i = 0; i <= half; ++i)
             out[half + i] += newest[i];
-    }
-
-    void fillBreakpoints (float x, bool highVoice, float* out)
-    {
-        const auto values = makeFormantBreakpoints (x, highVoice);
-        for (int i = 0; i < breakpointCount; ++i)
-            out[i] = values[(size_t) i];
     }
 
     // Harmonic-number shift of the formant model at frequency f (in bins).
@@ -68,6 +62,22 @@ namespace
         return track[j] + (track[j + 1] - track[j]) * fraction;
     }
 
+    // The band segments and stored blocks were written hops before they are read and have
+    // left the near caches by then; the hop asks for the next band's or harmonic's lines
+    // while it works on this one.
+    void prefetchRange (const float* p, int count)
+    {
+        constexpr int floatsPerLine = 16;
+        for (int i = 0; i < count; i += floatsPerLine)
+            __builtin_prefetch (p + i);
+    }
+
+    void prefetchBlock (const float* phase, const float* magnitude, int count)
+    {
+        prefetchRange (phase, count);
+        prefetchRange (magnitude, count);
+    }
+
     inline int wrapIndex (int i, int length)
     {
         i %= length;
@@ -75,6 +85,9 @@ namespace
     }
 }
 
+// The block loops are plain float arithmetic the compiler vectorises, eight lanes wide where
+// the processor has AVX2.
+KALORET_AVX2_CLONES
 void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L, int n, float S, bool highVoice,
                     bool voiced, int C, float r, int h, const float* phi, float phaseOffset)
 {
@@ -114,6 +127,16 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     for (int b = 0; b < B; ++b)
     {
         const int hb = halfLengthOf (b);
+        if (b + 1 < B)
+        {
+            const int next = halfLengthOf (b + 1);
+            for (int part = 0; part < 2; ++part)
+            {
+                prefetchRange (e.harmonicSlot (oldest, b + 1, part) + next + next / 2, next / 2);
+                prefetchRange (e.harmonicSlot (middle, b + 1, part) + next / 2, next + 1);
+                prefetchRange (e.harmonicSlot (newest, b + 1, part), next / 2 + 1);
+            }
+        }
         overlapThreeSlots (e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0), e.harmonicSlot (newest, b, 0),
                            hb, e.overlapReal.data());
         overlapThreeSlots (e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1), e.harmonicSlot (newest, b, 1),
@@ -138,8 +161,8 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     if (E < 1.0f)
     {
         float T[breakpointCount];
-        fillBreakpoints (meanBinAtRate, highVoice, A);
-        fillBreakpoints (a * r, highVoice, T);
+        fillFormantBreakpoints (meanBinAtRate, highVoice, A);
+        fillFormantBreakpoints (a * r, highVoice, T);
         for (int i = 0; i < breakpointCount; ++i)
             D[i] = (A[i] - T[i]) / meanBinAtRate;
     }
@@ -428,6 +451,9 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         const float* magnitudeBlock = e.storedMagnitude (j, w);
         float* waveform = e.waveformPhase.data();
 
+        if (j + 1 < harmonicCount)
+            prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
+
         const bool uncut = cutW == -1 || j < cutW;
         const bool unvoicedHigh = ! voicedW && j > resynthesis::lastCorrectedUnvoicedHarmonic;
         const bool corrected = j > 0 && uncut && (! unvoicedHigh || voicedFadeOut || voicedFadeIn);
@@ -437,12 +463,14 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             // 8.2.1: mean deviation over the lock window centred on each sub-block.
             const float* historyCosine = e.history (e.phasorHistoryCosine, j);
             const float* historySine = e.history (e.phasorHistorySine, j);
+            int from = wrapIndex (historyStart, historyLength);
+            int to = wrapIndex (historyStart + e.lockWindow, historyLength);
             for (int i = 0; i < angles; ++i)
             {
-                const int from = wrapIndex (historyStart + i, historyLength);
-                const int to = wrapIndex (historyStart + e.lockWindow + i, historyLength);
                 e.windowCosine[(size_t) i] = historyCosine[to] - historyCosine[from];
                 e.windowSine[(size_t) i] = historySine[to] - historySine[from];
+                from = from + 1 == historyLength ? 0 : from + 1;
+                to = to + 1 == historyLength ? 0 : to + 1;
             }
             computeAtan2 (e.windowSine.data(), e.windowCosine.data(), e.windowAngle.data(), angles);
 

@@ -1,5 +1,15 @@
 #pragma once
 
+/** Marks a function of plain float loops to be built twice, for AVX2 and for any x86-64,
+    the build picked when the program loads. AVX2 alone brings no fused multiply-add, so
+    the compiler cannot contract and both builds give the same bits. (Left out under
+    AddressSanitizer, whose instrumentation does not mix with the loader's choice.) */
+#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
+ #define KALORET_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define KALORET_AVX2_CLONES
+#endif
+
 namespace kaloret
 {
 
@@ -47,5 +57,11 @@ void computeCosine (const float* in, float* out, int count);
 
 /** Sine and cosine of count angles. */
 void computeSineCosine (const float* in, float* sine, float* cosine, int count);
+
+/** The trigonometric kernels run eight lanes at a time where the processor has AVX2 and
+    four otherwise; both give the same results. This picks the width (wide only where
+    available; the default is the widest) and returns whether the wide path is now in use.
+    Meant for tests and benchmarks. */
+bool useWideResynthesisKernels (bool wide);
 
 } // namespace kaloret

@@ -58,20 +58,29 @@ std::vector<float> makeHammingWindow (int count)
 
 std::vector<float> makeFormantBreakpoints (float x, bool highVoice)
 {
+    std::vector<float> values ((size_t) formantBreakpointCount);
+    fillFormantBreakpoints (x, highVoice, values.data());
+    return values;
+}
+
+void fillFormantBreakpoints (float x, bool highVoice, float* out)
+{
     const float x2 = x * x;
+    out[0] = 0.0f;
 
     if (highVoice)
-        return { 0.0f,
-                 0.94f * x + 0.000443f * x2,
-                 0.00138f * x2 + 1.305368f * x + 62.627735f,
-                 0.480854f * x + 0.000781f * x2 + 210.74284f,
-                 320.88446f };
+    {
+        out[1] = 0.94f * x + 0.000443f * x2;
+        out[2] = 0.00138f * x2 + 1.305368f * x + 62.627735f;
+        out[3] = 0.480854f * x + 0.000781f * x2 + 210.74284f;
+        out[4] = 320.88446f;
+        return;
+    }
 
-    return { 0.0f,
-             0.950027f * x,
-             0.004062f * x2 + 1.276786f * x + 50.369762f,
-             0.00665f * x2 + 0.18915f * x + 182.94362f,
-             263.23663f };
+    out[1] = 0.950027f * x;
+    out[2] = 0.004062f * x2 + 1.276786f * x + 50.369762f;
+    out[3] = 0.00665f * x2 + 0.18915f * x + 182.94362f;
+    out[4] = 263.23663f;
 }
 
 } // namespace kaloret

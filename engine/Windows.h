@@ -23,4 +23,11 @@ std::vector<float> makeHammingWindow (int count);
     same unit and is not guaranteed to rise with the index. */
 std::vector<float> makeFormantBreakpoints (float x, bool highVoice);
 
+/** Number of formant breakpoints. */
+constexpr int formantBreakpointCount = 5;
+
+/** makeFormantBreakpoints written into out (formantBreakpointCount values), without
+    allocating, for use inside a hop. */
+void fillFormantBreakpoints (float x, bool highVoice, float* out);
+
 } // namespace kaloret

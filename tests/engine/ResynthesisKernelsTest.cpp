@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace kaloret
@@ -48,6 +49,82 @@ TEST (ResynthesisKernels, TrigonometryIsAccurateToSinglePrecision)
         ASSERT_NEAR (cosine2[s], std::cos ((double) angle[s]), 2.0e-6) << i;
         ASSERT_NEAR (sine[s], std::sin ((double) angle[s]), 2.0e-6) << i;
     }
+}
+
+// Largest error of each kernel against double precision, for both vector widths, over
+// the ranges the engine feeds them; the widths must agree bit for bit.
+TEST (ResynthesisKernels, BothVectorWidthsMeetTheErrorTableAndAgree)
+{
+    struct Case
+    {
+        const char* kernel;
+        float range; // inputs uniform in [-range, range]
+        double bound;
+    };
+    const Case table[] = {
+        { "atan2", 1.0e3f, 4.0e-7 },   // the angle alone, whatever the scale of x and y
+        { "atan2", 1.0e-6f, 4.0e-7 },
+        { "magnitude", 4.0f, 5.0e-7 }, // relative
+        { "cos", 3.5f, 2.5e-7 },       // one turn: the polynomial's own error
+        { "sin", 3.5f, 2.5e-7 },
+        { "cos", 2000.0f, 2.0e-6 },    // long phase runs: the input's own ulp dominates
+        { "sin", 2000.0f, 2.0e-6 },
+    };
+
+    const int count = 10001; // not a multiple of either width
+    std::vector<float> results[2];
+
+    for (const bool wide : { false, true })
+    {
+        const bool inUse = useWideResynthesisKernels (wide);
+        if (wide && ! inUse)
+            continue; // no AVX2 here: only the four-lane path exists
+        auto& all = results[wide ? 1 : 0];
+
+        for (const auto& c : table)
+        {
+            SCOPED_TRACE (std::string (c.kernel) + " " + std::to_string (c.range) + (wide ? " wide" : " narrow"));
+            juce::Random random (29);
+            std::vector<float> a ((size_t) count), b ((size_t) count), out ((size_t) count), out2 ((size_t) count);
+            for (int i = 0; i < count; ++i)
+            {
+                a[(size_t) i] = (random.nextFloat() * 2.0f - 1.0f) * c.range;
+                b[(size_t) i] = (random.nextFloat() * 2.0f - 1.0f) * c.range;
+            }
+
+            const std::string kernel = c.kernel;
+            if (kernel == "atan2")
+                computeAtan2 (a.data(), b.data(), out.data(), count);
+            else if (kernel == "magnitude")
+                computePhaseAndMagnitude (a.data(), b.data(), out2.data(), out.data(), count, count);
+            else if (kernel == "cos")
+                computeCosine (a.data(), out.data(), count);
+            else
+                computeSineCosine (a.data(), out.data(), out2.data(), count);
+
+            double largest = 0.0;
+            for (int i = 0; i < count; ++i)
+            {
+                const double x = a[(size_t) i], y = b[(size_t) i];
+                double error = 0.0;
+                if (kernel == "atan2")
+                    error = std::abs (out[(size_t) i] - std::atan2 (x, y));
+                else if (kernel == "magnitude")
+                    error = std::abs (out[(size_t) i] - std::hypot (x, y)) / std::hypot (x, y);
+                else if (kernel == "cos")
+                    error = std::abs (out[(size_t) i] - std::cos (x));
+                else
+                    error = std::abs (out[(size_t) i] - std::sin (x));
+                largest = std::max (largest, error);
+            }
+            EXPECT_LE (largest, c.bound);
+            all.insert (all.end(), out.begin(), out.end());
+        }
+    }
+
+    useWideResynthesisKernels (true);
+    if (! results[1].empty())
+        EXPECT_EQ (results[0], results[1]);
 }
 
 // The direct evaluation gives what an inverse transform of the band followed by the cut and

@@ -114,5 +114,18 @@ TEST (Windows, FormantBreakpointsAtZeroAndAtAVoicePitch)
     EXPECT_GT (lowHigh[3], lowHigh[4]);
 }
 
+// The hop's non-allocating form writes exactly what the vector form returns.
+TEST (Windows, FormantBreakpointsFilledInPlaceMatchTheVectorForm)
+{
+    for (const bool highVoice : { false, true })
+        for (const float x : { 0.0f, 1.0f, 18.6f, 97.0f, 250.0f })
+        {
+            float filled[formantBreakpointCount];
+            fillFormantBreakpoints (x, highVoice, filled);
+            EXPECT_EQ (std::vector<float> (filled, filled + formantBreakpointCount), makeFormantBreakpoints (x, highVoice))
+                << x << " " << highVoice;
+        }
+}
+
 } // namespace
 } // namespace kaloret
