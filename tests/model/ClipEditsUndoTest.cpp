@@ -99,7 +99,7 @@ namespace
         void setRegions (const Ranges& regions)
         {
             const juce::ScopedLock lock (document.renderLock);
-            document.setProcessingRegions (flattenRegions (regions));
+            document.setProcessingRegions (TimeRanges::flatten (regions));
         }
 
         TimeLineState state() const { return TimeLineState::of (model, document); }
