@@ -239,7 +239,8 @@ bool PreviewRendering::renderNextHop()
     const int f = std::clamp (currentFrame, 0, numFrames - 1);
     auto& reader = slot->secondReader;
     const int readerChannels = reader.getNumChannels() > 1 ? 3 : 1;
-    juce::AudioBuffer<float> input (readerChannels, frameSize);
+    auto& input = inputFrame;
+    input.setSize (readerChannels, frameSize, false, false, true);
     input.clear();
     if (reader.getSourceView() != nullptr)
         reader.readFrame (input, hop * f);
