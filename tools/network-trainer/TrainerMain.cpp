@@ -289,12 +289,7 @@ struct Tally
 
     void add (const PitchTrackScores& s)
     {
-        sum.voicedReferenceFrames += s.voicedReferenceFrames;
-        sum.unvoicedReferenceFrames += s.unvoicedReferenceFrames;
-        sum.correctPitchFrames += s.correctPitchFrames;
-        sum.octaveErrorFrames += s.octaveErrorFrames;
-        sum.recalledVoicedFrames += s.recalledVoicedFrames;
-        sum.falseAlarmFrames += s.falseAlarmFrames;
+        addFrameCounts (sum, s);
         ++takes;
     }
 
