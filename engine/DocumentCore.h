@@ -96,7 +96,7 @@ public:
     juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
 
     //==============================================================================
-    // Render slots (engine/DocumentRenderEngines.cpp).
+    // Render slots (engine/DocumentRenderEngines.cpp; swapNoteModel in engine/DocumentCore.cpp).
 
     /** Gives a new placement a slot that reads the source of another placement's slot, placed
         from the new placement. Nothing when either the source slot or the new placement is
