@@ -9,7 +9,6 @@
 #include "support/AnalyseTool.h"
 #include "support/AudioFileIO.h"
 #include "support/GeneratedTakes.h"
-#include "support/MelodyMaker.h"
 #include "support/PeerTools.h"
 #include "support/PitchMetrics.h"
 #include "support/VoiceGenerator.h"
@@ -253,15 +252,7 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
     {
         for (int i = 0; i < 12; ++i)
         {
-            const VoiceRange ranges[] = { VoiceRange::man, VoiceRange::woman, VoiceRange::child };
-            MelodySettings melody;
-            melody.range = ranges[i % 3];
-            melody.seed = heldOutSeedBase + 100 + (std::uint64_t) i;
-            melody.duration = 10.0;
-            VoiceSettings settings;
-            settings.range = melody.range;
-            settings.seed = melody.seed;
-            const auto voice = VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
+            const auto voice = GeneratedTakes::makeOnsetMelody (i);
             const auto file = scratch().getFile ("melody-" + juce::String (i) + ".wav");
             AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
             const auto truth = voice.truth.getNotes();

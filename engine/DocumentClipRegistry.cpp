@@ -6,6 +6,7 @@
 #include "files/AudioFileFormats.h"
 #include "files/TrackNotesStream.h"
 #include "model/ProcessingRegions.h"
+#include "model/TimeRanges.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ void DocumentCore::mergeProcessingRegions()
 
 std::vector<float> DocumentCore::getProcessingRegionsFlat() const
 {
-    return flattenRegions (processingRegions);
+    return TimeRanges::flatten (processingRegions);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "engine/DocumentCore.h"
 
 #include "model/ProcessingRegions.h"
+#include "model/TimeRanges.h"
 
 #include <algorithm>
 
@@ -36,11 +37,7 @@ std::vector<std::pair<float, float>> DocumentCore::getProcessingRegions() const
 
 void DocumentCore::setProcessingRegions (const std::vector<float>& flatRegions)
 {
-    processingRegions.clear();
-
-    for (size_t i = 0; i + 1 < flatRegions.size(); i += 2)
-        processingRegions.emplace_back (flatRegions[i], flatRegions[i + 1]);
-
+    processingRegions = TimeRanges::fromFlat (flatRegions);
     processingRegionsWorking = processingRegions;
 }
 

@@ -96,7 +96,7 @@ public:
     juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
 
     //==============================================================================
-    // Render slots (engine/DocumentRenderEngines.cpp).
+    // Render slots (engine/DocumentRenderEngines.cpp; swapNoteModel in engine/DocumentCore.cpp).
 
     /** Gives a new placement a slot that reads the source of another placement's slot, placed
         from the new placement. Nothing when either the source slot or the new placement is
@@ -513,8 +513,6 @@ private:
     // Last, so the document leaves the registry before anything else of it goes away.
     ManagerRegistration managerRegistration { *this };
 
-public:
-
 protected:
     /** The count of host regions on this document's track under the AAX wrapper with ARA,
         which the pool never shrinks below; none elsewhere. */
@@ -524,6 +522,9 @@ protected:
     virtual void refreshAfterPlacementChange() {}
 
 private:
+    /** Undoes (or with forward redoes) count steps, applying what lives outside the model. */
+    void stepHistory (int count, bool forward);
+
     void placeSlot (RenderTrackSlot& slot, const ClipPlacement& placement) const;
     void growEngineSet (size_t index, bool stereo, bool highRate, float lowest, float highest);
 

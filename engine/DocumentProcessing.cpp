@@ -428,29 +428,20 @@ void DocumentCore::renderBypassBlock (RenderTrackSlot& slot, int placementId, bo
     auto& synthesis = *engineBuffers[(size_t) slot.engineSetIndex];
     const auto [inputLength, outputLength] = queue.front();
 
+    SecondChannelParameters parameters;
+    parameters.fundamental = fundamental;
+    parameters.meanFundamental = fundamental;
+    parameters.stretchFactor = stretch;
+    parameters.blockLength = fftSize;
+    parameters.outputLength = inputLength;
+    parameters.first = first;
+    parameters.voiced = voiced;
+    parameters.rateRatio = rateRatio;
+
     auto* secondEngine = stereo ? engineSets[(size_t) slot.engineSetIndex].getSecond (highRate) : nullptr;
-    if (secondEngine != nullptr)
-    {
-        SecondChannelParameters parameters;
-        parameters.fundamental = fundamental;
-        parameters.meanFundamental = fundamental;
-        parameters.stretchFactor = stretch;
-        parameters.blockLength = fftSize;
-        parameters.outputLength = inputLength;
-        parameters.first = first;
-        parameters.voiced = voiced;
-        parameters.rateRatio = rateRatio;
-        SecondChannelThreadJob::launch (*secondEngine, parameters, bypassFrame.getReadPointer (2), secondChannelDone, synthesis);
-    }
-
-    const float* phase = engine->analyseFundamental (mainInput, fundamental, 1.0f, stretch, fftSize, first, false);
-    engine->analyseHarmonics (mainInput, fundamental, false);
-    renderSegment (*engine, synthesis.getWritePointer (0), fundamental, 1.0f, 1.0f, fftSize, stretch, false, voiced, -1,
-                   rateRatio, inputLength, phase, 0.0f);
-
-    if (secondEngine != nullptr)
-        secondChannelDone.wait (-1);
-    else
+    if (! SecondChannelThreadJob::renderHop (*engine, secondEngine, parameters, mainInput,
+                                             stereo ? bypassFrame.getReadPointer (2) : nullptr, secondChannelDone,
+                                             synthesis))
         synthesis.copyFrom (1, 0, synthesis, 0, 0, inputLength);
 
     count = std::min (outputLength, buffer.getNumSamples());

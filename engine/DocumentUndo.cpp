@@ -32,14 +32,26 @@ namespace
 
 void DocumentCore::undoSteps (int count)
 {
+    stepHistory (count, false);
+}
+
+void DocumentCore::redo (int count)
+{
+    stepHistory (count, true);
+}
+
+void DocumentCore::stepHistory (int count, bool forward)
+{
     bool timing = false, noteList = false;
 
     for (int i = 0; i < count; ++i)
     {
         const bool last = i == count - 1;
-        const auto record = editModel.peekUndoRecord();
+        const auto record = forward ? editModel.peekRedoRecord() : editModel.peekUndoRecord();
         const int type = (int) record.type;
-        const int category = editModel.currentStep >= 0 ? getEditCategory (type) : 0;
+        const bool hasStep = forward ? editModel.currentStep + 1 < (int) editModel.undoSteps.size()
+                                     : editModel.currentStep >= 0;
+        const int category = hasStep ? getEditCategory (type) : 0;
 
         // Every change the render side reads is made while no processing step and no block
         // pull runs; the model's own region changes take renderLock, so it comes first.
@@ -47,87 +59,29 @@ void DocumentCore::undoSteps (int count)
         const juce::ScopedLock clips (clipLock);
         const juce::ScopedLock slots (slotLock);
 
-        switch (category)
-        {
-            case 1:
-                lastUndoRange = editModel.undo (last);
-                lastUndoRange.showPitch = false;
-                break;
-
-            case 2:
-                lastUndoRange = editModel.undo (last);
-                applyMainValue (*this, type, record.auxBefore);
-                break;
-
-            case 3:
-            case 5:
-                lastUndoRange = editModel.undo (last);
-                syncParkedSlots();
-                break;
-
-            case 4:
-            {
-                lastUndoRange = editModel.undo (last);
-                lastUndoRange.showPitch = false;
-                setProcessingRegions (record.valuesBefore);
-                break;
-            }
-
-            default:
-                lastUndoRange = editModel.undo (last);
-                timing = timing || isTimingChange (type);
-                noteList = noteList || isNoteListChange (type);
-                break;
-        }
-    }
-
-    afterUndoOrRedo (timing, noteList);
-}
-
-void DocumentCore::redo (int count)
-{
-    bool timing = false, noteList = false;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const bool last = i == count - 1;
-        const auto record = editModel.peekRedoRecord();
-        const int type = (int) record.type;
-        const bool hasStep = editModel.currentStep + 1 < (int) editModel.undoSteps.size();
-        const int category = hasStep ? getEditCategory (type) : 0;
-
-        const juce::ScopedLock rendering (renderLock);
-        const juce::ScopedLock clips (clipLock);
-        const juce::ScopedLock slots (slotLock);
+        lastUndoRange = forward ? editModel.redo (last) : editModel.undo (last);
 
         switch (category)
         {
             case 1:
-                lastUndoRange = editModel.redo (last);
                 lastUndoRange.showPitch = false;
                 break;
 
             case 2:
-                lastUndoRange = editModel.redo (last);
-                applyMainValue (*this, type, record.auxAfter);
+                applyMainValue (*this, type, forward ? record.auxAfter : record.auxBefore);
                 break;
 
             case 3:
             case 5:
-                lastUndoRange = editModel.redo (last);
                 syncParkedSlots();
                 break;
 
             case 4:
-            {
-                lastUndoRange = editModel.redo (last);
                 lastUndoRange.showPitch = false;
-                setProcessingRegions (record.valuesAfter);
+                setProcessingRegions (forward ? record.valuesAfter : record.valuesBefore);
                 break;
-            }
 
             default:
-                lastUndoRange = editModel.redo (last);
                 timing = timing || isTimingChange (type);
                 noteList = noteList || isNoteListChange (type);
                 break;

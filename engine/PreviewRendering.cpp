@@ -239,7 +239,8 @@ bool PreviewRendering::renderNextHop()
     const int f = std::clamp (currentFrame, 0, numFrames - 1);
     auto& reader = slot->secondReader;
     const int readerChannels = reader.getNumChannels() > 1 ? 3 : 1;
-    juce::AudioBuffer<float> input (readerChannels, frameSize);
+    auto& input = inputFrame;
+    input.setSize (readerChannels, frameSize, false, false, true);
     input.clear();
     if (reader.getSourceView() != nullptr)
         reader.readFrame (input, hop * f);
@@ -301,39 +302,25 @@ bool PreviewRendering::renderNextHop()
 
         if (canSynthesise)
         {
-            // 6. The second channel on the pool.
-            const bool useSecond = stereoInput && secondEngine != nullptr;
-            if (useSecond)
-            {
-                SecondChannelParameters parameters;
-                parameters.fundamental = fundamental;
-                parameters.meanFundamental = meanFundamental;
-                parameters.pitchRatio = pitchRatio;
-                parameters.formantFactor = formantFactor;
-                parameters.stretchFactor = stretch;
-                parameters.blockLength = blockLength;
-                parameters.outputLength = h;
-                parameters.first = hopCount == 0;
-                parameters.highVoice = model.isHighVoice;
-                parameters.voiced = valueAt (model.voicedFlags, f, false);
-                parameters.highRate = model.isHighRate;
-                parameters.rateRatio = rateRatio;
-                parameters.harmonicCut = harmonicCut;
-                SecondChannelThreadJob::launch (*secondEngine, parameters, input.getReadPointer (2), secondChannelDone,
-                                                synthesisBuffer);
-            }
-
-            // 7. The main channel here.
-            const float* mainInput = input.getReadPointer (mainChannel);
-            const float* phase = mainEngine->analyseFundamental (mainInput, fundamental, pitchRatio, stretch, blockLength,
-                                                                 hopCount == 0, model.isHighRate);
-            mainEngine->analyseHarmonics (mainInput, fundamental, model.isHighRate);
-            renderSegment (*mainEngine, synthesisBuffer.getWritePointer (0), meanFundamental * pitchRatio, pitchRatio,
-                           formantFactor, blockLength, stretch, model.isHighVoice, valueAt (model.voicedFlags, f, false),
-                           harmonicCut, rateRatio, h, phase, 0.0f);
-
-            if (useSecond)
-                secondChannelDone.wait (-1);
+            // 6-7. The second channel on the pool, the main channel here.
+            SecondChannelParameters parameters;
+            parameters.fundamental = fundamental;
+            parameters.meanFundamental = meanFundamental;
+            parameters.pitchRatio = pitchRatio;
+            parameters.formantFactor = formantFactor;
+            parameters.stretchFactor = stretch;
+            parameters.blockLength = blockLength;
+            parameters.outputLength = h;
+            parameters.first = hopCount == 0;
+            parameters.highVoice = model.isHighVoice;
+            parameters.voiced = valueAt (model.voicedFlags, f, false);
+            parameters.highRate = model.isHighRate;
+            parameters.rateRatio = rateRatio;
+            parameters.harmonicCut = harmonicCut;
+            SecondChannelThreadJob::renderHop (*mainEngine, stereoInput ? secondEngine : nullptr, parameters,
+                                               input.getReadPointer (mainChannel),
+                                               stereoInput ? input.getReadPointer (2) : nullptr, secondChannelDone,
+                                               synthesisBuffer);
         }
         else
         {

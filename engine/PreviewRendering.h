@@ -113,6 +113,9 @@ private:
     ResynthesisEngine* secondEngine = nullptr;
 
     juce::CriticalSection hopLock;
+    /** The hop's input frame: channel 0 the mean, then the clip's channels; sized for the
+        high-rate frame so a hop does not allocate. */
+    juce::AudioBuffer<float> inputFrame { 3, 8192 };
     juce::AudioBuffer<float> synthesisBuffer { 2, 32768 };
     juce::AudioBuffer<float> blockBuffer { 2, 32768 };
     juce::WaitableEvent secondChannelDone;

@@ -23,14 +23,34 @@ juce::ThreadPoolJob::JobStatus SecondChannelThreadJob::runJob()
 
 void SecondChannelThreadJob::render()
 {
-    const auto& p = parameters;
+    renderChannel (engine, parameters, input, output.getWritePointer (1));
+    done.signal();
+}
+
+void SecondChannelThreadJob::renderChannel (ResynthesisEngine& engine, const SecondChannelParameters& p,
+                                            const float* input, float* output)
+{
     const float* phase = engine.analyseFundamental (input, p.fundamental, p.pitchRatio, p.stretchFactor, p.blockLength,
                                                     p.first, p.highRate);
     engine.analyseHarmonics (input, p.fundamental, p.highRate);
-    renderSegment (engine, output.getWritePointer (1), p.meanFundamental * p.pitchRatio, p.pitchRatio, p.formantFactor,
-                   p.blockLength, p.stretchFactor, p.highVoice, p.voiced, p.harmonicCut, p.rateRatio, p.outputLength,
-                   phase, 0.0f);
-    done.signal();
+    renderSegment (engine, output, p.meanFundamental * p.pitchRatio, p.pitchRatio, p.formantFactor, p.blockLength,
+                   p.stretchFactor, p.highVoice, p.voiced, p.harmonicCut, p.rateRatio, p.outputLength, phase, 0.0f);
+}
+
+bool SecondChannelThreadJob::renderHop (ResynthesisEngine& mainEngine, ResynthesisEngine* secondEngine,
+                                        const SecondChannelParameters& parameters, const float* mainInput,
+                                        const float* secondInput, juce::WaitableEvent& done,
+                                        juce::AudioBuffer<float>& output)
+{
+    if (secondEngine != nullptr)
+        launch (*secondEngine, parameters, secondInput, done, output);
+
+    renderChannel (mainEngine, parameters, mainInput, output.getWritePointer (0));
+
+    if (secondEngine != nullptr)
+        done.wait (-1);
+
+    return secondEngine != nullptr;
 }
 
 void SecondChannelThreadJob::launch (ResynthesisEngine& engine, const SecondChannelParameters& parameters,

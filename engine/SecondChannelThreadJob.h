@@ -51,6 +51,18 @@ public:
     static void launch (ResynthesisEngine& engine, const SecondChannelParameters& parameters, const float* input,
                         juce::WaitableEvent& done, juce::AudioBuffer<float>& output);
 
+    /** Analyses one channel's input frame on engine and synthesises the hop into output with
+        the record's values (target fundamental = mean fundamental x pitch ratio). */
+    static void renderChannel (ResynthesisEngine& engine, const SecondChannelParameters& parameters, const float* input,
+                               float* output);
+
+    /** Renders a hop's two channels with one record into channels 0 and 1 of output: the
+        second input on secondEngine as a launched job when secondEngine is given, the main
+        input here on mainEngine, then waits for done. Returns whether channel 1 was rendered. */
+    static bool renderHop (ResynthesisEngine& mainEngine, ResynthesisEngine* secondEngine,
+                           const SecondChannelParameters& parameters, const float* mainInput, const float* secondInput,
+                           juce::WaitableEvent& done, juce::AudioBuffer<float>& output);
+
 private:
     ResynthesisEngine& engine;
     const SecondChannelParameters parameters;

@@ -83,7 +83,6 @@ void DocumentCore::renderTrackHop (juce::AudioBuffer<float>& output, RenderTrack
     const float documentPitch = mainPitchShift.load();
     const float documentFormants = mainFormantShift.load();
     const float pitchRatio = std::pow (2.0f, (documentPitch + meanPitch - meanAnalysedPitch) / 12.0f);
-    const float targetFundamental = pitchRatio * meanFundamental;
     const float formantFactor = std::pow (2.0f, (meanFormants - documentFormants) / 12.0f);
 
     const bool voiced = valueAt (model->voicedFlags, c, false);
@@ -206,37 +205,24 @@ void DocumentCore::renderTrackHop (juce::AudioBuffer<float>& output, RenderTrack
         // 8. The engines.
         h = queue->front().first;
         const bool engineFirst = (ahead && ! edited (c) && ! global) || first || ! slot.engineActive;
-        const bool useSecond = stereo && secondEngine != nullptr;
 
-        if (useSecond)
-        {
-            SecondChannelParameters parameters;
-            parameters.fundamental = model->fundamentalBins[(size_t) c];
-            parameters.meanFundamental = meanFundamental;
-            parameters.pitchRatio = pitchRatio;
-            parameters.formantFactor = formantFactor;
-            parameters.stretchFactor = stretch;
-            parameters.blockLength = blockLength;
-            parameters.outputLength = h;
-            parameters.first = engineFirst;
-            parameters.highVoice = model->isHighVoice;
-            parameters.voiced = voiced;
-            parameters.highRate = highRateFrames;
-            parameters.rateRatio = rateRatio;
-            parameters.harmonicCut = harmonicCut;
-            SecondChannelThreadJob::launch (*secondEngine, parameters, secondInput, secondChannelDone, *synthesis);
-        }
+        SecondChannelParameters parameters;
+        parameters.fundamental = model->fundamentalBins[(size_t) c];
+        parameters.meanFundamental = meanFundamental;
+        parameters.pitchRatio = pitchRatio;
+        parameters.formantFactor = formantFactor;
+        parameters.stretchFactor = stretch;
+        parameters.blockLength = blockLength;
+        parameters.outputLength = h;
+        parameters.first = engineFirst;
+        parameters.highVoice = model->isHighVoice;
+        parameters.voiced = voiced;
+        parameters.highRate = highRateFrames;
+        parameters.rateRatio = rateRatio;
+        parameters.harmonicCut = harmonicCut;
 
-        const float fundamental = model->fundamentalBins[(size_t) c];
-        const float* phase = mainEngine->analyseFundamental (mainInput, fundamental, pitchRatio, stretch, blockLength,
-                                                             engineFirst, highRateFrames);
-        mainEngine->analyseHarmonics (mainInput, fundamental, highRateFrames);
-        renderSegment (*mainEngine, synthesis->getWritePointer (0), targetFundamental, pitchRatio, formantFactor,
-                       blockLength, stretch, model->isHighVoice, voiced, harmonicCut, rateRatio, h, phase, 0.0f);
-
-        if (useSecond)
-            secondChannelDone.wait (-1);
-        else
+        if (! SecondChannelThreadJob::renderHop (*mainEngine, stereo ? secondEngine : nullptr, parameters, mainInput,
+                                                 secondInput, secondChannelDone, *synthesis))
             synthesis->copyFrom (1, 0, *synthesis, 0, 0, h);
 
         // 9. The edges of an edited stretch.

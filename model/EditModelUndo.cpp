@@ -1,4 +1,5 @@
 #include "model/EditModel.h"
+#include "model/TimeRanges.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,14 +19,6 @@ namespace
         if (offset >= values.size())
             return {};
         return { values.begin() + static_cast<std::ptrdiff_t> (offset), values.end() };
-    }
-
-    HarmonyRow toHarmonyRow (const std::vector<float>& flat)
-    {
-        HarmonyRow row;
-        for (size_t i = 0; i + 1 < flat.size(); i += 2)
-            row.emplace_back (flat[i], flat[i + 1]);
-        return row;
     }
 
     /** The parts of undo and redo that differ only in direction. */
@@ -78,7 +71,7 @@ namespace
             {
                 // The harmony renderer reads the working rows under this lock.
                 const juce::ScopedLock harmonyLock (model.owner->getHarmonyLock());
-                model.committedHarmonyRows[static_cast<size_t> (row)] = toHarmonyRow (valuesOf (record));
+                model.committedHarmonyRows[static_cast<size_t> (row)] = TimeRanges::fromFlat (valuesOf (record));
                 model.harmonyRows[static_cast<size_t> (row)] = model.committedHarmonyRows[static_cast<size_t> (row)];
             }
 

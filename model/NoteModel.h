@@ -224,7 +224,8 @@ public:
     EditRecord makeSibilantModeEdit (const std::set<int>& selection, int mode);
 
     //==============================================================================
-    // Resets of the selected notes to what the analysis found (model/NoteModelResets.cpp).
+    // Resets of the selected notes to what the analysis found (model/NoteModelResets.cpp,
+    // the timing reset in model/NoteModelResetTiming.cpp).
     // Each writes the working and the committed curve at once and returns the clip's record;
     // the temporary note (-1) and indices outside the note list are not reset. A reset blends
     // into unselected neighbours through the note's fades.

@@ -46,20 +46,6 @@ void mergeOverlappingRegions (ProcessingRegionList& regions)
     regions = std::move (merged);
 }
 
-std::vector<float> flattenRegions (const ProcessingRegionList& regions)
-{
-    std::vector<float> flat;
-    flat.reserve (2 * regions.size());
-
-    for (const auto& region : regions)
-    {
-        flat.push_back (region.first);
-        flat.push_back (region.second);
-    }
-
-    return flat;
-}
-
 void editProcessingRegion (DocumentServices& document, EditModel& model, int regionIndex, bool editStart,
                            float time, bool commit)
 {
@@ -76,7 +62,7 @@ void editProcessingRegion (DocumentServices& document, EditModel& model, int reg
         record.clipId = 0;
         record.auxBefore = clamped;
         record.auxAfter = clamped;
-        record.valuesBefore = flattenRegions (regions);
+        record.valuesBefore = TimeRanges::flatten (regions);
     }
 
     // Every call starts again from the committed regions, so a drag's live calls do not add up.
@@ -87,14 +73,14 @@ void editProcessingRegion (DocumentServices& document, EditModel& model, int reg
         const juce::ScopedLock lock (document.getRenderLock());
 
         if (commit)
-            document.setProcessingRegions (flattenRegions (regions));
+            document.setProcessingRegions (TimeRanges::flatten (regions));
         else
             document.setWorkingProcessingRegions (regions);
     }
 
     if (commit)
     {
-        record.valuesAfter = flattenRegions (regions);
+        record.valuesAfter = TimeRanges::flatten (regions);
         model.addUndoStep ({ record }, -1);
     }
 
@@ -119,7 +105,7 @@ void addProcessingRegion (DocumentServices& document, float start, float end)
         auto regions = document.getWorkingProcessingRegions();
         regions.emplace_back (start, end);
         mergeOverlappingRegions (regions);
-        document.setProcessingRegions (flattenRegions (regions));
+        document.setProcessingRegions (TimeRanges::flatten (regions));
     }
     document.repaintProcessingRegions();
 }
@@ -135,7 +121,7 @@ void subtractProcessingRange (DocumentServices& document, EditModel& model, floa
             record.clipId = 0;
             record.auxBefore = start;
             record.auxAfter = end;
-            record.valuesBefore = flattenRegions (document.getProcessingRegions());
+            record.valuesBefore = TimeRanges::flatten (document.getProcessingRegions());
         }
 
         auto regions = document.getWorkingProcessingRegions();
@@ -144,12 +130,12 @@ void subtractProcessingRange (DocumentServices& document, EditModel& model, floa
                                        [] (const auto& region) { return region.second - region.first < shortestProcessingRegionPiece; }),
                        regions.end());
         TimeRanges::sortByStart (regions);
-        document.setProcessingRegions (flattenRegions (regions));
+        document.setProcessingRegions (TimeRanges::flatten (regions));
     }
 
     if (commit)
     {
-        record.valuesAfter = flattenRegions (document.getProcessingRegions());
+        record.valuesAfter = TimeRanges::flatten (document.getProcessingRegions());
         model.addUndoStep ({ record }, -1);
     }
     document.repaintProcessingRegions();

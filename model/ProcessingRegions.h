@@ -22,9 +22,6 @@ void moveProcessingRegionEdge (ProcessingRegionList& regions, int index, bool ed
 /** Sorts the regions by start and joins every two that overlap or touch into one. */
 void mergeOverlappingRegions (ProcessingRegionList& regions);
 
-/** The regions as flat start, end, start, end ... values, as undo records hold them. */
-std::vector<float> flattenRegions (const ProcessingRegionList& regions);
-
 /** The "Processing Region" drag (undo code 37): moves an edge of region index to time t
     (clamped to 0 .. the project length) starting again from the committed regions, merges what
     now overlaps and sets the working regions; with commit also the committed copy, recording one

@@ -13,7 +13,6 @@
 #include "support/AnalyseTool.h"
 #include "support/AudioFileIO.h"
 #include "support/GeneratedTakes.h"
-#include "support/MelodyMaker.h"
 #include "support/PitchMetrics.h"
 #include "support/VoiceGenerator.h"
 
@@ -30,21 +29,6 @@ namespace
 {
     constexpr int melodyCount = 12;
     const char* const startNames[] = { "separate", "consonant", "glide" };
-
-    /** Melody i of the note-onset benchmark. */
-    GeneratedVoice singBenchmarkMelody (int i, double rate = 44100.0)
-    {
-        const VoiceRange ranges[] = { VoiceRange::man, VoiceRange::woman, VoiceRange::child };
-        MelodySettings melody;
-        melody.range = ranges[i % 3];
-        melody.seed = heldOutSeedBase + 100 + (std::uint64_t) i;
-        melody.duration = 10.0;
-        VoiceSettings settings;
-        settings.range = melody.range;
-        settings.seed = melody.seed;
-        settings.sampleRate = rate;
-        return VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
-    }
 
     struct Tally
     {
@@ -132,7 +116,7 @@ int main (int argc, char** argv)
             return 2;
         }
 
-        const auto voice = singBenchmarkMelody (std::clamp (std::atoi (argv[2]), 0, melodyCount - 1));
+        const auto voice = GeneratedTakes::makeOnsetMelody (std::clamp (std::atoi (argv[2]), 0, melodyCount - 1));
         const auto file = scratch.getFile ("melody.wav");
         AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
         printCurves (file, voice.truth, std::atof (argv[3]), std::atof (argv[4]));
@@ -154,7 +138,7 @@ int main (int argc, char** argv)
 
     for (int i = 0; i < melodyCount; ++i)
     {
-        const auto voice = singBenchmarkMelody (i, rate);
+        const auto voice = GeneratedTakes::makeOnsetMelody (i, rate);
         const auto file = scratch.getFile ("melody-" + juce::String (i) + ".wav");
         AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
         const auto clip = AnalyseTool::analyseFile (file);

@@ -46,13 +46,7 @@ struct Tally
 
     void add (const PitchTrackScores& s)
     {
-        sum.voicedReferenceFrames += s.voicedReferenceFrames;
-        sum.unvoicedReferenceFrames += s.unvoicedReferenceFrames;
-        sum.correctPitchFrames += s.correctPitchFrames;
-        sum.octaveErrorFrames += s.octaveErrorFrames;
-        sum.recalledVoicedFrames += s.recalledVoicedFrames;
-        sum.falseAlarmFrames += s.falseAlarmFrames;
-        sum.ignoredReferenceFrames += s.ignoredReferenceFrames;
+        addFrameCounts (sum, s);
         ++takes;
     }
 

@@ -2,12 +2,12 @@
 #include "engine/PitchNetworks.h"
 
 #include "support/SeededRandom.h"
+#include "support/TableChecksum.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace kaloret
@@ -135,35 +135,19 @@ namespace kaloret
 namespace
 {
 
-std::uint64_t fnv (std::uint64_t hash, const float* values, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, values + i, sizeof (bits));
-
-        for (int b = 0; b < 4; ++b)
-        {
-            hash ^= (bits >> (8 * b)) & 0xffu;
-            hash *= 0x100000001b3ull;
-        }
-    }
-
-    return hash;
-}
-
 TEST (NetworkTest, FittedTablesArePinned)
 {
     // The checksum the trainer printed for the checked-in tables. A new training run must
     // update it here on purpose.
     using namespace pitchnetworks;
-    auto hash = 0xcbf29ce484222325ull;
-    hash = fnv (hash, candidateFittedW1Inputs1To11.data(), candidateFittedW1Inputs1To11.size());
-    hash = fnv (hash, candidateFittedW2.data(), candidateFittedW2.size());
-    hash = fnv (hash, continuityFittedW1Inputs1To21.data(), continuityFittedW1Inputs1To21.size());
-    hash = fnv (hash, continuityFittedB1.data(), continuityFittedB1.size());
-    hash = fnv (hash, continuityFittedW2.data(), continuityFittedW2.size());
-    hash = fnv (hash, continuityFittedB2.data(), continuityFittedB2.size());
+    using namespace testsignals;
+    auto hash = tableChecksumStart;
+    hash = addToTableChecksum (hash, candidateFittedW1Inputs1To11.data(), candidateFittedW1Inputs1To11.size());
+    hash = addToTableChecksum (hash, candidateFittedW2.data(), candidateFittedW2.size());
+    hash = addToTableChecksum (hash, continuityFittedW1Inputs1To21.data(), continuityFittedW1Inputs1To21.size());
+    hash = addToTableChecksum (hash, continuityFittedB1.data(), continuityFittedB1.size());
+    hash = addToTableChecksum (hash, continuityFittedW2.data(), continuityFittedW2.size());
+    hash = addToTableChecksum (hash, continuityFittedB2.data(), continuityFittedB2.size());
     EXPECT_EQ (hash, 0x15464a7810bf5643ull);
 }
 

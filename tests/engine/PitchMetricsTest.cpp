@@ -77,6 +77,18 @@ TEST (PitchMetrics, CountsAddUpAndLengthsMustMatch)
 
     EXPECT_THROW (scorePitchTrack ({ 440, 440 }, { 440 }), std::invalid_argument);
 
+    // Takes add up count by count, the undecided frames too.
+    PitchTrackScores total;
+    addFrameCounts (total, scores);
+    addFrameCounts (total, withUndecided);
+    EXPECT_EQ (total.voicedReferenceFrames, 4);
+    EXPECT_EQ (total.unvoicedReferenceFrames, 3);
+    EXPECT_EQ (total.correctPitchFrames, 2);
+    EXPECT_EQ (total.octaveErrorFrames, 1);
+    EXPECT_EQ (total.recalledVoicedFrames, 3);
+    EXPECT_EQ (total.falseAlarmFrames, 2);
+    EXPECT_EQ (total.ignoredReferenceFrames, 2);
+
     // A wider tolerance takes in what a narrower one leaves out.
     EXPECT_DOUBLE_EQ (scorePitchTrack ({ 440 }, { at (80) }, 100.0).rawPitchAccuracy, 1.0);
     EXPECT_NEAR (centsBetween (440.0, 880.0), 1200.0, 1.0e-9);

@@ -1,5 +1,4 @@
-#include "RecordingDocumentServices.h"
-#include "model/TimeRanges.h"
+#include "ClipEditFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,45 +30,6 @@ namespace
         EXPECT_NEAR (placement.end, end, 1.0e-4) << placement.name;
         EXPECT_NEAR (placement.sourceEnd, sourceEnd, 1.0e-4) << placement.name;
     }
-
-    /** A plug-in document without a host track, where the processing regions follow the
-        clips, with clips of 1000 frames at 100 frames per second. */
-    struct ClipEditFixture : ModelFixture
-    {
-        ClipEditFixture() { document.standalone = false; }
-
-        NoteModel& addClipWithNotes (int clipId, float timeOffset = 0.0f)
-        {
-            auto& clip = addClip (clipId, 1000);
-            clip.timeOffset = timeOffset;
-            clip.committedTimeOffset = timeOffset;
-            clip.notes = { { 0, 60 }, { 80, 120 }, { 140, 180 }, { 200, 240 } };
-            return clip;
-        }
-
-        /** An arriving clip shown from its start; returns the new placement id. */
-        int transfer (int clipId, double start, double end, bool record)
-        {
-            juce::String name;
-            return transferNamed (clipId, start, end, record, name);
-        }
-
-        int transferNamed (int clipId, double start, double end, bool record, juce::String& name)
-        {
-            return model.addTransferredClip (clipId, start, end, 0.0, end - start, 1.0, name, record);
-        }
-
-        /** Sets both region lists, as a stored state does. */
-        void setRegions (const Values& flat)
-        {
-            const juce::ScopedLock lock (document.renderLock);
-            document.setProcessingRegions (flat);
-        }
-
-        ClipPlacement& placement (int id) { return *model.placements.at (id); }
-
-        const EditRecord& lastRecord() { return model.undoSteps.back().records.front(); }
-    };
 } // namespace
 
 //==============================================================================
@@ -343,7 +303,7 @@ TEST (DeleteNotes, MiddleNoteSplitsThePlacement)
     auto& model = fixture.model;
     fixture.addClipWithNotes (0);
     fixture.addPlacement (0, 0, 1.0, 10.99);
-    fixture.setRegions ({ 1.0f, 10.99f });
+    fixture.setRegions ({ { 1.0f, 10.99f } });
 
     model.deleteNotes ({ { 0, { 1 } } });
 
@@ -380,7 +340,7 @@ TEST (DeleteNotes, DeletingEveryShownFrameArchivesThePlacement)
     auto& model = fixture.model;
     fixture.addClipWithNotes (0);
     fixture.addPlacement (0, 0, 1.8, 2.19, 0.8); // shows frames 80..119, the second note
-    fixture.setRegions ({ 0.0f, 5.0f });
+    fixture.setRegions ({ { 0.0f, 5.0f } });
 
     model.deleteNotes ({ { 0, { 1 } } });
 
@@ -406,7 +366,7 @@ TEST (DeleteNotes, TwoPlacementsMakeOneStepWhoseRecordsHoldTheFinalRegions)
     fixture.addClipWithNotes (1);
     fixture.addPlacement (0, 0, 1.0, 3.0);
     fixture.addPlacement (1, 1, 5.0, 7.0);
-    fixture.setRegions ({ 1.0f, 3.0f, 5.0f, 7.0f });
+    fixture.setRegions ({ { 1.0f, 3.0f }, { 5.0f, 7.0f } });
 
     model.deleteNotes ({ { 1, { 1 } }, { 0, { 1 } }, { 9, { 0 } } });
 

@@ -1,5 +1,4 @@
-#include "RecordingDocumentServices.h"
-#include "model/TimeRanges.h"
+#include "ClipEditFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,32 +75,9 @@ namespace
         expectSameRanges (actual.workingRegions, expected.workingRegions, what + " working regions");
     }
 
-    /** A plug-in document without a host track, clips of 1000 frames at 100 frames a second. */
-    struct UndoFixture : ModelFixture
+    /** The clip-edit document, with its time line state at hand. */
+    struct UndoFixture : ClipEditFixture
     {
-        UndoFixture() { document.standalone = false; }
-
-        NoteModel& addClipWithNotes (int clipId, float timeOffset)
-        {
-            auto& clip = addClip (clipId, 1000);
-            clip.timeOffset = timeOffset;
-            clip.committedTimeOffset = timeOffset;
-            clip.notes = { { 0, 60 }, { 80, 120 }, { 140, 180 }, { 200, 240 } };
-            return clip;
-        }
-
-        int transfer (int clipId, double start, double end, bool record)
-        {
-            juce::String name;
-            return model.addTransferredClip (clipId, start, end, 0.0, end - start, 1.0, name, record);
-        }
-
-        void setRegions (const Ranges& regions)
-        {
-            const juce::ScopedLock lock (document.renderLock);
-            document.setProcessingRegions (flattenRegions (regions));
-        }
-
         TimeLineState state() const { return TimeLineState::of (model, document); }
     };
 

@@ -13,7 +13,7 @@ namespace
     void setRegions (RecordingDocumentServices& document, const Ranges& regions)
     {
         const juce::ScopedLock lock (document.renderLock);
-        document.setProcessingRegions (flattenRegions (regions));
+        document.setProcessingRegions (TimeRanges::flatten (regions));
     }
 
     void expectRanges (const Ranges& actual, const Ranges& expected, const std::string& what)

@@ -3,6 +3,7 @@
 #include "model/DocumentServices.h"
 #include "model/EditModel.h"
 #include "model/ProcessingRegions.h"
+#include "model/TimeRanges.h"
 
 #include <algorithm>
 #include <thread>
@@ -44,9 +45,7 @@ public:
 
     void setProcessingRegions (const std::vector<float>& flatRegions) override
     {
-        processingRegions.clear();
-        for (size_t i = 0; i + 1 < flatRegions.size(); i += 2)
-            processingRegions.emplace_back (flatRegions[i], flatRegions[i + 1]);
+        processingRegions = TimeRanges::fromFlat (flatRegions);
         workingProcessingRegions = processingRegions;
         noteRegionWrite();
     }

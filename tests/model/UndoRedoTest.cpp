@@ -672,15 +672,15 @@ TEST (DeleteNotesUndo, RedoLeavesTheRegionsOfTheWholeCommand)
     const auto range = t.model.undo (true);
     EXPECT_EQ (t.activeIds(), (std::vector<int> { 0, 1 }));
     EXPECT_EQ (t.model.placements[0]->end, 8.0);
-    EXPECT_EQ (flattenRegions (t.document.processingRegions), before);
+    EXPECT_EQ (TimeRanges::flatten (t.document.processingRegions), before);
     EXPECT_EQ (range.startTime, 2.0f);
     EXPECT_EQ (range.endTime, 6.0f);
 
     t.model.redo (true);
     EXPECT_EQ (t.activeIds(), (std::vector<int> { 0, 3 }));
     EXPECT_EQ (t.model.placements[0]->end, 2.0);
-    EXPECT_EQ (flattenRegions (t.document.processingRegions), afterSecond);
-    EXPECT_EQ (flattenRegions (t.document.workingProcessingRegions), afterSecond);
+    EXPECT_EQ (TimeRanges::flatten (t.document.processingRegions), afterSecond);
+    EXPECT_EQ (TimeRanges::flatten (t.document.workingProcessingRegions), afterSecond);
     EXPECT_EQ (t.document.regionWritesWithoutLock, 0);
 
     const auto engines = t.document.updatedEngines;

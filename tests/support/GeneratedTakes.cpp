@@ -76,4 +76,18 @@ std::vector<TakeSpec> GeneratedTakes::makeSet (int count, std::uint64_t seedBase
     return set;
 }
 
+GeneratedVoice GeneratedTakes::makeOnsetMelody (int i, double sampleRate)
+{
+    const VoiceRange ranges[] = { VoiceRange::man, VoiceRange::woman, VoiceRange::child };
+    MelodySettings melody;
+    melody.range = ranges[i % 3];
+    melody.seed = heldOutSeedBase + 100 + (std::uint64_t) i;
+    melody.duration = 10.0;
+    VoiceSettings settings;
+    settings.range = melody.range;
+    settings.seed = melody.seed;
+    settings.sampleRate = sampleRate;
+    return VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
+}
+
 } // namespace kaloret::testsignals

@@ -41,6 +41,10 @@ public:
     /** count takes cycling through ranges, rates (44.1, 48, 96 kHz), noise levels
         (clean, 40, 20, 10 dB) and rooms, seeds from seedBase on. */
     static std::vector<TakeSpec> makeSet (int count, std::uint64_t seedBase, double duration);
+
+    /** Melody i of the note-onset benchmark: 10 s, sung by a man, a woman and a child in
+        turn, seeded from heldOutSeedBase + 100 + i. */
+    static GeneratedVoice makeOnsetMelody (int i, double sampleRate = 44100.0);
 };
 
 } // namespace kaloret::testsignals

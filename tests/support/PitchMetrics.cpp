@@ -91,6 +91,17 @@ PitchTrackScores scorePitchTrack (const std::vector<float>& referenceF0, const s
     return scores;
 }
 
+void addFrameCounts (PitchTrackScores& total, const PitchTrackScores& take)
+{
+    total.voicedReferenceFrames += take.voicedReferenceFrames;
+    total.unvoicedReferenceFrames += take.unvoicedReferenceFrames;
+    total.correctPitchFrames += take.correctPitchFrames;
+    total.octaveErrorFrames += take.octaveErrorFrames;
+    total.recalledVoicedFrames += take.recalledVoicedFrames;
+    total.falseAlarmFrames += take.falseAlarmFrames;
+    total.ignoredReferenceFrames += take.ignoredReferenceFrames;
+}
+
 std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<double>& times, double maxDistance)
 {
     std::vector<float> result (times.size(), 0.0f);

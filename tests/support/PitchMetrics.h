@@ -58,6 +58,10 @@ double centsBetween (double referenceHz, double estimateHz);
 PitchTrackScores scorePitchTrack (const std::vector<float>& referenceF0, const std::vector<float>& estimatedF0,
                                   double toleranceCents = 50.0);
 
+/** Adds the frame counts of one take's scores to a total over many takes; the rates are left
+    as they are, for the caller to work out from the summed counts. */
+void addFrameCounts (PitchTrackScores& total, const PitchTrackScores& take);
+
 /** The estimate's f0 at each of the given times: its nearest frame's, or 0 when no frame
     lies within maxDistance seconds. The track's times must be ascending. */
 std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<double>& times, double maxDistance);
