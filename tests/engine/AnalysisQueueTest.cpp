@@ -262,7 +262,7 @@ TEST (AnalysisQueue, TwoRequestsForOneKeyGiveTwoJobsAndTheLastStoredWins)
     EXPECT_EQ (task.getNumJobs(), 0);
 }
 
-TEST (AnalysisQueue, ACancelledJobStoresNothing)
+TEST (AnalysisQueue, UnregisteringADocumentStopsAndDeletesItsJobsBeforeTheyStore)
 {
     GlobalThreadPool pool;
     HeldJobs jobs;
