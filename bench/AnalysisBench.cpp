@@ -237,7 +237,9 @@ namespace
 }
 
 // Onset F-measure (onset within 50 ms, pitch within 50 cents) of our sung notes and of
-// aubionotes' notes against the known notes of clean generated melodies; then the same by
+// aubionotes' notes against the known notes of clean generated melodies (a glided note
+// beginning halfway through its glide; beside it, ours with such notes beginning where their
+// glide starts); then the same by
 // how the reference notes begin (after a rest or dip, after a fricative, glided from the
 // note before), each estimate counted with the reference note nearest to it, with the median
 // signed onset error of each kind (positive: late).
@@ -246,7 +248,7 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
     const PeerTools tools;
     const bool haveAubio = tools.isInstalled ("aubionotes");
     OnsetTally ours, theirs;
-    int ourLooseMatched = 0, theirShiftedMatched = 0;
+    int ourLooseMatched = 0, ourGlideStartMatched = 0, theirShiftedMatched = 0;
 
     for (auto _ : state)
     {
@@ -260,6 +262,7 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
             const auto sung = AnalyseTool::analyseFile (file).getSungNotes();
             ours.add (voice.truth, sung);
             ourLooseMatched += scoreNoteOnsets (truth, sung, 0.1).matchedNotes;
+            ourGlideStartMatched += scoreNoteOnsets (voice.truth.getScoreNoteEvents(), sung).matchedNotes;
 
             if (haveAubio)
             {
@@ -282,6 +285,7 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
     state.counters["kaloret_recall"] = (double) ours.matched / std::max (1, reference);
     state.counters["kaloret_f"] = fMeasure (reference, ours.found, ours.matched);
     state.counters["kaloret_f_100ms"] = fMeasure (reference, ours.found, ourLooseMatched);
+    state.counters["kaloret_f_from_glide_starts"] = fMeasure (reference, ours.found, ourGlideStartMatched);
 
     for (int k = 0; k < 3; ++k)
     {

@@ -2,6 +2,8 @@
 // note-onset benchmark. For every known note, the signed error (estimate minus truth) of the
 // nearest sung note of its pitch, summed up by how the note begins; how far the pitch track
 // lags the truth; with -v every note; with -c the boundary curves of one melody frame by frame.
+// A note glided into from the note before is known to begin halfway through its glide; the F
+// measure with such notes beginning where their glide starts is printed beside.
 //
 //   kaloret-onset-errors [-v] [RATE]
 //   kaloret-onset-errors -c MELODY FROM TO
@@ -132,7 +134,7 @@ int main (int argc, char** argv)
         return 2;
     }
     Tally tallies[4]; // by note start, then all
-    int reference = 0, found = 0, matched = 0;
+    int reference = 0, found = 0, matched = 0, matchedFromGlideStarts = 0;
     constexpr int shifts = 4;
     double lagError[2 * shifts + 1] {};
 
@@ -143,10 +145,12 @@ int main (int argc, char** argv)
         AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
         const auto clip = AnalyseTool::analyseFile (file);
         const auto sung = clip.getSungNotes();
-        const auto scores = scoreNoteOnsets (voice.truth.getNotes(), sung);
+        const auto referenceNotes = voice.truth.getNotes();
+        const auto scores = scoreNoteOnsets (referenceNotes, sung);
         reference += scores.referenceNotes;
         found += scores.estimatedNotes;
         matched += scores.matchedNotes;
+        matchedFromGlideStarts += scoreNoteOnsets (voice.truth.getScoreNoteEvents(), sung).matchedNotes;
 
         // The pitch error with the truth read some half hops later than the frame times.
         for (int shift = -shifts; shift <= shifts; ++shift)
@@ -173,8 +177,8 @@ int main (int argc, char** argv)
             std::printf ("melody %d: %zu notes, %zu sung\n", i, notes.size(), sung.size());
             for (const auto& n : sung)
             {
-                const auto* near = &notes.front();
-                for (const auto& t : notes)
+                const auto* near = &referenceNotes.front();
+                for (const auto& t : referenceNotes)
                     if (std::abs (t.onset - n.onset) < std::abs (near->onset - n.onset))
                         near = &t;
                 if (std::abs (near->onset - n.onset) > 0.05 || std::abs (near->pitch - n.pitch) > 0.5)
@@ -186,17 +190,18 @@ int main (int argc, char** argv)
         for (size_t j = 0; j < notes.size(); ++j)
         {
             const auto& note = notes[j];
+            const auto onset = referenceNotes[j].onset;
             const auto kind = (int) starts[j];
             const NoteEvent* best = nullptr;
             for (const auto& n : sung)
-                if (std::abs (n.pitch - note.pitch) <= 0.5 && std::abs (n.onset - note.onset) <= 0.25
-                    && (best == nullptr || std::abs (n.onset - note.onset) < std::abs (best->onset - note.onset)))
+                if (std::abs (n.pitch - note.pitch) <= 0.5 && std::abs (n.onset - onset) <= 0.25
+                    && (best == nullptr || std::abs (n.onset - onset) < std::abs (best->onset - onset)))
                     best = &n;
 
             if (verbose)
                 std::printf ("  %-9s onset %.3f pitch %.1f attack %.3f glide %.3f vibrato %2.0f cents: %s %+.1f ms\n", startNames[kind],
-                             note.onset, note.pitch, note.attack, note.glideDuration, note.vibratoDepth,
-                             best != nullptr ? "sung" : "none", best != nullptr ? (best->onset - note.onset) * 1000.0 : 0.0);
+                             onset, note.pitch, note.attack, note.glideDuration, note.vibratoDepth,
+                             best != nullptr ? "sung" : "none", best != nullptr ? (best->onset - onset) * 1000.0 : 0.0);
 
             for (auto* t : { &tallies[kind], &tallies[3] })
             {
@@ -206,12 +211,12 @@ int main (int argc, char** argv)
                     ++t->missing;
                     continue;
                 }
-                const auto error = best->onset - note.onset;
+                const auto error = best->onset - onset;
                 t->errors.push_back (error);
                 t->within50 += std::abs (error) <= 0.05 ? 1 : 0;
                 t->within100 += std::abs (error) <= 0.1 ? 1 : 0;
                 if (note.glideDuration > 0.0)
-                    t->glideFractions.push_back (error / note.glideDuration);
+                    t->glideFractions.push_back ((best->onset - note.onset) / note.glideDuration);
             }
         }
     }
@@ -219,6 +224,10 @@ int main (int argc, char** argv)
     const auto p = found > 0 ? (double) matched / found : 0.0, r = reference > 0 ? (double) matched / reference : 0.0;
     std::printf ("known notes %d, sung %d, matched %d: precision %.3f recall %.3f F %.3f\n", reference, found, matched, p, r,
                  p + r > 0 ? 2 * p * r / (p + r) : 0.0);
+    const auto pg = found > 0 ? (double) matchedFromGlideStarts / found : 0.0;
+    const auto rg = reference > 0 ? (double) matchedFromGlideStarts / reference : 0.0;
+    std::printf ("with glided notes beginning where their glide starts: matched %d, F %.3f\n", matchedFromGlideStarts,
+                 pg + rg > 0 ? 2 * pg * rg / (pg + rg) : 0.0);
     std::printf ("pitch error (mean square, semitones) with the truth read s half hops later:");
     for (int shift = -shifts; shift <= shifts; ++shift)
         std::printf (" %+d: %.5f", shift, lagError[shift + shifts]);

@@ -407,6 +407,34 @@ TEST (VoiceGeneratorTruth, TellsHowEachNoteBegins)
     EXPECT_TRUE (VoiceTruth().getNoteStarts().empty());
 }
 
+TEST (VoiceGeneratorTruth, AJoinedGlideBeginsItsNoteHalfwayThrough)
+{
+    VoiceScore score;
+    ScoreNote first, glided, scoop, late;
+    first.onset = 0.2, first.offset = 0.6, first.pitch = 57.0;
+    glided.onset = 0.6, glided.offset = 1.0, glided.pitch = 60.0, glided.attack = 0.0;
+    glided.glideFromPitch = 57.0, glided.glideDuration = 0.08;
+    scoop = glided; // glides up from a rest: nothing to join
+    scoop.onset = 1.5, scoop.offset = 2.0;
+    late = glided; // a glide longer than the note is capped at half of it
+    late.onset = 2.0, late.offset = 2.1, late.glideDuration = 0.3;
+    score.notes = { first, glided, scoop, late };
+    const VoiceTruth truth (score);
+
+    const auto notes = truth.getNotes();
+    ASSERT_EQ (notes.size(), 4u);
+    EXPECT_DOUBLE_EQ (notes[1].onset, 0.64);
+    EXPECT_DOUBLE_EQ (notes[0].offset, 0.64);
+    EXPECT_NEAR (truth.getPitchAt (0.64), 58.5, 1.0e-9); // half the interval
+    EXPECT_DOUBLE_EQ (notes[2].onset, 1.5);
+    EXPECT_DOUBLE_EQ (notes[3].onset, 2.05);
+    EXPECT_DOUBLE_EQ (notes[2].offset, 2.05);
+
+    const auto asPlaced = truth.getScoreNoteEvents();
+    EXPECT_DOUBLE_EQ (asPlaced[1].onset, 0.6);
+    EXPECT_DOUBLE_EQ (asPlaced[0].offset, 0.6);
+}
+
 //==============================================================================
 TEST (VoiceGeneratorMelody, NotesStayInRangeOnTheBeatAndApart)
 {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace kaloret::testsignals
@@ -35,7 +36,7 @@ namespace
         bool stored = false;
     };
 
-    juce::String number (double value)
+    std::string number (double value)
     {
         if (! std::isfinite (value))
             return "null";
@@ -45,15 +46,22 @@ namespace
         return text;
     }
 
+    // Built in a std::string: appending to a juce::String looks for its end every time, which
+    // made an hour's lists take minutes.
     template <typename Values, typename Format>
-    void appendList (juce::String& json, const Values& values, Format format)
+    void appendList (std::string& json, const Values& values, Format format)
     {
-        json << "[";
+        json += "[";
 
         for (size_t i = 0; i < values.size(); ++i)
-            json << (i > 0 ? ", " : "") << format (values[i]);
+        {
+            if (i > 0)
+                json += ", ";
 
-        json << "]";
+            json += format (values[i]);
+        }
+
+        json += "]";
     }
 
     int blockLengthFor (int step, int hopSize, int longest)
@@ -159,23 +167,23 @@ AnalysedClip AnalyseTool::analyseReader (juce::AudioFormatReader& reader)
 
 juce::String AnalyseTool::toJson (const AnalysedClip& clip)
 {
-    juce::String json;
-    json.preallocateBytes (clip.frameTimes.size() * 40 + 256);
-    json << "{\n  \"sampleRate\": " << number (clip.sampleRate) << ",\n  \"frameTimes\": ";
+    std::string json;
+    json.reserve (clip.frameTimes.size() * 40 + clip.notes.size() * 100 + 256);
+    json += "{\n  \"sampleRate\": " + number (clip.sampleRate) + ",\n  \"frameTimes\": ";
     appendList (json, clip.frameTimes, [] (double t) { return number (t); });
-    json << ",\n  \"f0\": ";
+    json += ",\n  \"f0\": ";
     appendList (json, clip.f0, [] (float f) { return number (f); });
-    json << ",\n  \"voicing\": ";
-    appendList (json, clip.voiced, [] (bool v) { return juce::String (v ? 1 : 0); });
-    json << ",\n  \"notes\": [";
+    json += ",\n  \"voicing\": ";
+    appendList (json, clip.voiced, [] (bool v) { return v ? "1" : "0"; });
+    json += ",\n  \"notes\": [";
 
     for (size_t i = 0; i < clip.notes.size(); ++i)
-        json << (i > 0 ? ",\n    " : "\n    ") << "{\"onset\": " << number (clip.notes[i].onset) << ", \"offset\": "
-             << number (clip.notes[i].offset) << ", \"pitch\": " << number (clip.notes[i].pitch) << ", \"voicedShare\": "
-             << number (i < clip.voicedShare.size() ? clip.voicedShare[i] : 0.0f) << "}";
+        json += (i > 0 ? ",\n    " : "\n    ") + std::string ("{\"onset\": ") + number (clip.notes[i].onset)
+                + ", \"offset\": " + number (clip.notes[i].offset) + ", \"pitch\": " + number (clip.notes[i].pitch)
+                + ", \"voicedShare\": " + number (i < clip.voicedShare.size() ? clip.voicedShare[i] : 0.0f) + "}";
 
-    json << (clip.notes.empty() ? "]\n}\n" : "\n  ]\n}\n");
-    return json;
+    json += clip.notes.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return juce::String::fromUTF8 (json.data(), (int) json.size());
 }
 
 //==============================================================================

@@ -13,6 +13,8 @@ namespace
     constexpr double pi = 3.141592653589793;
     constexpr double defaultTail = 0.3;
 
+    constexpr double sameTime = 1.0e-6; // seconds: events this close meet
+
     double raisedCosine (double x) { return 0.5 - 0.5 * std::cos (pi * std::clamp (x, 0.0, 1.0)); }
 
     bool isUsable (const ScoreNote& n)
@@ -58,6 +60,25 @@ VoiceTruth::VoiceTruth (const VoiceScore& score, double voicedThresholdDb)
 
 std::vector<NoteEvent> VoiceTruth::getNotes() const
 {
+    auto result = getScoreNoteEvents();
+
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+
+        if (n.glideDuration > 0.0 && std::abs (notes[i - 1].offset - n.onset) < sameTime)
+        {
+            // The raised-cosine glide is halfway at half its length.
+            const auto middle = std::min (n.onset + 0.5 * n.glideDuration, 0.5 * (n.onset + n.offset));
+            result[i].onset = middle;
+            result[i - 1].offset = middle;
+        }
+    }
+    return result;
+}
+
+std::vector<NoteEvent> VoiceTruth::getScoreNoteEvents() const
+{
     std::vector<NoteEvent> result;
     result.reserve (notes.size());
     for (const auto& n : notes)
@@ -67,7 +88,6 @@ std::vector<NoteEvent> VoiceTruth::getNotes() const
 
 std::vector<NoteStart> VoiceTruth::getNoteStarts() const
 {
-    constexpr double sameTime = 1.0e-6;
     std::vector<NoteStart> starts;
     starts.reserve (notes.size());
 

@@ -47,8 +47,17 @@ public:
     /** The unvoiced sounds as placed. */
     const std::vector<UnvoicedSound>& getUnvoicedSounds() const { return unvoiced; }
 
-    /** The notes as onset, offset and steady pitch, the reference for note detection. */
+    /** The notes as onset, offset and steady pitch, the reference for note detection.
+
+        A note glided into from the note it joins begins halfway through its glide, where the
+        pitch has covered half the interval: before that the voice is nearer the note before,
+        and the editor puts the boundary of two joined notes inside their transition, the
+        transition zone lying around it. The note before ends there.
+    */
     std::vector<NoteEvent> getNotes() const;
+
+    /** The notes as the score places them: a glided note from the start of its glide. */
+    std::vector<NoteEvent> getScoreNoteEvents() const;
 
     /** How each note of getScoreNotes() begins, in the same order. */
     std::vector<NoteStart> getNoteStarts() const;
