@@ -1,6 +1,5 @@
 #include "engine/FrameFeatureAnalyser.h"
 
-#include "engine/CorrelationCoefficient.h"
 #include "engine/SincLowPass.h"
 #include "engine/Windows.h"
 
@@ -14,6 +13,8 @@ FrameFeatureAnalyser::FrameFeatureAnalyser (int c)
     : frameSize (4096 * c),
       shortFrameSize (1024 * c),
       energyEndBin (100 * c),
+      recentSpectra ((size_t) (similarityEndOffset * keptBins)),
+      recentSums ((size_t) similarityEndOffset),
       window ((size_t) frameSize),
       transform (frameSize, true),
       shortWindow ((size_t) shortFrameSize),
@@ -42,13 +43,32 @@ void FrameFeatureAnalyser::addFrameSpectrum (const float* x, int n)
 
 void FrameFeatureAnalyser::addWindowedSpectrum (const float* spectrum)
 {
-    std::vector<float> kept;
-    kept.reserve ((size_t) (spectrumEndBin - spectrumFirstBin));
+    const auto j = getNumSpectra();
+    auto* kept = recentSpectra.data() + (size_t) (j % similarityEndOffset) * keptBins;
 
     for (int k = spectrumFirstBin; k < spectrumEndBin; ++k)
-        kept.push_back (std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]));
+        kept[k - spectrumFirstBin] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
 
-    spectra.push_back (std::move (kept));
+    const auto sums = makeCorrelationSums (kept, keptBins);
+    recentSums[(size_t) (j % similarityEndOffset)] = sums;
+    similarity.push_back (0.0f);
+
+    // The earlier frames this one lies 14 to 39 hops after, each taking the best so far.
+    for (int i = std::max (0, j - similarityEndOffset + 1); i <= j - similarityFirstOffset; ++i)
+    {
+        const auto slot = (size_t) (i % similarityEndOffset);
+        auto& best = similarity[(size_t) i];
+        best = std::max (best, correlationCoefficient (recentSpectra.data() + slot * keptBins, recentSums[slot], kept, sums,
+                                                       keptBins));
+    }
+}
+
+const float* FrameFeatureAnalyser::getKeptSpectrum (int frameIndex) const noexcept
+{
+    if (frameIndex < 0 || frameIndex >= getNumSpectra() || frameIndex < getNumSpectra() - similarityEndOffset)
+        return nullptr;
+
+    return recentSpectra.data() + (size_t) (frameIndex % similarityEndOffset) * keptBins;
 }
 
 void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
@@ -80,32 +100,10 @@ void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
 
 std::vector<float> FrameFeatureAnalyser::spectralChange() const
 {
-    const auto n = (int) spectra.size();
-    std::vector<float> similarity ((size_t) n, 0.0f);
-
-    // Each spectrum meets up to 26 others: its own sums are made once.
-    std::vector<CorrelationSums> sums;
-    sums.reserve ((size_t) n);
-
-    for (const auto& spectrum : spectra)
-        sums.push_back (makeCorrelationSums (spectrum.data(), (int) spectrum.size()));
-
-    for (int i = 0; i < n; ++i)
-    {
-        float best = 0.0f;
-        const auto count = (int) spectra[(size_t) i].size();
-
-        for (int j = i + similarityFirstOffset; j < i + similarityEndOffset && j < n; ++j)
-            best = std::max (best, correlationCoefficient (spectra[(size_t) i].data(), sums[(size_t) i],
-                                                           spectra[(size_t) j].data(), sums[(size_t) j], count));
-
-        similarity[(size_t) i] = best;
-    }
-
     std::vector<float> steps;
 
-    for (int i = 0; i + 1 < n; ++i)
-        steps.push_back (similarity[(size_t) i + 1] - similarity[(size_t) i]);
+    for (size_t i = 0; i + 1 < similarity.size(); ++i)
+        steps.push_back (similarity[i + 1] - similarity[i]);
 
     return convolveSame (steps, makeWindowedSincLowPass (spectralKernelTaps, spectralKernelCutoff), false);
 }

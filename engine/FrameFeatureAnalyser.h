@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CorrelationCoefficient.h"
 #include "engine/RealFFT.h"
 
 #include <vector>
@@ -21,7 +22,9 @@ public:
     explicit FrameFeatureAnalyser (int c);
     ~FrameFeatureAnalyser();
 
-    /** Keeps the magnitudes of bins 20 .. 199 of the windowed frame (n = frameSize samples). */
+    /** Keeps the magnitudes of bins 20 .. 199 of the windowed frame (n = frameSize samples).
+        Frames must come in order: each one is compared with the 26 frames 14 to 39 hops
+        before it as it arrives, so only the last 40 spectra are kept. */
     void addFrameSpectrum (const float* frame, int n);
 
     /** Keeps the magnitudes of bins 20 .. 199 of a spectrum already made the way
@@ -37,6 +40,13 @@ public:
     /** The smoothed energy-change curve; normalises the kept energies in place. */
     std::vector<float> energyChange();
 
+    /** How many spectra have been added. */
+    int getNumSpectra() const noexcept   { return (int) similarity.size(); }
+
+    /** The kept magnitudes (keptBins values) of one of the last similarityEndOffset frames
+        added, or nullptr for an older frame. */
+    const float* getKeptSpectrum (int frameIndex) const noexcept;
+
     //==============================================================================
     const int frameSize;
     static constexpr int spectrumFirstBin = 20;
@@ -51,13 +61,18 @@ public:
     static constexpr int energyKernelTaps = 30;
     static constexpr float energyKernelCutoff = 0.16f;
 
-    /** Per frame: the kept magnitudes (180 values). */
-    std::vector<std::vector<float>> spectra;
+    static constexpr int keptBins = spectrumEndBin - spectrumFirstBin;
 
     /** Per frame: the centre energy (normalised by energyChange). */
     std::vector<float> energies;
 
 private:
+    // The last similarityEndOffset spectra, by frame index modulo that, with their sums.
+    std::vector<float> recentSpectra;
+    std::vector<CorrelationSums> recentSums;
+    // Per frame: its best resemblance to the frames 14 to 39 hops later seen so far.
+    std::vector<float> similarity;
+
     std::vector<float> window;
     RealFFT transform;
     std::vector<float> shortWindow;

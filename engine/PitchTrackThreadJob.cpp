@@ -215,7 +215,6 @@ void PitchTrackThreadJob::analyse()
 
     const auto spectralChange = features.spectralChange();
     const auto energyChange = features.energyChange();
-    features.spectra = {};   // the kept spectra are the largest lists of the run
 
     // Anchors: both ends of the curve and its clear peaks; paths never cross them.
     std::set<int> anchorFrames { 0 };

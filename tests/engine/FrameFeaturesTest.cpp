@@ -1,4 +1,6 @@
+#include "engine/CorrelationCoefficient.h"
 #include "engine/FrameFeatureAnalyser.h"
+#include "engine/SincLowPass.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ TEST (FrameFeatures, ASteadyVowelGivesChangeCurvesNearZero)
 
     const auto spectral = analyser.spectralChange();
     const auto energy = analyser.energyChange();
-    const auto n = analyser.spectra.size();
+    const auto n = (size_t) analyser.getNumSpectra();
     ASSERT_EQ (spectral.size(), n - 1);
     ASSERT_EQ (energy.size(), n - 1);
 
@@ -160,4 +162,74 @@ TEST (FrameFeatures, TheHighRateKeepsTheSameFrequencies)
 }
 
 } // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+/** The spectral-change curve straight from its definition, over every frame's spectrum. */
+std::vector<float> spectralChangeOfAll (const std::vector<std::vector<float>>& spectra)
+{
+    const auto n = (int) spectra.size();
+    std::vector<float> similarity ((size_t) n, 0.0f), steps;
+
+    for (int i = 0; i < n; ++i)
+        for (int j = i + FrameFeatureAnalyser::similarityFirstOffset; j < i + FrameFeatureAnalyser::similarityEndOffset && j < n; ++j)
+        {
+            const auto& a = spectra[(size_t) i];
+            const auto& b = spectra[(size_t) j];
+            similarity[(size_t) i] = std::max (similarity[(size_t) i],
+                                               correlationCoefficient (a.data(), makeCorrelationSums (a.data(), (int) a.size()),
+                                                                       b.data(), makeCorrelationSums (b.data(), (int) b.size()),
+                                                                       (int) a.size()));
+        }
+
+    for (int i = 0; i + 1 < n; ++i)
+        steps.push_back (similarity[(size_t) i + 1] - similarity[(size_t) i]);
+
+    return convolveSame (steps, makeWindowedSincLowPass (70, 0.1f), false);
+}
+
+} // namespace
+
+// Only the last 40 spectra are kept, each frame compared as it arrives: the curve must be the
+// one made from all the spectra at the end, bit for bit, whatever the clip's length.
+TEST (FrameFeatures, ComparingFramesAsTheyArriveGivesTheCurveOfAllSpectra)
+{
+    const std::vector<Formant> vowelA { { 800.0, 80.0 }, { 1200.0, 90.0 }, { 2500.0, 120.0 } };
+    const std::vector<Formant> vowelI { { 300.0, 60.0 }, { 2300.0, 100.0 }, { 3000.0, 150.0 } };
+    const auto voice = test::concatenate (test::concatenate (test::makeVowel (150.0, 44100.0, 30000, vowelA),
+                                                             test::makeWhiteNoise (9000, 0.2f, 5)),
+                                          test::makeVowel (190.0, 44100.0, 40000, vowelI));
+
+    for (int frames : { 1, 13, 14, 15, 39, 40, 41, 310 })
+    {
+        SCOPED_TRACE (frames);
+        FrameFeatureAnalyser analyser (1);
+        std::vector<std::vector<float>> all;
+        std::vector<float> frame (4096);
+
+        for (int k = 0; k < frames; ++k)
+        {
+            for (int i = 0; i < 4096; ++i)
+            {
+                const auto n = k * 256 - 2048 + i;
+                frame[(size_t) i] = n >= 0 && n < (int) voice.size() ? voice[(size_t) n] : 0.0f;
+            }
+
+            analyser.addFrameSpectrum (frame.data(), 4096);
+            const auto* kept = analyser.getKeptSpectrum (k);
+            ASSERT_NE (kept, nullptr);
+            all.emplace_back (kept, kept + FrameFeatureAnalyser::keptBins);
+        }
+
+        EXPECT_EQ (analyser.getNumSpectra(), frames);
+        EXPECT_EQ (analyser.spectralChange(), spectralChangeOfAll (all));
+        EXPECT_EQ (analyser.getKeptSpectrum (frames - 41), nullptr);
+        EXPECT_EQ (analyser.getKeptSpectrum (frames), nullptr);
+    }
+}
+
 } // namespace kaloret

@@ -154,7 +154,11 @@ TEST (SharedAnalysisWork, TheDetectorsSpectrumServesTheFrameFeaturesAndCanBeGive
         FrameFeatureAnalyser plain (high ? 2 : 1), shared (high ? 2 : 1);
         plain.addFrameSpectrum (frame.data(), F);
         shared.addWindowedSpectrum (own.getFrameSpectrum());
-        EXPECT_EQ (plain.spectra, shared.spectra) << (high ? "high rate" : "normal rate");
+        ASSERT_EQ (plain.getNumSpectra(), 1);
+        ASSERT_EQ (shared.getNumSpectra(), 1);
+        EXPECT_TRUE (std::equal (plain.getKeptSpectrum (0), plain.getKeptSpectrum (0) + FrameFeatureAnalyser::keptBins,
+                                 shared.getKeptSpectrum (0)))
+            << (high ? "high rate" : "normal rate");
     }
 }
 
