@@ -2,7 +2,9 @@
 // the network trainer's material), per voice range and noise level, with aubiopitch
 // (yinfft) on the same files beside it.
 //
-//   kaloret-pitch-accuracy [--takes N] [--duration S] [--threads N] [--no-peer]
+//   kaloret-pitch-accuracy [--takes N] [--duration S] [--threads N] [--noise white|pink] [--no-peer]
+//
+// The targets are for white noise; --noise pink measures the same takes with pink noise.
 //
 // Raw pitch accuracy: share of voiced reference frames whose estimate (voiced or not) lies
 // within 50 cents. Octave errors: share of voiced reference frames off by whole octaves.
@@ -171,6 +173,7 @@ int main (int argc, char** argv)
     double duration = 4.0;
     int threads = 8;
     bool runPeer = true;
+    auto colour = NoiseColour::white;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -184,9 +187,11 @@ int main (int argc, char** argv)
             duration = std::atof (argv[++i]);
         else if (arg == "--threads" && i + 1 < argc)
             threads = std::atoi (argv[++i]);
+        else if (arg == "--noise" && i + 1 < argc && (std::string (argv[i + 1]) == "white" || std::string (argv[i + 1]) == "pink"))
+            colour = std::string (argv[++i]) == "pink" ? NoiseColour::pink : NoiseColour::white;
         else
         {
-            std::cerr << "usage: kaloret-pitch-accuracy [--takes N] [--duration S] [--threads N] [--no-peer]\n";
+            std::cerr << "usage: kaloret-pitch-accuracy [--takes N] [--duration S] [--threads N] [--noise white|pink] [--no-peer]\n";
             return 2;
         }
     }
@@ -198,7 +203,9 @@ int main (int argc, char** argv)
     if (runPeer && ! peerAvailable)
         std::cout << "aubiopitch is not installed: only Kaloret's figures are printed\n";
 
-    const auto specs = GeneratedTakes::makeSet (std::max (1, takes), heldOutSeedBase, duration);
+    auto specs = GeneratedTakes::makeSet (std::max (1, takes), heldOutSeedBase, duration);
+    for (auto& spec : specs)
+        spec.noiseColour = colour;
     const ScratchDirectory scratch ("kaloret-pitch-accuracy");
     std::vector<TakeResult> results (specs.size());
     std::atomic<int> next { 0 };
@@ -248,8 +255,8 @@ int main (int argc, char** argv)
             std::cout << "aubiopitch on " << r.spec.describe() << ": " << r.peerProblem << "\n";
     }
 
-    std::printf ("Held-out generated takes: %d of %.1f s (seeds from %llu)\n\n", (int) specs.size(), duration,
-                 (unsigned long long) heldOutSeedBase);
+    std::printf ("Held-out generated takes: %d of %.1f s (seeds from %llu), %s noise\n\n", (int) specs.size(), duration,
+                 (unsigned long long) heldOutSeedBase, colour == NoiseColour::pink ? "pink" : "white");
     printHeader();
 
     for (const auto* group : { &byRangeAndNoise, &byRange, &byNoise, &byNoiseAndRoom, &byRate, &byRoom, &strictByNoise })

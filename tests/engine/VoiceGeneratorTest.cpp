@@ -164,6 +164,7 @@ struct NoiseCase
     int channels;
     double sampleRate;
     double reverbMix;
+    NoiseColour colour = NoiseColour::white;
 };
 
 class VoiceGeneratorNoise : public ::testing::TestWithParam<NoiseCase>
@@ -182,6 +183,7 @@ TEST_P (VoiceGeneratorNoise, AddedNoiseHoldsTheSignalToNoiseRatio)
     settings.numChannels = c.channels;
     settings.sampleRate = c.sampleRate;
     settings.reverbMix = c.reverbMix;
+    settings.noiseColour = c.colour;
     settings.keepCleanSignal = true;
     const auto voice = VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
 
@@ -195,6 +197,19 @@ TEST_P (VoiceGeneratorNoise, AddedNoiseHoldsTheSignalToNoiseRatio)
             noise += ((double) audio[i] - clean[i]) * ((double) audio[i] - clean[i]);
     }
     EXPECT_NEAR (10.0 * std::log10 (signal / noise), c.snrDb, 0.05);
+
+    // White noise holds 9 dB more in the octave 4-8 kHz than in 0.5-1 kHz, pink the same.
+    std::vector<float> added ((size_t) voice.audio.getNumSamples());
+    for (size_t i = 0; i < added.size(); ++i)
+        added[i] = voice.audio.getSample (0, (int) i) - voice.clean.getSample (0, (int) i);
+    auto octave = [&] (double low)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < 100; ++k)
+            sum += energyAt (added.data(), (int) added.size(), c.sampleRate, low * (1.0 + (k + 0.5) / 100.0));
+        return sum * low; // mean density times the octave's width
+    };
+    EXPECT_NEAR (10.0 * std::log10 (octave (4000.0) / octave (500.0)), c.colour == NoiseColour::white ? 9.03 : 0.0, 1.5);
 
     // The voice itself does not depend on the noise level.
     auto quiet = settings;
@@ -217,7 +232,9 @@ TEST_P (VoiceGeneratorNoise, AddedNoiseHoldsTheSignalToNoiseRatio)
 
 INSTANTIATE_TEST_SUITE_P (Levels, VoiceGeneratorNoise,
                           ::testing::Values (NoiseCase { 40.0, 1, 44100.0, 0.0 }, NoiseCase { 20.0, 2, 48000.0, 0.3 },
-                                             NoiseCase { 10.0, 1, 96000.0, 0.0 }, NoiseCase { 10.0, 2, 44100.0, 0.0 }));
+                                             NoiseCase { 10.0, 1, 96000.0, 0.0 }, NoiseCase { 10.0, 2, 44100.0, 0.0 },
+                                             NoiseCase { 20.0, 1, 44100.0, 0.0, NoiseColour::pink },
+                                             NoiseCase { 20.0, 2, 96000.0, 0.3, NoiseColour::pink }));
 
 //==============================================================================
 TEST (VoiceGenerator, SeedsReproduceAndDiffer)

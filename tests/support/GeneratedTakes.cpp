@@ -15,6 +15,9 @@ std::string TakeSpec::describe() const
     text += " " + std::to_string ((int) sampleRate) + " Hz ";
     text += std::isfinite (snrDb) ? std::to_string ((int) snrDb) + " dB" : std::string ("clean");
 
+    if (std::isfinite (snrDb) && noiseColour == NoiseColour::pink)
+        text += " pink";
+
     if (reverbMix > 0.0)
         text += " reverb";
 
@@ -47,6 +50,7 @@ GeneratedVoice GeneratedTakes::make (const TakeSpec& spec, bool keepRoomSignal)
     voice.reverbMix = spec.reverbMix;
     voice.reverbTime = random.nextRange (0.3, 0.8);
     voice.snrDb = spec.snrDb;
+    voice.noiseColour = spec.noiseColour;
     voice.peakLevelDb = random.nextRange (-12.0, -1.0);
     voice.keepRoomSignal = keepRoomSignal;
 

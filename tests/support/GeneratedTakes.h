@@ -16,6 +16,7 @@ struct TakeSpec
     VoiceRange range = VoiceRange::man;
     double sampleRate = 44100.0;
     double snrDb = std::numeric_limits<double>::infinity();
+    NoiseColour noiseColour = NoiseColour::white;
     double reverbMix = 0.0;
     double duration = 4.0;
     std::uint64_t seed = 1;

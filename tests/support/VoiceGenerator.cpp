@@ -41,6 +41,26 @@ namespace
 
     double clampedGaussian (SeededRandom& random) { return std::clamp (random.nextGaussian(), -3.0, 3.0); }
 
+    /** Paul Kellet's filter from white to pink noise (within 0.05 dB from 9 Hz up at 44.1 kHz;
+        the slope is what matters here, not the exact corner). */
+    struct PinkFilter
+    {
+        double process (double white)
+        {
+            b0 = 0.99886 * b0 + white * 0.0555179;
+            b1 = 0.99332 * b1 + white * 0.0750759;
+            b2 = 0.96900 * b2 + white * 0.1538520;
+            b3 = 0.86650 * b3 + white * 0.3104856;
+            b4 = 0.55000 * b4 + white * 0.5329522;
+            b5 = -0.7616 * b5 - white * 0.0168980;
+            const auto pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
+            b6 = white * 0.115926;
+            return pink;
+        }
+
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0, b5 = 0.0, b6 = 0.0;
+    };
+
     /** A two-pole formant resonator with unit gain at 0 Hz. */
     struct Resonator
     {
@@ -391,15 +411,18 @@ GeneratedVoice VoiceGenerator::generate (const VoiceScore& score, const VoiceSet
 
     if (std::isfinite (settings.snrDb) && signalPower > 0.0 && numSamples > 0)
     {
-        // White noise, scaled so that its measured power sits exactly snrDb below the take's.
+        // Noise scaled so that its measured power sits exactly snrDb below the take's.
         std::vector<std::vector<double>> noise ((size_t) channels, std::vector<double> (numSamples));
         double noisePower = 0.0;
         for (int c = 0; c < channels; ++c)
         {
             SeededRandom random (SeededRandom::deriveSeed (settings.seed, noiseStream + (std::uint64_t) c));
+            PinkFilter pink;
             for (auto& v : noise[(size_t) c])
             {
                 v = random.nextGaussian();
+                if (settings.noiseColour == NoiseColour::pink)
+                    v = pink.process (v);
                 noisePower += v * v;
             }
         }

@@ -13,6 +13,13 @@
 namespace kaloret::testsignals
 {
 
+/** The spectrum of the noise added to a take. */
+enum class NoiseColour
+{
+    white, ///< flat
+    pink   ///< falling 3 dB an octave, nearer to the hiss and rumble of a room
+};
+
 /** How the generated voice is sung and recorded. */
 struct VoiceSettings
 {
@@ -31,7 +38,8 @@ struct VoiceSettings
     double reverbMix = 0.0;              ///< level of the room against the direct sound, 0 for a dry take
     double reverbTime = 0.4;             ///< seconds for the room to decay by 60 dB
 
-    double snrDb = std::numeric_limits<double>::infinity(); ///< white noise this far below the voice; infinity for none
+    double snrDb = std::numeric_limits<double>::infinity(); ///< noise this far below the voice; infinity for none
+    NoiseColour noiseColour = NoiseColour::white;
     double peakLevelDb = -3.0;           ///< the loudest sample of the result, in dB full scale
     double voicedThresholdDb = -20.0;    ///< how far a note's envelope may fall and still count as voiced
 
