@@ -150,6 +150,15 @@ namespace
         model.committedTimeOffset = model.timeOffset;
     }
 
+    /** Takes the committed timing over [from, until) into the record as its before-values. */
+    void takeTimingBefore (const NoteModel& model, EditRecord& record, std::int32_t from, std::int32_t until)
+    {
+        record.startFrame = from;
+        record.auxBefore = model.committedTimeOffset;
+        record.valuesBefore = copyRange (model.committedFrameTimes, from, until);
+        record.intsBefore = copyRange (model.committedFrameSteps, from, until);
+    }
+
     /** The "Timing Change" record of a drag, its before-values taken over [from, until). */
     EditRecord beginTimingRecord (const NoteModel& model, float shift, int index, std::int32_t from, std::int32_t until,
                                   std::int32_t endFrame)
@@ -159,11 +168,8 @@ namespace
         record.clipId = model.clipId;
         record.value = shift;
         record.index = index;
-        record.startFrame = from;
         record.endFrame = endFrame;
-        record.auxBefore = model.committedTimeOffset;
-        record.valuesBefore = copyRange (model.committedFrameTimes, from, until);
-        record.intsBefore = copyRange (model.committedFrameSteps, from, until);
+        takeTimingBefore (model, record, from, until);
         return record;
     }
 
@@ -303,13 +309,8 @@ EditRecord NoteModel::makeAutoTimingCorrectEdit (EditRecord record, const std::v
 
     if (commit)
     {
-        record.startFrame = rangeStart;
-        record.valuesBefore = copyRange (committedFrameTimes, rangeStart, rangeEnd);
-        record.intsBefore = copyRange (committedFrameSteps, rangeStart, rangeEnd);
-        commitTiming (*this, rangeStart, rangeEnd);
-        record.auxAfter = timeOffset;
-        record.valuesAfter = copyRange (committedFrameTimes, rangeStart, rangeEnd);
-        record.intsAfter = copyRange (committedFrameSteps, rangeStart, rangeEnd);
+        takeTimingBefore (*this, record, rangeStart, rangeEnd);
+        commitTimingRecord (*this, record, rangeEnd);
     }
 
     liveEditStart = rangeStart;
