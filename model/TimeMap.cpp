@@ -161,8 +161,6 @@ void TimeMap::placePair (int leftIndex, std::initializer_list<const CachedPointS
     // Every point already read stays with the cursor that lands on its index.
     const auto oldLeft = left;
     const auto oldRight = right;
-    left.setIndex (leftIndex);
-    right.setIndex (leftIndex + 1);
 
     for (const auto* cursor : { &oldLeft, &oldRight })
     {
