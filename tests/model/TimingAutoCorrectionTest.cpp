@@ -14,17 +14,6 @@ struct TimingAutoCorrectionTest : TimingFixture
     {
         return addTimedClip (clipId, 200, { { 10, 30 }, { 30, 50 }, { 50, 80 }, { 80, 120 }, { 120, 160 } });
     }
-
-    static TimingCorrectionItem item (int first, int anchor, int last, float shift, int mode = 0)
-    {
-        TimingCorrectionItem result;
-        result.firstNote = first;
-        result.anchorNote = anchor;
-        result.lastNote = last;
-        result.mode = mode;
-        result.shift = shift;
-        return result;
-    }
 };
 
 TEST_F (TimingAutoCorrectionTest, NotesBeforeTheAnchorStretchAndTheRestTapersToTheGroupsEnd)
@@ -33,7 +22,7 @@ TEST_F (TimingAutoCorrectionTest, NotesBeforeTheAnchorStretchAndTheRestTapersToT
     const Timing before (clip);
     const float g = 0.02f; // within every limit; 882 samples
 
-    const auto record = clip.makeAutoTimingCorrectEdit ({}, { item (0, 1, 2, g) }, false);
+    const auto record = clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 1, 2, g) }, false);
 
     EXPECT_EQ (record.type, static_cast<std::uint32_t> (autoTimingCorrect));
     EXPECT_TRUE (record.valuesBefore.empty());
@@ -42,12 +31,8 @@ TEST_F (TimingAutoCorrectionTest, NotesBeforeTheAnchorStretchAndTheRestTapersToT
     EXPECT_EQ (clip.liveEditEnd, 80);
     expectCommittedUnchanged (clip, before);
 
-    float offset = 0.0f;
-    for (int j = 10; j < 30; ++j, offset += g / 20.0f)
-        EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j] + offset) << j;
-    offset = g;
-    for (int j = 30; j < 80; ++j, offset -= g / 50.0f)
-        EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j] + offset) << j;
+    expectRamp (clip.frameTimes, before.times, 10, 30, 0.0f, g / 20.0f);
+    expectRamp (clip.frameTimes, before.times, 30, 80, g, -g / 50.0f);
     EXPECT_NEAR (clip.frameTimes[79] - before.times[79], g / 50.0f, 1.0e-6f);
 
     EXPECT_EQ (sumSteps (clip.frameSteps, 10, 30) - sumSteps (before.steps, 10, 30), 882);
@@ -62,12 +47,10 @@ TEST_F (TimingAutoCorrectionTest, AnAnchorAtTheGroupsStartStretchesNothingBefore
     const Timing before (clip);
     const float g = 0.01f;
 
-    clip.makeAutoTimingCorrectEdit ({}, { item (0, 0, 2, g) }, false);
+    clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 0, 2, g) }, false);
 
     EXPECT_EQ (clip.frameTimes[10], before.times[10] + g);
-    float offset = g;
-    for (int j = 10; j < 80; ++j, offset -= g / 70.0f)
-        EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j] + offset) << j;
+    expectRamp (clip.frameTimes, before.times, 10, 80, g, -g / 70.0f);
     EXPECT_NEAR (clip.frameTimes[79] - before.times[79], g / 70.0f, 1.0e-6f);
     EXPECT_EQ (sumSteps (clip.frameSteps, 10, 80) - sumSteps (before.steps, 10, 80), -441);
     EXPECT_EQ (clip.frameTimes[9], before.times[9]);
@@ -79,12 +62,12 @@ TEST_F (TimingAutoCorrectionTest, ShiftsBeyondTheLimitsAreClampedNotRefused)
     const Timing before (clip);
 
     // Right of the boundary 50 frames of 256: at most 224 x 50 samples of compression.
-    clip.makeAutoTimingCorrectEdit ({}, { item (0, 1, 2, 5.0f) }, false);
+    clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 1, 2, 5.0f) }, false);
 
     EXPECT_EQ (sumSteps (clip.frameSteps, 30, 80) - sumSteps (before.steps, 30, 80), -11200);
     EXPECT_EQ (*std::min_element (clip.frameSteps.begin(), clip.frameSteps.end()), 32);
 
-    clip.makeAutoTimingCorrectEdit ({}, { item (0, 1, 2, -5.0f) }, false);
+    clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 1, 2, -5.0f) }, false);
     EXPECT_EQ (sumSteps (clip.frameSteps, 10, 30) - sumSteps (before.steps, 10, 30), -4480); // 224 x 20
     EXPECT_EQ (*std::min_element (clip.frameSteps.begin(), clip.frameSteps.end()), 32);
 }
@@ -95,13 +78,13 @@ TEST_F (TimingAutoCorrectionTest, TwoPreviewsInARowShowOnlyTheSecond)
     clip.committedTimeOffset = clip.timeOffset = 0.3f;
     const Timing before (clip);
 
-    clip.makeAutoTimingCorrectEdit ({}, { item (0, 0, 1, 0.04f, 1), item (2, 3, 4, 0.02f) }, false);
-    clip.makeAutoTimingCorrectEdit ({}, { item (2, 3, 4, -0.01f) }, false);
+    clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 0, 1, 0.04f, 1), correctionItem (2, 3, 4, 0.02f) }, false);
+    clip.makeAutoTimingCorrectEdit ({}, { correctionItem (2, 3, 4, -0.01f) }, false);
 
     TimingClips fresh;
     auto& once = fresh.addTimedClip (0, 200, { { 10, 30 }, { 30, 50 }, { 50, 80 }, { 80, 120 }, { 120, 160 } });
     once.committedTimeOffset = once.timeOffset = 0.3f;
-    once.makeAutoTimingCorrectEdit ({}, { item (2, 3, 4, -0.01f) }, false);
+    once.makeAutoTimingCorrectEdit ({}, { correctionItem (2, 3, 4, -0.01f) }, false);
 
     EXPECT_EQ (clip.frameTimes, once.frameTimes);
     EXPECT_EQ (clip.frameSteps, once.frameSteps);
@@ -117,7 +100,7 @@ TEST_F (TimingAutoCorrectionTest, TakingTheClipStartAlongNeverMovesItBeforeTimeZ
     clip.committedTimeOffset = clip.timeOffset = 0.05f;
     const Timing before (clip);
 
-    const auto record = clip.makeAutoTimingCorrectEdit ({}, { item (0, 0, 1, -0.2f, 1) }, true);
+    const auto record = clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 0, 1, -0.2f, 1) }, true);
 
     EXPECT_EQ (clip.committedTimeOffset, 0.0f);
     expectWorkingEqualsCommitted (clip);
@@ -134,16 +117,13 @@ TEST_F (TimingAutoCorrectionTest, TakingTheClipStartAlongNeverMovesItBeforeTimeZ
     EXPECT_EQ (record.startFrame, 0);
     EXPECT_EQ (record.auxBefore, 0.05f);
     EXPECT_EQ (record.auxAfter, 0.0f);
-    EXPECT_EQ (record.valuesBefore, before.committedTimes);
-    EXPECT_EQ (record.intsBefore, before.committedSteps);
-    EXPECT_EQ (record.valuesAfter, clip.committedFrameTimes);
-    EXPECT_EQ (record.intsAfter, clip.committedFrameSteps);
+    expectRecordedTiming (record, before, clip, 0, 200);
     EXPECT_EQ (clip.liveEditStart, 0);
     EXPECT_EQ (clip.liveEditEnd, 200);
 
     // A clip already at time 0 cannot move earlier at all.
     const Timing atZero (clip);
-    clip.makeAutoTimingCorrectEdit ({}, { item (0, 0, 1, -0.2f, 1) }, false);
+    clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 0, 1, -0.2f, 1) }, false);
     EXPECT_EQ (clip.frameTimes, atZero.committedTimes);
     EXPECT_EQ (clip.timeOffset, 0.0f);
 }
@@ -154,16 +134,13 @@ TEST_F (TimingAutoCorrectionTest, ACommitRecordsTheRangeOfTheItemsWithTheirValue
     clip.committedTimeOffset = clip.timeOffset = 0.7f;
     const Timing before (clip);
 
-    const auto record = clip.makeAutoTimingCorrectEdit ({}, { item (1, 1, 1, 0.01f), item (2, 3, 3, -0.01f) }, true);
+    const auto record = clip.makeAutoTimingCorrectEdit ({}, { correctionItem (1, 1, 1, 0.01f), correctionItem (2, 3, 3, -0.01f) }, true);
 
     expectWorkingEqualsCommitted (clip);
     EXPECT_EQ (record.startFrame, 30);
     EXPECT_EQ (record.auxBefore, 0.7f);
     EXPECT_EQ (record.auxAfter, 0.7f);
-    EXPECT_EQ (record.valuesBefore, std::vector<float> (before.committedTimes.begin() + 30, before.committedTimes.begin() + 120));
-    EXPECT_EQ (record.intsBefore, std::vector<int> (before.committedSteps.begin() + 30, before.committedSteps.begin() + 120));
-    EXPECT_EQ (record.valuesAfter, std::vector<float> (clip.committedFrameTimes.begin() + 30, clip.committedFrameTimes.begin() + 120));
-    EXPECT_EQ (record.intsAfter, std::vector<int> (clip.committedFrameSteps.begin() + 30, clip.committedFrameSteps.begin() + 120));
+    expectRecordedTiming (record, before, clip, 30, 120);
     EXPECT_NE (record.valuesBefore, record.valuesAfter);
     EXPECT_EQ (clip.liveEditStart, 30);
     EXPECT_EQ (clip.liveEditEnd, 120);
@@ -177,9 +154,9 @@ TEST_F (TimingAutoCorrectionTest, TheCommandRecordsEveryClipInOneStepInClipIdOrd
     const Timing twoBefore (two);
 
     const std::map<int, std::vector<TimingCorrectionItem>> targets {
-        { 4, { item (0, 1, 2, 0.02f) } },
-        { 2, { item (2, 3, 4, -0.01f) } },
-        { 9, { item (0, 1, 2, 0.02f) } }, // no such clip
+        { 4, { correctionItem (0, 1, 2, 0.02f) } },
+        { 2, { correctionItem (2, 3, 4, -0.01f) } },
+        { 9, { correctionItem (0, 1, 2, 0.02f) } }, // no such clip
     };
 
     applyAutoTimingCorrection (model, targets, false);
@@ -211,16 +188,16 @@ TEST_F (TimingAutoCorrectionTest, ItemsNamingNotesThatAreNotThereAreSkipped)
     auto& clip = addFiveNoteClip (0);
     const Timing before (clip);
 
-    auto record = clip.makeAutoTimingCorrectEdit ({}, { item (3, 2, 4, 0.01f), item (4, 4, 9, 0.01f), item (-1, 0, 1, 0.01f) }, true);
+    auto record = clip.makeAutoTimingCorrectEdit ({}, { correctionItem (3, 2, 4, 0.01f), correctionItem (4, 4, 9, 0.01f), correctionItem (-1, 0, 1, 0.01f) }, true);
     EXPECT_TRUE (record.isEmpty());
     expectCommittedUnchanged (clip, before);
 
     // Such a clip adds no record, and a command without records no step.
-    applyAutoTimingCorrection (model, { { 0, { item (3, 2, 4, 0.01f) } } }, true);
+    applyAutoTimingCorrection (model, { { 0, { correctionItem (3, 2, 4, 0.01f) } } }, true);
     EXPECT_TRUE (model.undoSteps.empty());
 
     // A shift that is not finite moves nothing.
-    record = clip.makeAutoTimingCorrectEdit ({}, { item (0, 1, 2, std::numeric_limits<float>::quiet_NaN()) }, true);
+    record = clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 1, 2, std::numeric_limits<float>::quiet_NaN()) }, true);
     EXPECT_EQ (clip.committedFrameTimes, before.committedTimes);
     EXPECT_EQ (clip.committedFrameSteps, before.committedSteps);
 }

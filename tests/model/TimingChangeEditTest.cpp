@@ -48,10 +48,7 @@ TEST_F (TimingChangeEditTest, ARippleOfATenthOverTenFramesAddsAHundredthPerFrame
     EXPECT_EQ (record.endFrame, 20);
     EXPECT_EQ (record.auxBefore, 0.5f);
     EXPECT_EQ (record.auxAfter, 0.5f);
-    EXPECT_EQ (record.valuesBefore, std::vector<float> (before.committedTimes.begin() + 10, before.committedTimes.end()));
-    EXPECT_EQ (record.intsBefore, std::vector<int> (before.committedSteps.begin() + 10, before.committedSteps.end()));
-    EXPECT_EQ (record.valuesAfter, std::vector<float> (clip.committedFrameTimes.begin() + 10, clip.committedFrameTimes.end()));
-    EXPECT_EQ (record.intsAfter, std::vector<int> (clip.committedFrameSteps.begin() + 10, clip.committedFrameSteps.end()));
+    expectRecordedTiming (record, before, clip, 10, 100);
 
     // Only the stretched frames count as edited.
     EXPECT_EQ (clip.editCounts[10], 1);

@@ -62,12 +62,8 @@ TEST_F (TimingDragTest, TheBoundaryAfterANoteMovesWhileTheRunEndsKeepTheirTimes)
     EXPECT_EQ (clip.timeOffset, before.offset);
 
     // Left side [10, 30): stretched by the shift; right side [30, 50): compressed by it.
-    float offset = 0.0f;
-    for (int j = 10; j < 30; ++j, offset += shift / 20.0f)
-        EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j] + offset) << j;
-    offset = shift;
-    for (int j = 30; j < 50; ++j, offset -= shift / 20.0f)
-        EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j] + offset) << j;
+    expectRamp (clip.frameTimes, before.times, 10, 30, 0.0f, shift / 20.0f);
+    expectRamp (clip.frameTimes, before.times, 30, 50, shift, -shift / 20.0f);
     EXPECT_NEAR (clip.frameTimes[30] - before.times[30], shift, 1.0e-6f); // the dragged boundary
 
     EXPECT_EQ (sumSteps (clip.frameSteps, 10, 30) - sumSteps (before.steps, 10, 30), 882);
@@ -102,10 +98,7 @@ TEST_F (TimingDragTest, TheCommittedDragRecordsTheFramesOfBothRuns)
     EXPECT_EQ (record.endFrame, -1);
     EXPECT_EQ (record.auxBefore, 0.125f);
     EXPECT_EQ (record.auxAfter, 0.125f);
-    EXPECT_EQ (record.valuesBefore, std::vector<float> (before.committedTimes.begin() + 10, before.committedTimes.begin() + 90));
-    EXPECT_EQ (record.intsBefore, std::vector<int> (before.committedSteps.begin() + 10, before.committedSteps.begin() + 90));
-    EXPECT_EQ (record.valuesAfter, std::vector<float> (clip.committedFrameTimes.begin() + 10, clip.committedFrameTimes.begin() + 90));
-    EXPECT_EQ (record.intsAfter, std::vector<int> (clip.committedFrameSteps.begin() + 10, clip.committedFrameSteps.begin() + 90));
+    expectRecordedTiming (record, before, clip, 10, 90);
     EXPECT_EQ (sumSteps (clip.committedFrameSteps, 10, 50) - sumSteps (before.committedSteps, 10, 50), -441);
     EXPECT_EQ (sumSteps (clip.committedFrameSteps, 50, 90) - sumSteps (before.committedSteps, 50, 90), 441);
 
@@ -164,9 +157,7 @@ TEST_F (TimingDragTest, ABoundaryWithoutANoteOnItsLeftMovesTheClipAndSpreadsTheR
     EXPECT_EQ (clip.timeOffset, 1.0f + shift);
     expectCommittedUnchanged (clip, before);
 
-    float offset = 0.0f;
-    for (int j = 5; j < 40; ++j, offset += -shift / 35.0f)
-        EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j] + offset) << j;
+    expectRamp (clip.frameTimes, before.times, 5, 40, 0.0f, -shift / 35.0f);
     for (int j = 40; j < 100; ++j)
         EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j] - shift) << j;
     for (int j = 0; j < 5; ++j)
@@ -192,10 +183,7 @@ TEST_F (TimingDragTest, ACommittedDragWithoutALeftNoteRecordsFromTheRunToTheLast
     EXPECT_EQ (record.endFrame, 40);
     EXPECT_EQ (record.auxBefore, 0.25f);
     EXPECT_EQ (record.auxAfter, 0.25f - 0.05f);
-    EXPECT_EQ (record.valuesBefore, std::vector<float> (before.committedTimes.begin() + 20, before.committedTimes.end()));
-    EXPECT_EQ (record.intsBefore, std::vector<int> (before.committedSteps.begin() + 20, before.committedSteps.end()));
-    EXPECT_EQ (record.valuesAfter, std::vector<float> (clip.committedFrameTimes.begin() + 20, clip.committedFrameTimes.end()));
-    EXPECT_EQ (record.intsAfter, std::vector<int> (clip.committedFrameSteps.begin() + 20, clip.committedFrameSteps.end()));
+    expectRecordedTiming (record, before, clip, 20, 100);
 
     // Only the spread run counts as edited.
     EXPECT_EQ (clip.editCounts[20], 1);

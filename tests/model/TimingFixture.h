@@ -75,7 +75,40 @@ struct TimingClips : ModelFixture
         EXPECT_EQ (clip.frameSteps, clip.committedFrameSteps);
         EXPECT_EQ (clip.timeOffset, clip.committedTimeOffset);
     }
+
+    /** Frames [from, to) of times lie exactly at those of before plus an offset that starts at
+        first and grows by step per frame, summed in single precision as the edits sum it. */
+    static void expectRamp (const std::vector<float>& times, const std::vector<float>& before, int from, int to,
+                            float first, float step)
+    {
+        float offset = first;
+        for (int j = from; j < to; ++j, offset += step)
+            EXPECT_EQ (times[(size_t) j], before[(size_t) j] + offset) << j;
+    }
+
+    /** The record's value lists hold the committed timing over [from, to) as it was before
+        the edit and as the clip has it now. */
+    static void expectRecordedTiming (const EditRecord& record, const Timing& before, const NoteModel& clip, int from, int to)
+    {
+        const auto slice = [from, to] (const auto& values) { return std::vector (values.begin() + from, values.begin() + to); };
+        EXPECT_EQ (record.valuesBefore, slice (before.committedTimes));
+        EXPECT_EQ (record.intsBefore, slice (before.committedSteps));
+        EXPECT_EQ (record.valuesAfter, slice (clip.committedFrameTimes));
+        EXPECT_EQ (record.intsAfter, slice (clip.committedFrameSteps));
+    }
 };
+
+/** One move of the auto timing correction. */
+inline TimingCorrectionItem correctionItem (int first, int anchor, int last, float shift, int mode = 0)
+{
+    TimingCorrectionItem result;
+    result.firstNote = first;
+    result.anchorNote = anchor;
+    result.lastNote = last;
+    result.mode = mode;
+    result.shift = shift;
+    return result;
+}
 
 /** The base of the timing tests. */
 struct TimingFixture : ::testing::Test, TimingClips

@@ -62,17 +62,6 @@ namespace
         EXPECT_EQ (actual.counts, expected.counts);
     }
 
-    TimingCorrectionItem item (int first, int anchor, int last, float shift, int mode = 0)
-    {
-        TimingCorrectionItem result;
-        result.firstNote = first;
-        result.anchorNote = anchor;
-        result.lastNote = last;
-        result.mode = mode;
-        result.shift = shift;
-        return result;
-    }
-
     //==============================================================================
     struct TimingRoundTrip
     {
@@ -87,13 +76,13 @@ namespace
     const TimingRoundTrip roundTrips[] = {
         { "AutoTimingCorrect", autoTimingCorrect, [] (TimingUndoFixture& f)
           {
-              const std::map<int, std::vector<TimingCorrectionItem>> targets { { clipId, { item (0, 1, 2, 0.02f), item (3, 3, 4, -0.015f) } } };
+              const std::map<int, std::vector<TimingCorrectionItem>> targets { { clipId, { correctionItem (0, 1, 2, 0.02f), correctionItem (3, 3, 4, -0.015f) } } };
               applyAutoTimingCorrection (f.model, targets, false);
               applyAutoTimingCorrection (f.model, targets, true);
           } },
         { "AutoTimingCorrectWithTheClipStart", autoTimingCorrect, [] (TimingUndoFixture& f)
           {
-              const std::map<int, std::vector<TimingCorrectionItem>> targets { { clipId, { item (0, 0, 1, -0.1f, 1), item (2, 3, 4, 0.01f) } } };
+              const std::map<int, std::vector<TimingCorrectionItem>> targets { { clipId, { correctionItem (0, 0, 1, -0.1f, 1), correctionItem (2, 3, 4, 0.01f) } } };
               applyAutoTimingCorrection (f.model, targets, false);
               applyAutoTimingCorrection (f.model, targets, true);
           } },
@@ -190,7 +179,7 @@ TEST (TimingUndo, StepsOfSeveralTimingEditsUndoInTurn)
     const TimingState first (f.clip);
     f.clip.makeTimingChangeEdit ({ 3 }, 3, false, 0, -0.04f, true, placementId);
     const TimingState second (f.clip);
-    applyAutoTimingCorrection (f.model, { { clipId, { item (0, 1, 4, 0.01f, 1) } } }, true);
+    applyAutoTimingCorrection (f.model, { { clipId, { correctionItem (0, 1, 4, 0.01f, 1) } } }, true);
     ASSERT_EQ (f.model.undoSteps.size(), 3u);
 
     f.model.undo (false);
