@@ -91,7 +91,7 @@ EditRecord NoteModel::resetTimingOfSelection (const std::set<int>& selection)
         const auto startFrame = static_cast<size_t> (std::clamp (start, 0, frameCount - 1));
         const auto startOffset = timeOffset + frameTimes[startFrame] - static_cast<float> (start) * b;
         auto v = start;
-        auto w = i == 0 ? 0 : notes[static_cast<size_t> (i - 1)].start;
+        std::int32_t w = 0; // set by the first pass of the left loop, which always runs
         auto n = notes[static_cast<size_t> (k)].end + (endsAtLastNote ? 1 : 0);
         auto s = endsAtLastNote ? frameCount : notes[static_cast<size_t> (k + 1)].end;
 
