@@ -34,16 +34,24 @@ void setCounters (benchmark::State& state, int n)
     state.counters["points"] = n;
 }
 
-void RealFFT_Split_Forward (benchmark::State& state)
+void runRealFFTSplit (benchmark::State& state, bool inverse)
 {
     const int n = (int) state.range (0);
     kaloret::RealFFT fft (n, isPowerOfTwo (n));
     std::vector<float> re ((size_t) n), im ((size_t) n), outRe ((size_t) n), outIm ((size_t) n);
     fillSignal (re.data(), im.data(), n);
 
+    // The inverse runs on a spectrum.
+    if (inverse)
+        fft.forward (re.data(), im.data(), re.data(), im.data());
+
     for (auto _ : state)
     {
-        fft.forward (re.data(), im.data(), outRe.data(), outIm.data());
+        if (inverse)
+            fft.inverse (re.data(), im.data(), outRe.data(), outIm.data());
+        else
+            fft.forward (re.data(), im.data(), outRe.data(), outIm.data());
+
         benchmark::DoNotOptimize (outRe.data());
         benchmark::ClobberMemory();
     }
@@ -51,23 +59,8 @@ void RealFFT_Split_Forward (benchmark::State& state)
     setCounters (state, n);
 }
 
-void RealFFT_Split_Inverse (benchmark::State& state)
-{
-    const int n = (int) state.range (0);
-    kaloret::RealFFT fft (n, isPowerOfTwo (n));
-    std::vector<float> re ((size_t) n), im ((size_t) n), outRe ((size_t) n), outIm ((size_t) n);
-    fillSignal (re.data(), im.data(), n);
-    fft.forward (re.data(), im.data(), re.data(), im.data());
-
-    for (auto _ : state)
-    {
-        fft.inverse (re.data(), im.data(), outRe.data(), outIm.data());
-        benchmark::DoNotOptimize (outRe.data());
-        benchmark::ClobberMemory();
-    }
-
-    setCounters (state, n);
-}
+void RealFFT_Split_Forward (benchmark::State& state)   { runRealFFTSplit (state, false); }
+void RealFFT_Split_Inverse (benchmark::State& state)   { runRealFFTSplit (state, true); }
 
 void FFTW_SplitGuru_Forward (benchmark::State& state)
 {

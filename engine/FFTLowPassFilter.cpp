@@ -9,6 +9,8 @@ namespace kaloret
 
 namespace
 {
+    constexpr int kernelTaps = 70;
+
     int sanitisedHop (int frameSize, int hopSize)
     {
         return std::clamp (hopSize, 1, std::max (1, frameSize));
@@ -16,10 +18,8 @@ namespace
 }
 
 FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int hopSizeToUse)
-    : cutoff (cutoffToUse),
-      frameSize (std::max (1, frameSizeToUse)),
+    : frameSize (std::max (1, frameSizeToUse)),
       hopSize (sanitisedHop (frameSize, hopSizeToUse)),
-      kernelTransform (frameSize, true),
       forwardTransform (frameSize, true),
       inverseTransform (frameSize, true),
       scale (1.0f / (((float) frameSize / 2.0f) * (float) (frameSize / hopSize))),
@@ -31,12 +31,12 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
 {
     // The kernel at the start of an otherwise empty frame; only its power spectrum is
     // kept, which filters forwards and backwards: zero phase, no delay.
-    const auto kernel = makeWindowedSincLowPass (taps, cutoff);
+    const auto kernel = makeWindowedSincLowPass (kernelTaps, cutoffToUse);
     std::vector<float> padded ((size_t) frameSize, 0.0f), zeroImag ((size_t) frameSize, 0.0f),
                        forwardReal ((size_t) frameSize), forwardImag ((size_t) frameSize);
     std::copy_n (kernel.begin(), std::min<size_t> (kernel.size(), padded.size()), padded.begin());
 
-    kernelTransform.forward (padded.data(), zeroImag.data(), forwardReal.data(), forwardImag.data());
+    forwardTransform.forward (padded.data(), zeroImag.data(), forwardReal.data(), forwardImag.data());
 
     for (size_t k = 0; k < kernelPower.size(); ++k)
         kernelPower[k] = forwardReal[k] * forwardReal[k] + forwardImag[k] * forwardImag[k];

@@ -47,11 +47,9 @@ public:
 
 private:
     //==============================================================================
-    float cutoff;
-    int taps = 70;
     int frameSize;
     int hopSize;
-    RealFFT kernelTransform, forwardTransform, inverseTransform;
+    RealFFT forwardTransform, inverseTransform;
     float scale;
     std::vector<float> kernelPower;
     std::vector<float> window;

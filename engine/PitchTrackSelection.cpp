@@ -18,6 +18,7 @@ namespace
     constexpr int soundGapFrames = 4;
     constexpr int segmentMinSpan = 4;
     constexpr float spikeRatio = 1.7f;
+    constexpr float anchorPeak = 0.005f;
 }
 
 PitchTrackInput PitchTrackInput::of (PitchDetector& detector)
@@ -27,6 +28,21 @@ PitchTrackInput PitchTrackInput::of (PitchDetector& detector)
 }
 
 //==============================================================================
+std::set<int> findAnchorFrames (const std::vector<float>& s)
+{
+    std::set<int> anchors { 0 };
+    const auto m = (int) s.size();
+
+    if (m > 0)
+        anchors.insert (m - 1);
+
+    for (int i = 1; i + 1 < m; ++i)
+        if (s[(size_t) i] > s[(size_t) i - 1] && s[(size_t) i] > s[(size_t) i + 1] && s[(size_t) i] > anchorPeak)
+            anchors.insert (i);
+
+    return anchors;
+}
+
 std::vector<float> smoothZeroCrossingRate (const std::vector<float>& rate)
 {
     return convolveSame (rate, makeWindowedSincLowPass (30, 0.2f), false);

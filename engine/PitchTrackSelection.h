@@ -55,6 +55,10 @@ struct TrackPath
 constexpr std::array<int, 5> continuityOffsets { 20, 40, 80, 150, 300 };
 
 //==============================================================================
+/** The anchors the frame features give track selection: frame 0, the last index of the
+    spectral-change curve and every frame where that curve has a local maximum above 0.005. */
+std::set<int> findAnchorFrames (const std::vector<float>& spectralChange);
+
 /** Chooses the clip's pitch track from the detector's candidates: voicing, silence and
     unvoiced segments, the lag of every frame from the best paths of linked candidates,
     gaps filled and isolated jumps removed. Extends anchorFrames by the voicing

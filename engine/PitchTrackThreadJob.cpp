@@ -14,7 +14,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <set>
 
 namespace kaloret
 {
@@ -216,18 +215,8 @@ void PitchTrackThreadJob::analyse()
     const auto spectralChange = features.spectralChange();
     const auto energyChange = features.energyChange();
 
-    // Anchors: both ends of the curve and its clear peaks; paths never cross them.
-    std::set<int> anchorFrames { 0 };
-    const auto m = (int) spectralChange.size();
-
-    if (m > 0)
-        anchorFrames.insert (m - 1);
-
-    for (int i = 1; i + 1 < m; ++i)
-        if (spectralChange[(size_t) i] > spectralChange[(size_t) i - 1]
-            && spectralChange[(size_t) i] > spectralChange[(size_t) i + 1]
-            && spectralChange[(size_t) i] > 0.005f)
-            anchorFrames.insert (i);
+    // Paths never run through an anchor.
+    auto anchorFrames = findAnchorFrames (spectralChange);
 
     PitchTrackState track (F, G, parameters.maxLag);
     selectPitchTrack (detector, track, anchorFrames);

@@ -13,11 +13,8 @@ ResampledClipReader::ResampledClipReader (int frame, int hop, double rate)
     prepare();
 }
 
-ResampledClipReader::~ResampledClipReader()
-{
-    resampler.reset();
-    readerSource.reset();
-}
+// The resampler reads from the reader source and is declared after it, so it goes first.
+ResampledClipReader::~ResampledClipReader() = default;
 
 void ResampledClipReader::setReader (juce::AudioFormatReader* reader, bool renderFlag)
 {

@@ -10,17 +10,21 @@ namespace
     // Single precision throughout, the angle built from a float counter, so every window
     // of the engine comes out bit for bit the same wherever it is made.
     constexpr float twoPi = 6.2831855f;
+
+    // The Hann window of count points over the given period (count, or count - 1 for the
+    // symmetric form).
+    void fillHann (int count, float period, float* out)
+    {
+        float i = 0.0f;
+
+        for (int n = 0; n < count; ++n, i += 1.0f)
+            out[n] = (1.0f - std::cos (i * twoPi / period)) * 0.5f;
+    }
 }
 
 void fillHannWindow (int count, float* out)
 {
-    if (count <= 0)
-        return;
-
-    float i = 0.0f;
-
-    for (int n = 0; n < count; ++n, i += 1.0f)
-        out[n] = (1.0f - std::cos (i * twoPi / (float) count)) * 0.5f;
+    fillHann (count, (float) count, out);
 }
 
 std::vector<float> makeHannWindow (int count, bool symmetric)
@@ -29,12 +33,7 @@ std::vector<float> makeHannWindow (int count, bool symmetric)
         return {};
 
     std::vector<float> w ((size_t) count);
-    const float period = (float) ((symmetric && count > 1) ? count - 1 : count);
-    float i = 0.0f;
-
-    for (int n = 0; n < count; ++n, i += 1.0f)
-        w[(size_t) n] = (1.0f - std::cos (i * twoPi / period)) * 0.5f;
-
+    fillHann (count, (float) ((symmetric && count > 1) ? count - 1 : count), w.data());
     return w;
 }
 

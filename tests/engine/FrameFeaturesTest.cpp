@@ -161,14 +161,6 @@ TEST (FrameFeatures, TheHighRateKeepsTheSameFrequencies)
     EXPECT_NEAR ((double) peakA, (double) peakB, 2.0);
 }
 
-} // namespace
-} // namespace kaloret
-
-namespace kaloret
-{
-namespace
-{
-
 /** The spectral-change curve straight from its definition, over every frame's spectrum. */
 std::vector<float> spectralChangeOfAll (const std::vector<std::vector<float>>& spectra)
 {
@@ -192,14 +184,10 @@ std::vector<float> spectralChangeOfAll (const std::vector<std::vector<float>>& s
     return convolveSame (steps, makeWindowedSincLowPass (70, 0.1f), false);
 }
 
-} // namespace
-
 // Only the last 40 spectra are kept, each frame compared as it arrives: the curve must be the
 // one made from all the spectra at the end, bit for bit, whatever the clip's length.
 TEST (FrameFeatures, ComparingFramesAsTheyArriveGivesTheCurveOfAllSpectra)
 {
-    const std::vector<Formant> vowelA { { 800.0, 80.0 }, { 1200.0, 90.0 }, { 2500.0, 120.0 } };
-    const std::vector<Formant> vowelI { { 300.0, 60.0 }, { 2300.0, 100.0 }, { 3000.0, 150.0 } };
     const auto voice = test::concatenate (test::concatenate (test::makeVowel (150.0, 44100.0, 30000, vowelA),
                                                              test::makeWhiteNoise (9000, 0.2f, 5)),
                                           test::makeVowel (190.0, 44100.0, 40000, vowelI));
@@ -232,4 +220,5 @@ TEST (FrameFeatures, ComparingFramesAsTheyArriveGivesTheCurveOfAllSpectra)
     }
 }
 
+} // namespace
 } // namespace kaloret

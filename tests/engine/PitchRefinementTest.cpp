@@ -276,7 +276,7 @@ TEST (PitchRefinementTest, SibilantHarmonicsMarkTheEdgesOfUnvoicedSegments)
     EXPECT_EQ (std::count (edge.begin(), edge.end(), 9), 8);
 }
 
-TEST (PitchRefinementTest, FinishingRemovesShortRunsLeftByTheRangeCheck)
+TEST (PitchRefinementTest, FinishingStopsTheRangeCheckAtAProtectedFrame)
 {
     const int n = 200;
     PitchTrackState track (F, G, 800);
@@ -289,26 +289,51 @@ TEST (PitchRefinementTest, FinishingRemovesShortRunsLeftByTheRangeCheck)
         track.refinedLag[(size_t) i] = 200.0f;
     }
 
-    // Frames 90..99 are an octave off; frames 91 and 92 are protected, leaving the voiced
-    // run 91..92 between withdrawn frames: too short, it goes as well.
+    // Frames 90..109 are an octave off; 91..93 are clearly voiced.
     for (int i = 90; i < 110; ++i)
         track.trackLag[(size_t) i] = 400.0f;
-
-    for (int i = 80; i < 90; ++i)
-        track.trackLag[(size_t) i] = 200.0f;
 
     track.voicingScore[93] = 0.9f;
     track.voicingScore[92] = 0.9f;
     track.voicingScore[91] = 0.9f;
-    track.trackLag[90] = 400.0f;
-    track.voicingScore[90] = 0.8f;
 
     const auto result = finishPitchTrack (track, std::vector<float> ((size_t) n, 0.0f), 44100.0);
 
     // The walk back from 100 withdraws 99..94 and stops at 93; 90 stays voiced (the walk
-    // never got there), so 90..93 is a run of 4 and stays.
+    // never got there), so 0..93 stays one long voiced run.
     for (int i = 0; i < n; ++i)
         EXPECT_EQ (result.voicedFlags[(size_t) i], i < 94 || i >= 110) << i;
+}
+
+TEST (PitchRefinementTest, FinishingRemovesShortRunsLeftByTheRangeCheck)
+{
+    const int n = 200;
+    PitchTrackState track (F, G, 800);
+    prepareTrack (track, n, 200.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        track.voicedFlags[(size_t) i] = i < 80 || (i >= 90 && i < 100) || i >= 110;
+        track.voicingScore[(size_t) i] = 0.8f;
+        track.refinedLag[(size_t) i] = 200.0f;
+    }
+
+    // Between the gaps 80..89 and 100..109, frames 90..99 are an octave off and only 92
+    // is clearly voiced: the walks from both gaps stop there and leave it voiced alone.
+    for (int i = 90; i < 110; ++i)
+        track.trackLag[(size_t) i] = 400.0f;
+
+    track.voicingScore[92] = 0.9f;
+
+    std::vector<bool> checked = track.voicedFlags;
+    ASSERT_TRUE (applyRangeCheck (track.trackLag, track.voicingScore, checked, 44100.0, F));
+    ASSERT_TRUE (checked[92] && ! checked[91] && ! checked[93]);
+
+    // Finishing then drops that one-frame run.
+    const auto result = finishPitchTrack (track, std::vector<float> ((size_t) n, 0.0f), 44100.0);
+
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ (result.voicedFlags[(size_t) i], i < 80 || i >= 110) << i;
 }
 
 } // namespace

@@ -100,6 +100,15 @@ ClipAnalysis makeRequest (juce::AudioFormatReader& reader)
     return request;
 }
 
+/** A request that names a host source and its document controller, so the sink hears of it. */
+ClipAnalysis makeHostRequest (juce::AudioFormatReader& reader)
+{
+    auto request = makeRequest (reader);
+    request.araController = fakeController();
+    request.araSource = fakeSource();
+    return request;
+}
+
 //==============================================================================
 TEST (PitchTrackJobTest, AnalysisRateFollowsTheSourceRate)
 {
@@ -236,10 +245,7 @@ TEST (PitchTrackJobTest, AFinishedRunStoresTheWholeResultOnce)
     MemoryAudioReader reader ({ samples }, rate);
     ResultHolder holder;
     RecordingSink sink;
-    auto request = makeRequest (reader);
-    request.araController = fakeController();
-    request.araSource = fakeSource();
-    PitchTrackThreadJob job (request, &holder, &sink);
+    PitchTrackThreadJob job (makeHostRequest (reader), &holder, &sink);
     job.runJob();
 
     EXPECT_EQ (sink.started, 1);
@@ -322,10 +328,7 @@ TEST_P (PitchTrackJobStopTest, AStoppedRunStoresNothingAndCompletesOnce)
     MemoryAudioReader reader ({ makeVoicedTone (22050, 44100.0, 220.0) }, 44100.0);
     ResultHolder holder;
     RecordingSink sink;
-    auto request = makeRequest (reader);
-    request.araController = fakeController();
-    request.araSource = fakeSource();
-    PitchTrackThreadJob job (request, &holder, &sink);
+    PitchTrackThreadJob job (makeHostRequest (reader), &holder, &sink);
 
     if (c.stopAtProgress < 0.0)
     {

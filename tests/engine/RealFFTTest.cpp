@@ -1,6 +1,5 @@
 #include "engine/RealFFT.h"
 
-#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

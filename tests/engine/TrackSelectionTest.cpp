@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,22 @@ TEST (TrackSelectionTest, FramesAtMaxLagTakeTheMeanOfTheirNeighbours)
 }
 
 //==============================================================================
+TEST (TrackSelectionTest, AnchorsAreTheCurvesEndsAndItsPeaksAboveTheFloor)
+{
+    struct Case { const char* what; std::vector<float> change; std::set<int> anchors; };
+    const Case cases[] = {
+        { "empty curve: frame 0 alone", {}, { 0 } },
+        { "one value", { 0.5f }, { 0 } },
+        { "peaks above 0.005, ends always", { 0.0f, 0.01f, 0.0f, 0.004f, 0.0f, 0.006f, 0.002f }, { 0, 1, 5, 6 } },
+        { "0.005 itself is not above the floor", { 0.0f, 0.005f, 0.0f, 0.0051f, 0.0f }, { 0, 3, 4 } },
+        { "a plateau is no peak", { 0.0f, 0.02f, 0.02f, 0.0f, 0.0f }, { 0, 4 } },
+        { "high ends do not hide a peak between them", { 0.9f, 0.1f, 0.2f, 0.1f, 0.9f }, { 0, 2, 4 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (findAnchorFrames (c.change), c.anchors) << c.what;
+}
+
 TEST (TrackSelectionTest, ContinuityDeviationsUseTheClipEdgesAndVoicedFramesOnly)
 {
     const int n = 400;
@@ -340,6 +357,10 @@ TEST (TrackSelectionTest, SelectionOnHandBuiltFramesFollowsTheBestPaths)
     for (int i = 36; i < 39; ++i)
         clip.setVoicing (i, 0.9f);
 
+    // A rate that changes from frame to frame, so that its smoothing shows.
+    for (int i = 0; i < n; ++i)
+        clip.zeroCrossingRate[(size_t) i] = 0.02f * (float) (i % 7);
+
     PitchTrackState track (4096, 256, 800);
     std::set<int> anchors { 0, n - 2 };
     const auto originalRate = clip.zeroCrossingRate;
@@ -361,7 +382,10 @@ TEST (TrackSelectionTest, SelectionOnHandBuiltFramesFollowsTheBestPaths)
     EXPECT_FLOAT_EQ (track.trackLag[(size_t) n - 1], 100.0f);
 
     EXPECT_EQ (track.refinedLag, std::vector<float> ((size_t) n, -1.0f));
+    // The detector's zero-crossing rate is smoothed in place.
     EXPECT_EQ (clip.zeroCrossingRate.size(), originalRate.size());
+    EXPECT_NE (clip.zeroCrossingRate, originalRate);
+    EXPECT_EQ (clip.zeroCrossingRate, smoothZeroCrossingRate (originalRate));
     EXPECT_TRUE (track.silentFlags == std::vector<bool> ((size_t) n, false));
 }
 
