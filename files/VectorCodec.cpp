@@ -109,7 +109,7 @@ juce::int64 getRemainingBytes (juce::InputStream& input)
     return std::max<juce::int64> (0, total - input.getPosition());
 }
 
-bool readExactly (juce::InputStream& input, void* dest, size_t numBytes)
+size_t readUpTo (juce::InputStream& input, void* dest, size_t numBytes)
 {
     size_t done = 0;
 
@@ -119,12 +119,17 @@ bool readExactly (juce::InputStream& input, void* dest, size_t numBytes)
         const auto got = input.read (static_cast<char*> (dest) + done, chunk);
 
         if (got <= 0)
-            return false;
+            break;
 
         done += static_cast<size_t> (got);
     }
 
-    return true;
+    return done;
+}
+
+bool readExactly (juce::InputStream& input, void* dest, size_t numBytes)
+{
+    return readUpTo (input, dest, numBytes) == numBytes;
 }
 
 int getStoredNoteSize (int version) noexcept

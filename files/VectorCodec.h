@@ -26,6 +26,9 @@ namespace kaloret
 /** Bytes the stream can still deliver, or -1 when it does not know its length. */
 juce::int64 getRemainingBytes (juce::InputStream& input);
 
+/** Reads up to numBytes, looping over short reads; fewer come back only when the stream ends. */
+size_t readUpTo (juce::InputStream& input, void* dest, size_t numBytes);
+
 /** Reads exactly numBytes; false when the stream ends first. */
 bool readExactly (juce::InputStream& input, void* dest, size_t numBytes);
 
