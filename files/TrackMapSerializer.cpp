@@ -54,18 +54,16 @@ namespace
     bool readHarmonyRows (std::vector<HarmonyRow>& rows, StoredValueReader& in)
     {
         const auto numRows = in.readInt();
-        const auto remaining = getRemainingBytes (in.getStream());
 
         // Every row needs at least its own count.
-        if (in.hasFailed() || numRows < 0 || (remaining >= 0 && static_cast<std::int64_t> (numRows) * 4 > remaining))
+        if (in.hasFailed() || ! isCountPossible (in.getStream(), numRows, 4))
             return false;
 
         for (std::int32_t r = 0; r < numRows; ++r)
         {
             const auto numPairs = in.readInt();
-            const auto left = getRemainingBytes (in.getStream());
 
-            if (in.hasFailed() || numPairs < 0 || (left >= 0 && static_cast<std::int64_t> (numPairs) * 8 > left))
+            if (in.hasFailed() || ! isCountPossible (in.getStream(), numPairs, 8))
                 return false;
 
             HarmonyRow row;

@@ -517,6 +517,45 @@ TEST (ClipDataBlock, DuplicateClipIdsAndPlacementKeysKeepTheFirstEntry)
     EXPECT_EQ (target.model.placements.at (7)->start, 1.0);
 }
 
+TEST (ClipDataBlock, HarmonyRowCountsTheStreamCannotHoldAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t numRows, numPairs;
+    };
+
+    const Case cases[] = {
+        { "negative row count", -1, 0 },
+        { "more rows than bytes", std::numeric_limits<std::int32_t>::max(), 0 },
+        { "negative pair count", 1, -1 },
+        { "more pairs than bytes", 1, std::numeric_limits<std::int32_t>::max() },
+        { "two pairs, one present", 1, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryOutputStream out;
+        out.writeInt (0); // clips
+        out.writeInt (0); // placements
+        out.writeInt (0);
+        out.writeInt (c.numRows);
+        out.writeInt (c.numPairs);
+        out.writeFloat (0.5f);
+        out.writeFloat (1.5f);
+        out.writeDouble (120.0);
+        out.writeFloat (440.0f);
+
+        ModelFixture target;
+        target.model.tempo = 150.0;
+        const auto rowsBefore = target.model.committedHarmonyRows;
+        EXPECT_FALSE (readBlock (target.model, toBytes (out)));
+        EXPECT_EQ (target.model.committedHarmonyRows, rowsBefore);
+        EXPECT_EQ (target.model.tempo, 150.0);
+    }
+}
+
 TEST (ClipDataBlock, ADamagedBlockLeavesTheModelAsItWas)
 {
     ModelFixture source;
