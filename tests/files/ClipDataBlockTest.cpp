@@ -517,6 +517,31 @@ TEST (ClipDataBlock, DuplicateClipIdsAndPlacementKeysKeepTheFirstEntry)
     EXPECT_EQ (target.model.placements.at (7)->start, 1.0);
 }
 
+TEST (ClipDataBlock, APlacementKeepsItsStoredHostEndAndEndFrameAndRecomputesItsStartFrame)
+{
+    ModelFixture source;
+    source.addClip (0);
+    auto& written = source.addPlacement (0, 0, 1.0, 2.0, 0.1);
+    written.hostEnd = 2.5;
+    written.startFrame = 77;
+    written.endFrame = 10;
+
+    ModelFixture target;
+    ASSERT_TRUE (readBlock (target.model, writeBlock (source.model)));
+    const auto& read = *target.model.placements.at (0);
+    const auto& clip = *target.model.noteModels.at (0);
+
+    EXPECT_EQ (read.hostEnd, 2.5);
+    EXPECT_EQ (read.endFrame, 10);
+    EXPECT_EQ (read.startFrame, clip.findNearestFrame (0.1f));
+    EXPECT_NE (read.startFrame, 77);
+
+    // The end and source end follow from the frames, not from the stored values.
+    const auto end = 1.0 + (clip.frameTimes[10] - clip.frameTimes[(size_t) read.startFrame] + clip.timeOffset);
+    EXPECT_FLOAT_EQ ((float) read.end, (float) end);
+    EXPECT_FLOAT_EQ ((float) read.sourceEnd, (float) (read.end + 0.1 - 1.0 - clip.timeOffset));
+}
+
 TEST (ClipDataBlock, HarmonyRowCountsTheStreamCannotHoldAreRefused)
 {
     struct Case
