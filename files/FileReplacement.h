@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <memory>
 
 namespace kaloret

@@ -1,5 +1,7 @@
 #include "files/SerializationInputStream.h"
 
+#include "files/VectorCodec.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <cstring>
@@ -10,32 +12,12 @@ namespace kaloret
 namespace
 {
     constexpr int digestSize = 16;
-
-    /** Reads up to numBytes, looping over short reads; returns the number read. */
-    size_t readFully (juce::InputStream& source, void* dest, size_t numBytes)
-    {
-        size_t done = 0;
-
-        while (done < numBytes)
-        {
-            const auto chunk = static_cast<int> (juce::jmin<size_t> (numBytes - done, 1 << 30));
-            const auto got = source.read (static_cast<char*> (dest) + done, chunk);
-
-            if (got <= 0)
-                break;
-
-            done += static_cast<size_t> (got);
-        }
-
-        return done;
-    }
 }
 
 SerializationInputStream::SerializationInputStream (juce::InputStream& source)
 {
     char leading[4] = {};
-    const auto got = readFully (source, leading, sizeof (leading));
-    formatNumber = got == sizeof (leading) ? static_cast<int> (juce::ByteOrder::littleEndianInt (leading)) : 0;
+    formatNumber = readExactly (source, leading, sizeof (leading)) ? static_cast<int> (juce::ByteOrder::littleEndianInt (leading)) : 0;
 
     if (formatNumber != 2 && formatNumber != 4)
     {
@@ -49,7 +31,7 @@ SerializationInputStream::SerializationInputStream (juce::InputStream& source)
 
     char storedDigest[digestSize] = {};
 
-    if (formatNumber == 4 && readFully (source, storedDigest, sizeof (storedDigest)) != sizeof (storedDigest))
+    if (formatNumber == 4 && ! readExactly (source, storedDigest, sizeof (storedDigest)))
         damaged = true;
 
     readPayload (source);
@@ -92,7 +74,7 @@ void SerializationInputStream::readPayload (juce::InputStream& source)
     const auto remaining = juce::jmax<juce::int64> (0, total - source.getPosition());
     payload.setSize (static_cast<size_t> (remaining));
 
-    const auto got = readFully (source, payload.getData(), payload.getSize());
+    const auto got = readUpTo (source, payload.getData(), payload.getSize());
 
     if (got != payload.getSize())
     {

@@ -99,12 +99,4 @@ juce::String StoredValueReader::readString()
     return juce::String::fromUTF8 (bytes, numBytes);
 }
 
-bool StoredValueReader::check (bool ok) noexcept
-{
-    if (! ok)
-        failed = true;
-
-    return ok;
-}
-
 } // namespace kaloret

@@ -30,13 +30,7 @@ public:
     juce::String readString();
 
     //==============================================================================
-    /** Records damaged data found by a caller (a vector reader that refused its count). */
-    void markFailed() noexcept { failed = true; }
-
-    /** Records the result of a vector reader; returns it. */
-    bool check (bool ok) noexcept;
-
-    /** True once a read found the stream too short or a caller marked the data damaged. */
+    /** True once a read found the stream too short or a string damaged. */
     bool hasFailed() const noexcept { return failed; }
 
     /** The stream read from. */

@@ -20,7 +20,7 @@ namespace
         int placementId = 0;
         int clipId = 0;
         double start = 0.0, end = 0.0, hostEnd = 0.0, offset = 0.0, sourceEnd = 0.0, scale = 1.0;
-        int startFrame = 0, endFrame = 0;
+        int endFrame = 0;
         juce::String name;
     };
 
@@ -54,18 +54,16 @@ namespace
     bool readHarmonyRows (std::vector<HarmonyRow>& rows, StoredValueReader& in)
     {
         const auto numRows = in.readInt();
-        const auto remaining = getRemainingBytes (in.getStream());
 
         // Every row needs at least its own count.
-        if (in.hasFailed() || numRows < 0 || (remaining >= 0 && static_cast<std::int64_t> (numRows) * 4 > remaining))
+        if (in.hasFailed() || ! isCountPossible (in.getStream(), numRows, 4))
             return false;
 
         for (std::int32_t r = 0; r < numRows; ++r)
         {
             const auto numPairs = in.readInt();
-            const auto left = getRemainingBytes (in.getStream());
 
-            if (in.hasFailed() || numPairs < 0 || (left >= 0 && static_cast<std::int64_t> (numPairs) * 8 > left))
+            if (in.hasFailed() || ! isCountPossible (in.getStream(), numPairs, 8))
                 return false;
 
             HarmonyRow row;
@@ -169,7 +167,7 @@ bool TrackMapSerializer::read (EditModel& model, juce::InputStream& input, int v
         p.offset = in.readDouble();
         p.sourceEnd = in.readDouble();
         p.scale = in.readDouble();
-        p.startFrame = in.readInt();
+        in.readInt(); // the start frame, which follows from the offset
         p.endFrame = in.readInt();
         p.name = in.readString();
 
@@ -208,15 +206,11 @@ bool TrackMapSerializer::read (EditModel& model, juce::InputStream& input, int v
         if (model.placements.count (p.placementId) != 0 || model.removedPlacements.count (p.placementId) != 0)
             continue;
 
+        // The constructor takes the stored times; the start frame follows from the offset,
+        // and the end and source end from the frames and the stored host end.
         auto placement = std::make_unique<ClipPlacement> (&model, p.clipId, p.start, p.end, p.offset,
                                                           p.sourceEnd, p.scale, p.name);
-        placement->start = p.start;
-        placement->end = p.end;
         placement->hostEnd = p.hostEnd;
-        placement->offset = p.offset;
-        placement->sourceEnd = p.sourceEnd;
-        placement->scale = p.scale;
-        placement->startFrame = p.startFrame;
         placement->endFrame = p.endFrame;
         placement->updateFrameOffset();
         placement->updateLength();

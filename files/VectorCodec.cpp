@@ -36,16 +36,6 @@ namespace
         return true;
     }
 
-    /** False for a negative count or one whose elements cannot fit in what remains. */
-    bool isCountPossible (juce::InputStream& input, std::int32_t count, std::int64_t minElementBytes)
-    {
-        if (count < 0)
-            return false;
-
-        const auto remaining = getRemainingBytes (input);
-        return remaining < 0 || static_cast<std::int64_t> (count) * minElementBytes <= remaining;
-    }
-
     /** Reads a count and that many fixed-size elements, appending them; restores the vector
         when the stream ends early.
     */
@@ -109,7 +99,7 @@ juce::int64 getRemainingBytes (juce::InputStream& input)
     return std::max<juce::int64> (0, total - input.getPosition());
 }
 
-bool readExactly (juce::InputStream& input, void* dest, size_t numBytes)
+size_t readUpTo (juce::InputStream& input, void* dest, size_t numBytes)
 {
     size_t done = 0;
 
@@ -119,12 +109,26 @@ bool readExactly (juce::InputStream& input, void* dest, size_t numBytes)
         const auto got = input.read (static_cast<char*> (dest) + done, chunk);
 
         if (got <= 0)
-            return false;
+            break;
 
         done += static_cast<size_t> (got);
     }
 
-    return true;
+    return done;
+}
+
+bool readExactly (juce::InputStream& input, void* dest, size_t numBytes)
+{
+    return readUpTo (input, dest, numBytes) == numBytes;
+}
+
+bool isCountPossible (juce::InputStream& input, std::int32_t count, std::int64_t minElementBytes)
+{
+    if (count < 0)
+        return false;
+
+    const auto remaining = getRemainingBytes (input);
+    return remaining < 0 || static_cast<std::int64_t> (count) * minElementBytes <= remaining;
 }
 
 int getStoredNoteSize (int version) noexcept

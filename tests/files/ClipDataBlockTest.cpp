@@ -517,6 +517,70 @@ TEST (ClipDataBlock, DuplicateClipIdsAndPlacementKeysKeepTheFirstEntry)
     EXPECT_EQ (target.model.placements.at (7)->start, 1.0);
 }
 
+TEST (ClipDataBlock, APlacementKeepsItsStoredHostEndAndEndFrameAndRecomputesItsStartFrame)
+{
+    ModelFixture source;
+    source.addClip (0);
+    auto& written = source.addPlacement (0, 0, 1.0, 2.0, 0.1);
+    written.hostEnd = 2.5;
+    written.startFrame = 77;
+    written.endFrame = 10;
+
+    ModelFixture target;
+    ASSERT_TRUE (readBlock (target.model, writeBlock (source.model)));
+    const auto& read = *target.model.placements.at (0);
+    const auto& clip = *target.model.noteModels.at (0);
+
+    EXPECT_EQ (read.hostEnd, 2.5);
+    EXPECT_EQ (read.endFrame, 10);
+    EXPECT_EQ (read.startFrame, clip.findNearestFrame (0.1f));
+    EXPECT_NE (read.startFrame, 77);
+
+    // The end and source end follow from the frames, not from the stored values.
+    const auto end = 1.0 + (clip.frameTimes[10] - clip.frameTimes[(size_t) read.startFrame] + clip.timeOffset);
+    EXPECT_FLOAT_EQ ((float) read.end, (float) end);
+    EXPECT_FLOAT_EQ ((float) read.sourceEnd, (float) (read.end + 0.1 - 1.0 - clip.timeOffset));
+}
+
+TEST (ClipDataBlock, HarmonyRowCountsTheStreamCannotHoldAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t numRows, numPairs;
+    };
+
+    const Case cases[] = {
+        { "negative row count", -1, 0 },
+        { "more rows than bytes", std::numeric_limits<std::int32_t>::max(), 0 },
+        { "negative pair count", 1, -1 },
+        { "more pairs than bytes", 1, std::numeric_limits<std::int32_t>::max() },
+        { "two pairs, one present", 1, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryOutputStream out;
+        out.writeInt (0); // clips
+        out.writeInt (0); // placements
+        out.writeInt (0);
+        out.writeInt (c.numRows);
+        out.writeInt (c.numPairs);
+        out.writeFloat (0.5f);
+        out.writeFloat (1.5f);
+        out.writeDouble (120.0);
+        out.writeFloat (440.0f);
+
+        ModelFixture target;
+        target.model.tempo = 150.0;
+        const auto rowsBefore = target.model.committedHarmonyRows;
+        EXPECT_FALSE (readBlock (target.model, toBytes (out)));
+        EXPECT_EQ (target.model.committedHarmonyRows, rowsBefore);
+        EXPECT_EQ (target.model.tempo, 150.0);
+    }
+}
+
 TEST (ClipDataBlock, ADamagedBlockLeavesTheModelAsItWas)
 {
     ModelFixture source;

@@ -254,7 +254,7 @@ TEST (SerializationInputStream, CutOrCorruptContainersFailCleanly)
     SerializationInputStream in (source);
     EXPECT_TRUE (in.isDamaged());
     char buffer[64];
-    EXPECT_LE (in.read (buffer, sizeof (buffer)), 64);
+    EXPECT_EQ (in.read (buffer, sizeof (buffer)), 0) << "nothing comes out of a payload zlib refuses";
 }
 
 TEST (SerializationInputStream, AHeaderWithoutPayloadIsDamagedAndEmpty)

@@ -7,7 +7,6 @@
 #include "model/EditModel.h"
 #include "support/QuietDocument.h"
 
-#include <cmath>
 #include <iostream>
 
 namespace
