@@ -316,8 +316,8 @@ void EditModel::deleteNotes (std::map<int, std::set<int>> selection)
     if (records.empty())
         return;
 
-    // Redo sets the regions from a record's after-values and the first record wins, so every
-    // record carries the regions as they are after the whole step, not after its own placement.
+    // Redo sets the regions from one record's after-values, so every record carries the
+    // regions as they are after the whole step, not after its own placement.
     const auto regionsAfter = owner->getProcessingRegions();
     for (auto& record : records)
     {
