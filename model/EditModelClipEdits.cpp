@@ -3,6 +3,7 @@
 #include "model/TimeRanges.h"
 
 #include <algorithm>
+#include <memory>
 
 // Clip-level edits: an arriving clip landing over existing placements, and deleting notes by
 // cutting their time out of the placements that show them.
@@ -57,6 +58,18 @@ namespace
     juce::String placementName (int placementId)
     {
         return "Clip " + juce::String (placementId + 1);
+    }
+
+    /** A piece cut off a placement, from start to end on the time line and to sourceEnd in the
+        placement's clip time, showing a copy of the clip with every frame where it was. */
+    std::unique_ptr<ClipPlacement> makePiece (EditModel& model, const ClipPlacement& placement, double start,
+                                              double end, double sourceEnd, int pieceId)
+    {
+        const double scaledOffset = placement.getScaledOffset();
+        const auto copyId = copyClipForPiece (model, placement);
+        const double pieceOffset = (start - placement.start) + placement.offset - scaledOffset;
+        return std::make_unique<ClipPlacement> (&model, copyId, start, end, pieceOffset, sourceEnd - scaledOffset,
+                                                1.0, placementName (pieceId));
     }
 } // namespace
 
@@ -116,7 +129,6 @@ int EditModel::addTransferredClip (int clipId, double start, double end, double 
 
                 const double oldEnd = existing.end;
                 const double oldSourceEnd = existing.sourceEnd;
-                const double scaledOffset = existing.getScaledOffset();
                 existing.sourceEnd -= oldEnd - start;
                 existing.end = start;
                 existing.updateFramePosition();
@@ -125,10 +137,7 @@ int EditModel::addTransferredClip (int clipId, double start, double end, double 
                 change.valuesAfter.push_back (static_cast<float> (existing.end));
                 change.valuesAfter.push_back (static_cast<float> (existing.sourceEnd));
 
-                const auto copyId = copyClipForPiece (*this, existing);
-                const double pieceOffset = (end - existing.start) + existing.offset - scaledOffset;
-                auto piece = std::make_unique<ClipPlacement> (this, copyId, end, oldEnd, pieceOffset,
-                                                              oldSourceEnd - scaledOffset, 1.0, placementName (pieceId));
+                auto piece = makePiece (*this, existing, end, oldEnd, oldSourceEnd, pieceId);
                 change.valuesAfter.push_back (static_cast<float> (piece->start));
                 change.valuesAfter.push_back (static_cast<float> (piece->offset));
                 pieces.push_back ({ pieceId, id, std::move (piece) });
@@ -283,18 +292,13 @@ void EditModel::deleteNotes (std::map<int, std::set<int>> selection)
             placement->updateFramePosition();
             appendPlacementValues (change.valuesAfter, *placement);
 
-            const double scaledOffset = placement->getScaledOffset();
             auto previousEnd = t1;
             for (size_t i = 1; i < kept.size(); ++i)
             {
                 const auto u0 = placement->frameToTime (kept[i].first);
                 const auto u1 = placement->frameToTime (kept[i].second);
                 const auto pieceId = getNextPlacementId();
-                const auto copyId = copyClipForPiece (*this, *placement);
-                const double pieceOffset = (u0 - placement->start) + placement->offset - scaledOffset;
-                const double pieceSourceEnd = oldSourceEnd - (oldEnd - u1) - scaledOffset;
-                placements[pieceId] = std::make_unique<ClipPlacement> (this, copyId, u0, u1, pieceOffset, pieceSourceEnd,
-                                                                       1.0, placementName (pieceId));
+                placements[pieceId] = makePiece (*this, *placement, u0, u1, oldSourceEnd - (oldEnd - u1), pieceId);
                 change.intsAfter.push_back (pieceId);
                 owner->createRenderSlot (placementId, pieceId);
                 owner->subtractProcessingRange (previousEnd, u0, false);
