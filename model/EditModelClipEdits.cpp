@@ -55,6 +55,14 @@ namespace
         placement.updateFrameOffset();
     }
 
+    /** Moves a placement's end to a time-line time, its source end along with it. */
+    void moveEndToTime (ClipPlacement& placement, double newEndTime)
+    {
+        placement.sourceEnd -= placement.end - newEndTime;
+        placement.end = newEndTime;
+        placement.updateFramePosition();
+    }
+
     juce::String placementName (int placementId)
     {
         return "Clip " + juce::String (placementId + 1);
@@ -129,9 +137,7 @@ int EditModel::addTransferredClip (int clipId, double start, double end, double 
 
                 const double oldEnd = existing.end;
                 const double oldSourceEnd = existing.sourceEnd;
-                existing.sourceEnd -= oldEnd - start;
-                existing.end = start;
-                existing.updateFramePosition();
+                moveEndToTime (existing, start);
                 owner->updateClipEngine (id);
 
                 change.valuesAfter.push_back (static_cast<float> (existing.end));
@@ -148,16 +154,9 @@ int EditModel::addTransferredClip (int clipId, double start, double end, double 
                 appendPlacementValues (change.valuesBefore, existing);
 
                 if (start <= existing.start)
-                {
                     moveStartToTime (existing, end);
-                }
                 else
-                {
-                    const double oldEnd = existing.end;
-                    existing.end = start;
-                    existing.sourceEnd -= oldEnd - start;
-                    existing.updateFramePosition();
-                }
+                    moveEndToTime (existing, start);
                 owner->updateClipEngine (id);
                 appendPlacementValues (change.valuesAfter, existing);
             }
@@ -287,9 +286,7 @@ void EditModel::deleteNotes (std::map<int, std::set<int>> selection)
             moveStartToTime (*placement, t0);
 
             const auto t1 = placement->frameToTime (kept.front().second);
-            placement->sourceEnd -= oldEnd - t1;
-            placement->end = t1;
-            placement->updateFramePosition();
+            moveEndToTime (*placement, t1);
             appendPlacementValues (change.valuesAfter, *placement);
 
             auto previousEnd = t1;
