@@ -3,6 +3,7 @@
 #include "model/TimeRanges.h"
 
 #include <algorithm>
+#include <memory>
 
 // Clip-level edits: an arriving clip landing over existing placements, and deleting notes by
 // cutting their time out of the placements that show them.
@@ -54,9 +55,29 @@ namespace
         placement.updateFrameOffset();
     }
 
+    /** Moves a placement's end to a time-line time, its source end along with it. */
+    void moveEndToTime (ClipPlacement& placement, double newEndTime)
+    {
+        placement.sourceEnd -= placement.end - newEndTime;
+        placement.end = newEndTime;
+        placement.updateFramePosition();
+    }
+
     juce::String placementName (int placementId)
     {
         return "Clip " + juce::String (placementId + 1);
+    }
+
+    /** A piece cut off a placement, from start to end on the time line and to sourceEnd in the
+        placement's clip time, showing a copy of the clip with every frame where it was. */
+    std::unique_ptr<ClipPlacement> makePiece (EditModel& model, const ClipPlacement& placement, double start,
+                                              double end, double sourceEnd, int pieceId)
+    {
+        const double scaledOffset = placement.getScaledOffset();
+        const auto copyId = copyClipForPiece (model, placement);
+        const double pieceOffset = (start - placement.start) + placement.offset - scaledOffset;
+        return std::make_unique<ClipPlacement> (&model, copyId, start, end, pieceOffset, sourceEnd - scaledOffset,
+                                                1.0, placementName (pieceId));
     }
 } // namespace
 
@@ -116,19 +137,13 @@ int EditModel::addTransferredClip (int clipId, double start, double end, double 
 
                 const double oldEnd = existing.end;
                 const double oldSourceEnd = existing.sourceEnd;
-                const double scaledOffset = existing.getScaledOffset();
-                existing.sourceEnd -= oldEnd - start;
-                existing.end = start;
-                existing.updateFramePosition();
+                moveEndToTime (existing, start);
                 owner->updateClipEngine (id);
 
                 change.valuesAfter.push_back (static_cast<float> (existing.end));
                 change.valuesAfter.push_back (static_cast<float> (existing.sourceEnd));
 
-                const auto copyId = copyClipForPiece (*this, existing);
-                const double pieceOffset = (end - existing.start) + existing.offset - scaledOffset;
-                auto piece = std::make_unique<ClipPlacement> (this, copyId, end, oldEnd, pieceOffset,
-                                                              oldSourceEnd - scaledOffset, 1.0, placementName (pieceId));
+                auto piece = makePiece (*this, existing, end, oldEnd, oldSourceEnd, pieceId);
                 change.valuesAfter.push_back (static_cast<float> (piece->start));
                 change.valuesAfter.push_back (static_cast<float> (piece->offset));
                 pieces.push_back ({ pieceId, id, std::move (piece) });
@@ -139,16 +154,9 @@ int EditModel::addTransferredClip (int clipId, double start, double end, double 
                 appendPlacementValues (change.valuesBefore, existing);
 
                 if (start <= existing.start)
-                {
                     moveStartToTime (existing, end);
-                }
                 else
-                {
-                    const double oldEnd = existing.end;
-                    existing.end = start;
-                    existing.sourceEnd -= oldEnd - start;
-                    existing.updateFramePosition();
-                }
+                    moveEndToTime (existing, start);
                 owner->updateClipEngine (id);
                 appendPlacementValues (change.valuesAfter, existing);
             }
@@ -278,23 +286,16 @@ void EditModel::deleteNotes (std::map<int, std::set<int>> selection)
             moveStartToTime (*placement, t0);
 
             const auto t1 = placement->frameToTime (kept.front().second);
-            placement->sourceEnd -= oldEnd - t1;
-            placement->end = t1;
-            placement->updateFramePosition();
+            moveEndToTime (*placement, t1);
             appendPlacementValues (change.valuesAfter, *placement);
 
-            const double scaledOffset = placement->getScaledOffset();
             auto previousEnd = t1;
             for (size_t i = 1; i < kept.size(); ++i)
             {
                 const auto u0 = placement->frameToTime (kept[i].first);
                 const auto u1 = placement->frameToTime (kept[i].second);
                 const auto pieceId = getNextPlacementId();
-                const auto copyId = copyClipForPiece (*this, *placement);
-                const double pieceOffset = (u0 - placement->start) + placement->offset - scaledOffset;
-                const double pieceSourceEnd = oldSourceEnd - (oldEnd - u1) - scaledOffset;
-                placements[pieceId] = std::make_unique<ClipPlacement> (this, copyId, u0, u1, pieceOffset, pieceSourceEnd,
-                                                                       1.0, placementName (pieceId));
+                placements[pieceId] = makePiece (*this, *placement, u0, u1, oldSourceEnd - (oldEnd - u1), pieceId);
                 change.intsAfter.push_back (pieceId);
                 owner->createRenderSlot (placementId, pieceId);
                 owner->subtractProcessingRange (previousEnd, u0, false);
@@ -316,8 +317,8 @@ void EditModel::deleteNotes (std::map<int, std::set<int>> selection)
     if (records.empty())
         return;
 
-    // Redo sets the regions from a record's after-values and the first record wins, so every
-    // record carries the regions as they are after the whole step, not after its own placement.
+    // Redo sets the regions from one record's after-values, so every record carries the
+    // regions as they are after the whole step, not after its own placement.
     const auto regionsAfter = owner->getProcessingRegions();
     for (auto& record : records)
     {

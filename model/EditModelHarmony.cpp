@@ -1,5 +1,7 @@
 #include "model/EditModel.h"
 
+#include "model/TimeRanges.h"
+
 // The harmony-timeline rows of the edit model.
 
 namespace kaloret
@@ -47,16 +49,10 @@ void EditModel::setHarmonyRow (int row, bool record)
 
 std::vector<float> EditModel::getHarmonyRow (int row) const
 {
-    std::vector<float> flat;
     if (row < 0 || static_cast<size_t> (row) >= committedHarmonyRows.size())
-        return flat;
+        return {};
 
-    for (const auto& range : committedHarmonyRows[static_cast<size_t> (row)])
-    {
-        flat.push_back (range.first);
-        flat.push_back (range.second);
-    }
-    return flat;
+    return TimeRanges::flatten (committedHarmonyRows[static_cast<size_t> (row)]);
 }
 
 } // namespace kaloret

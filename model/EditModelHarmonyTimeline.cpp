@@ -59,16 +59,7 @@ namespace
 
 void EditModel::clearHarmonyRow (int row)
 {
-    if (! isRowOf (*this, row))
-        return;
-
-    auto record = makeHarmonyTimelineRecord (*this, row, -1.0f, -1.0f);
-    {
-        const juce::ScopedLock harmonyLock (owner->getHarmonyLock());
-        harmonyRows[static_cast<size_t> (row)].clear();
-        committedHarmonyRows[static_cast<size_t> (row)].clear();
-    }
-    addUndoStep ({ record }, -1);
+    editRow (*this, row, -1.0f, -1.0f, true, [] (HarmonyRow& ranges) { ranges.clear(); });
 }
 
 void EditModel::editHarmonyTimeline (int row, float start, float end, bool commit)

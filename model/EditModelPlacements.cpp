@@ -2,11 +2,42 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
+#include <vector>
 
 // The clip and placement operations of the edit model.
 
 namespace kaloret
 {
+
+namespace
+{
+    using PlacementMap = std::map<int, std::unique_ptr<ClipPlacement>>;
+
+    /** Moves a placement between the active and the archived map; an id that is not in the
+        first map changes nothing. */
+    void movePlacement (PlacementMap& from, PlacementMap& to, int placementId)
+    {
+        auto entry = from.find (placementId);
+        if (entry == from.end())
+            return;
+
+        to[placementId] = std::move (entry->second);
+        from.erase (entry);
+    }
+
+    /** The ids of the active placements that show a clip, gathered before the document is
+        called, since it may change the map. */
+    std::vector<int> placementsShowing (const PlacementMap& placements, int clipId)
+    {
+        std::vector<int> ids;
+        for (const auto& entry : placements)
+            if (entry.second->clipId == clipId)
+                ids.push_back (entry.first);
+        return ids;
+    }
+} // namespace
 
 int EditModel::getNextClipId() const
 {
@@ -75,22 +106,12 @@ void EditModel::setClipPlacement (int placementId, double start, double hostEnd,
 
 void EditModel::archivePlacement (int placementId)
 {
-    auto entry = placements.find (placementId);
-    if (entry == placements.end())
-        return;
-
-    removedPlacements[placementId] = std::move (entry->second);
-    placements.erase (entry);
+    movePlacement (placements, removedPlacements, placementId);
 }
 
 void EditModel::restorePlacement (int placementId)
 {
-    auto entry = removedPlacements.find (placementId);
-    if (entry == removedPlacements.end())
-        return;
-
-    placements[placementId] = std::move (entry->second);
-    removedPlacements.erase (entry);
+    movePlacement (removedPlacements, placements, placementId);
 }
 
 void EditModel::removeClip (int placementId)
@@ -143,12 +164,7 @@ void EditModel::removeClipModel (int clipId)
         }
     }
 
-    std::vector<int> shownBy;
-    for (const auto& entry : placements)
-        if (entry.second->clipId == clipId)
-            shownBy.push_back (entry.first);
-
-    for (const auto placementId : shownBy)
+    for (const auto placementId : placementsShowing (placements, clipId))
         owner->removeClip (placementId);
 
     updateMaxAmplitude();
@@ -162,12 +178,7 @@ bool EditModel::hasClipWithId (int clipId) const
 
 void EditModel::refreshPlacementsOfClip (int clipId)
 {
-    std::vector<int> shownBy;
-    for (const auto& entry : placements)
-        if (entry.second->clipId == clipId)
-            shownBy.push_back (entry.first);
-
-    for (const auto placementId : shownBy)
+    for (const auto placementId : placementsShowing (placements, clipId))
     {
         if (auto* placement = findPlacement (placementId))
         {

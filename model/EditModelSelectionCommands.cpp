@@ -9,7 +9,7 @@ void EditModel::applyNoteFormants (SelectionMap selection, float semitones, bool
 
     for (const auto& entry : selection)
         if (auto* clip = findNoteModel (entry.first))
-            records.push_back (clip->makeFormantEdit (std::set<int> (entry.second), semitones, commit));
+            records.push_back (clip->makeFormantEdit (entry.second, semitones, commit));
 
     if (commit && ! records.empty())
         addUndoStep (std::move (records), placementId);

@@ -36,7 +36,7 @@ namespace
 
         for (const auto& entry : selection)
             if (auto* clip = model.findNoteModel (entry.first))
-                for (auto& record : build (*clip, std::set<int> (entry.second)))
+                for (auto& record : build (*clip, entry.second))
                     records.push_back (std::move (record));
 
         addStepAfterHeader (model, std::move (records), placementId);
@@ -50,7 +50,7 @@ namespace
 
         for (const auto& entry : selection)
             if (auto* clip = model.findNoteModel (entry.first))
-                records.push_back (build (*clip, std::set<int> (entry.second)));
+                records.push_back (build (*clip, entry.second));
 
         if (! records.empty())
             model.addUndoStep (std::move (records), placementId);

@@ -24,8 +24,7 @@ void moveProcessingRegionEdge (ProcessingRegionList& regions, int index, bool ed
 void mergeOverlappingRegions (ProcessingRegionList& regions)
 {
     // Sorting first also joins regions that a dragged edge carried past a neighbour.
-    std::stable_sort (regions.begin(), regions.end(),
-                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+    TimeRanges::sortByStart (regions);
 
     ProcessingRegionList merged;
     merged.reserve (regions.size());

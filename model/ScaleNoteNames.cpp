@@ -9,12 +9,6 @@ namespace kaloret
 
 namespace
 {
-    int positiveModulo (int value, int divisor)
-    {
-        const auto r = value % divisor;
-        return r < 0 ? r + divisor : r;
-    }
-
     bool isValidKeyCode (int keyCode)
     {
         return keyLetterIndex.find (keyCode) != keyLetterIndex.end();
@@ -49,9 +43,9 @@ std::vector<juce::String> buildScaleNoteNames (int keyCode, int scaleIndex, int 
             const auto degree = scale.degrees[j];
             const auto natural = naturalPitchClasses[(size_t) ((letter + degree - 1) % 7)];
             auto name = baseTable[(size_t) natural];
-            const auto pc = positiveModulo (degreeSemitones.at (degree) + scale.alterations[j] + root, 12);
+            const auto pc = juce::negativeAwareModulo (degreeSemitones.at (degree) + scale.alterations[j] + root, 12);
 
-            switch (positiveModulo (pc - natural, 12))
+            switch (juce::negativeAwareModulo (pc - natural, 12))
             {
                 case 1:  name << "#";  ++sharps; break;
                 case 2:  name << "##"; ++sharps; break;
@@ -67,7 +61,6 @@ std::vector<juce::String> buildScaleNoteNames (int keyCode, int scaleIndex, int 
         {
             otherTable = &flatTable;
             respell = true;
-            preferSharps = false;
         }
         else if (sharpNoteNames[(size_t) keyCode].containsChar ('#'))
         {
@@ -85,7 +78,7 @@ std::vector<juce::String> buildScaleNoteNames (int keyCode, int scaleIndex, int 
     for (auto note = (juce::int64) firstNote; note <= lastNote; ++note)
     {
         const auto n = (int) note;
-        const auto pc = positiveModulo (n, 12);
+        const auto pc = juce::negativeAwareModulo (n, 12);
         const auto found = scaleNames.find (pc);
         auto name = found != scaleNames.end() ? found->second : (*otherTable)[(size_t) pc];
 

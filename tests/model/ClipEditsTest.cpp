@@ -380,7 +380,8 @@ TEST (DeleteNotes, TwoPlacementsMakeOneStepWhoseRecordsHoldTheFinalRegions)
 
     const Ranges regionsAfter { { 1.0f, 1.8f }, { 2.2f, 3.0f }, { 5.0f, 5.8f }, { 6.2f, 7.0f } };
     expectRegions (fixture.document, regionsAfter);
-    // Undo takes the regions from the first record, redo from the first record too.
+    // Undo takes the regions before from the first record; redo may take the regions after
+    // from any record.
     expectValues (Values (records[0].valuesBefore.begin() + 4, records[0].valuesBefore.end()), { 1, 3, 5, 7 }, "first before");
     for (const auto& record : records)
         expectValues (Values (record.valuesAfter.begin() + 4, record.valuesAfter.end()), TimeRanges::flatten (regionsAfter),

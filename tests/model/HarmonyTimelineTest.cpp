@@ -11,6 +11,7 @@ namespace
     struct RowCase
     {
         const char* name;
+        bool add; // editHarmonyTimeline, else removeHarmonyRange
         HarmonyRow before;
         TimeRange range;
         HarmonyRow after;
@@ -42,16 +43,19 @@ namespace
 } // namespace
 
 //==============================================================================
-class HarmonyAdd : public testing::TestWithParam<RowCase>
+class HarmonyRowEdit : public testing::TestWithParam<RowCase>
 {
 };
 
-TEST_P (HarmonyAdd, CommittedAddGivesTheRowAndOneRecord)
+TEST_P (HarmonyRowEdit, CommittedEditGivesTheRowAndOneRecord)
 {
     const auto& c = GetParam();
     RowFixture fixture (c.before);
 
-    fixture.model.editHarmonyTimeline (0, c.range.first, c.range.second, true);
+    if (c.add)
+        fixture.model.editHarmonyTimeline (0, c.range.first, c.range.second, true);
+    else
+        fixture.model.removeHarmonyRange (0, c.range.first, c.range.second, true);
 
     EXPECT_EQ (fixture.model.committedHarmonyRows[0], c.after);
     EXPECT_EQ (fixture.model.harmonyRows[0], c.after);
@@ -69,51 +73,23 @@ TEST_P (HarmonyAdd, CommittedAddGivesTheRowAndOneRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Cases, HarmonyAdd,
+    Cases, HarmonyRowEdit,
     testing::Values (
         // Only neighbours in list order merge: a range meeting an earlier one but not the
         // last stays beside it.
-        RowCase { "KeptSideBySide", { { 0, 1 }, { 5, 6 } }, { 0.5f, 2 }, { { 0, 1 }, { 0.5f, 2 }, { 5, 6 } } },
-        RowCase { "Merged", { { 0, 1 }, { 5, 6 } }, { 5.5f, 8 }, { { 0, 1 }, { 5, 8 } } },
-        RowCase { "JoinedByTouching", { { 0, 1 }, { 5, 6 } }, { 1, 5 }, { { 0, 6 } } },
-        RowCase { "Apart", { { 0, 1 } }, { 3, 4 }, { { 0, 1 }, { 3, 4 } } },
-        RowCase { "IntoEmptyRow", {}, { 2, 3 }, { { 2, 3 } } },
-        RowCase { "SortedIn", { { 5, 6 } }, { 1, 2 }, { { 1, 2 }, { 5, 6 } } }),
-    caseName);
-
-//==============================================================================
-class HarmonySubtract : public testing::TestWithParam<RowCase>
-{
-};
-
-TEST_P (HarmonySubtract, CommittedSubtractGivesTheRowAndOneRecord)
-{
-    const auto& c = GetParam();
-    RowFixture fixture (c.before);
-
-    fixture.model.removeHarmonyRange (0, c.range.first, c.range.second, true);
-
-    EXPECT_EQ (fixture.model.committedHarmonyRows[0], c.after);
-    EXPECT_EQ (fixture.model.harmonyRows[0], c.after);
-
-    const auto& record = onlyRecordOf (fixture.model);
-    EXPECT_EQ (record.type, harmonyTimeline);
-    EXPECT_EQ (record.auxBefore, c.range.first);
-    EXPECT_EQ (record.auxAfter, c.range.second);
-    EXPECT_EQ (record.valuesBefore, TimeRanges::flatten (c.before));
-    EXPECT_EQ (record.valuesAfter, TimeRanges::flatten (c.after));
-}
-
-INSTANTIATE_TEST_SUITE_P (
-    Cases, HarmonySubtract,
-    testing::Values (
-        RowCase { "Inside", { { 0, 10 } }, { 2, 3 }, { { 0, 2 }, { 3, 10 } } },
-        RowCase { "WholeRange", { { 0, 10 } }, { 0, 10 }, {} },
-        RowCase { "TouchingChangesNothing", { { 0, 10 } }, { 10, 12 }, { { 0, 10 } } },
+        RowCase { "AddKeptSideBySide", true, { { 0, 1 }, { 5, 6 } }, { 0.5f, 2 }, { { 0, 1 }, { 0.5f, 2 }, { 5, 6 } } },
+        RowCase { "AddMerged", true, { { 0, 1 }, { 5, 6 } }, { 5.5f, 8 }, { { 0, 1 }, { 5, 8 } } },
+        RowCase { "AddJoinedByTouching", true, { { 0, 1 }, { 5, 6 } }, { 1, 5 }, { { 0, 6 } } },
+        RowCase { "AddApart", true, { { 0, 1 } }, { 3, 4 }, { { 0, 1 }, { 3, 4 } } },
+        RowCase { "AddIntoEmptyRow", true, {}, { 2, 3 }, { { 2, 3 } } },
+        RowCase { "AddSortedIn", true, { { 5, 6 } }, { 1, 2 }, { { 1, 2 }, { 5, 6 } } },
+        RowCase { "CutInside", false, { { 0, 10 } }, { 2, 3 }, { { 0, 2 }, { 3, 10 } } },
+        RowCase { "CutWholeRange", false, { { 0, 10 } }, { 0, 10 }, {} },
+        RowCase { "CutTouchingChangesNothing", false, { { 0, 10 } }, { 10, 12 }, { { 0, 10 } } },
         // Unlike the processing regions, a harmony row keeps short pieces.
-        RowCase { "ShortPieceKept", { { 0, 2 } }, { 1.0f, 1.97f }, { { 0, 1.0f }, { 1.97f, 2 } } },
-        RowCase { "CutsTheEnds", { { 0, 2 }, { 4, 6 } }, { 1, 5 }, { { 0, 1 }, { 5, 6 } } },
-        RowCase { "SplitPieceSortedIn", { { 0, 10 }, { 11, 12 } }, { 2, 3 }, { { 0, 2 }, { 3, 10 }, { 11, 12 } } }),
+        RowCase { "CutShortPieceKept", false, { { 0, 2 } }, { 1.0f, 1.97f }, { { 0, 1.0f }, { 1.97f, 2 } } },
+        RowCase { "CutTheEnds", false, { { 0, 2 }, { 4, 6 } }, { 1, 5 }, { { 0, 1 }, { 5, 6 } } },
+        RowCase { "CutSplitPieceSortedIn", false, { { 0, 10 }, { 11, 12 } }, { 2, 3 }, { { 0, 2 }, { 3, 10 }, { 11, 12 } } }),
     caseName);
 
 //==============================================================================

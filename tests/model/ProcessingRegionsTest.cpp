@@ -39,35 +39,21 @@ namespace
 } // namespace
 
 //==============================================================================
-class RegionMerge : public testing::TestWithParam<RegionCase>
+TEST (ProcessingRegions, MergingMergesTheWorkingRegionsOnly)
 {
-};
-
-TEST_P (RegionMerge, MergesOverlappingNeighboursAndSorts)
-{
+    // The merge itself is checked case by case in ProcessingRegionMerge.
     ModelFixture fixture;
     auto& document = fixture.document;
-    setRegions (document, GetParam().before);
+    const Ranges before { { 5, 6 }, { 0, 10 }, { 12, 13 }, { 1, 2 } };
+    setRegions (document, before);
 
     mergeProcessingRegions (document);
 
-    expectRanges (document.workingProcessingRegions, GetParam().after, "working");
+    expectRanges (document.workingProcessingRegions, { { 0, 10 }, { 12, 13 } }, "working");
     // Merging alone does not commit: the caller decides when the edit is done.
-    expectRanges (document.processingRegions, GetParam().before, "committed");
+    expectRanges (document.processingRegions, before, "committed");
     EXPECT_EQ (document.regionWritesWithoutLock, 0);
 }
-
-INSTANTIATE_TEST_SUITE_P (
-    Cases, RegionMerge,
-    testing::Values (RegionCase { "Overlapping", { { 0, 1 }, { 0.5f, 2 }, { 3, 4 } }, {}, { { 0, 2 }, { 3, 4 } } },
-                     RegionCase { "Touching", { { 0, 1 }, { 1, 2 } }, {}, { { 0, 2 } } },
-                     RegionCase { "Chain", { { 0, 1 }, { 0.5f, 2 }, { 1.5f, 3 } }, {}, { { 0, 3 } } },
-                     RegionCase { "Contained", { { 0, 5 }, { 1, 2 } }, {}, { { 0, 5 } } },
-                     // Comparing neighbours alone would leave (5, 6) overlapping (0, 10).
-                     RegionCase { "ContainsSeveral", { { 0, 10 }, { 1, 2 }, { 5, 6 } }, {}, { { 0, 10 } } },
-                     RegionCase { "ApartAndUnsorted", { { 3, 4 }, { 0, 1 } }, {}, { { 0, 1 }, { 3, 4 } } },
-                     RegionCase { "Empty", {}, {}, {} }),
-    caseName);
 
 //==============================================================================
 TEST (ProcessingRegions, AddingARangeMergesCommitsAndRepaints)

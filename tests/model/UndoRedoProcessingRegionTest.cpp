@@ -62,6 +62,10 @@ TEST (ProcessingRegionMerge, JoinsEveryOverlapAfterSorting)
         { "apart", { { 0, 1 }, { 2, 3 } }, { { 0, 1 }, { 2, 3 } } },
         { "touching", { { 0, 1 }, { 1, 3 } }, { { 0, 3 } } },
         { "overlapping", { { 0, 2 }, { 1, 3 }, { 5, 6 } }, { { 0, 3 }, { 5, 6 } } },
+        { "a chain", { { 0, 1 }, { 0.5f, 2 }, { 1.5f, 3 } }, { { 0, 3 } } },
+        { "contained", { { 0, 5 }, { 1, 2 } }, { { 0, 5 } } },
+        // Comparing neighbours alone would leave (5, 6) overlapping (0, 10).
+        { "containing several", { { 0, 10 }, { 1, 2 }, { 5, 6 } }, { { 0, 10 } } },
         { "an end dragged over two", { { 0, 4.5f }, { 2, 3 }, { 4, 5 } }, { { 0, 5 } } },
         { "a start dragged before its neighbour", { { 1, 2 }, { 4, 5 }, { 0.5f, 6 } }, { { 0.5f, 6 } } },
         { "unsorted apart", { { 4, 5 }, { 0, 1 } }, { { 0, 1 }, { 4, 5 } } },
