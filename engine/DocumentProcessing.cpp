@@ -34,6 +34,22 @@ namespace
             slot.outputFifo.writeBlock (source, start, written, stamp);
         return written;
     }
+
+    // The audio thread posts seeks under the slot's own lock; the processing step reads and
+    // clears them under it too.
+    bool isSeekPending (RenderTrackSlot& slot)
+    {
+        const juce::ScopedLock locked (slot.lock);
+        return slot.seekRequest.pending;
+    }
+
+    SlotSeekRequest takeSeekRequest (RenderTrackSlot& slot)
+    {
+        const juce::ScopedLock locked (slot.lock);
+        const auto request = slot.seekRequest;
+        slot.seekRequest.pending = false;
+        return request;
+    }
 }
 
 //==============================================================================
@@ -83,10 +99,8 @@ int DocumentCore::runProcessingStep()
     {
         auto& slot = *slotPointer;
 
-        if (slot.seekRequest.pending)
+        if (const auto request = takeSeekRequest (slot); request.pending)
         {
-            const auto request = slot.seekRequest;
-            slot.seekRequest.pending = false;
             setSourcePlayPosition (request.hostObject, request.placementId, request.position, request.drain,
                                    request.keepTail, request.updateCursor);
         }
@@ -140,7 +154,7 @@ int DocumentCore::runProcessingStep()
     }
 
     for (auto& [placementId, slotPointer] : renderSlots)
-        if (slotPointer->seekRequest.pending)
+        if (isSeekPending (*slotPointer))
             return 0;
 
     return (int) std::lround (wait * 1000.0);
@@ -188,7 +202,7 @@ bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
     int count = slot.hopSize;
     renderTrackBlock (slot, placementId, realtimeRendering, buffer, count);
     slotBlockRendered (slot, placementId);
-    if (slot.seekRequest.pending)
+    if (isSeekPending (slot))
         return false;
 
     if (playSynthSound.load() || playClickSound.load())
@@ -347,12 +361,12 @@ void DocumentCore::renderTrackBlock (RenderTrackSlot& slot, int placementId, boo
             first = false;
             slot.sourceRenderPos += hop;
 
-            if (slot.seekRequest.pending)
+            if (isSeekPending (slot))
                 return;
         }
     }
 
-    if (slot.seekRequest.pending)
+    if (isSeekPending (slot))
         return;
 
     renderOne (false, false);
