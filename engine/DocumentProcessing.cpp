@@ -2,7 +2,6 @@
 
 #include "engine/HopRenderFunctions.h"
 #include "engine/SecondChannelThreadJob.h"
-#include "engine/Windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -428,13 +427,12 @@ void DocumentCore::renderBypassBlock (RenderTrackSlot& slot, int placementId, bo
     }
 
     const int t = std::clamp ((int) std::lround ((double) slot.sourceRenderPos / hop), 0, numFrames - 1);
-    int fftSize = (int) juce::nextPowerOfTwo (std::max (1, outHop));
-    fftSize = fftSize < hop ? hop : std::min (fftSize, highRate ? 2048 : 1024);
+    const int fftSize = hopBlockLength (outHop, hop, highRate);
 
     const bool stereo = model->isStereo && multiChannel;
     const float* mainInput = bypassFrame.getReadPointer (stereo ? 1 : 0);
     const float fundamental = model->fundamentalBins[(size_t) t];
-    const bool voiced = (size_t) t < model->voicedFlags.size() && model->voicedFlags[(size_t) t];
+    const bool voiced = valueAt (model->voicedFlags, t, false);
     const float stretch = (float) outHop / (float) hop;
     const float rateRatio = model->getInternalRateRatio();
 
