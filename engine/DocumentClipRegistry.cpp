@@ -75,6 +75,13 @@ std::vector<float> DocumentCore::getProcessingRegionsFlat() const
 }
 
 //==============================================================================
+void DocumentCore::registerHostObject (const void* object, int id, const juce::String& name)
+{
+    araObjectClipIds.emplace (object, id);
+    clipAraObjects.emplace (id, object);
+    araObjectNames.emplace (object, name);
+}
+
 bool DocumentCore::openAudioFile (const juce::File& file)
 {
     if (formatManager.getNumKnownFormats() == 0)
@@ -124,9 +131,7 @@ int DocumentCore::addAnalysedClip (const ClipAnalysis& analysis, const void* hos
     if (hostObject != nullptr && trackRegistry != nullptr)
         trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id));
 
-    araObjectClipIds.emplace (hostObject, id);
-    clipAraObjects.emplace (id, hostObject);
-    araObjectNames.emplace (hostObject, name);
+    registerHostObject (hostObject, id, name);
 
     if (clipKeyIds.count (analysis.clipKey) == 0)
         clipKeyIds[key] = id;
@@ -242,9 +247,7 @@ void DocumentCore::restoreClipsFromArchive (const void* hostObject, const juce::
     {
         if (trackRegistry != nullptr)
             trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id));
-        araObjectClipIds.emplace (hostObject, id);
-        clipAraObjects.emplace (id, hostObject);
-        araObjectNames.emplace (hostObject, name);
+        registerHostObject (hostObject, id, name);
     }
 }
 
@@ -271,9 +274,7 @@ int DocumentCore::addHostClip (const void* sourceObject, const void* trackObject
     if (newObject != nullptr)
     {
         trackRegistry->add (newObject, this, hostTrackObject, editModel.findNoteModel (id));
-        araObjectClipIds.emplace (newObject, id);
-        clipAraObjects.emplace (id, newObject);
-        araObjectNames.emplace (newObject, name);
+        registerHostObject (newObject, id, name);
     }
 
     triggerAsyncUpdate();

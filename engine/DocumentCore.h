@@ -525,6 +525,10 @@ private:
     /** Undoes (or with forward redoes) count steps, applying what lives outside the model. */
     void stepHistory (int count, bool forward);
 
+    /** Enters a host object (null in a plain document), its clip id and name in the host
+        maps; entries already there stay. */
+    void registerHostObject (const void* object, int id, const juce::String& name);
+
     void placeSlot (RenderTrackSlot& slot, const ClipPlacement& placement) const;
     void growEngineSet (size_t index, bool stereo, bool highRate, float lowest, float highest);
 

@@ -2,7 +2,6 @@
 
 #include "engine/HopRenderFunctions.h"
 #include "engine/SecondChannelThreadJob.h"
-#include "engine/Windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +32,22 @@ namespace
         if (written > 0)
             slot.outputFifo.writeBlock (source, start, written, stamp);
         return written;
+    }
+
+    // The audio thread posts seeks under the slot's own lock; the processing step reads and
+    // clears them under it too.
+    bool isSeekPending (RenderTrackSlot& slot)
+    {
+        const juce::ScopedLock locked (slot.lock);
+        return slot.seekRequest.pending;
+    }
+
+    SlotSeekRequest takeSeekRequest (RenderTrackSlot& slot)
+    {
+        const juce::ScopedLock locked (slot.lock);
+        const auto request = slot.seekRequest;
+        slot.seekRequest.pending = false;
+        return request;
     }
 }
 
@@ -83,10 +98,8 @@ int DocumentCore::runProcessingStep()
     {
         auto& slot = *slotPointer;
 
-        if (slot.seekRequest.pending)
+        if (const auto request = takeSeekRequest (slot); request.pending)
         {
-            const auto request = slot.seekRequest;
-            slot.seekRequest.pending = false;
             setSourcePlayPosition (request.hostObject, request.placementId, request.position, request.drain,
                                    request.keepTail, request.updateCursor);
         }
@@ -140,7 +153,7 @@ int DocumentCore::runProcessingStep()
     }
 
     for (auto& [placementId, slotPointer] : renderSlots)
-        if (slotPointer->seekRequest.pending)
+        if (isSeekPending (*slotPointer))
             return 0;
 
     return (int) std::lround (wait * 1000.0);
@@ -188,7 +201,7 @@ bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
     int count = slot.hopSize;
     renderTrackBlock (slot, placementId, realtimeRendering, buffer, count);
     slotBlockRendered (slot, placementId);
-    if (slot.seekRequest.pending)
+    if (isSeekPending (slot))
         return false;
 
     if (playSynthSound.load() || playClickSound.load())
@@ -347,12 +360,12 @@ void DocumentCore::renderTrackBlock (RenderTrackSlot& slot, int placementId, boo
             first = false;
             slot.sourceRenderPos += hop;
 
-            if (slot.seekRequest.pending)
+            if (isSeekPending (slot))
                 return;
         }
     }
 
-    if (slot.seekRequest.pending)
+    if (isSeekPending (slot))
         return;
 
     renderOne (false, false);
@@ -414,13 +427,12 @@ void DocumentCore::renderBypassBlock (RenderTrackSlot& slot, int placementId, bo
     }
 
     const int t = std::clamp ((int) std::lround ((double) slot.sourceRenderPos / hop), 0, numFrames - 1);
-    int fftSize = (int) juce::nextPowerOfTwo (std::max (1, outHop));
-    fftSize = fftSize < hop ? hop : std::min (fftSize, highRate ? 2048 : 1024);
+    const int fftSize = hopBlockLength (outHop, hop, highRate);
 
     const bool stereo = model->isStereo && multiChannel;
     const float* mainInput = bypassFrame.getReadPointer (stereo ? 1 : 0);
     const float fundamental = model->fundamentalBins[(size_t) t];
-    const bool voiced = (size_t) t < model->voicedFlags.size() && model->voicedFlags[(size_t) t];
+    const bool voiced = valueAt (model->voicedFlags, t, false);
     const float stretch = (float) outHop / (float) hop;
     const float rateRatio = model->getInternalRateRatio();
 

@@ -54,9 +54,7 @@ void HarmonizerThreadJob::render()
                        length, phase, voice.phase);
 
         output.applyGain (voice.volume / 100.0f);
-
-        if (! output.hasBeenCleared())
-            output.copyFrom (1, 0, output, 0, 0, length);
+        output.copyFrom (1, 0, output, 0, 0, length);
 
         if (document.playsHarmonyInStereo())
         {

@@ -1,5 +1,6 @@
 #include "engine/MonitorSounds.h"
 
+#include "engine/HopRenderFunctions.h"
 #include "model/NoteModel.h"
 
 #include <algorithm>
@@ -77,14 +78,10 @@ void MonitorSounds::addToBlock (juce::AudioBuffer<float>& buffer, int count, con
                 continue;
 
             const auto& level = model.amplitude;
-            const auto levelAt = [&level] (int frame)
-            {
-                return frame >= 0 && (size_t) frame < level.size() ? level[(size_t) frame] : 0.0f;
-            };
             const int last = (int) level.size() - 1;
             const float span = (float) (note.end - note.start);
-            const float a0 = 3.0f * levelAt (e) * std::sqrt (std::max (0.0f, 1.0f - (float) (e - note.start) / span));
-            const float a1 = 3.0f * levelAt (e >= last ? e : e + 1)
+            const float a0 = 3.0f * valueAt (level, e, 0.0f) * std::sqrt (std::max (0.0f, 1.0f - (float) (e - note.start) / span));
+            const float a1 = 3.0f * valueAt (level, e >= last ? e : e + 1, 0.0f)
                              * std::sqrt (std::max (0.0f, 1.0f - (float) (e + 1 - note.start) / span));
             const double f = std::pow (2.0, (note.pitch - 69.0) / 12.0) * referenceFrequency / slotRate;
             const bool noteStarts = e == note.start;

@@ -109,7 +109,10 @@ void DocumentCore::postSeekRequest (const void* hostObject, int placementId, int
     if (! (processingActive.load() && realtimeRendering))
     {
         for (auto& [id, slot] : renderSlots)
+        {
+            const juce::ScopedLock locked (slot->lock);
             slot->seekRequest.pending = false;
+        }
 
         setSourcePlayPosition (hostObject, placementId, position, true, false, false);
         return;

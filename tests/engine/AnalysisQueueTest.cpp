@@ -135,6 +135,31 @@ ClipAnalysis requestFor (const juce::String& key, juce::AudioFormatReader* reade
     return request;
 }
 
+/** The queue on a live pool with held jobs, and one registered document that owns the key
+    "clip" of a one-second clip. */
+struct HeldQueue
+{
+    HeldQueue()
+    {
+        document.keys = { "clip" };
+        task.registerDocument (document, display);
+    }
+
+    /** Queues the clip for a document and starts its job. */
+    void start (AnalysisDocument& owner, bool additional = false)
+    {
+        task.requestAnalysis (requestFor ("clip", &clip, &owner), additional);
+        task.startPendingJobs();
+    }
+
+    GlobalThreadPool pool;
+    HeldJobs jobs;
+    PitchTrackTask task { jobs.make() };
+    KeyDocument document;
+    RecordingDisplay display;
+    SilentReader clip { 44100 };
+};
+
 //==============================================================================
 TEST (AnalysisQueue, WeightedProgressTable)
 {
@@ -154,21 +179,18 @@ TEST (AnalysisQueue, WeightedProgressTable)
 
 TEST (AnalysisQueue, ProgressOfOneFinishedAndOneHalfDoneClip)
 {
-    GlobalThreadPool pool;
-    HeldJobs jobs;
-    PitchTrackTask task (jobs.make());
-    KeyDocument document;
-    document.keys = { "short", "long" };
-    RecordingDisplay display;
-    task.registerDocument (document, display);
+    HeldQueue queue;
+    auto& task = queue.task;
+    auto& display = queue.display;
+    queue.document.keys = { "short", "long" };
 
     SilentReader shortClip (1000000), longClip (3000000);
-    task.requestAnalysis (requestFor ("short", &shortClip, &document), false);
-    task.requestAnalysis (requestFor ("long", &longClip, &document), false);
+    task.requestAnalysis (requestFor ("short", &shortClip, &queue.document), false);
+    task.requestAnalysis (requestFor ("long", &longClip, &queue.document), false);
     task.startPendingJobs();
     ASSERT_EQ (task.getNumJobs(), 2);
 
-    jobs.finish (0);
+    queue.jobs.finish (0);
     task.timerCallback();
     EXPECT_DOUBLE_EQ (display.lastValue, 0.625);
     EXPECT_EQ (display.lastText, "Detecting Notes...");
@@ -180,7 +202,7 @@ TEST (AnalysisQueue, ProgressOfOneFinishedAndOneHalfDoneClip)
     EXPECT_DOUBLE_EQ (display.lastValue, 0.625);
     EXPECT_EQ (display.broughtToFront, 1) << "brought to the front once";
 
-    jobs.finish (1);
+    queue.jobs.finish (1);
     task.timerCallback();
     EXPECT_FALSE (display.showing);
     EXPECT_EQ (task.getNumJobs(), 0);
@@ -191,71 +213,46 @@ TEST (AnalysisQueue, ProgressOfOneFinishedAndOneHalfDoneClip)
 
 TEST (AnalysisQueue, FreshJobsShowAnIndeterminateBar)
 {
-    GlobalThreadPool pool;
-    HeldJobs jobs;
-    jobs.holdAt = 0.0;
-    PitchTrackTask task (jobs.make());
-    KeyDocument document;
-    document.keys = { "clip" };
-    RecordingDisplay display;
-    task.registerDocument (document, display);
+    HeldQueue queue;
+    queue.jobs.holdAt = 0.0;
 
-    SilentReader clip (44100);
-    task.requestAnalysis (requestFor ("clip", &clip, &document), false);
-    task.startPendingJobs();
-    task.timerCallback();
-    EXPECT_EQ (display.lastValue, -1.0);
+    queue.start (queue.document);
+    queue.task.timerCallback();
+    EXPECT_EQ (queue.display.lastValue, -1.0);
 
-    jobs.finish (0);
-    task.timerCallback();
+    queue.jobs.finish (0);
+    queue.task.timerCallback();
 }
 
 TEST (AnalysisQueue, AdditionalAnalysisTextAndKeyEndsWithTheResult)
 {
-    GlobalThreadPool pool;
-    HeldJobs jobs;
-    PitchTrackTask task (jobs.make());
-    KeyDocument document;
-    document.keys = { "clip" };
-    RecordingDisplay display;
-    task.registerDocument (document, display);
+    HeldQueue queue;
 
-    SilentReader clip (44100);
-    task.requestAnalysis (requestFor ("clip", &clip, &document), true);
-    task.startPendingJobs();
-    task.timerCallback();
-    EXPECT_EQ (display.lastText, "Additional Analysis...");
+    queue.start (queue.document, true);
+    queue.task.timerCallback();
+    EXPECT_EQ (queue.display.lastText, "Additional Analysis...");
 
-    jobs.finish (0);
-    task.timerCallback();
-    task.requestAnalysis (requestFor ("clip", &clip, &document), false);
-    task.startPendingJobs();
-    task.timerCallback();
-    EXPECT_EQ (display.lastText, "Detecting Notes...") << "storing the result ended the additional analysis";
-    jobs.finish (1);
-    task.timerCallback();
+    queue.jobs.finish (0);
+    queue.task.timerCallback();
+    queue.start (queue.document);
+    queue.task.timerCallback();
+    EXPECT_EQ (queue.display.lastText, "Detecting Notes...") << "storing the result ended the additional analysis";
+    queue.jobs.finish (1);
+    queue.task.timerCallback();
 }
 
 TEST (AnalysisQueue, TwoRequestsForOneKeyGiveTwoJobsAndTheLastStoredWins)
 {
-    GlobalThreadPool pool;
-    HeldJobs jobs;
-    PitchTrackTask task (jobs.make());
-    KeyDocument document;
-    document.keys = { "clip" };
-    RecordingDisplay display;
-    task.registerDocument (document, display);
+    HeldQueue queue;
+    auto& task = queue.task;
 
-    SilentReader clip (44100);
-    task.requestAnalysis (requestFor ("clip", &clip, &document), false);
-    task.startPendingJobs();
-    task.requestAnalysis (requestFor ("clip", &clip, &document), false);
-    task.startPendingJobs();
+    queue.start (queue.document);
+    queue.start (queue.document);
     ASSERT_EQ (task.getNumJobs(), 2);
 
-    jobs.finish (1);
+    queue.jobs.finish (1);
     EXPECT_EQ (task.getResult ("clip").tailPadding, 2);
-    jobs.finish (0);
+    queue.jobs.finish (0);
     EXPECT_EQ (task.getResult ("clip").tailPadding, 1) << "the job that stored last wins";
 
     task.timerCallback();
@@ -264,23 +261,17 @@ TEST (AnalysisQueue, TwoRequestsForOneKeyGiveTwoJobsAndTheLastStoredWins)
 
 TEST (AnalysisQueue, UnregisteringADocumentStopsAndDeletesItsJobsBeforeTheyStore)
 {
-    GlobalThreadPool pool;
-    HeldJobs jobs;
-    PitchTrackTask task (jobs.make());
-    KeyDocument document, other;
-    document.keys = { "clip" };
-    RecordingDisplay display, otherDisplay;
-    task.registerDocument (document, display);
-    task.registerDocument (other, otherDisplay);
+    HeldQueue queue;
+    KeyDocument other;
+    RecordingDisplay otherDisplay;
+    queue.task.registerDocument (other, otherDisplay);
 
-    SilentReader clip (44100);
-    task.requestAnalysis (requestFor ("clip", &clip, &document), false);
-    task.startPendingJobs();
-    ASSERT_EQ (task.getNumJobs(), 1);
+    queue.start (queue.document);
+    ASSERT_EQ (queue.task.getNumJobs(), 1);
 
-    task.unregisterDocument (document); // stops and deletes the document's jobs
-    EXPECT_EQ (task.getNumJobs(), 0);
-    EXPECT_FALSE (task.containsKey ("clip"));
+    queue.task.unregisterDocument (queue.document); // stops and deletes the document's jobs
+    EXPECT_EQ (queue.task.getNumJobs(), 0);
+    EXPECT_FALSE (queue.task.containsKey ("clip"));
 }
 
 TEST (AnalysisQueue, StartingWithNothingPendingRefreshesEveryDocumentAtOnce)
@@ -301,18 +292,14 @@ TEST (AnalysisQueue, StartingWithNothingPendingRefreshesEveryDocumentAtOnce)
 
 TEST (AnalysisQueue, ADocumentWithoutClipsIsRefreshedOnEveryTick)
 {
-    GlobalThreadPool pool;
-    HeldJobs jobs;
-    PitchTrackTask task (jobs.make());
-    KeyDocument busy, idle;
-    busy.keys = { "clip" };
-    RecordingDisplay busyDisplay, idleDisplay;
-    task.registerDocument (busy, busyDisplay);
+    HeldQueue queue;
+    auto& task = queue.task;
+    auto& busy = queue.document;
+    KeyDocument idle;
+    RecordingDisplay idleDisplay;
     task.registerDocument (idle, idleDisplay);
 
-    SilentReader clip (44100);
-    task.requestAnalysis (requestFor ("clip", &clip, &busy), false);
-    task.startPendingJobs();
+    queue.start (busy);
     EXPECT_TRUE (task.isTimerRunning());
 
     task.timerCallback();
@@ -321,7 +308,7 @@ TEST (AnalysisQueue, ADocumentWithoutClipsIsRefreshedOnEveryTick)
     EXPECT_GE (idleDisplay.hides, 2);
     EXPECT_EQ (busy.refreshes, 0);
 
-    jobs.finish (0);
+    queue.jobs.finish (0);
     task.timerCallback(); // the last job goes: each document is refreshed twice
     EXPECT_EQ (busy.refreshes, 2);
     EXPECT_EQ (idle.refreshes, 4);

@@ -1,5 +1,6 @@
 #include "DocumentCoreTestFixture.h"
 
+#include "support/ResynthesisMeasure.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -293,14 +294,7 @@ TEST (ProcessingStep, LowestPlacementIdsGetTheEngineSetsFirst)
     EXPECT_EQ (wait, (int) std::lround (256.0 / 44100.0 * 1000.0)) << "the waiting slot does not lower the wait";
 }
 
-} // namespace
-} // namespace kaloret
-
-namespace kaloret
-{
-namespace
-{
-
+//==============================================================================
 TEST (ProcessingStepMonitorSounds, HarmonicWeightTableShape)
 {
     struct Case { int bin; float weight; float tolerance; };
@@ -347,16 +341,7 @@ TEST (ProcessingStepMonitorSounds, ClickAtANoteStartFallsOverFiveFrames)
     }
 }
 
-} // namespace
-} // namespace kaloret
-
-#include "support/ResynthesisMeasure.h"
-
-namespace kaloret
-{
-namespace
-{
-
+//==============================================================================
 /** A bypassed document with one two-second tone clip at a placement scale; renders block by
     block from the start through renderTrackBlock and returns the first channel. */
 std::vector<float> renderBypassed (double scale, int frames, std::vector<float>* source = nullptr)
