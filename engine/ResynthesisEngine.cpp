@@ -276,22 +276,6 @@ const float* ResynthesisEngine::transformFrame (const float* frame, bool highRat
     return spectrumReal.data();
 }
 
-namespace
-{
-    // Adds the three ring slots' segments (2h samples each) into h + 1 samples that cover the
-    // middle frame from h/2 before to h/2 after its centre; the windows sum to one there.
-    void overlapThree (const float* oldest, const float* middle, const float* newest, int h, float* out)
-    {
-        const int half = h / 2;
-        for (int i = 0; i <= h; ++i)
-            out[i] = middle[half + i];
-        for (int i = 0; i < half; ++i)
-            out[i] += oldest[h + half + i];
-        for (int i = 0; i <= half; ++i)
-            out[half + i] += newest[i];
-    }
-}
-
 const float* ResynthesisEngine::analyseFundamental (const float* frame, float x, float pitchRatio, float stretchFactor,
                                                     int outputLength, bool first, bool highRate)
 {
@@ -326,10 +310,10 @@ const float* ResynthesisEngine::analyseFundamental (const float* frame, float x,
     const int newest = ringIndex;
     const int oldest = (ringIndex + 1) % resynthesis::ringSlots;
     const int middle = (ringIndex + 2) % resynthesis::ringSlots;
-    overlapThree (fundamentalSlot (oldest, 0), fundamentalSlot (middle, 0), fundamentalSlot (newest, 0), H,
-                  overlapReal.data());
-    overlapThree (fundamentalSlot (oldest, 1), fundamentalSlot (middle, 1), fundamentalSlot (newest, 1), H,
-                  overlapImag.data());
+    overlapThreeSegments (fundamentalSlot (oldest, 0), fundamentalSlot (middle, 0), fundamentalSlot (newest, 0), H,
+                          overlapReal.data());
+    overlapThreeSegments (fundamentalSlot (oldest, 1), fundamentalSlot (middle, 1), fundamentalSlot (newest, 1), H,
+                          overlapImag.data());
     computeAtan2 (overlapImag.data(), overlapReal.data(), fundamentalPhase.data(), H + 1);
     unwrapForwardPhase (fundamentalPhase.data(), H + 1);
 
