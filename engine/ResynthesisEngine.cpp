@@ -96,7 +96,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     fundamentalPhase.resize (track);
     resampledPhase.assign (N + 1, 0.0f);
     outputPhase.assign (N + 1, 0.0f);
-    for (auto* v : { &trackPhase, &trackMagnitude, &lowPhase, &lowMagnitude, &highPhase, &highMagnitude })
+    for (auto* v : { &trackPhase, &trackMagnitude, &lowPhase, &lowMagnitude })
         v->assign (track, 0.0f);
     bandUsed.resize (K);
 
@@ -110,7 +110,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     storedCuts.assign (ring, -1);
     storedVoiced.resize (ring);
 
-    for (auto* v : { &waveformPhase, &waveformMagnitude, &correction })
+    for (auto* v : { &waveformPhase, &correction })
         v->assign (capacity, 0.0f);
     const auto subBlocks = capacity / (size_t) subBlock + 2;
     for (auto* v : { &deviation, &deviationSine, &deviationCosine, &windowSine, &windowCosine, &windowAngle })
@@ -176,10 +176,10 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
                            &spectrumImag, &coefficientsReal, &coefficientsImag, &fundamentalRing, &harmonicRing,
                            &harmonicPhase, &overlapReal, &overlapImag, &bandPhase, &bandMagnitude, &bandPeak,
                            &fundamentalPhase, &resampledPhase, &outputPhase, &trackPhase, &trackMagnitude, &lowPhase,
-                           &lowMagnitude, &highPhase, &highMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks,
-                           &storedEdgeMagnitudes, &waveformPhase, &waveformMagnitude, &correction, &deviation,
-                           &deviationSine, &deviationCosine, &windowSine, &windowCosine, &windowAngle,
-                           &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine, &phasorHistorySine })
+                           &lowMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks, &storedEdgeMagnitudes,
+                           &waveformPhase, &correction, &deviation, &deviationSine, &deviationCosine, &windowSine,
+                           &windowCosine, &windowAngle, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
+                           &phasorHistorySine })
         bytes += bytesOf (*v);
 
     for (const auto* v : { &bandSizes, &bandEdges, &storedHarmonicCounts, &storedHistoryPositions, &storedCuts })
