@@ -30,14 +30,8 @@ public:
     void evaluate (const float* coefficientsReal, const float* coefficientsImag, int first, int count,
                    float* real, float* imag) const;
 
-    /** Transform size g. */
-    int getTransformSize() const noexcept { return transformSize; }
-
     /** Samples per hop at this size (h); a segment holds 2h samples. */
     int getHalfLength() const noexcept { return halfLength; }
-
-    /** The synthesis window (2h values). */
-    const float* getSynthesisWindow() const noexcept { return window.data(); }
 
     /** Bytes held by the tables. */
     std::size_t getMemoryBytes() const noexcept;

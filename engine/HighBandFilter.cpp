@@ -7,16 +7,14 @@ namespace kaloret
 
 HighBandFilter::HighBandFilter()
     : transform (frameSize, true),
-      real ((size_t) frameSize), imaginary ((size_t) frameSize, 0.0f),
-      spectrumReal ((size_t) frameSize), spectrumImaginary ((size_t) frameSize),
-      resultReal ((size_t) frameSize), resultImaginary ((size_t) frameSize)
+      zeros ((size_t) frameSize, 0.0f),
+      spectrumReal ((size_t) frameSize), spectrumImaginary ((size_t) frameSize)
 {
 }
 
 void HighBandFilter::process (const float* frame, float* output, int start)
 {
-    std::copy (frame, frame + frameSize, real.begin());
-    transform.forward (real.data(), imaginary.data(), spectrumReal.data(), spectrumImaginary.data());
+    transform.forward (frame, zeros.data(), spectrumReal.data(), spectrumImaginary.data());
 
     // Everything below a quarter of the rate, on both sides of the spectrum.
     constexpr int quarter = frameSize / 4;
@@ -25,11 +23,12 @@ void HighBandFilter::process (const float* frame, float* output, int start)
     std::fill (spectrumReal.end() - quarter, spectrumReal.end(), 0.0f);
     std::fill (spectrumImaginary.end() - quarter, spectrumImaginary.end(), 0.0f);
 
-    transform.inverse (spectrumReal.data(), spectrumImaginary.data(), resultReal.data(), resultImaginary.data());
+    // In place: only the real part is kept.
+    transform.inverse (spectrumReal.data(), spectrumImaginary.data(), spectrumReal.data(), spectrumImaginary.data());
 
     start = std::clamp (start, 0, frameSize - outputLength);
     for (int i = 0; i < outputLength; ++i)
-        output[i] = resultReal[(size_t) (start + i)] / (float) frameSize;
+        output[i] = spectrumReal[(size_t) (start + i)] / (float) frameSize;
 }
 
 } // namespace kaloret

@@ -27,7 +27,7 @@ public:
 
 private:
     RealFFT transform;
-    std::vector<float> real, imaginary, spectrumReal, spectrumImaginary, resultReal, resultImaginary;
+    std::vector<float> zeros, spectrumReal, spectrumImaginary;
 
     HighBandFilter (const HighBandFilter&) = delete;
     HighBandFilter& operator= (const HighBandFilter&) = delete;

@@ -53,18 +53,17 @@ float ResamplingFilter::dotProduct (const float* samples) const noexcept
     return sum;
 }
 
-int ResamplingFilter::interpolate (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination,
-                                   int destinationStart, int count)
+void ResamplingFilter::interpolate (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination,
+                                    int destinationStart, int count)
 {
-    const int numChannels = stereo ? channels : 1;
-    const float* in[channels] = { source.getReadPointer (0), source.getReadPointer (channels - 1) };
-    float* out[channels] = { destination.getWritePointer (0), destination.getWritePointer (channels - 1) };
+    const float* in[channels] = { source.getReadPointer (0), source.getReadPointer (1) };
+    float* out[channels] = { destination.getWritePointer (0), destination.getWritePointer (1) };
 
     for (int k = 0; k < count; ++k)
     {
         const int next = (readIndex + 1) % ringSize;
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
         {
             const float a = in[ch][readIndex];
             out[ch][destinationStart + k] = a + (in[ch][next] - a) * fraction;
@@ -79,15 +78,12 @@ int ResamplingFilter::interpolate (const juce::AudioBuffer<float>& source, juce:
             --available;
         }
     }
-
-    return count;
 }
 
 int ResamplingFilter::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                                int inputStart, int count)
 {
     count = std::clamp (count, 0, ringSize - taps);
-    const int numChannels = stereo ? channels : 1;
     const int inputChannels = std::max (1, input.getNumChannels());
     const bool inputClear = input.hasBeenCleared();
     const int capacity = output.getNumSamples();
@@ -96,7 +92,7 @@ int ResamplingFilter::process (const juce::AudioBuffer<float>& input, juce::Audi
     if (ratio > 1.0f)
     {
         // Filter at the input rate into the ring, then interpolate from it.
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
         {
             if (inputClear)
                 history.clear (ch, taps, count);
@@ -106,7 +102,7 @@ int ResamplingFilter::process (const juce::AudioBuffer<float>& input, juce::Audi
 
         for (int i = 0; i < count; ++i)
         {
-            for (int ch = 0; ch < numChannels; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
                 ring.setSample (ch, writeIndex, dotProduct (history.getReadPointer (ch, i)));
 
             writeIndex = (writeIndex + 1) % ringSize;
@@ -119,7 +115,7 @@ int ResamplingFilter::process (const juce::AudioBuffer<float>& input, juce::Audi
         if (n > 0)
             interpolate (ring, output, 0, n);
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
         {
             tail.copyFrom (ch, 0, history, ch, count, taps);
             history.copyFrom (ch, 0, tail, ch, 0, taps);
@@ -130,7 +126,7 @@ int ResamplingFilter::process (const juce::AudioBuffer<float>& input, juce::Audi
         // Interpolate from the ring of raw input, then filter at the output rate.
         for (int i = 0; i < count; ++i)
         {
-            for (int ch = 0; ch < numChannels; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
                 history.setSample (ch, writeIndex, inputClear ? 0.0f
                                                                : input.getSample (std::min (ch, inputChannels - 1), inputStart + i));
 
@@ -145,7 +141,7 @@ int ResamplingFilter::process (const juce::AudioBuffer<float>& input, juce::Audi
         {
             interpolate (history, ring, taps, n);
 
-            for (int ch = 0; ch < numChannels; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
             {
                 auto* out = output.getWritePointer (ch);
                 const auto* filtered = ring.getReadPointer (ch);
@@ -167,7 +163,7 @@ int ResamplingFilter::process (const juce::AudioBuffer<float>& input, juce::Audi
     {
         const int dropped = std::min (delayLeft, n);
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
         {
             auto* out = output.getWritePointer (ch);
             std::memmove (out, out + dropped, sizeof (float) * (size_t) (n - dropped));

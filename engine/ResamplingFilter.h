@@ -53,11 +53,10 @@ public:
     static constexpr int taps = 32;
 
 private:
-    int interpolate (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination,
-                     int destinationStart, int count);
+    void interpolate (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination,
+                      int destinationStart, int count);
     float dotProduct (const float* samples) const noexcept;
 
-    bool stereo = true;
     float ratio = 1.0f;
     juce::AudioBuffer<float> history { channels, ringSize };
     juce::AudioBuffer<float> ring { channels, ringSize };

@@ -96,7 +96,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     fundamentalPhase.resize (track);
     resampledPhase.assign (N + 1, 0.0f);
     outputPhase.assign (N + 1, 0.0f);
-    for (auto* v : { &trackPhase, &trackMagnitude, &lowPhase, &lowMagnitude, &highPhase, &highMagnitude })
+    for (auto* v : { &trackPhase, &trackMagnitude, &lowPhase, &lowMagnitude })
         v->assign (track, 0.0f);
     bandUsed.resize (K);
 
@@ -110,7 +110,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     storedCuts.assign (ring, -1);
     storedVoiced.resize (ring);
 
-    for (auto* v : { &waveformPhase, &waveformMagnitude, &correction })
+    for (auto* v : { &waveformPhase, &correction })
         v->assign (capacity, 0.0f);
     const auto subBlocks = capacity / (size_t) subBlock + 2;
     for (auto* v : { &deviation, &deviationSine, &deviationCosine, &windowSine, &windowCosine, &windowAngle })
@@ -176,10 +176,10 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
                            &spectrumImag, &coefficientsReal, &coefficientsImag, &fundamentalRing, &harmonicRing,
                            &harmonicPhase, &overlapReal, &overlapImag, &bandPhase, &bandMagnitude, &bandPeak,
                            &fundamentalPhase, &resampledPhase, &outputPhase, &trackPhase, &trackMagnitude, &lowPhase,
-                           &lowMagnitude, &highPhase, &highMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks,
-                           &storedEdgeMagnitudes, &waveformPhase, &waveformMagnitude, &correction, &deviation,
-                           &deviationSine, &deviationCosine, &windowSine, &windowCosine, &windowAngle,
-                           &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine, &phasorHistorySine })
+                           &lowMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks, &storedEdgeMagnitudes,
+                           &waveformPhase, &correction, &deviation, &deviationSine, &deviationCosine, &windowSine,
+                           &windowCosine, &windowAngle, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
+                           &phasorHistorySine })
         bytes += bytesOf (*v);
 
     for (const auto* v : { &bandSizes, &bandEdges, &storedHarmonicCounts, &storedHistoryPositions, &storedCuts })
@@ -276,22 +276,6 @@ const float* ResynthesisEngine::transformFrame (const float* frame, bool highRat
     return spectrumReal.data();
 }
 
-namespace
-{
-    // Adds the three ring slots' segments (2h samples each) into h + 1 samples that cover the
-    // middle frame from h/2 before to h/2 after its centre; the windows sum to one there.
-    void overlapThree (const float* oldest, const float* middle, const float* newest, int h, float* out)
-    {
-        const int half = h / 2;
-        for (int i = 0; i <= h; ++i)
-            out[i] = middle[half + i];
-        for (int i = 0; i < half; ++i)
-            out[i] += oldest[h + half + i];
-        for (int i = 0; i <= half; ++i)
-            out[half + i] += newest[i];
-    }
-}
-
 const float* ResynthesisEngine::analyseFundamental (const float* frame, float x, float pitchRatio, float stretchFactor,
                                                     int outputLength, bool first, bool highRate)
 {
@@ -326,10 +310,10 @@ const float* ResynthesisEngine::analyseFundamental (const float* frame, float x,
     const int newest = ringIndex;
     const int oldest = (ringIndex + 1) % resynthesis::ringSlots;
     const int middle = (ringIndex + 2) % resynthesis::ringSlots;
-    overlapThree (fundamentalSlot (oldest, 0), fundamentalSlot (middle, 0), fundamentalSlot (newest, 0), H,
-                  overlapReal.data());
-    overlapThree (fundamentalSlot (oldest, 1), fundamentalSlot (middle, 1), fundamentalSlot (newest, 1), H,
-                  overlapImag.data());
+    overlapThreeSegments (fundamentalSlot (oldest, 0), fundamentalSlot (middle, 0), fundamentalSlot (newest, 0), H,
+                          overlapReal.data());
+    overlapThreeSegments (fundamentalSlot (oldest, 1), fundamentalSlot (middle, 1), fundamentalSlot (newest, 1), H,
+                          overlapImag.data());
     computeAtan2 (overlapImag.data(), overlapReal.data(), fundamentalPhase.data(), H + 1);
     unwrapForwardPhase (fundamentalPhase.data(), H + 1);
 

@@ -136,7 +136,7 @@ private:
     std::vector<float> bandPhase, bandMagnitude; // K x (H + 1)
     std::vector<float> bandPeak;                 // K
     std::vector<float> fundamentalPhase, resampledPhase, outputPhase;
-    std::vector<float> trackPhase, trackMagnitude, lowPhase, lowMagnitude, highPhase, highMagnitude;
+    std::vector<float> trackPhase, trackMagnitude, lowPhase, lowMagnitude;
     std::vector<std::uint8_t> bandUsed;
 
     // Block-major (all harmonics of one block side by side), so a hop streams through memory.
@@ -145,7 +145,7 @@ private:
     std::vector<int> storedHarmonicCounts, storedHistoryPositions, storedCuts;
     std::vector<std::uint8_t> storedVoiced;
 
-    std::vector<float> waveformPhase, waveformMagnitude, correction;
+    std::vector<float> waveformPhase, correction;
     std::vector<float> deviation, deviationSine, deviationCosine, windowSine, windowCosine, windowAngle;
     std::vector<float> phasorSumCosine, phasorSumSine;
     std::vector<float> phasorHistoryCosine, phasorHistorySine;

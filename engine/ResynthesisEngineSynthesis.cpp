@@ -21,18 +21,6 @@ namespace
 {
     constexpr int breakpointCount = formantBreakpointCount;
 
-    // Inlined so that it takes the width of renderSegment's build.
-    __attribute__ ((always_inline)) inline void overlapThreeSlots (const float* oldest, const float* middle, const float* newest, int h, float* out)
-    {
-        const int half = h / 2;
-        for (int i = 0; i <= h; ++i)
-            out[i] = middle[half + i];
-        for (int i = 0; i < half; ++i)
-            out[i] += oldest[h + half + i];
-        for (int i = 0; i <= half; ++i)
-            out[half + i] += newest[i];
-    }
-
     // Harmonic-number shift of the formant model at frequency f (in bins).
     float formantShiftAt (float f, const float* A, const float* D)
     {
@@ -137,10 +125,10 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
                 prefetchRange (e.harmonicSlot (newest, b + 1, part), next / 2 + 1);
             }
         }
-        overlapThreeSlots (e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0), e.harmonicSlot (newest, b, 0),
-                           hb, e.overlapReal.data());
-        overlapThreeSlots (e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1), e.harmonicSlot (newest, b, 1),
-                           hb, e.overlapImag.data());
+        overlapThreeSegments (e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0),
+                              e.harmonicSlot (newest, b, 0), hb, e.overlapReal.data());
+        overlapThreeSegments (e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1),
+                              e.harmonicSlot (newest, b, 1), hb, e.overlapImag.data());
         float* phase = e.bandTrack (e.bandPhase, b);
         float* magnitude = e.bandTrack (e.bandMagnitude, b);
         e.bandPeak[(size_t) b] = computePhaseAndMagnitude (e.overlapReal.data(), e.overlapImag.data(), phase, magnitude, hb + 1, hb);

@@ -136,21 +136,6 @@ namespace
     }
 
     template <typename Floats>
-    KALORET_LANE_FUNCTION Floats cosLanes (Floats x)
-    {
-        using Ints = typename LanesOf<Floats>::Ints;
-        Floats r;
-        Ints q;
-        reduceQuadrant (x, r, q);
-        const Floats z = r * r;
-        const Floats s = sinePolynomial (r, z);
-        const Floats c = cosinePolynomial (z);
-        Floats v = (q & 1) != 0 ? s : c;
-        const Ints negate = (q == 1) | (q == 2);
-        return negate ? -v : v;
-    }
-
-    template <typename Floats>
     KALORET_LANE_FUNCTION void sinCosLanes (Floats x, Floats& sine, Floats& cosine)
     {
         using Ints = typename LanesOf<Floats>::Ints;
@@ -165,6 +150,15 @@ namespace
         const Floats cv = odd ? s : c;
         sine = ((q & 2) != 0) ? -sv : sv;
         cosine = ((q == 1) | (q == 2)) ? -cv : cv;
+    }
+
+    // The sine half is dead code here and left out by the compiler.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats cosLanes (Floats x)
+    {
+        Floats sine, cosine;
+        sinCosLanes (x, sine, cosine);
+        return cosine;
     }
 
     template <typename Floats>

@@ -58,6 +58,21 @@ void computeCosine (const float* in, float* out, int count);
 /** Sine and cosine of count angles. */
 void computeSineCosine (const float* in, float* sine, float* cosine, int count);
 
+/** Adds the segments (2h samples each) of the oldest, middle and newest analysis frame into
+    h + 1 samples that cover the middle frame from h/2 before to h/2 after its centre; the
+    windows sum to one there. Inlined, so that it takes the vector width of its caller's build. */
+__attribute__ ((always_inline)) inline void overlapThreeSegments (const float* oldest, const float* middle,
+                                                                  const float* newest, int h, float* out)
+{
+    const int half = h / 2;
+    for (int i = 0; i <= h; ++i)
+        out[i] = middle[half + i];
+    for (int i = 0; i < half; ++i)
+        out[i] += oldest[h + half + i];
+    for (int i = 0; i <= half; ++i)
+        out[half + i] += newest[i];
+}
+
 /** The trigonometric kernels run eight lanes at a time where the processor has AVX2 and
     four otherwise; both give the same results. This picks the width (wide only where
     available; the default is the widest) and returns whether the wide path is now in use.
