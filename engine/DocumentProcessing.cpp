@@ -18,12 +18,6 @@ namespace
     // A pre-roll gap this long (slot samples) or longer is not filled with silence.
     constexpr int longestPreRoll = 32768;
 
-    // w[k] of a periodic Hann window of points points.
-    float periodicHann (int k, int points)
-    {
-        return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) k / (float) points);
-    }
-
     // Writes count samples of source into the slot's FIFO, never more than it has room for;
     // returns the number written. The caller holds the slot's lock.
     int writeCapped (RenderTrackSlot& slot, const juce::AudioBuffer<float>& source, int start, int count, int stamp)
@@ -225,21 +219,9 @@ bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
     }
     slot.skipSamples = 0;
 
-    const int hop = slot.hopSize;
     const int first = slot.renderPos, last = slot.renderPos + count; // slot positions of the block
 
-    if (slot.fadeInAtStart && first < slot.startSample + hop && last > slot.startSample)
-        for (int p = std::max (first, slot.startSample); p < std::min (last, slot.startSample + hop); ++p)
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.setSample (ch, offset + p - first,
-                                  buffer.getSample (ch, offset + p - first) * periodicHann (p - slot.startSample, 2 * hop));
-
-    if (slot.fadeOutAtEnd && first < slot.endSample && last > slot.endSample - hop)
-        for (int p = std::max (first, slot.endSample - hop); p < std::min (last, slot.endSample); ++p)
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.setSample (ch, offset + p - first,
-                                  buffer.getSample (ch, offset + p - first)
-                                      * periodicHann (hop + p - (slot.endSample - hop), 2 * hop));
+    applySlotEdgeFades (slot, buffer, offset, first, count, buffer.getNumChannels());
 
     if (last > slot.endSample && ! buffer.hasBeenCleared())
     {

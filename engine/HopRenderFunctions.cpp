@@ -1,5 +1,6 @@
 #include "engine/HopRenderFunctions.h"
 
+#include "engine/RenderTrackSlot.h"
 #include "engine/Windows.h"
 
 #include <algorithm>
@@ -8,6 +9,35 @@
 
 namespace kaloret
 {
+
+namespace
+{
+    // w[k] of a periodic Hann window of points points.
+    float periodicHann (int k, int points)
+    {
+        return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) k / (float) points);
+    }
+}
+
+void applySlotEdgeFades (const RenderTrackSlot& slot, juce::AudioBuffer<float>& buffer, int offset, int first, int count,
+                         int channels)
+{
+    const int hop = slot.hopSize;
+    const int last = first + count;
+
+    if (slot.fadeInAtStart && first < slot.startSample + hop && last > slot.startSample)
+        for (int p = std::max (first, slot.startSample); p < std::min (last, slot.startSample + hop); ++p)
+            for (int ch = 0; ch < channels; ++ch)
+                buffer.setSample (ch, offset + p - first,
+                                  buffer.getSample (ch, offset + p - first) * periodicHann (p - slot.startSample, 2 * hop));
+
+    if (slot.fadeOutAtEnd && first < slot.endSample && last > slot.endSample - hop)
+        for (int p = std::max (first, slot.endSample - hop); p < std::min (last, slot.endSample); ++p)
+            for (int ch = 0; ch < channels; ++ch)
+                buffer.setSample (ch, offset + p - first,
+                                  buffer.getSample (ch, offset + p - first)
+                                      * periodicHann (hop + p - (slot.endSample - hop), 2 * hop));
+}
 
 void stretchLinear (const float* source, float* destination, int count, int n)
 {

@@ -8,6 +8,8 @@
 namespace kaloret
 {
 
+class RenderTrackSlot;
+
 /** Resamples count samples linearly to n samples: position x = (count / n) k in single
     precision, destination[k] = source[i] + (source[i + 1] - source[i]) (x - i), i = floor x,
     the last source sample held. */
@@ -17,6 +19,13 @@ void stretchLinear (const float* source, float* destination, int count, int n);
     (fadeIn) or falling half of a periodic Hann window of 2 length points. Does nothing when
     start < 0 or the range reaches past the buffer. */
 void applyHannFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeIn, int channels);
+
+/** Fades a block of a slot's audio in over the first hop after the slot's start and out over
+    the last hop before its end, where the slot asks for it (fadeInAtStart, fadeOutAtEnd):
+    buffer samples from offset on hold slot samples first .. first + count, in the first
+    channels channels. */
+void applySlotEdgeFades (const RenderTrackSlot& slot, juce::AudioBuffer<float>& buffer, int offset, int first, int count,
+                         int channels);
 
 /** The harmonic cut of a frame: its sibilantHarmonics value for a note whose sibilants stay
     unshifted (mode -1, or mode 0 with the document's default set), else -1. A stored 0

@@ -15,12 +15,6 @@ namespace
     /** Samples handed to the writer at a time; the output equals one block of the whole length. */
     constexpr int chunkSize = 16384;
 
-    /** w[k] of a periodic Hann window of points points. */
-    float periodicHann (int k, int points)
-    {
-        return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) k / (float) points);
-    }
-
     /** The samples of the clip's source that a placement covers, scaled by its length factor. */
     juce::int64 placementLengthInSamples (const ClipPlacement& placement, double rate)
     {
@@ -289,17 +283,7 @@ void ExportTask::renderNextHop()
 
         const int first = s.renderPos, last = s.renderPos + count;
 
-        if (s.fadeInAtStart && first < s.startSample + hop && last > s.startSample)
-            for (int p = std::max (first, s.startSample); p < std::min (last, s.startSample + hop); ++p)
-                for (int ch = 0; ch < 2; ++ch)
-                    hopBuffer.setSample (ch, offset + p - first,
-                                         hopBuffer.getSample (ch, offset + p - first) * periodicHann (p - s.startSample, 2 * hop));
-
-        if (s.fadeOutAtEnd && first < s.endSample && last > s.endSample - hop)
-            for (int p = std::max (first, s.endSample - hop); p < std::min (last, s.endSample); ++p)
-                for (int ch = 0; ch < 2; ++ch)
-                    hopBuffer.setSample (ch, offset + p - first,
-                                         hopBuffer.getSample (ch, offset + p - first) * periodicHann (hop + p - (s.endSample - hop), 2 * hop));
+        applySlotEdgeFades (s, hopBuffer, offset, first, count, 2);
 
         // Nothing of the clip sounds after its end.
         if (last > s.endSample)
