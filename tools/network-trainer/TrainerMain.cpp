@@ -282,28 +282,13 @@ void initialise (NetworkFit& fit, const std::vector<float>& inputs, std::uint64_
 }
 
 //==============================================================================
-struct Tally
+std::string describe (const PitchTrackTally& t)
 {
-    PitchTrackScores sum;
-    int takes = 0;
-
-    void add (const PitchTrackScores& s)
-    {
-        addFrameCounts (sum, s);
-        ++takes;
-    }
-
-    std::string line() const
-    {
-        char text[200];
-        const auto voiced = std::max (1, sum.voicedReferenceFrames);
-        const auto unvoiced = std::max (1, sum.unvoicedReferenceFrames);
-        std::snprintf (text, sizeof (text), "RPA %.4f  octave %.4f  recall %.4f  false alarms %.4f  (%d takes)",
-                       (double) sum.correctPitchFrames / voiced, (double) sum.octaveErrorFrames / voiced,
-                       (double) sum.recalledVoicedFrames / voiced, (double) sum.falseAlarmFrames / unvoiced, takes);
-        return text;
-    }
-};
+    char text[200];
+    std::snprintf (text, sizeof (text), "RPA %.4f  octave %.4f  recall %.4f  false alarms %.4f  (%d takes)", t.rawPitchAccuracy(),
+                   t.octaveErrorRate(), t.voicingRecall(), t.voicingFalseAlarmRate(), t.takes);
+    return text;
+}
 
 void validate (const std::vector<TakeSpec>& specs, const TrackNetworks& networks, int threads, const char* title)
 {
@@ -320,8 +305,8 @@ void validate (const std::vector<TakeSpec>& specs, const TrackNetworks& networks
         scores[(size_t) index] = scorePitchTrack (truthAtFrames (voice, result.times), result.f0);
     });
 
-    std::map<std::string, Tally> byKind;
-    Tally all;
+    std::map<std::string, PitchTrackTally> byKind;
+    PitchTrackTally all;
 
     for (size_t i = 0; i < specs.size(); ++i)
     {
@@ -330,10 +315,10 @@ void validate (const std::vector<TakeSpec>& specs, const TrackNetworks& networks
         byKind[std::isfinite (specs[i].snrDb) ? std::to_string ((int) specs[i].snrDb) + " dB" : "clean"].add (scores[i]);
     }
 
-    std::cout << title << ": " << all.line() << "\n";
+    std::cout << title << ": " << describe (all) << "\n";
 
     for (const auto& [kind, tally] : byKind)
-        std::cout << "    " << kind << ": " << tally.line() << "\n";
+        std::cout << "    " << kind << ": " << describe (tally) << "\n";
 }
 
 //==============================================================================
