@@ -25,16 +25,15 @@
 #include "support/PeerTools.h"
 #include "support/PitchMetrics.h"
 #include "support/PitchTrackRunner.h"
+#include "support/RunInParallel.h"
 #include "support/VoiceConstants.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -195,18 +194,11 @@ int main (int argc, char** argv)
         spec.noiseColour = colour;
     const ScratchDirectory scratch ("kaloret-pitch-accuracy");
     std::vector<TakeResult> results (specs.size());
-    std::atomic<int> next { 0 };
-    std::vector<std::thread> pool;
 
-    for (int t = 0; t < std::max (1, threads); ++t)
-        pool.emplace_back ([&]
-        {
-            for (int i = next++; i < (int) specs.size(); i = next++)
-                results[(size_t) i] = measure (specs[(size_t) i], scratch, peerAvailable ? &tools : nullptr, i);
-        });
-
-    for (auto& thread : pool)
-        thread.join();
+    runInParallel ((int) specs.size(), threads, [&] (int i)
+    {
+        results[(size_t) i] = measure (specs[(size_t) i], scratch, peerAvailable ? &tools : nullptr, i);
+    });
 
     std::map<std::string, TallyPair> byRangeAndNoise, byRange, byNoise, byRate, byRoom, byNoiseAndRoom, strictByNoise;
     TallyPair all;

@@ -8,16 +8,15 @@
 
 #include "support/GeneratedTakes.h"
 #include "support/PitchTrackRunner.h"
+#include "support/RunInParallel.h"
 #include "support/VoiceConstants.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -161,27 +160,18 @@ int main (int argc, char** argv)
     const auto specs = GeneratedTakes::makeSet (takes, heldOutSeedBase, duration);
     std::map<std::string, Counts> groups;
     std::mutex lock;
-    std::atomic<int> next { 0 };
-    std::vector<std::thread> pool;
 
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back ([&]
-        {
-            for (int i = next++; i < (int) specs.size(); i = next++)
-            {
-                const auto& spec = specs[(size_t) i];
-                if (std::isfinite (spec.snrDb) && spec.snrDb < 20.0)
-                    continue;
-                const auto c = measure (spec);
-                const std::string group = std::string (spec.reverbMix > 0.0 ? "room" : "dry") + " " + std::to_string ((int) spec.sampleRate) + " "
-                                          + (std::isfinite (spec.snrDb) ? std::to_string ((int) spec.snrDb) + "dB" : "clean");
-                std::lock_guard<std::mutex> hold (lock);
-                groups[group].merge (c);
-            }
-        });
-
-    for (auto& th : pool)
-        th.join();
+    runInParallel ((int) specs.size(), threads, [&] (int i)
+    {
+        const auto& spec = specs[(size_t) i];
+        if (std::isfinite (spec.snrDb) && spec.snrDb < 20.0)
+            return;
+        const auto c = measure (spec);
+        const std::string group = std::string (spec.reverbMix > 0.0 ? "room" : "dry") + " " + std::to_string ((int) spec.sampleRate) + " "
+                                  + (std::isfinite (spec.snrDb) ? std::to_string ((int) spec.snrDb) + "dB" : "clean");
+        std::lock_guard<std::mutex> hold (lock);
+        groups[group].merge (c);
+    });
 
     for (auto& [name, counts] : groups)
     {

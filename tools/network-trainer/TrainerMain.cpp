@@ -15,11 +15,11 @@
 #include "support/GeneratedTakes.h"
 #include "support/PitchMetrics.h"
 #include "support/PitchTrackRunner.h"
+#include "support/RunInParallel.h"
 #include "support/VoiceConstants.h"
 #include "support/SeededRandom.h"
 #include "support/TableChecksum.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -28,7 +28,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -104,23 +103,6 @@ void copyToTables (const NetworkFit& fit, TwoLayerNetworkTables<N, H>& tables)
 }
 
 //==============================================================================
-template <typename Work>
-void runInParallel (int count, int threads, Work work)
-{
-    std::atomic<int> next { 0 };
-    std::vector<std::thread> pool;
-
-    for (int t = 0; t < std::max (1, threads); ++t)
-        pool.emplace_back ([&]
-        {
-            for (int i = next++; i < count; i = next++)
-                work (i);
-        });
-
-    for (auto& thread : pool)
-        thread.join();
-}
-
 std::vector<float> truthAtFrames (const GeneratedVoice& voice, const std::vector<double>& times)
 {
     std::vector<float> f0;
