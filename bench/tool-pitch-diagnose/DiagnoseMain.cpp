@@ -84,6 +84,15 @@ Counts measure (const TakeSpec& spec)
             const auto trackHz = track.trackLag[(size_t) i] > 0 ? fs / track.trackLag[(size_t) i] : 0.0;
             const bool trackOk = std::abs (1200.0 * std::log2 (trackHz / refF0[(size_t) i])) <= 50.0;
 
+            // Sums of the voicing features over the missed and the recalled voiced frames.
+            const std::string features = oursVoiced ? "hitf:" : "missf:";
+            const auto& f = runner.detector.voicingFeatures[(size_t) i];
+            counts.add (features + "n");
+            counts.add (features + "zcr x1000", std::lround (1000 * f.zeroCrossingRate));
+            counts.add (features + "hlr x1000", std::lround (1000 * f.highLowRatio));
+            counts.add (features + "mind x1000", std::lround (1000 * f.minDifference));
+            counts.add (features + "crest x1000", std::lround (1000 * f.spectralCrest));
+
             if (! oursVoiced)
             {
                 counts.add ("miss:unvoiced " + band (d));
@@ -93,21 +102,6 @@ Counts measure (const TakeSpec& spec)
                     counts.add (selectedVoicing[(size_t) i] ? "miss:removed by finishing (range check, short runs)"
                                                             : "miss:removed by selection (short runs)");
                 counts.add ("miss:unvoiced peak " + std::to_string ((int) std::floor (peakDb / 6.0) * 6) + "dB");
-                const auto& f = runner.detector.voicingFeatures[(size_t) i];
-                counts.add ("missf:n");
-                counts.add ("missf:zcr x1000", std::lround (1000 * f.zeroCrossingRate));
-                counts.add ("missf:hlr x1000", std::lround (1000 * f.highLowRatio));
-                counts.add ("missf:mind x1000", std::lround (1000 * f.minDifference));
-                counts.add ("missf:crest x1000", std::lround (1000 * f.spectralCrest));
-            }
-            else
-            {
-                const auto& f = runner.detector.voicingFeatures[(size_t) i];
-                counts.add ("hitf:n");
-                counts.add ("hitf:zcr x1000", std::lround (1000 * f.zeroCrossingRate));
-                counts.add ("hitf:hlr x1000", std::lround (1000 * f.highLowRatio));
-                counts.add ("hitf:mind x1000", std::lround (1000 * f.minDifference));
-                counts.add ("hitf:crest x1000", std::lround (1000 * f.spectralCrest));
             }
 
             if (! ok)
