@@ -363,8 +363,12 @@ bool writeTables (const std::string& path, const Options& options)
     std::ofstream file (path);
     file << out.str();
     file.close();
+
+    if (file.fail())
+        return false;
+
     std::cout << "wrote " << path << " (checksum " << hashText << ")\n";
-    return file.good() || ! file.fail();
+    return true;
 }
 
 bool parse (int argc, char** argv, Options& options)
