@@ -230,6 +230,20 @@ void makeContinuityGroups (const std::vector<ClipData>& clips, std::vector<float
     }
 }
 
+/** Frees W1's rows of inputs 1 and up and all of W2; everything else keeps its value unless
+    freed as well. */
+void freeRowsAfterInput0AndW2 (NetworkFit& fit)
+{
+    for (int j = 0; j < fit.hidden; ++j)
+    {
+        for (int i = 1; i < fit.inputs; ++i)
+            fit.trainable[fit.w1 (i, j)] = true;
+
+        for (int k = 0; k < fit.hidden; ++k)
+            fit.trainable[fit.w2 (j, k)] = true;
+    }
+}
+
 /** Small random weights for the free parameters, scaled by each input's spread. */
 void initialise (NetworkFit& fit, const std::vector<float>& inputs, std::uint64_t seed)
 {
@@ -436,13 +450,9 @@ int main (int argc, char** argv)
         candidate.parameters[candidate.b1 (j)] = pitchnetworks::candidateB1[(size_t) j];
         candidate.parameters[candidate.b2 (j)] = pitchnetworks::candidateB2[(size_t) j];
         candidate.parameters[candidate.v (j)] = pitchnetworks::candidateV[(size_t) j];
-
-        for (int i = 1; i < 12; ++i)
-            candidate.trainable[candidate.w1 (i, j)] = true;
-
-        for (int k = 0; k < 12; ++k)
-            candidate.trainable[candidate.w2 (j, k)] = true;
     }
+
+    freeRowsAfterInput0AndW2 (candidate);
 
     candidate.parameters[candidate.c()] = pitchnetworks::candidateC;
     initialise (candidate, candidateInputs, options.seed * 7 + 1);
@@ -479,13 +489,9 @@ int main (int argc, char** argv)
         continuity.parameters[continuity.v (j)] = pitchnetworks::continuityV[(size_t) j];
         continuity.trainable[continuity.b1 (j)] = true;
         continuity.trainable[continuity.b2 (j)] = true;
-
-        for (int i = 1; i < 22; ++i)
-            continuity.trainable[continuity.w1 (i, j)] = true;
-
-        for (int k = 0; k < 22; ++k)
-            continuity.trainable[continuity.w2 (j, k)] = true;
     }
+
+    freeRowsAfterInput0AndW2 (continuity);
 
     continuity.parameters[continuity.c()] = pitchnetworks::continuityC;
     initialise (continuity, continuityInputs, options.seed * 7 + 3);
