@@ -7,11 +7,11 @@
 #include "files/AudioFileFormats.h"
 #include "model/NoteModel.h"
 #include "support/AudioFileIO.h"
+#include "support/JsonNumber.h"
 #include "support/ResynthesisTestRender.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -35,16 +35,6 @@ namespace
         ClipAnalysis analysis;
         bool stored = false;
     };
-
-    std::string number (double value)
-    {
-        if (! std::isfinite (value))
-            return "null";
-
-        char text[40];
-        std::snprintf (text, sizeof (text), "%.9g", value);
-        return text;
-    }
 
     // Built in a std::string: appending to a juce::String looks for its end every time, which
     // made an hour's lists take minutes.
@@ -169,18 +159,19 @@ juce::String AnalyseTool::toJson (const AnalysedClip& clip)
 {
     std::string json;
     json.reserve (clip.frameTimes.size() * 40 + clip.notes.size() * 100 + 256);
-    json += "{\n  \"sampleRate\": " + number (clip.sampleRate) + ",\n  \"frameTimes\": ";
-    appendList (json, clip.frameTimes, [] (double t) { return number (t); });
+    json += "{\n  \"sampleRate\": " + formatJsonNumber (clip.sampleRate) + ",\n  \"frameTimes\": ";
+    appendList (json, clip.frameTimes, [] (double t) { return formatJsonNumber (t); });
     json += ",\n  \"f0\": ";
-    appendList (json, clip.f0, [] (float f) { return number (f); });
+    appendList (json, clip.f0, [] (float f) { return formatJsonNumber (f); });
     json += ",\n  \"voicing\": ";
     appendList (json, clip.voiced, [] (bool v) { return v ? "1" : "0"; });
     json += ",\n  \"notes\": [";
 
     for (size_t i = 0; i < clip.notes.size(); ++i)
-        json += (i > 0 ? ",\n    " : "\n    ") + std::string ("{\"onset\": ") + number (clip.notes[i].onset)
-                + ", \"offset\": " + number (clip.notes[i].offset) + ", \"pitch\": " + number (clip.notes[i].pitch)
-                + ", \"voicedShare\": " + number (i < clip.voicedShare.size() ? clip.voicedShare[i] : 0.0f) + "}";
+        json += (i > 0 ? ",\n    " : "\n    ") + std::string ("{\"onset\": ") + formatJsonNumber (clip.notes[i].onset)
+                + ", \"offset\": " + formatJsonNumber (clip.notes[i].offset)
+                + ", \"pitch\": " + formatJsonNumber (clip.notes[i].pitch)
+                + ", \"voicedShare\": " + formatJsonNumber (i < clip.voicedShare.size() ? clip.voicedShare[i] : 0.0f) + "}";
 
     json += clip.notes.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return juce::String::fromUTF8 (json.data(), (int) json.size());
