@@ -54,6 +54,29 @@ namespace
         json += "]";
     }
 
+    /** The file's reader with the program's audio formats, or nullptr with the reason in
+        error when it is missing or holds no readable audio. */
+    std::unique_ptr<juce::AudioFormatReader> openClipFile (const juce::File& file, juce::String& error)
+    {
+        if (! file.existsAsFile())
+        {
+            error = "no such file: " + file.getFullPathName();
+            return {};
+        }
+
+        juce::AudioFormatManager formats;
+        registerAudioFileFormats (formats);
+        auto reader = openAudioFile (formats, file);
+
+        if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
+        {
+            error = "not a readable audio file: " + file.getFullPathName();
+            return {};
+        }
+
+        return reader;
+    }
+
     int blockLengthFor (int step, int hopSize, int longest)
     {
         int n = 1;
@@ -85,21 +108,13 @@ double AnalyseTool::frameTime (int k, int hopSize, double analysisRate) noexcept
 
 AnalysedClip AnalyseTool::analyseFile (const juce::File& file)
 {
-    AnalysedClip clip;
+    juce::String error;
+    const auto reader = openClipFile (file, error);
 
-    if (! file.existsAsFile())
+    if (reader == nullptr)
     {
-        clip.error = "no such file: " + file.getFullPathName();
-        return clip;
-    }
-
-    juce::AudioFormatManager formats;
-    registerAudioFileFormats (formats);
-    auto reader = openAudioFile (formats, file);
-
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
-    {
-        clip.error = "not a readable audio file: " + file.getFullPathName();
+        AnalysedClip clip;
+        clip.error = error;
         return clip;
     }
 
@@ -319,15 +334,11 @@ juce::AudioBuffer<float> AnalyseTool::render (juce::AudioFormatReader& reader, c
 
 juce::String AnalyseTool::renderFile (const juce::File& input, const juce::File& output, const RenderChange& change)
 {
-    if (! input.existsAsFile())
-        return "no such file: " + input.getFullPathName();
+    juce::String error;
+    const auto reader = openClipFile (input, error);
 
-    juce::AudioFormatManager formats;
-    registerAudioFileFormats (formats);
-    auto reader = openAudioFile (formats, input);
-
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
-        return "not a readable audio file: " + input.getFullPathName();
+    if (reader == nullptr)
+        return error;
 
     const auto clip = analyseReader (*reader);
 
