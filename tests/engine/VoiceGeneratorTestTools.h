@@ -65,9 +65,6 @@ inline double estimateF0At (const GeneratedVoice& voice, double t, double window
     return estimateF0ByAutocorrelation (voice.audio.getReadPointer (0) + start, length, voice.sampleRate, lowestHz, highestHz);
 }
 
-/** Cents from a to b. */
-inline double centsFrom (double a, double b) { return 1200.0 * std::log2 (b / a); }
-
 /** A score of one steady note of the given f0 and vowel. */
 inline VoiceScore makeSteadyNote (double f0, Vowel vowel, double onset, double offset, double duration)
 {
