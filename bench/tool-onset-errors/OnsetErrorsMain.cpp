@@ -16,6 +16,7 @@
 #include "support/AudioFileIO.h"
 #include "support/GeneratedTakes.h"
 #include "support/PitchMetrics.h"
+#include "support/VoiceConstants.h"
 #include "support/VoiceGenerator.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ int main (int argc, char** argv)
                 const auto t = clip.frameTimes[k] + shift * 0.5 * clip.analysis.hopSize / clip.analysis.analysisRate;
                 if (clip.f0[k] <= 0.0f || ! voice.truth.isVoicedAt (t) || ! voice.truth.isVoicedAt (clip.frameTimes[k]))
                     continue;
-                const auto e = std::min (1.0, std::abs (69.0 + 12.0 * std::log2 (clip.f0[k] / 440.0) - voice.truth.getPitchAt (t)));
+                const auto e = std::min (1.0, std::abs (hzToPitch (clip.f0[k]) - voice.truth.getPitchAt (t)));
                 sum += e * e;
                 ++count;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/VoiceConstants.h"
 #include "support/VoiceGenerator.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ inline VoiceScore makeSteadyNote (double f0, Vowel vowel, double onset, double o
     ScoreNote note;
     note.onset = onset;
     note.offset = offset;
-    note.pitch = 69.0 + 12.0 * std::log2 (f0 / 440.0);
+    note.pitch = hzToPitch (f0);
     note.vowel = vowel;
     score.notes.push_back (note);
     score.duration = duration;
