@@ -203,27 +203,13 @@ namespace
 
                 // The signed error of each note's nearest estimate of its pitch, within 250 ms.
                 for (const auto& note : kindNotes)
-                {
-                    const NoteEvent* best = nullptr;
-
-                    for (const auto& e : kindEstimate)
-                        if (std::abs (e.pitch - note.pitch) <= 0.5 && std::abs (e.onset - note.onset) <= 0.25
-                            && (best == nullptr || std::abs (e.onset - note.onset) < std::abs (best->onset - note.onset)))
-                            best = &e;
-
-                    if (best != nullptr)
-                        kindErrors[k].push_back (best->onset - note.onset);
-                }
+                    if (const auto best = findNearestEstimateOfPitch (note, kindEstimate); best >= 0)
+                        kindErrors[k].push_back (kindEstimate[(size_t) best].onset - note.onset);
             }
         }
     };
 
-    double fMeasure (int reference, int found, int matched)
-    {
-        const auto precision = found > 0 ? (double) matched / found : 0.0;
-        const auto recall = reference > 0 ? (double) matched / reference : 0.0;
-        return precision + recall > 0.0 ? 2.0 * precision * recall / (precision + recall) : 0.0;
-    }
+    double fMeasure (int reference, int found, int matched) { return scoreNoteCounts (reference, found, matched).fMeasure; }
 
     double median (std::vector<double> values)
     {
@@ -281,9 +267,10 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
     const auto reference = ours.reference;
     state.counters["reference_notes"] = reference;
     state.counters["kaloret_notes"] = ours.found;
-    state.counters["kaloret_precision"] = ours.found > 0 ? (double) ours.matched / ours.found : 0.0;
-    state.counters["kaloret_recall"] = (double) ours.matched / std::max (1, reference);
-    state.counters["kaloret_f"] = fMeasure (reference, ours.found, ours.matched);
+    const auto oursScores = scoreNoteCounts (reference, ours.found, ours.matched);
+    state.counters["kaloret_precision"] = oursScores.precision;
+    state.counters["kaloret_recall"] = oursScores.recall;
+    state.counters["kaloret_f"] = oursScores.fMeasure;
     state.counters["kaloret_f_100ms"] = fMeasure (reference, ours.found, ourLooseMatched);
     state.counters["kaloret_f_from_glide_starts"] = fMeasure (reference, ours.found, ourGlideStartMatched);
 

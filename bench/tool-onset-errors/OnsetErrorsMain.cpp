@@ -16,6 +16,7 @@
 #include "support/AudioFileIO.h"
 #include "support/GeneratedTakes.h"
 #include "support/PitchMetrics.h"
+#include "support/VoiceConstants.h"
 #include "support/VoiceGenerator.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ int main (int argc, char** argv)
                 const auto t = clip.frameTimes[k] + shift * 0.5 * clip.analysis.hopSize / clip.analysis.analysisRate;
                 if (clip.f0[k] <= 0.0f || ! voice.truth.isVoicedAt (t) || ! voice.truth.isVoicedAt (clip.frameTimes[k]))
                     continue;
-                const auto e = std::min (1.0, std::abs (69.0 + 12.0 * std::log2 (clip.f0[k] / 440.0) - voice.truth.getPitchAt (t)));
+                const auto e = std::min (1.0, std::abs (hzToPitch (clip.f0[k]) - voice.truth.getPitchAt (t)));
                 sum += e * e;
                 ++count;
             }
@@ -175,15 +176,14 @@ int main (int argc, char** argv)
         if (verbose)
         {
             std::printf ("melody %d: %zu notes, %zu sung\n", i, notes.size(), sung.size());
-            for (const auto& n : sung)
+            const auto nearest = findNearestReferenceNotes (referenceNotes, sung);
+            for (size_t e = 0; e < sung.size() && ! referenceNotes.empty(); ++e)
             {
-                const auto* near = &referenceNotes.front();
-                for (const auto& t : referenceNotes)
-                    if (std::abs (t.onset - n.onset) < std::abs (near->onset - n.onset))
-                        near = &t;
-                if (std::abs (near->onset - n.onset) > 0.05 || std::abs (near->pitch - n.pitch) > 0.5)
+                const auto& n = sung[e];
+                const auto& near = referenceNotes[(size_t) nearest[e]];
+                if (std::abs (near.onset - n.onset) > 0.05 || std::abs (near.pitch - n.pitch) > 0.5)
                     std::printf ("  unmatched sung note %.3f..%.3f pitch %.2f (nearest known note %.3f pitch %.1f)\n", n.onset,
-                                 n.offset, n.pitch, near->onset, near->pitch);
+                                 n.offset, n.pitch, near.onset, near.pitch);
             }
         }
 
@@ -192,11 +192,8 @@ int main (int argc, char** argv)
             const auto& note = notes[j];
             const auto onset = referenceNotes[j].onset;
             const auto kind = (int) starts[j];
-            const NoteEvent* best = nullptr;
-            for (const auto& n : sung)
-                if (std::abs (n.pitch - note.pitch) <= 0.5 && std::abs (n.onset - onset) <= 0.25
-                    && (best == nullptr || std::abs (n.onset - onset) < std::abs (best->onset - onset)))
-                    best = &n;
+            const auto found = findNearestEstimateOfPitch (referenceNotes[j], sung);
+            const NoteEvent* best = found >= 0 ? &sung[(size_t) found] : nullptr;
 
             if (verbose)
                 std::printf ("  %-9s onset %.3f pitch %.1f attack %.3f glide %.3f vibrato %2.0f cents: %s %+.1f ms\n", startNames[kind],
@@ -221,13 +218,11 @@ int main (int argc, char** argv)
         }
     }
 
-    const auto p = found > 0 ? (double) matched / found : 0.0, r = reference > 0 ? (double) matched / reference : 0.0;
-    std::printf ("known notes %d, sung %d, matched %d: precision %.3f recall %.3f F %.3f\n", reference, found, matched, p, r,
-                 p + r > 0 ? 2 * p * r / (p + r) : 0.0);
-    const auto pg = found > 0 ? (double) matchedFromGlideStarts / found : 0.0;
-    const auto rg = reference > 0 ? (double) matchedFromGlideStarts / reference : 0.0;
+    const auto all = scoreNoteCounts (reference, found, matched);
+    std::printf ("known notes %d, sung %d, matched %d: precision %.3f recall %.3f F %.3f\n", reference, found, matched,
+                 all.precision, all.recall, all.fMeasure);
     std::printf ("with glided notes beginning where their glide starts: matched %d, F %.3f\n", matchedFromGlideStarts,
-                 pg + rg > 0 ? 2 * pg * rg / (pg + rg) : 0.0);
+                 scoreNoteCounts (reference, found, matchedFromGlideStarts).fMeasure);
     std::printf ("pitch error (mean square, semitones) with the truth read s half hops later:");
     for (int shift = -shifts; shift <= shifts; ++shift)
         std::printf (" %+d: %.5f", shift, lagError[shift + shifts]);

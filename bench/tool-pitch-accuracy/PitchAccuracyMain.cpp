@@ -25,44 +25,29 @@
 #include "support/PeerTools.h"
 #include "support/PitchMetrics.h"
 #include "support/PitchTrackRunner.h"
+#include "support/RunInParallel.h"
 #include "support/VoiceConstants.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using namespace kaloret::testsignals;
 
-struct Tally
+/** Kaloret's figures and the peer's. */
+using TallyPair = std::pair<PitchTrackTally, PitchTrackTally>;
+
+bool meetsTargets (const PitchTrackTally& t)
 {
-    PitchTrackScores sum;
-    int takes = 0;
-
-    void add (const PitchTrackScores& s)
-    {
-        addFrameCounts (sum, s);
-        ++takes;
-    }
-
-    double rpa() const       { return (double) sum.correctPitchFrames / std::max (1, sum.voicedReferenceFrames); }
-    double octave() const    { return (double) sum.octaveErrorFrames / std::max (1, sum.voicedReferenceFrames); }
-    double recall() const    { return (double) sum.recalledVoicedFrames / std::max (1, sum.voicedReferenceFrames); }
-    double alarms() const    { return (double) sum.falseAlarmFrames / std::max (1, sum.unvoicedReferenceFrames); }
-    double undecided() const
-    {
-        const auto all = sum.voicedReferenceFrames + sum.unvoicedReferenceFrames + sum.ignoredReferenceFrames;
-        return (double) sum.ignoredReferenceFrames / std::max (1, all);
-    }
-    bool meetsTargets() const { return rpa() >= 0.98 && octave() <= 0.005 && recall() >= 0.95 && alarms() <= 0.05; }
-};
+    return t.rawPitchAccuracy() >= 0.98 && t.octaveErrorRate() <= 0.005 && t.voicingRecall() >= 0.95
+           && t.voicingFalseAlarmRate() <= 0.05;
+}
 
 struct TakeResult
 {
@@ -154,13 +139,14 @@ void printHeader()
     std::printf ("%-22s %5s %9s | %-31s | %-31s\n", "", "", "", "Kaloret", "aubiopitch (yinfft)");
 }
 
-void printRow (const std::string& name, const Tally& ours, const Tally& peer)
+void printRow (const std::string& name, const PitchTrackTally& ours, const PitchTrackTally& peer)
 {
-    std::printf ("%-22s %5d %9.4f | %7.4f %7.4f %7.4f %7.4f |", name.c_str(), ours.takes, ours.undecided(), ours.rpa(),
-                 ours.octave(), ours.recall(), ours.alarms());
+    std::printf ("%-22s %5d %9.4f | %7.4f %7.4f %7.4f %7.4f |", name.c_str(), ours.takes, ours.undecidedShare(),
+                 ours.rawPitchAccuracy(), ours.octaveErrorRate(), ours.voicingRecall(), ours.voicingFalseAlarmRate());
 
     if (peer.takes > 0)
-        std::printf (" %7.4f %7.4f %7.4f %7.4f\n", peer.rpa(), peer.octave(), peer.recall(), peer.alarms());
+        std::printf (" %7.4f %7.4f %7.4f %7.4f\n", peer.rawPitchAccuracy(), peer.octaveErrorRate(), peer.voicingRecall(),
+                     peer.voicingFalseAlarmRate());
     else
         std::printf ("     (not run)\n");
 }
@@ -208,26 +194,18 @@ int main (int argc, char** argv)
         spec.noiseColour = colour;
     const ScratchDirectory scratch ("kaloret-pitch-accuracy");
     std::vector<TakeResult> results (specs.size());
-    std::atomic<int> next { 0 };
-    std::vector<std::thread> pool;
 
-    for (int t = 0; t < std::max (1, threads); ++t)
-        pool.emplace_back ([&]
-        {
-            for (int i = next++; i < (int) specs.size(); i = next++)
-                results[(size_t) i] = measure (specs[(size_t) i], scratch, peerAvailable ? &tools : nullptr, i);
-        });
+    runInParallel ((int) specs.size(), threads, [&] (int i)
+    {
+        results[(size_t) i] = measure (specs[(size_t) i], scratch, peerAvailable ? &tools : nullptr, i);
+    });
 
-    for (auto& thread : pool)
-        thread.join();
-
-    std::map<std::string, std::pair<Tally, Tally>> byRangeAndNoise, byRange, byNoise, byRate, byRoom, byNoiseAndRoom,
-                                                   strictByNoise;
-    std::pair<Tally, Tally> all;
+    std::map<std::string, TallyPair> byRangeAndNoise, byRange, byNoise, byRate, byRoom, byNoiseAndRoom, strictByNoise;
+    TallyPair all;
 
     for (const auto& r : results)
     {
-        auto add = [&r] (std::pair<Tally, Tally>& pair)
+        auto add = [&r] (TallyPair& pair)
         {
             pair.first.add (r.ours);
 
@@ -277,9 +255,10 @@ int main (int argc, char** argv)
     {
         const auto& t = byNoise[level].first;
         auto mark = [] (bool ok) { return ok ? "met" : "NOT met"; };
-        std::printf ("  %-6s RPA %.4f %s, octave %.4f %s, recall %.4f %s, false alarms %.4f %s: %s\n", level, t.rpa(),
-                     mark (t.rpa() >= 0.98), t.octave(), mark (t.octave() <= 0.005), t.recall(), mark (t.recall() >= 0.95),
-                     t.alarms(), mark (t.alarms() <= 0.05), t.meetsTargets() ? "all met" : "NOT all met");
+        std::printf ("  %-6s RPA %.4f %s, octave %.4f %s, recall %.4f %s, false alarms %.4f %s: %s\n", level,
+                     t.rawPitchAccuracy(), mark (t.rawPitchAccuracy() >= 0.98), t.octaveErrorRate(),
+                     mark (t.octaveErrorRate() <= 0.005), t.voicingRecall(), mark (t.voicingRecall() >= 0.95),
+                     t.voicingFalseAlarmRate(), mark (t.voicingFalseAlarmRate() <= 0.05), meetsTargets (t) ? "all met" : "NOT all met");
     }
 
     return 0;

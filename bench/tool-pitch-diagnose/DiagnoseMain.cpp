@@ -8,16 +8,15 @@
 
 #include "support/GeneratedTakes.h"
 #include "support/PitchTrackRunner.h"
+#include "support/RunInParallel.h"
 #include "support/VoiceConstants.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -85,6 +84,15 @@ Counts measure (const TakeSpec& spec)
             const auto trackHz = track.trackLag[(size_t) i] > 0 ? fs / track.trackLag[(size_t) i] : 0.0;
             const bool trackOk = std::abs (1200.0 * std::log2 (trackHz / refF0[(size_t) i])) <= 50.0;
 
+            // Sums of the voicing features over the missed and the recalled voiced frames.
+            const std::string features = oursVoiced ? "hitf:" : "missf:";
+            const auto& f = runner.detector.voicingFeatures[(size_t) i];
+            counts.add (features + "n");
+            counts.add (features + "zcr x1000", std::lround (1000 * f.zeroCrossingRate));
+            counts.add (features + "hlr x1000", std::lround (1000 * f.highLowRatio));
+            counts.add (features + "mind x1000", std::lround (1000 * f.minDifference));
+            counts.add (features + "crest x1000", std::lround (1000 * f.spectralCrest));
+
             if (! oursVoiced)
             {
                 counts.add ("miss:unvoiced " + band (d));
@@ -94,21 +102,6 @@ Counts measure (const TakeSpec& spec)
                     counts.add (selectedVoicing[(size_t) i] ? "miss:removed by finishing (range check, short runs)"
                                                             : "miss:removed by selection (short runs)");
                 counts.add ("miss:unvoiced peak " + std::to_string ((int) std::floor (peakDb / 6.0) * 6) + "dB");
-                const auto& f = runner.detector.voicingFeatures[(size_t) i];
-                counts.add ("missf:n");
-                counts.add ("missf:zcr x1000", std::lround (1000 * f.zeroCrossingRate));
-                counts.add ("missf:hlr x1000", std::lround (1000 * f.highLowRatio));
-                counts.add ("missf:mind x1000", std::lround (1000 * f.minDifference));
-                counts.add ("missf:crest x1000", std::lround (1000 * f.spectralCrest));
-            }
-            else
-            {
-                const auto& f = runner.detector.voicingFeatures[(size_t) i];
-                counts.add ("hitf:n");
-                counts.add ("hitf:zcr x1000", std::lround (1000 * f.zeroCrossingRate));
-                counts.add ("hitf:hlr x1000", std::lround (1000 * f.highLowRatio));
-                counts.add ("hitf:mind x1000", std::lround (1000 * f.minDifference));
-                counts.add ("hitf:crest x1000", std::lround (1000 * f.spectralCrest));
             }
 
             if (! ok)
@@ -161,27 +154,18 @@ int main (int argc, char** argv)
     const auto specs = GeneratedTakes::makeSet (takes, heldOutSeedBase, duration);
     std::map<std::string, Counts> groups;
     std::mutex lock;
-    std::atomic<int> next { 0 };
-    std::vector<std::thread> pool;
 
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back ([&]
-        {
-            for (int i = next++; i < (int) specs.size(); i = next++)
-            {
-                const auto& spec = specs[(size_t) i];
-                if (std::isfinite (spec.snrDb) && spec.snrDb < 20.0)
-                    continue;
-                const auto c = measure (spec);
-                const std::string group = std::string (spec.reverbMix > 0.0 ? "room" : "dry") + " " + std::to_string ((int) spec.sampleRate) + " "
-                                          + (std::isfinite (spec.snrDb) ? std::to_string ((int) spec.snrDb) + "dB" : "clean");
-                std::lock_guard<std::mutex> hold (lock);
-                groups[group].merge (c);
-            }
-        });
-
-    for (auto& th : pool)
-        th.join();
+    runInParallel ((int) specs.size(), threads, [&] (int i)
+    {
+        const auto& spec = specs[(size_t) i];
+        if (std::isfinite (spec.snrDb) && spec.snrDb < 20.0)
+            return;
+        const auto c = measure (spec);
+        const std::string group = std::string (spec.reverbMix > 0.0 ? "room" : "dry") + " " + std::to_string ((int) spec.sampleRate) + " "
+                                  + (std::isfinite (spec.snrDb) ? std::to_string ((int) spec.snrDb) + "dB" : "clean");
+        std::lock_guard<std::mutex> hold (lock);
+        groups[group].merge (c);
+    });
 
     for (auto& [name, counts] : groups)
     {

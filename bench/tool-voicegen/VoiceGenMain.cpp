@@ -6,6 +6,7 @@
 //                    [--reverb MIX] [--hop N] [--bits 16|24|32]
 
 #include "support/AudioFileIO.h"
+#include "support/JsonNumber.h"
 #include "support/MelodyMaker.h"
 #include "support/VoiceConstants.h"
 #include "support/VoiceGenerator.h"
@@ -27,40 +28,31 @@ int fail (const std::string& message)
     return 1;
 }
 
-std::string number (double value)
-{
-    if (! std::isfinite (value))
-        return "null";
-    char text[40];
-    std::snprintf (text, sizeof (text), "%.9g", value);
-    return text;
-}
-
 std::string makeJson (const GeneratedVoice& voice, const VoiceSettings& settings, int hop)
 {
     const auto frames = voice.sampleTruth (hop);
     std::ostringstream json;
-    json << "{\n  \"sampleRate\": " << number (voice.sampleRate) << ",\n  \"channels\": " << settings.numChannels
+    json << "{\n  \"sampleRate\": " << formatJsonNumber (voice.sampleRate) << ",\n  \"channels\": " << settings.numChannels
          << ",\n  \"seed\": " << settings.seed << ",\n  \"range\": \"" << getName (settings.range)
-         << "\",\n  \"snrDb\": " << number (settings.snrDb) << ",\n  \"hop\": " << hop << ",\n  \"frameTimes\": [";
+         << "\",\n  \"snrDb\": " << formatJsonNumber (settings.snrDb) << ",\n  \"hop\": " << hop << ",\n  \"frameTimes\": [";
     for (size_t i = 0; i < frames.size(); ++i)
-        json << (i ? ", " : "") << number (frames[i].time);
+        json << (i ? ", " : "") << formatJsonNumber (frames[i].time);
     json << "],\n  \"f0\": [";
     for (size_t i = 0; i < frames.size(); ++i)
-        json << (i ? ", " : "") << number (frames[i].f0);
+        json << (i ? ", " : "") << formatJsonNumber (frames[i].f0);
     json << "],\n  \"voicing\": [";
     for (size_t i = 0; i < frames.size(); ++i)
         json << (i ? ", " : "") << (frames[i].voiced ? 1 : 0);
     json << "],\n  \"notes\": [";
     const auto notes = voice.truth.getNotes();
     for (size_t i = 0; i < notes.size(); ++i)
-        json << (i ? ",\n    " : "\n    ") << "{\"onset\": " << number (notes[i].onset) << ", \"offset\": "
-             << number (notes[i].offset) << ", \"pitch\": " << number (notes[i].pitch) << "}";
+        json << (i ? ",\n    " : "\n    ") << "{\"onset\": " << formatJsonNumber (notes[i].onset) << ", \"offset\": "
+             << formatJsonNumber (notes[i].offset) << ", \"pitch\": " << formatJsonNumber (notes[i].pitch) << "}";
     json << "],\n  \"unvoiced\": [";
     const auto& sounds = voice.truth.getUnvoicedSounds();
     for (size_t i = 0; i < sounds.size(); ++i)
-        json << (i ? ",\n    " : "\n    ") << "{\"onset\": " << number (sounds[i].onset) << ", \"offset\": "
-             << number (sounds[i].offset) << ", \"kind\": \"" << getName (sounds[i].kind) << "\"}";
+        json << (i ? ",\n    " : "\n    ") << "{\"onset\": " << formatJsonNumber (sounds[i].onset) << ", \"offset\": "
+             << formatJsonNumber (sounds[i].offset) << ", \"kind\": \"" << getName (sounds[i].kind) << "\"}";
     json << "]\n}\n";
     return json.str();
 }

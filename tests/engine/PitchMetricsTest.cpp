@@ -164,6 +164,71 @@ TEST (PitchMetrics, ScoresNoteOnsets)
     }
 }
 
+TEST (PitchMetrics, RatesComeFromSummedCounts)
+{
+    PitchTrackTally tally;
+    EXPECT_EQ (tally.rawPitchAccuracy(), 0.0);
+    EXPECT_EQ (tally.voicingFalseAlarmRate(), 0.0);
+    EXPECT_EQ (tally.undecidedShare(), 0.0);
+
+    const auto undecided = std::numeric_limits<float>::quiet_NaN();
+    tally.add (scorePitchTrack ({ 440, 440, 440, 0 }, { 440, 880, 0, 300 }));
+    tally.add (scorePitchTrack ({ 440, 0, 0, undecided }, { 440, 0, 0, 440 }));
+    EXPECT_EQ (tally.takes, 2);
+    EXPECT_DOUBLE_EQ (tally.rawPitchAccuracy(), 2.0 / 4.0);
+    EXPECT_DOUBLE_EQ (tally.octaveErrorRate(), 1.0 / 4.0);
+    EXPECT_DOUBLE_EQ (tally.voicingRecall(), 3.0 / 4.0);
+    EXPECT_DOUBLE_EQ (tally.voicingFalseAlarmRate(), 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ (tally.undecidedShare(), 1.0 / 8.0);
+
+    struct Case
+    {
+        int reference, estimated, matched;
+        double precision, recall, f;
+    };
+    const Case cases[] = {
+        { 10, 8, 6, 0.75, 0.6, 2.0 * 0.75 * 0.6 / 1.35 },
+        { 5, 0, 0, 0.0, 0.0, 0.0 },
+        { 0, 4, 0, 0.0, 0.0, 0.0 },
+        { 0, 0, 0, 0.0, 0.0, 0.0 },   // unlike two empty lists of notes: there is nothing to rate
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto scores = scoreNoteCounts (c.reference, c.estimated, c.matched);
+        SCOPED_TRACE (::testing::Message() << c.reference << " " << c.estimated << " " << c.matched);
+        EXPECT_EQ (scores.referenceNotes, c.reference);
+        EXPECT_EQ (scores.estimatedNotes, c.estimated);
+        EXPECT_EQ (scores.matchedNotes, c.matched);
+        EXPECT_NEAR (scores.precision, c.precision, 1.0e-12);
+        EXPECT_NEAR (scores.recall, c.recall, 1.0e-12);
+        EXPECT_NEAR (scores.fMeasure, c.f, 1.0e-12);
+    }
+}
+
+TEST (PitchMetrics, FindsTheEstimateOfANotesPitchNearestToItsOnset)
+{
+    const NoteEvent note { 1.0, 1.5, 60 };
+    struct Case
+    {
+        const char* name;
+        std::vector<NoteEvent> estimate;
+        double maxDistance;
+        int found;
+    };
+    const Case cases[] = {
+        { "nearest of its pitch", { { 0.9, 1.5, 60 }, { 1.02, 1.5, 60.51 }, { 0.97, 1.5, 60.49 }, { 1.1, 1.5, 60 } }, 0.25, 2 },
+        { "a tie goes to the earlier estimate", { { 0.75, 1.5, 60 }, { 1.25, 1.5, 60 } }, 0.25, 0 },
+        { "too far", { { 0.7, 1.5, 60 }, { 1.3, 1.5, 60 } }, 0.25, -1 },
+        { "a wider search", { { 1.3, 1.5, 60 } }, 0.5, 0 },
+        { "another pitch only", { { 1.0, 1.5, 59.4 } }, 0.25, -1 },
+        { "nothing estimated", {}, 0.25, -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (findNearestEstimateOfPitch (note, c.estimate, c.maxDistance), c.found) << c.name;
+}
+
 TEST (PitchMetrics, FindsTheReferenceNoteNearestToEachEstimate)
 {
     const std::vector<NoteEvent> reference { { 1.0, 1.5, 60 }, { 2.0, 2.5, 62 }, { 3.0, 3.5, 64 } };

@@ -154,7 +154,7 @@ TEST_P (VoiceGeneratorAubioPitch, AubioHearsTheAskedF0)
         if (result.track.times[i] > 0.2 && result.track.times[i] < 0.6)
             middle.push_back (result.track.f0[i]);
     ASSERT_GT (middle.size(), 30u);
-    EXPECT_NEAR (centsFrom (c.f0, median (middle)), 0.0, 20.0);
+    EXPECT_NEAR (centsBetween (c.f0, median (middle)), 0.0, 20.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Voices, VoiceGeneratorAubioPitch,
@@ -288,7 +288,7 @@ TEST (VoiceGeneratorPeerTools, RubberbandShiftsAGeneratedNoteByAnOctave)
     ASSERT_TRUE (shifted.error.isEmpty()) << shifted.error;
     ASSERT_GT (shifted.audio.getNumSamples(), 30000);
     const auto measured = estimateF0ByAutocorrelation (shifted.audio.getReadPointer (0) + 15000, 4000, shifted.sampleRate);
-    EXPECT_NEAR (centsFrom (440.0, measured), 0.0, 25.0);
+    EXPECT_NEAR (centsBetween (440.0, measured), 0.0, 25.0);
 }
 
 } // namespace kaloret::testsignals

@@ -89,7 +89,7 @@ TEST_P (VoiceGeneratorSteadyNote, SingsTheAskedF0)
         EXPECT_NEAR (voice.truth.getF0At (t), c.f0, 1.0e-6 * c.f0);
         const auto measured = estimateF0At (voice, t, 0.06);
         ASSERT_GT (measured, 0.0) << "at " << t;
-        EXPECT_NEAR (centsFrom (c.f0, measured), 0.0, 20.0) << "at " << t << " measured " << measured;
+        EXPECT_NEAR (centsBetween (c.f0, measured), 0.0, 20.0) << "at " << t << " measured " << measured;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/VoiceConstants.h"
 #include "support/VoiceGenerator.h"
 
 #include <algorithm>
@@ -65,9 +66,6 @@ inline double estimateF0At (const GeneratedVoice& voice, double t, double window
     return estimateF0ByAutocorrelation (voice.audio.getReadPointer (0) + start, length, voice.sampleRate, lowestHz, highestHz);
 }
 
-/** Cents from a to b. */
-inline double centsFrom (double a, double b) { return 1200.0 * std::log2 (b / a); }
-
 /** A score of one steady note of the given f0 and vowel. */
 inline VoiceScore makeSteadyNote (double f0, Vowel vowel, double onset, double offset, double duration)
 {
@@ -75,7 +73,7 @@ inline VoiceScore makeSteadyNote (double f0, Vowel vowel, double onset, double o
     ScoreNote note;
     note.onset = onset;
     note.offset = offset;
-    note.pitch = 69.0 + 12.0 * std::log2 (f0 / 440.0);
+    note.pitch = hzToPitch (f0);
     note.vowel = vowel;
     score.notes.push_back (note);
     score.duration = duration;

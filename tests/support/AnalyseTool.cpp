@@ -7,11 +7,11 @@
 #include "files/AudioFileFormats.h"
 #include "model/NoteModel.h"
 #include "support/AudioFileIO.h"
+#include "support/JsonNumber.h"
 #include "support/ResynthesisTestRender.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -36,16 +36,6 @@ namespace
         bool stored = false;
     };
 
-    std::string number (double value)
-    {
-        if (! std::isfinite (value))
-            return "null";
-
-        char text[40];
-        std::snprintf (text, sizeof (text), "%.9g", value);
-        return text;
-    }
-
     // Built in a std::string: appending to a juce::String looks for its end every time, which
     // made an hour's lists take minutes.
     template <typename Values, typename Format>
@@ -62,6 +52,29 @@ namespace
         }
 
         json += "]";
+    }
+
+    /** The file's reader with the program's audio formats, or nullptr with the reason in
+        error when it is missing or holds no readable audio. */
+    std::unique_ptr<juce::AudioFormatReader> openClipFile (const juce::File& file, juce::String& error)
+    {
+        if (! file.existsAsFile())
+        {
+            error = "no such file: " + file.getFullPathName();
+            return {};
+        }
+
+        juce::AudioFormatManager formats;
+        registerAudioFileFormats (formats);
+        auto reader = openAudioFile (formats, file);
+
+        if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
+        {
+            error = "not a readable audio file: " + file.getFullPathName();
+            return {};
+        }
+
+        return reader;
     }
 
     int blockLengthFor (int step, int hopSize, int longest)
@@ -95,21 +108,13 @@ double AnalyseTool::frameTime (int k, int hopSize, double analysisRate) noexcept
 
 AnalysedClip AnalyseTool::analyseFile (const juce::File& file)
 {
-    AnalysedClip clip;
+    juce::String error;
+    const auto reader = openClipFile (file, error);
 
-    if (! file.existsAsFile())
+    if (reader == nullptr)
     {
-        clip.error = "no such file: " + file.getFullPathName();
-        return clip;
-    }
-
-    juce::AudioFormatManager formats;
-    registerAudioFileFormats (formats);
-    auto reader = openAudioFile (formats, file);
-
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
-    {
-        clip.error = "not a readable audio file: " + file.getFullPathName();
+        AnalysedClip clip;
+        clip.error = error;
         return clip;
     }
 
@@ -169,18 +174,19 @@ juce::String AnalyseTool::toJson (const AnalysedClip& clip)
 {
     std::string json;
     json.reserve (clip.frameTimes.size() * 40 + clip.notes.size() * 100 + 256);
-    json += "{\n  \"sampleRate\": " + number (clip.sampleRate) + ",\n  \"frameTimes\": ";
-    appendList (json, clip.frameTimes, [] (double t) { return number (t); });
+    json += "{\n  \"sampleRate\": " + formatJsonNumber (clip.sampleRate) + ",\n  \"frameTimes\": ";
+    appendList (json, clip.frameTimes, [] (double t) { return formatJsonNumber (t); });
     json += ",\n  \"f0\": ";
-    appendList (json, clip.f0, [] (float f) { return number (f); });
+    appendList (json, clip.f0, [] (float f) { return formatJsonNumber (f); });
     json += ",\n  \"voicing\": ";
     appendList (json, clip.voiced, [] (bool v) { return v ? "1" : "0"; });
     json += ",\n  \"notes\": [";
 
     for (size_t i = 0; i < clip.notes.size(); ++i)
-        json += (i > 0 ? ",\n    " : "\n    ") + std::string ("{\"onset\": ") + number (clip.notes[i].onset)
-                + ", \"offset\": " + number (clip.notes[i].offset) + ", \"pitch\": " + number (clip.notes[i].pitch)
-                + ", \"voicedShare\": " + number (i < clip.voicedShare.size() ? clip.voicedShare[i] : 0.0f) + "}";
+        json += (i > 0 ? ",\n    " : "\n    ") + std::string ("{\"onset\": ") + formatJsonNumber (clip.notes[i].onset)
+                + ", \"offset\": " + formatJsonNumber (clip.notes[i].offset)
+                + ", \"pitch\": " + formatJsonNumber (clip.notes[i].pitch)
+                + ", \"voicedShare\": " + formatJsonNumber (i < clip.voicedShare.size() ? clip.voicedShare[i] : 0.0f) + "}";
 
     json += clip.notes.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return juce::String::fromUTF8 (json.data(), (int) json.size());
@@ -328,15 +334,11 @@ juce::AudioBuffer<float> AnalyseTool::render (juce::AudioFormatReader& reader, c
 
 juce::String AnalyseTool::renderFile (const juce::File& input, const juce::File& output, const RenderChange& change)
 {
-    if (! input.existsAsFile())
-        return "no such file: " + input.getFullPathName();
+    juce::String error;
+    const auto reader = openClipFile (input, error);
 
-    juce::AudioFormatManager formats;
-    registerAudioFileFormats (formats);
-    auto reader = openAudioFile (formats, input);
-
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
-        return "not a readable audio file: " + input.getFullPathName();
+    if (reader == nullptr)
+        return error;
 
     const auto clip = analyseReader (*reader);
 

@@ -102,6 +102,38 @@ void addFrameCounts (PitchTrackScores& total, const PitchTrackScores& take)
     total.ignoredReferenceFrames += take.ignoredReferenceFrames;
 }
 
+void PitchTrackTally::add (const PitchTrackScores& take)
+{
+    addFrameCounts (sum, take);
+    ++takes;
+}
+
+double PitchTrackTally::rawPitchAccuracy() const
+{
+    return (double) sum.correctPitchFrames / std::max (1, sum.voicedReferenceFrames);
+}
+
+double PitchTrackTally::octaveErrorRate() const
+{
+    return (double) sum.octaveErrorFrames / std::max (1, sum.voicedReferenceFrames);
+}
+
+double PitchTrackTally::voicingRecall() const
+{
+    return (double) sum.recalledVoicedFrames / std::max (1, sum.voicedReferenceFrames);
+}
+
+double PitchTrackTally::voicingFalseAlarmRate() const
+{
+    return (double) sum.falseAlarmFrames / std::max (1, sum.unvoicedReferenceFrames);
+}
+
+double PitchTrackTally::undecidedShare() const
+{
+    const auto all = sum.voicedReferenceFrames + sum.unvoicedReferenceFrames + sum.ignoredReferenceFrames;
+    return (double) sum.ignoredReferenceFrames / std::max (1, all);
+}
+
 std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<double>& times, double maxDistance)
 {
     std::vector<float> result (times.size(), 0.0f);
@@ -129,12 +161,9 @@ std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<dou
 NoteOnsetScores scoreNoteOnsets (const std::vector<NoteEvent>& reference, const std::vector<NoteEvent>& estimate,
                                  double onsetTolerance, double pitchToleranceCents)
 {
-    NoteOnsetScores scores;
-    scores.referenceNotes = (int) reference.size();
-    scores.estimatedNotes = (int) estimate.size();
-
     if (reference.empty() && estimate.empty())
     {
+        NoteOnsetScores scores;
         scores.precision = scores.recall = scores.fMeasure = 1.0;
         return scores;
     }
@@ -148,15 +177,25 @@ NoteOnsetScores scoreNoteOnsets (const std::vector<NoteEvent>& reference, const 
                 candidates[r].push_back (e);
 
     std::vector<int> partnerOfEstimate (estimate.size(), -1);
+    int matched = 0;
     for (size_t r = 0; r < reference.size(); ++r)
     {
         std::vector<char> visited (estimate.size(), 0);
         if (augment (r, candidates, partnerOfEstimate, visited))
-            ++scores.matchedNotes;
+            ++matched;
     }
 
-    scores.precision = estimate.empty() ? 0.0 : (double) scores.matchedNotes / (double) estimate.size();
-    scores.recall = reference.empty() ? 0.0 : (double) scores.matchedNotes / (double) reference.size();
+    return scoreNoteCounts ((int) reference.size(), (int) estimate.size(), matched);
+}
+
+NoteOnsetScores scoreNoteCounts (int referenceNotes, int estimatedNotes, int matchedNotes)
+{
+    NoteOnsetScores scores;
+    scores.referenceNotes = referenceNotes;
+    scores.estimatedNotes = estimatedNotes;
+    scores.matchedNotes = matchedNotes;
+    scores.precision = estimatedNotes > 0 ? (double) matchedNotes / (double) estimatedNotes : 0.0;
+    scores.recall = referenceNotes > 0 ? (double) matchedNotes / (double) referenceNotes : 0.0;
     scores.fMeasure = scores.precision + scores.recall > 0.0
                           ? 2.0 * scores.precision * scores.recall / (scores.precision + scores.recall)
                           : 0.0;
@@ -174,6 +213,24 @@ std::vector<int> findNearestReferenceNotes (const std::vector<NoteEvent>& refere
                 nearest[e] = (int) r;
 
     return nearest;
+}
+
+int findNearestEstimateOfPitch (const NoteEvent& reference, const std::vector<NoteEvent>& estimate, double maxDistance,
+                                double pitchToleranceCents)
+{
+    const auto pitchTolerance = pitchToleranceCents / 100.0;
+    int best = -1;
+
+    for (size_t e = 0; e < estimate.size(); ++e)
+    {
+        const auto distance = std::abs (estimate[e].onset - reference.onset);
+
+        if (std::abs (estimate[e].pitch - reference.pitch) <= pitchTolerance && distance <= maxDistance
+            && (best < 0 || distance < std::abs (estimate[(size_t) best].onset - reference.onset)))
+            best = (int) e;
+    }
+
+    return best;
 }
 
 } // namespace kaloret::testsignals

@@ -62,6 +62,24 @@ PitchTrackScores scorePitchTrack (const std::vector<float>& referenceF0, const s
     as they are, for the caller to work out from the summed counts. */
 void addFrameCounts (PitchTrackScores& total, const PitchTrackScores& take);
 
+/** The frame counts of many takes summed, with the rates of the sums (0 where the count
+    they divide by is 0). */
+struct PitchTrackTally
+{
+    PitchTrackScores sum;
+    int takes = 0;
+
+    /** Adds one take's counts. */
+    void add (const PitchTrackScores& take);
+
+    double rawPitchAccuracy() const;
+    double octaveErrorRate() const;
+    double voicingRecall() const;
+    double voicingFalseAlarmRate() const;
+    /** The share of all frames whose reference was undecided. */
+    double undecidedShare() const;
+};
+
 /** The estimate's f0 at each of the given times: its nearest frame's, or 0 when no frame
     lies within maxDistance seconds. The track's times must be ascending. */
 std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<double>& times, double maxDistance);
@@ -73,9 +91,20 @@ std::vector<float> alignTrack (const PitchTrack& estimate, const std::vector<dou
 NoteOnsetScores scoreNoteOnsets (const std::vector<NoteEvent>& reference, const std::vector<NoteEvent>& estimate,
                                  double onsetTolerance = 0.05, double pitchToleranceCents = 50.0);
 
+/** Precision, recall and F measure of note counts (summed over takes, say); each is 0 where
+    the count it divides by is 0. */
+NoteOnsetScores scoreNoteCounts (int referenceNotes, int estimatedNotes, int matchedNotes);
+
 /** For every estimated note, the index of the reference note whose onset lies nearest to
     its onset (the earlier one on a tie), or -1 without reference notes. Splits the
     estimates by the kind of note they most likely stand for, to score note kinds apart. */
 std::vector<int> findNearestReferenceNotes (const std::vector<NoteEvent>& reference, const std::vector<NoteEvent>& estimate);
+
+/** The index of the estimated note of the reference note's pitch (within pitchToleranceCents)
+    whose onset lies nearest to the reference onset and within maxDistance seconds of it (the
+    earlier one on a tie), or -1 when there is none: the estimate that stands for the note,
+    to measure its onset error. */
+int findNearestEstimateOfPitch (const NoteEvent& reference, const std::vector<NoteEvent>& estimate, double maxDistance = 0.25,
+                                double pitchToleranceCents = 50.0);
 
 } // namespace kaloret::testsignals

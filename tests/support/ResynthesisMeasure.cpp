@@ -1,10 +1,11 @@
 #include "ResynthesisMeasure.h"
 
+#include "support/PeerTools.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <numeric>
 
@@ -143,25 +144,9 @@ bool writeMonoWav (const std::string& path, const std::vector<float>& samples, d
     return writer->writeFromFloatArrays (channels, 1, (int) samples.size());
 }
 
-std::vector<float> readMonoAudio (const std::string& path, double* sampleRate)
-{
-    juce::AudioFormatManager manager;
-    manager.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (juce::File (path)));
-    if (reader == nullptr)
-        return {};
-
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
-    if (sampleRate != nullptr)
-        *sampleRate = reader->sampleRate;
-    return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
-}
-
 bool programAvailable (const std::string& name)
 {
-    const std::string command = "command -v " + name + " >/dev/null 2>&1";
-    return std::system (command.c_str()) == 0;
+    return testsignals::PeerTools().isInstalled (name);
 }
 
 double aubioMedianPitch (const std::string& wavPath, double fromSeconds, double toSeconds)

@@ -31,9 +31,6 @@ double centsBetween (double a, double b);
 /** Writes a mono 24-bit WAV file; false on failure. */
 bool writeMonoWav (const std::string& path, const std::vector<float>& samples, double sampleRate);
 
-/** Reads channel 0 of an audio file; empty on failure. */
-std::vector<float> readMonoAudio (const std::string& path, double* sampleRate = nullptr);
-
 /** True when a program is on the PATH. */
 bool programAvailable (const std::string& name);
 

@@ -161,12 +161,6 @@ double VoiceTruth::getPitchAt (double t) const
     return index < 0 ? 0.0 : getNotePitchAt (notes[(size_t) index], t);
 }
 
-double VoiceTruth::getEnvelopeAt (double t) const
-{
-    const auto index = findNoteAt (t);
-    return index < 0 ? 0.0 : getNoteEnvelopeAt (notes[(size_t) index], t);
-}
-
 bool VoiceTruth::isVoicedAt (double t) const
 {
     const auto index = findNoteAt (t);

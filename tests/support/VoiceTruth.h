@@ -71,9 +71,6 @@ public:
     /** The pitch curve of the note sounding at t in semitones, or 0 when none sounds. */
     double getPitchAt (double t) const;
 
-    /** The amplitude envelope at t: 0 outside notes, the note's level in its steady part. */
-    double getEnvelopeAt (double t) const;
-
     /** True where a note sounds loud enough to count as voiced. */
     bool isVoicedAt (double t) const;
 

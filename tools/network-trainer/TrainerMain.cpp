@@ -15,11 +15,11 @@
 #include "support/GeneratedTakes.h"
 #include "support/PitchMetrics.h"
 #include "support/PitchTrackRunner.h"
+#include "support/RunInParallel.h"
 #include "support/VoiceConstants.h"
 #include "support/SeededRandom.h"
 #include "support/TableChecksum.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -28,7 +28,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -104,23 +103,6 @@ void copyToTables (const NetworkFit& fit, TwoLayerNetworkTables<N, H>& tables)
 }
 
 //==============================================================================
-template <typename Work>
-void runInParallel (int count, int threads, Work work)
-{
-    std::atomic<int> next { 0 };
-    std::vector<std::thread> pool;
-
-    for (int t = 0; t < std::max (1, threads); ++t)
-        pool.emplace_back ([&]
-        {
-            for (int i = next++; i < count; i = next++)
-                work (i);
-        });
-
-    for (auto& thread : pool)
-        thread.join();
-}
-
 std::vector<float> truthAtFrames (const GeneratedVoice& voice, const std::vector<double>& times)
 {
     std::vector<float> f0;
@@ -248,6 +230,20 @@ void makeContinuityGroups (const std::vector<ClipData>& clips, std::vector<float
     }
 }
 
+/** Frees W1's rows of inputs 1 and up and all of W2; everything else keeps its value unless
+    freed as well. */
+void freeRowsAfterInput0AndW2 (NetworkFit& fit)
+{
+    for (int j = 0; j < fit.hidden; ++j)
+    {
+        for (int i = 1; i < fit.inputs; ++i)
+            fit.trainable[fit.w1 (i, j)] = true;
+
+        for (int k = 0; k < fit.hidden; ++k)
+            fit.trainable[fit.w2 (j, k)] = true;
+    }
+}
+
 /** Small random weights for the free parameters, scaled by each input's spread. */
 void initialise (NetworkFit& fit, const std::vector<float>& inputs, std::uint64_t seed)
 {
@@ -282,28 +278,13 @@ void initialise (NetworkFit& fit, const std::vector<float>& inputs, std::uint64_
 }
 
 //==============================================================================
-struct Tally
+std::string describe (const PitchTrackTally& t)
 {
-    PitchTrackScores sum;
-    int takes = 0;
-
-    void add (const PitchTrackScores& s)
-    {
-        addFrameCounts (sum, s);
-        ++takes;
-    }
-
-    std::string line() const
-    {
-        char text[200];
-        const auto voiced = std::max (1, sum.voicedReferenceFrames);
-        const auto unvoiced = std::max (1, sum.unvoicedReferenceFrames);
-        std::snprintf (text, sizeof (text), "RPA %.4f  octave %.4f  recall %.4f  false alarms %.4f  (%d takes)",
-                       (double) sum.correctPitchFrames / voiced, (double) sum.octaveErrorFrames / voiced,
-                       (double) sum.recalledVoicedFrames / voiced, (double) sum.falseAlarmFrames / unvoiced, takes);
-        return text;
-    }
-};
+    char text[200];
+    std::snprintf (text, sizeof (text), "RPA %.4f  octave %.4f  recall %.4f  false alarms %.4f  (%d takes)", t.rawPitchAccuracy(),
+                   t.octaveErrorRate(), t.voicingRecall(), t.voicingFalseAlarmRate(), t.takes);
+    return text;
+}
 
 void validate (const std::vector<TakeSpec>& specs, const TrackNetworks& networks, int threads, const char* title)
 {
@@ -320,8 +301,8 @@ void validate (const std::vector<TakeSpec>& specs, const TrackNetworks& networks
         scores[(size_t) index] = scorePitchTrack (truthAtFrames (voice, result.times), result.f0);
     });
 
-    std::map<std::string, Tally> byKind;
-    Tally all;
+    std::map<std::string, PitchTrackTally> byKind;
+    PitchTrackTally all;
 
     for (size_t i = 0; i < specs.size(); ++i)
     {
@@ -330,10 +311,10 @@ void validate (const std::vector<TakeSpec>& specs, const TrackNetworks& networks
         byKind[std::isfinite (specs[i].snrDb) ? std::to_string ((int) specs[i].snrDb) + " dB" : "clean"].add (scores[i]);
     }
 
-    std::cout << title << ": " << all.line() << "\n";
+    std::cout << title << ": " << describe (all) << "\n";
 
     for (const auto& [kind, tally] : byKind)
-        std::cout << "    " << kind << ": " << tally.line() << "\n";
+        std::cout << "    " << kind << ": " << describe (tally) << "\n";
 }
 
 //==============================================================================
@@ -396,8 +377,12 @@ bool writeTables (const std::string& path, const Options& options)
     std::ofstream file (path);
     file << out.str();
     file.close();
+
+    if (file.fail())
+        return false;
+
     std::cout << "wrote " << path << " (checksum " << hashText << ")\n";
-    return file.good() || ! file.fail();
+    return true;
 }
 
 bool parse (int argc, char** argv, Options& options)
@@ -465,13 +450,9 @@ int main (int argc, char** argv)
         candidate.parameters[candidate.b1 (j)] = pitchnetworks::candidateB1[(size_t) j];
         candidate.parameters[candidate.b2 (j)] = pitchnetworks::candidateB2[(size_t) j];
         candidate.parameters[candidate.v (j)] = pitchnetworks::candidateV[(size_t) j];
-
-        for (int i = 1; i < 12; ++i)
-            candidate.trainable[candidate.w1 (i, j)] = true;
-
-        for (int k = 0; k < 12; ++k)
-            candidate.trainable[candidate.w2 (j, k)] = true;
     }
+
+    freeRowsAfterInput0AndW2 (candidate);
 
     candidate.parameters[candidate.c()] = pitchnetworks::candidateC;
     initialise (candidate, candidateInputs, options.seed * 7 + 1);
@@ -508,13 +489,9 @@ int main (int argc, char** argv)
         continuity.parameters[continuity.v (j)] = pitchnetworks::continuityV[(size_t) j];
         continuity.trainable[continuity.b1 (j)] = true;
         continuity.trainable[continuity.b2 (j)] = true;
-
-        for (int i = 1; i < 22; ++i)
-            continuity.trainable[continuity.w1 (i, j)] = true;
-
-        for (int k = 0; k < 22; ++k)
-            continuity.trainable[continuity.w2 (j, k)] = true;
     }
+
+    freeRowsAfterInput0AndW2 (continuity);
 
     continuity.parameters[continuity.c()] = pitchnetworks::continuityC;
     initialise (continuity, continuityInputs, options.seed * 7 + 3);
