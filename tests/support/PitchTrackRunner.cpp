@@ -120,17 +120,7 @@ void PitchTrackRunner::detect()
 
     spectralChange = features.spectralChange();
 
-    anchorFrames.clear();
-    const auto m = (int) spectralChange.size();
-    anchorFrames.insert (0);
-
-    if (m > 0)
-        anchorFrames.insert (m - 1);
-
-    for (int i = 1; i + 1 < m; ++i)
-        if (spectralChange[(size_t) i] > spectralChange[(size_t) i - 1] && spectralChange[(size_t) i] > spectralChange[(size_t) i + 1]
-            && spectralChange[(size_t) i] > 0.005f)
-            anchorFrames.insert (i);
+    anchorFrames = findAnchorFrames (spectralChange);
 }
 
 void PitchTrackRunner::select (const TrackNetworks& networks)
