@@ -62,21 +62,6 @@ namespace
         return editedIndex >= 0 && neighbour >= 0 && selection.count (neighbour) != 0;
     }
 
-    // Fade weights; an index off the ramp counts as outside the fade.
-    float fadeInWeight (const NoteFades& fades, int k)
-    {
-        if (k < 0)
-            return 0.0f;
-        return static_cast<size_t> (k) < fades.fadeIn.size() ? fades.fadeIn[static_cast<size_t> (k)] : 1.0f;
-    }
-
-    float fadeOutWeight (const NoteFades& fades, int k)
-    {
-        if (k < 0)
-            return 1.0f;
-        return static_cast<size_t> (k) < fades.fadeOut.size() ? fades.fadeOut[static_cast<size_t> (k)] : 0.0f;
-    }
-
     /** The span [start, end) cut to the frames [0, frameCount). */
     std::pair<int, int> clampSpan (int start, int end, size_t frameCount)
     {
@@ -114,12 +99,12 @@ namespace
         const auto& b = parts.bounds;
 
         if (j < b.fadeInEnd)
-            return previousSelected ? offset : offset * fadeInWeight (*parts.fades, j - b.boundsStart);
+            return previousSelected ? offset : offset * parts.fades->fadeInWeight (j - b.boundsStart);
 
         if (j < b.fadeOutStart)
             return offset;
 
-        return nextSelected ? offset : offset * fadeOutWeight (*parts.fades, j - b.fadeOutStart);
+        return nextSelected ? offset : offset * parts.fades->fadeOutWeight (j - b.fadeOutStart);
     }
 
     std::pair<int, int> profileSpan (const NoteParts& parts, bool previousSelected, bool nextSelected)
@@ -378,7 +363,7 @@ void NoteModel::slopeNoteEnd (int index, float startOffset, float endOffset, boo
         }
         else
         {
-            frameOffset = endOffset * fadeOutWeight (*parts.fades, j - b.fadeOutStart);
+            frameOffset = endOffset * parts.fades->fadeOutWeight (j - b.fadeOutStart);
         }
 
         if (j >= span.first)
@@ -412,7 +397,7 @@ void NoteModel::slopeNoteStart (int index, float startOffset, float endOffset, b
         float frameOffset;
         if (j < b.fadeInEnd && ! previousSelected)
         {
-            frameOffset = startOffset * fadeInWeight (*parts.fades, j - b.boundsStart);
+            frameOffset = startOffset * parts.fades->fadeInWeight (j - b.boundsStart);
         }
         else
         {
@@ -473,12 +458,12 @@ void NoteModel::scaleNoteVibrato (int index, float factor, bool commit)
 
         if (j < shortened.fadeInEnd)
             values.push_back (cj + (centre - valueAt (shortened.fadeInEnd)) * k
-                                       * fadeInWeight (fades, j - shortened.boundsStart));
+                                       * fades.fadeInWeight (j - shortened.boundsStart));
         else if (j < shortened.fadeOutStart)
             values.push_back (cj + (centre - cj) * k);
         else
             values.push_back (cj + (centre - valueAt (shortened.fadeOutStart)) * k
-                                       * fadeOutWeight (fades, j - shortened.fadeOutStart));
+                                       * fades.fadeOutWeight (j - shortened.fadeOutStart));
     }
 
     writeFrames (pitch, committedPitch, commit, span.first, values);
@@ -539,10 +524,10 @@ void NoteModel::scaleNoteAmplitude (int index, float gainDecibels, bool commit, 
 
         if (j < b.fadeInEnd && ! previousSelected)
             values.push_back (std::max (0.0f, aj - (1.0f - gain) * valueAt (b.fadeInEnd)
-                                                       * fadeInWeight (*parts.fades, j - b.boundsStart)));
+                                                       * parts.fades->fadeInWeight (j - b.boundsStart)));
         else if (j >= b.fadeOutStart && ! nextSelected)
             values.push_back (std::max (0.0f, aj - (1.0f - gain) * valueAt (b.fadeOutStart)
-                                                       * fadeOutWeight (*parts.fades, j - b.fadeOutStart)));
+                                                       * parts.fades->fadeOutWeight (j - b.fadeOutStart)));
         else
             values.push_back (gain * aj);
     }
@@ -599,9 +584,9 @@ void NoteModel::setNoteMute (int index, bool mute, bool previousSelected, bool n
     for (int j = span.first; j < span.second; ++j)
     {
         if (j < b.fadeInEnd && ! previousSelected)
-            values.push_back (towards (h, fadeInWeight (*parts.fades, j - b.boundsStart)));
+            values.push_back (towards (h, parts.fades->fadeInWeight (j - b.boundsStart)));
         else if (j >= b.fadeOutStart && ! nextSelected)
-            values.push_back (towards (o, fadeOutWeight (*parts.fades, j - b.fadeOutStart)));
+            values.push_back (towards (o, parts.fades->fadeOutWeight (j - b.fadeOutStart)));
         else
             values.push_back (target);
     }

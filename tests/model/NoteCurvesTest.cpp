@@ -95,6 +95,27 @@ TEST (MakeNoteFades, RampsAreHalvesOfHannWindowsToThePower13)
     }
 }
 
+TEST (MakeNoteFades, WeightsOutsideTheRampsAreThoseOfTheFramesBeyondThem)
+{
+    const auto fades = makeNoteFades ({ 100, 104, 190, 196, 0, 0 });
+
+    // Before the fade-in nothing of the note, after it all; the fade-out the other way round.
+    const struct { std::int64_t k; float in, out; } table[] = {
+        { -1, 0.0f, 1.0f },
+        { 0, fades.fadeIn[0], fades.fadeOut[0] },
+        { 3, fades.fadeIn[3], fades.fadeOut[3] },
+        { 4, 1.0f, fades.fadeOut[4] },
+        { 6, 1.0f, 0.0f },
+        { 1000, 1.0f, 0.0f },
+    };
+
+    for (const auto& row : table)
+    {
+        EXPECT_EQ (fades.fadeInWeight (row.k), row.in) << row.k;
+        EXPECT_EQ (fades.fadeOutWeight (row.k), row.out) << row.k;
+    }
+}
+
 //==============================================================================
 /** A model of 20 frames with two notes, [2, 8) at 60 and [10, 18) at 62, built by hand. */
 NoteModel makeSmallModel()
