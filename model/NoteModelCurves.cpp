@@ -61,6 +61,34 @@ void NoteModel::updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNo
     }
 }
 
+std::pair<std::int32_t, std::int32_t> NoteModel::findNotesOfFrames (std::int32_t first, std::int32_t end) const
+{
+    const auto count = static_cast<std::int32_t> (std::min (notes.size(), noteBounds.size()));
+    std::pair<std::int32_t, std::int32_t> found { 0, count - 1 };
+
+    for (std::int32_t n = 0; n < count; ++n)
+    {
+        const auto& b = noteBounds[static_cast<size_t> (n)];
+        if (b.boundsStart <= first && first < b.boundsEnd)
+        {
+            found.first = n;
+            break;
+        }
+    }
+
+    for (auto n = count - 1; n >= 0; --n)
+    {
+        const auto& b = noteBounds[static_cast<size_t> (n)];
+        if (b.boundsStart < end && end <= b.boundsEnd)
+        {
+            found.second = n;
+            break;
+        }
+    }
+
+    return found;
+}
+
 void NoteModel::rebuildAnalysedNotes()
 {
     const auto numNotes = notes.size();

@@ -184,32 +184,8 @@ namespace
                                       model.pitch, model.analysedAmplitude, model.voicedFlags);
         model.updateNotePitches (first, end);
 
-        const auto& tempBounds = model.tempNoteBounds;
-        const auto count = static_cast<int> (std::min (model.notes.size(), model.noteBounds.size()));
-        int firstNote = 0, lastNote = count - 1;
-
-        for (int n = 0; n < count; ++n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart <= tempBounds.boundsStart && tempBounds.boundsStart < b.boundsEnd)
-            {
-                firstNote = n;
-                break;
-            }
-        }
-
-        for (int n = count - 1; n >= 0; --n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart < tempBounds.boundsEnd && tempBounds.boundsEnd <= b.boundsEnd)
-            {
-                lastNote = n;
-                break;
-            }
-        }
-
-        if (count > 0)
-            model.updateNoteDeviation (firstNote, lastNote);
+        const auto notes = model.findNotesOfFrames (model.tempNoteBounds.boundsStart, model.tempNoteBounds.boundsEnd);
+        model.updateNoteDeviation (notes.first, notes.second);
     }
 
     /** Shared by the pitch, slope and vibrato builders: the record around the per-note work. */
