@@ -398,6 +398,9 @@ public:
 
 private:
     bool isColourRelativeToNote() const noexcept;
+
+    /** The bounds of every note, with the boundaries between them refined on the curve x. */
+    std::vector<NoteBounds> makeNoteBounds (const std::vector<float>& x) const;
 };
 
 /** A copy of a clip's note model, made with NoteModel's copy constructor. */
