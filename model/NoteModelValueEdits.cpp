@@ -188,38 +188,48 @@ namespace
         model.updateNoteDeviation (notes.first, notes.second);
     }
 
-    /** Shared by the pitch, slope and vibrato builders: the record around the per-note work. */
+    /** What a live edit does with the live edit range. */
+    enum class LiveRange { mark, keep };
+
+    /** Shared by the builders that rewrite one curve: the record around the per-note work,
+        its values read from the committed curve before and after. A live edit marks its
+        frames as the live edit range or leaves the range as it was. */
     template <typename PerNote>
-    EditRecord makePitchCurveEdit (NoteModel& model, std::uint32_t type, const std::set<int>& selection,
-                                   float value, bool commit, PerNote&& perNote)
+    EditRecord makeCurveEdit (NoteModel& model, const std::vector<float>& committed, std::uint32_t type,
+                              const std::set<int>& selection, float value, bool commit, LiveRange live,
+                              PerNote&& perNote)
     {
         const auto selected = model.getSelectionFrameRange (selection);
-        const auto range = clampSpan (selected.first, selected.second, model.committedPitch.size());
+        const auto range = clampSpan (selected.first, selected.second, committed.size());
 
         EditRecord record;
         if (commit)
         {
             record = startRecord (model, type, value, range.first, selection);
-            record.valuesBefore = copyFrames (model.committedPitch, range.first, range.second);
+            record.valuesBefore = copyFrames (committed, range.first, range.second);
         }
 
         perNote();
 
         if (commit)
         {
-            record.valuesAfter = copyFrames (model.committedPitch, range.first, range.second);
+            record.valuesAfter = copyFrames (committed, range.first, range.second);
             return record;
         }
 
-        model.liveEditStart = range.first;
-        model.liveEditEnd = range.second;
+        if (live == LiveRange::mark)
+        {
+            model.liveEditStart = range.first;
+            model.liveEditEnd = range.second;
+        }
+
         return {};
     }
 }
 
 EditRecord NoteModel::makePitchEdit (const std::set<int>& selection, float offset, bool commit)
 {
-    return makePitchCurveEdit (*this, notePitch, selection, offset, commit, [&]
+    return makeCurveEdit (*this, committedPitch, notePitch, selection, offset, commit, LiveRange::mark, [&]
     {
         for (const auto i : getEditedNotes (*this, selection))
             shiftNotePitch (i, offset, commit, isSelectedNeighbour (selection, i, i - 1),
@@ -286,7 +296,7 @@ std::map<int, std::pair<float, float>> NoteModel::buildSlopeSegments (const std:
 
 EditRecord NoteModel::makeEndSlopeEdit (const std::set<int>& selection, float value, bool commit)
 {
-    return makePitchCurveEdit (*this, noteSlope, selection, value, commit, [&]
+    return makeCurveEdit (*this, committedPitch, noteSlope, selection, value, commit, LiveRange::mark, [&]
     {
         for (const auto& segment : buildSlopeSegments (selection))
         {
@@ -299,7 +309,7 @@ EditRecord NoteModel::makeEndSlopeEdit (const std::set<int>& selection, float va
 
 EditRecord NoteModel::makeStartSlopeEdit (const std::set<int>& selection, float value, bool commit)
 {
-    return makePitchCurveEdit (*this, noteSlope, selection, value, commit, [&]
+    return makeCurveEdit (*this, committedPitch, noteSlope, selection, value, commit, LiveRange::mark, [&]
     {
         for (const auto& segment : buildSlopeSegments (selection))
         {
@@ -392,7 +402,7 @@ void NoteModel::slopeNoteStart (int index, float startOffset, float endOffset, b
 //==============================================================================
 EditRecord NoteModel::makeVibratoEdit (const std::set<int>& selection, float factor, bool commit)
 {
-    return makePitchCurveEdit (*this, noteVibrato, selection, factor, commit, [&]
+    return makeCurveEdit (*this, committedPitch, noteVibrato, selection, factor, commit, LiveRange::mark, [&]
     {
         for (const auto i : getEditedNotes (*this, selection))
             scaleNoteVibrato (i, factor, commit);
@@ -449,25 +459,12 @@ void NoteModel::scaleNoteVibrato (int index, float factor, bool commit)
 //==============================================================================
 EditRecord NoteModel::makeAmplitudeEdit (const std::set<int>& selection, float gainDecibels, bool commit)
 {
-    const auto selected = getSelectionFrameRange (selection);
-    const auto range = clampSpan (selected.first, selected.second, committedAmplitude.size());
-
-    EditRecord record;
-    if (commit)
+    return makeCurveEdit (*this, committedAmplitude, noteAmplitude, selection, gainDecibels, commit, LiveRange::keep, [&]
     {
-        record = startRecord (*this, noteAmplitude, gainDecibels, range.first, selection);
-        record.valuesBefore = copyFrames (committedAmplitude, range.first, range.second);
-    }
-
-    for (const auto i : getEditedNotes (*this, selection))
-        scaleNoteAmplitude (i, gainDecibels, commit, isSelectedNeighbour (selection, i, i - 1),
-                            isSelectedNeighbour (selection, i, i + 1));
-
-    if (! commit)
-        return {};
-
-    record.valuesAfter = copyFrames (committedAmplitude, range.first, range.second);
-    return record;
+        for (const auto i : getEditedNotes (*this, selection))
+            scaleNoteAmplitude (i, gainDecibels, commit, isSelectedNeighbour (selection, i, i - 1),
+                                isSelectedNeighbour (selection, i, i + 1));
+    });
 }
 
 void NoteModel::scaleNoteAmplitude (int index, float gainDecibels, bool commit, bool previousSelected, bool nextSelected)
@@ -573,29 +570,12 @@ void NoteModel::setNoteMute (int index, bool mute, bool previousSelected, bool n
 //==============================================================================
 EditRecord NoteModel::makeFormantEdit (const std::set<int>& selection, float offset, bool commit)
 {
-    const auto selected = getSelectionFrameRange (selection);
-    const auto range = clampSpan (selected.first, selected.second, committedFormantShift.size());
-
-    EditRecord record;
-    if (commit)
+    return makeCurveEdit (*this, committedFormantShift, noteFormants, selection, offset, commit, LiveRange::mark, [&]
     {
-        record = startRecord (*this, noteFormants, offset, range.first, selection);
-        record.valuesBefore = copyFrames (committedFormantShift, range.first, range.second);
-    }
-
-    for (const auto i : getEditedNotes (*this, selection))
-        shiftNoteFormants (i, offset, commit, isSelectedNeighbour (selection, i, i - 1),
-                           isSelectedNeighbour (selection, i, i + 1));
-
-    if (commit)
-    {
-        record.valuesAfter = copyFrames (committedFormantShift, range.first, range.second);
-        return record;
-    }
-
-    liveEditStart = range.first;
-    liveEditEnd = range.second;
-    return {};
+        for (const auto i : getEditedNotes (*this, selection))
+            shiftNoteFormants (i, offset, commit, isSelectedNeighbour (selection, i, i - 1),
+                               isSelectedNeighbour (selection, i, i + 1));
+    });
 }
 
 void NoteModel::shiftNoteFormants (int index, float offset, bool commit, bool previousSelected, bool nextSelected)
