@@ -255,11 +255,7 @@ std::pair<std::vector<int>, std::vector<int>> NoteModel::resetNoteBoundaries (st
         if (commit)
         {
             for (const auto k : { i, i + 1 })
-            {
-                const auto n = static_cast<size_t> (k);
-                committedNoteBounds[n] = noteBounds[n];
-                noteFades[n] = makeNoteFades (noteBounds[n]);
-            }
+                setNoteBounds (k, noteBounds[static_cast<size_t> (k)]);
 
             appendBoundaryEntry (entries.second, committedNoteBounds, i);
         }

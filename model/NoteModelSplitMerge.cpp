@@ -77,10 +77,7 @@ namespace
     void setRepairedBounds (NoteModel& model, int index, NoteBounds bounds)
     {
         bounds.repairSpacing();
-        const auto i = static_cast<size_t> (index);
-        model.noteBounds[i] = bounds;
-        model.committedNoteBounds[i] = bounds;
-        model.noteFades[i] = makeNoteFades (bounds);
+        model.setNoteBounds (index, bounds);
     }
 
     /** Refines the boundary at the end of note `previous` against a note of lengthAfter frames
