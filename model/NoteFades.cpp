@@ -27,6 +27,20 @@ namespace
     }
 }
 
+float NoteFades::fadeInWeight (std::int64_t k) const noexcept
+{
+    if (k < 0)
+        return 0.0f;
+    return static_cast<size_t> (k) < fadeIn.size() ? fadeIn[static_cast<size_t> (k)] : 1.0f;
+}
+
+float NoteFades::fadeOutWeight (std::int64_t k) const noexcept
+{
+    if (k < 0)
+        return 1.0f;
+    return static_cast<size_t> (k) < fadeOut.size() ? fadeOut[static_cast<size_t> (k)] : 0.0f;
+}
+
 NoteFades makeNoteFades (const NoteBounds& bounds)
 {
     NoteFades fades;

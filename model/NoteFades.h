@@ -2,6 +2,7 @@
 
 #include "model/NoteBounds.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace kaloret
@@ -18,6 +19,12 @@ struct NoteFades
     std::vector<float> fadeIn;
     /** Falling weights, ending at 0. */
     std::vector<float> fadeOut;
+
+    /** The rising weight k frames into the fade-in: 0 before it, 1 after it. */
+    float fadeInWeight (std::int64_t k) const noexcept;
+
+    /** The falling weight k frames into the fade-out: 1 before it, 0 after it. */
+    float fadeOutWeight (std::int64_t k) const noexcept;
 
     bool operator== (const NoteFades& other) const { return fadeIn == other.fadeIn && fadeOut == other.fadeOut; }
     bool operator!= (const NoteFades& other) const { return ! operator== (other); }

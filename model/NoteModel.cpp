@@ -4,6 +4,7 @@
 #include "engine/SincLowPass.h"
 #include "model/BoundaryZone.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kaloret
@@ -169,17 +170,29 @@ void NoteModel::deriveUnstoredState (std::int32_t version)
 //==============================================================================
 void NoteModel::buildNoteBounds()
 {
+    noteBounds = makeNoteBounds (pitch);
+    committedNoteBounds = noteBounds;
+
+    noteFades.clear();
+    noteFades.reserve (noteBounds.size());
+
+    for (const auto& bounds : noteBounds)
+        noteFades.push_back (makeNoteFades (bounds));
+}
+
+std::vector<NoteBounds> NoteModel::makeNoteBounds (const std::vector<float>& x) const
+{
     const auto numNotes = notes.size();
 
     // zones[i] lies between notes i - 1 and i; the first entry is unused.
     std::vector<BoundaryZone> zones (numNotes);
 
     for (size_t i = 1; i < numNotes; ++i)
-        zones[i] = refineNoteBoundary (pitch, voicedFlags, notes[i].start,
+        zones[i] = refineNoteBoundary (x, voicedFlags, notes[i].start,
                                        notes[i - 1].getLength(), notes[i].getLength());
 
-    noteBounds.clear();
-    noteBounds.reserve (numNotes);
+    std::vector<NoteBounds> result;
+    result.reserve (numNotes);
 
     for (size_t k = 0; k < numNotes; ++k)
     {
@@ -196,16 +209,10 @@ void NoteModel::buildNoteBounds()
         bounds.pitchWindowEnd = after.zoneStart;
         bounds.repairSpacing();
 
-        noteBounds.push_back (bounds);
+        result.push_back (bounds);
     }
 
-    committedNoteBounds = noteBounds;
-
-    noteFades.clear();
-    noteFades.reserve (numNotes);
-
-    for (const auto& bounds : noteBounds)
-        noteFades.push_back (makeNoteFades (bounds));
+    return result;
 }
 
 } // namespace kaloret

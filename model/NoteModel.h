@@ -84,6 +84,12 @@ public:
     */
     void updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNote, bool relativeToNote);
 
+    /** The notes whose colour a pitch write over the frames [first, end) changes: from the note
+        whose working bounds hold first (else the first note) to the last note whose bounds
+        hold end (else the last note); (0, -1) without notes.
+    */
+    std::pair<std::int32_t, std::int32_t> findNotesOfFrames (std::int32_t first, std::int32_t end) const;
+
     /** Rebuilds analysedNotes from notes, with pitches measured on the analysed curves. */
     void rebuildAnalysedNotes();
 
@@ -392,6 +398,9 @@ public:
 
 private:
     bool isColourRelativeToNote() const noexcept;
+
+    /** The bounds of every note, with the boundaries between them refined on the curve x. */
+    std::vector<NoteBounds> makeNoteBounds (const std::vector<float>& x) const;
 };
 
 /** A copy of a clip's note model, made with NoteModel's copy constructor. */

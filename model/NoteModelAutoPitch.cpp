@@ -45,20 +45,6 @@ namespace
         return times.back() + step;
     }
 
-    float fadeInWeight (const NoteFades& fades, std::int64_t k)
-    {
-        if (k < 0)
-            return 0.0f;
-        return static_cast<size_t> (k) < fades.fadeIn.size() ? fades.fadeIn[static_cast<size_t> (k)] : 1.0f;
-    }
-
-    float fadeOutWeight (const NoteFades& fades, std::int64_t k)
-    {
-        if (k < 0)
-            return 1.0f;
-        return static_cast<size_t> (k) < fades.fadeOut.size() ? fades.fadeOut[static_cast<size_t> (k)] : 0.0f;
-    }
-
     /** Writes committed + offset (k) into the working pitch over [from, to), within the clip,
         and keeps the segment for the record. */
     template <typename Offset>
@@ -155,12 +141,12 @@ EditRecord NoteModel::makeAutoPitchCorrectEdit (const std::set<int>& noteSet, fl
             // so it is read inside its length and the frames before it keep the previous shift.
             const auto rampStart = std::max (a, b.boundsStart);
             writeSegment (*this, segments, a, b.fadeInEnd,
-                          [&] (std::int64_t k) { return t + (s - t) * fadeInWeight (fades, k - rampStart); });
+                          [&] (std::int64_t k) { return t + (s - t) * fades.fadeInWeight (k - rampStart); });
         }
         else if (c > 0)
         {
             writeSegment (*this, segments, b.boundsStart, b.fadeInEnd,
-                          [&] (std::int64_t k) { return s * fadeInWeight (fades, k - b.boundsStart); });
+                          [&] (std::int64_t k) { return s * fades.fadeInWeight (k - b.boundsStart); });
         }
         else
         {
@@ -175,7 +161,7 @@ EditRecord NoteModel::makeAutoPitchCorrectEdit (const std::set<int>& noteSet, fl
 
         if (c < getNoteCount() - 1)
             writeSegment (*this, segments, b.fadeOutStart, b.boundsEnd,
-                          [&] (std::int64_t k) { return s * fadeOutWeight (fades, k - b.fadeOutStart); });
+                          [&] (std::int64_t k) { return s * fades.fadeOutWeight (k - b.fadeOutStart); });
         else
             writeSegment (*this, segments, b.fadeOutStart, note.end, [s] (std::int64_t) { return s; });
     }

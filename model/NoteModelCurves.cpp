@@ -2,7 +2,6 @@
 
 #include "engine/NoteValue.h"
 #include "model/EditModel.h"
-#include "model/BoundaryZone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,38 +60,45 @@ void NoteModel::updateNoteDeviation (std::int32_t firstNote, std::int32_t lastNo
     }
 }
 
+std::pair<std::int32_t, std::int32_t> NoteModel::findNotesOfFrames (std::int32_t first, std::int32_t end) const
+{
+    const auto count = static_cast<std::int32_t> (std::min (notes.size(), noteBounds.size()));
+    std::pair<std::int32_t, std::int32_t> found { 0, count - 1 };
+
+    for (std::int32_t n = 0; n < count; ++n)
+    {
+        const auto& b = noteBounds[static_cast<size_t> (n)];
+        if (b.boundsStart <= first && first < b.boundsEnd)
+        {
+            found.first = n;
+            break;
+        }
+    }
+
+    for (auto n = count - 1; n >= 0; --n)
+    {
+        const auto& b = noteBounds[static_cast<size_t> (n)];
+        if (b.boundsStart < end && end <= b.boundsEnd)
+        {
+            found.second = n;
+            break;
+        }
+    }
+
+    return found;
+}
+
 void NoteModel::rebuildAnalysedNotes()
 {
-    const auto numNotes = notes.size();
-    std::vector<BoundaryZone> zones (numNotes);
+    const auto bounds = makeNoteBounds (analysedPitch);
 
-    for (size_t i = 1; i < numNotes; ++i)
-        zones[i] = refineNoteBoundary (analysedPitch, voicedFlags, notes[i].start,
-                                       notes[i - 1].getLength(), notes[i].getLength());
+    analysedNotes = notes;
 
-    analysedNotes.clear();
-    analysedNotes.reserve (numNotes);
-
-    for (size_t k = 0; k < numNotes; ++k)
+    for (size_t k = 0; k < analysedNotes.size(); ++k)
     {
-        const auto s = notes[k].start, e = notes[k].end;
-        const bool hasBefore = k >= 1, hasAfter = k + 1 < numNotes;
-
-        const auto lo = hasBefore ? std::min (s, zones[k].crossStart) : s;
-        const auto hi = hasAfter ? std::max (e, zones[k + 1].crossEnd) : e;
-        auto w0 = hasBefore ? zones[k].zoneEnd : s;
-        auto w1 = hasAfter ? zones[k + 1].zoneStart : e;
-
-        if (w1 < w0)
-        {
-            const auto fade = getRepairFadeLength (hi - lo);
-            w0 = lo + fade;
-            w1 = hi - fade;
-        }
-
-        auto note = notes[k];
-        note.pitch = noteMedianValue (w0, w1, s, e, analysedPitch, analysedAmplitude, voicedFlags);
-        analysedNotes.push_back (note);
+        auto& note = analysedNotes[k];
+        note.pitch = noteMedianValue (bounds[k].pitchWindowStart, bounds[k].pitchWindowEnd, note.start, note.end,
+                                      analysedPitch, analysedAmplitude, voicedFlags);
     }
 }
 

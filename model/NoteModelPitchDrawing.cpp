@@ -20,36 +20,6 @@ namespace
         end = std::clamp (end, first, limit);
         std::copy (from.begin() + first, from.begin() + end, to.begin() + first);
     }
-
-    /** The notes whose colour a stroke over [start, end) changes: from the note holding start
-        (else the first) to the last note holding end (else the last). */
-    std::pair<int, int> findNotesOfStroke (const NoteModel& model, std::int32_t start, std::int32_t end)
-    {
-        const auto count = static_cast<int> (std::min (model.notes.size(), model.noteBounds.size()));
-        int first = 0, last = count - 1;
-
-        for (int n = 0; n < count; ++n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart <= start && start < b.boundsEnd)
-            {
-                first = n;
-                break;
-            }
-        }
-
-        for (int n = count - 1; n >= 0; --n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart < end && end <= b.boundsEnd)
-            {
-                last = n;
-                break;
-            }
-        }
-
-        return { first, last };
-    }
 }
 
 void NoteModel::drawPitch (std::int32_t start, const std::vector<float>& values, bool commit, int placementId)
@@ -109,7 +79,7 @@ void NoteModel::drawPitch (std::int32_t start, const std::vector<float>& values,
     drawStart = start;
     drawEnd = end;
 
-    const auto deviation = findNotesOfStroke (*this, start, end);
+    const auto deviation = findNotesOfFrames (start, end);
     updateNoteDeviation (deviation.first, deviation.second);
 
     // Recorded last, so that the document sees the finished state when it is told.

@@ -31,17 +31,6 @@ namespace
         return { indices.begin(), indices.end() };
     }
 
-    // Fade weights; an index past the ramp counts as outside the fade.
-    float fadeInWeight (const NoteFades& fades, int k)
-    {
-        return k >= 0 && static_cast<size_t> (k) < fades.fadeIn.size() ? fades.fadeIn[static_cast<size_t> (k)] : 1.0f;
-    }
-
-    float fadeOutWeight (const NoteFades& fades, int k)
-    {
-        return k >= 0 && static_cast<size_t> (k) < fades.fadeOut.size() ? fades.fadeOut[static_cast<size_t> (k)] : 0.0f;
-    }
-
     /** Takes one note back to a target curve, in the working and committed curve at once:
         the target across the core and towards selected neighbours; towards an unselected
         neighbour the note starts (or ends) at the committed value there and reaches the
@@ -87,7 +76,7 @@ namespace
                 write (j, target (j));
         else
             for (int j = b.boundsStart; j < b.fadeInEnd; ++j)
-                write (j, (1.0f - fadeInWeight (fades, j - b.boundsStart)) * startOffset + target (j));
+                write (j, (1.0f - fades.fadeInWeight (j - b.boundsStart)) * startOffset + target (j));
 
         for (int j = std::max (b.fadeInEnd, first); j < std::min (b.fadeOutStart, end); ++j)
             write (j, target (j));
@@ -97,7 +86,7 @@ namespace
                 write (j, target (j));
         else
             for (int j = b.fadeOutStart; j < b.boundsEnd; ++j)
-                write (j, (1.0f - fadeOutWeight (fades, j - b.fadeOutStart)) * endOffset + target (j));
+                write (j, (1.0f - fades.fadeOutWeight (j - b.fadeOutStart)) * endOffset + target (j));
 
         return { spanStart, spanEnd };
     }
@@ -266,11 +255,7 @@ std::pair<std::vector<int>, std::vector<int>> NoteModel::resetNoteBoundaries (st
         if (commit)
         {
             for (const auto k : { i, i + 1 })
-            {
-                const auto n = static_cast<size_t> (k);
-                committedNoteBounds[n] = noteBounds[n];
-                noteFades[n] = makeNoteFades (noteBounds[n]);
-            }
+                setNoteBounds (k, noteBounds[static_cast<size_t> (k)]);
 
             appendBoundaryEntry (entries.second, committedNoteBounds, i);
         }

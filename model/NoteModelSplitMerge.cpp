@@ -77,10 +77,46 @@ namespace
     void setRepairedBounds (NoteModel& model, int index, NoteBounds bounds)
     {
         bounds.repairSpacing();
-        const auto i = static_cast<size_t> (index);
-        model.noteBounds[i] = bounds;
-        model.committedNoteBounds[i] = bounds;
-        model.noteFades[i] = makeNoteFades (bounds);
+        model.setNoteBounds (index, bounds);
+    }
+
+    /** Refines the boundary at the end of note `previous` against a note of lengthAfter frames
+        after it, and re-bounds note `previous` on it. */
+    BoundaryZone reboundNoteBefore (NoteModel& model, int previous, std::int32_t lengthAfter)
+    {
+        const auto i = static_cast<size_t> (previous);
+        const auto& note = model.notes[i];
+        const auto zone = refineNoteBoundary (model.pitch, model.voicedFlags, note.end, note.getLength(), lengthAfter);
+
+        auto bounds = model.noteBounds[i];
+        applyBoundaryBefore (bounds, zone);
+        setRepairedBounds (model, previous, bounds);
+        return zone;
+    }
+
+    /** Refines the boundary at a frame between a note of lengthBefore frames and note `next`,
+        and re-bounds note `next` on it. */
+    BoundaryZone reboundNoteAfter (NoteModel& model, int next, std::int32_t frame, std::int32_t lengthBefore)
+    {
+        const auto i = static_cast<size_t> (next);
+        const auto zone = refineNoteBoundary (model.pitch, model.voicedFlags, frame, lengthBefore, model.notes[i].getLength());
+
+        auto bounds = model.noteBounds[i];
+        applyBoundaryAfter (bounds, zone);
+        setRepairedBounds (model, next, bounds);
+        return zone;
+    }
+
+    /** The record of a split or merge of note index at a frame, before its values. */
+    EditRecord startJunctionRecord (const NoteModel& model, std::uint32_t type, int index, std::int32_t frame)
+    {
+        EditRecord record;
+        record.type = type;
+        record.clipId = model.clipId;
+        record.index = index;
+        record.startFrame = frame;
+        record.endFrame = frame;
+        return record;
     }
 
     /** The selected indices that name notes, ascending. */
@@ -103,12 +139,7 @@ EditRecord NoteModel::splitNote (int index, std::int32_t frame)
     const bool hasPrevious = index >= 1;
     const bool hasNext = index + 1 < getNoteCount();
 
-    EditRecord record;
-    record.type = noteSplit;
-    record.clipId = clipId;
-    record.index = index;
-    record.startFrame = frame;
-    record.endFrame = frame;
+    auto record = startJunctionRecord (*this, noteSplit, index, frame);
 
     appendBounds (record.intsBefore, old);
     appendBoundsOf (record.intsBefore, noteBounds, index - 1);
@@ -118,24 +149,10 @@ EditRecord NoteModel::splitNote (int index, std::int32_t frame)
     BoundaryZone previousZone, nextZone;
 
     if (hasPrevious)
-    {
-        const auto& previous = notes[i - 1];
-        previousZone = refineNoteBoundary (pitch, voicedFlags, previous.end, previous.getLength(), frame - note.start);
-
-        auto bounds = noteBounds[i - 1];
-        applyBoundaryBefore (bounds, previousZone);
-        setRepairedBounds (*this, index - 1, bounds);
-    }
+        previousZone = reboundNoteBefore (*this, index - 1, frame - note.start);
 
     if (hasNext)
-    {
-        const auto& next = notes[i + 1];
-        nextZone = refineNoteBoundary (pitch, voicedFlags, note.end, note.end - frame, next.getLength());
-
-        auto bounds = noteBounds[i + 1];
-        applyBoundaryAfter (bounds, nextZone);
-        setRepairedBounds (*this, index + 1, bounds);
-    }
+        nextZone = reboundNoteAfter (*this, index + 1, note.end, note.end - frame);
 
     auto firstBounds = old;
     if (hasPrevious)
@@ -186,12 +203,7 @@ EditRecord NoteModel::makeMergeEdit (int index)
     const bool hasPrevious = index >= 1;
     const bool hasNext = index + 2 < getNoteCount();
 
-    EditRecord record;
-    record.type = noteMerge;
-    record.clipId = clipId;
-    record.index = index;
-    record.startFrame = note.end;
-    record.endFrame = note.end;
+    auto record = startJunctionRecord (*this, noteMerge, index, note.end);
 
     appendBounds (record.intsBefore, oldBounds);
     appendBounds (record.intsBefore, absorbedBounds);
@@ -201,24 +213,10 @@ EditRecord NoteModel::makeMergeEdit (int index)
     BoundaryZone previousZone, nextZone;
 
     if (hasPrevious)
-    {
-        const auto& previous = notes[i - 1];
-        previousZone = refineNoteBoundary (pitch, voicedFlags, previous.end, previous.getLength(), mergedLength);
-
-        auto bounds = noteBounds[i - 1];
-        applyBoundaryBefore (bounds, previousZone);
-        setRepairedBounds (*this, index - 1, bounds);
-    }
+        previousZone = reboundNoteBefore (*this, index - 1, mergedLength);
 
     if (hasNext)
-    {
-        const auto& next = notes[i + 2];
-        nextZone = refineNoteBoundary (pitch, voicedFlags, absorbed.end, mergedLength, next.getLength());
-
-        auto bounds = noteBounds[i + 2];
-        applyBoundaryAfter (bounds, nextZone);
-        setRepairedBounds (*this, index + 2, bounds);
-    }
+        nextZone = reboundNoteAfter (*this, index + 2, absorbed.end, mergedLength);
 
     notes[i].end = absorbed.end;
     notes.erase (notes.begin() + index + 1);

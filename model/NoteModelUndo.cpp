@@ -157,36 +157,6 @@ namespace
         }
     }
 
-    /** The notes whose colour an undone pitch range touches: from the note holding the first
-        written frame to the note holding the end frame, all the way out where none does. */
-    std::pair<int, int> findNotesOfFrames (const NoteModel& model, int first, int end)
-    {
-        const auto count = static_cast<int> (std::min (model.notes.size(), model.noteBounds.size()));
-        int firstNote = 0, lastNote = count - 1;
-
-        for (int n = 0; n < count; ++n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart <= first && first < b.boundsEnd)
-            {
-                firstNote = n;
-                break;
-            }
-        }
-
-        for (int n = count - 1; n >= 0; --n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart < end && end <= b.boundsEnd)
-            {
-                lastNote = n;
-                break;
-            }
-        }
-
-        return { firstNote, lastNote };
-    }
-
     /** The frames covered by the working bounds of the notes that junction groups name, or
         an empty range (INT32_MAX, INT32_MIN) for none. */
     std::pair<int, int> findFramesOfJunctions (const NoteModel& model, const std::vector<int>& groups)
@@ -232,11 +202,8 @@ namespace
 
             model.updateNotePitches (first, last);
 
-            if (! model.notes.empty())
-            {
-                const auto notes = findNotesOfFrames (model, first, last);
-                model.updateNoteDeviation (notes.first, notes.second);
-            }
+            const auto notes = model.findNotesOfFrames (first, last);
+            model.updateNoteDeviation (notes.first, notes.second);
 
             if (type == autoPitchCorrect)
                 model.countEditedFrames (record, redo);

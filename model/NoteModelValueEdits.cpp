@@ -62,21 +62,6 @@ namespace
         return editedIndex >= 0 && neighbour >= 0 && selection.count (neighbour) != 0;
     }
 
-    // Fade weights; an index off the ramp counts as outside the fade.
-    float fadeInWeight (const NoteFades& fades, int k)
-    {
-        if (k < 0)
-            return 0.0f;
-        return static_cast<size_t> (k) < fades.fadeIn.size() ? fades.fadeIn[static_cast<size_t> (k)] : 1.0f;
-    }
-
-    float fadeOutWeight (const NoteFades& fades, int k)
-    {
-        if (k < 0)
-            return 1.0f;
-        return static_cast<size_t> (k) < fades.fadeOut.size() ? fades.fadeOut[static_cast<size_t> (k)] : 0.0f;
-    }
-
     /** The span [start, end) cut to the frames [0, frameCount). */
     std::pair<int, int> clampSpan (int start, int end, size_t frameCount)
     {
@@ -114,12 +99,12 @@ namespace
         const auto& b = parts.bounds;
 
         if (j < b.fadeInEnd)
-            return previousSelected ? offset : offset * fadeInWeight (*parts.fades, j - b.boundsStart);
+            return previousSelected ? offset : offset * parts.fades->fadeInWeight (j - b.boundsStart);
 
         if (j < b.fadeOutStart)
             return offset;
 
-        return nextSelected ? offset : offset * fadeOutWeight (*parts.fades, j - b.fadeOutStart);
+        return nextSelected ? offset : offset * parts.fades->fadeOutWeight (j - b.fadeOutStart);
     }
 
     std::pair<int, int> profileSpan (const NoteParts& parts, bool previousSelected, bool nextSelected)
@@ -199,66 +184,52 @@ namespace
                                       model.pitch, model.analysedAmplitude, model.voicedFlags);
         model.updateNotePitches (first, end);
 
-        const auto& tempBounds = model.tempNoteBounds;
-        const auto count = static_cast<int> (std::min (model.notes.size(), model.noteBounds.size()));
-        int firstNote = 0, lastNote = count - 1;
-
-        for (int n = 0; n < count; ++n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart <= tempBounds.boundsStart && tempBounds.boundsStart < b.boundsEnd)
-            {
-                firstNote = n;
-                break;
-            }
-        }
-
-        for (int n = count - 1; n >= 0; --n)
-        {
-            const auto& b = model.noteBounds[static_cast<size_t> (n)];
-            if (b.boundsStart < tempBounds.boundsEnd && tempBounds.boundsEnd <= b.boundsEnd)
-            {
-                lastNote = n;
-                break;
-            }
-        }
-
-        if (count > 0)
-            model.updateNoteDeviation (firstNote, lastNote);
+        const auto notes = model.findNotesOfFrames (model.tempNoteBounds.boundsStart, model.tempNoteBounds.boundsEnd);
+        model.updateNoteDeviation (notes.first, notes.second);
     }
 
-    /** Shared by the pitch, slope and vibrato builders: the record around the per-note work. */
+    /** What a live edit does with the live edit range. */
+    enum class LiveRange { mark, keep };
+
+    /** Shared by the builders that rewrite one curve: the record around the per-note work,
+        its values read from the committed curve before and after. A live edit marks its
+        frames as the live edit range or leaves the range as it was. */
     template <typename PerNote>
-    EditRecord makePitchCurveEdit (NoteModel& model, std::uint32_t type, const std::set<int>& selection,
-                                   float value, bool commit, PerNote&& perNote)
+    EditRecord makeCurveEdit (NoteModel& model, const std::vector<float>& committed, std::uint32_t type,
+                              const std::set<int>& selection, float value, bool commit, LiveRange live,
+                              PerNote&& perNote)
     {
         const auto selected = model.getSelectionFrameRange (selection);
-        const auto range = clampSpan (selected.first, selected.second, model.committedPitch.size());
+        const auto range = clampSpan (selected.first, selected.second, committed.size());
 
         EditRecord record;
         if (commit)
         {
             record = startRecord (model, type, value, range.first, selection);
-            record.valuesBefore = copyFrames (model.committedPitch, range.first, range.second);
+            record.valuesBefore = copyFrames (committed, range.first, range.second);
         }
 
         perNote();
 
         if (commit)
         {
-            record.valuesAfter = copyFrames (model.committedPitch, range.first, range.second);
+            record.valuesAfter = copyFrames (committed, range.first, range.second);
             return record;
         }
 
-        model.liveEditStart = range.first;
-        model.liveEditEnd = range.second;
+        if (live == LiveRange::mark)
+        {
+            model.liveEditStart = range.first;
+            model.liveEditEnd = range.second;
+        }
+
         return {};
     }
 }
 
 EditRecord NoteModel::makePitchEdit (const std::set<int>& selection, float offset, bool commit)
 {
-    return makePitchCurveEdit (*this, notePitch, selection, offset, commit, [&]
+    return makeCurveEdit (*this, committedPitch, notePitch, selection, offset, commit, LiveRange::mark, [&]
     {
         for (const auto i : getEditedNotes (*this, selection))
             shiftNotePitch (i, offset, commit, isSelectedNeighbour (selection, i, i - 1),
@@ -325,7 +296,7 @@ std::map<int, std::pair<float, float>> NoteModel::buildSlopeSegments (const std:
 
 EditRecord NoteModel::makeEndSlopeEdit (const std::set<int>& selection, float value, bool commit)
 {
-    return makePitchCurveEdit (*this, noteSlope, selection, value, commit, [&]
+    return makeCurveEdit (*this, committedPitch, noteSlope, selection, value, commit, LiveRange::mark, [&]
     {
         for (const auto& segment : buildSlopeSegments (selection))
         {
@@ -338,7 +309,7 @@ EditRecord NoteModel::makeEndSlopeEdit (const std::set<int>& selection, float va
 
 EditRecord NoteModel::makeStartSlopeEdit (const std::set<int>& selection, float value, bool commit)
 {
-    return makePitchCurveEdit (*this, noteSlope, selection, value, commit, [&]
+    return makeCurveEdit (*this, committedPitch, noteSlope, selection, value, commit, LiveRange::mark, [&]
     {
         for (const auto& segment : buildSlopeSegments (selection))
         {
@@ -378,7 +349,7 @@ void NoteModel::slopeNoteEnd (int index, float startOffset, float endOffset, boo
         }
         else
         {
-            frameOffset = endOffset * fadeOutWeight (*parts.fades, j - b.fadeOutStart);
+            frameOffset = endOffset * parts.fades->fadeOutWeight (j - b.fadeOutStart);
         }
 
         if (j >= span.first)
@@ -412,7 +383,7 @@ void NoteModel::slopeNoteStart (int index, float startOffset, float endOffset, b
         float frameOffset;
         if (j < b.fadeInEnd && ! previousSelected)
         {
-            frameOffset = startOffset * fadeInWeight (*parts.fades, j - b.boundsStart);
+            frameOffset = startOffset * parts.fades->fadeInWeight (j - b.boundsStart);
         }
         else
         {
@@ -431,7 +402,7 @@ void NoteModel::slopeNoteStart (int index, float startOffset, float endOffset, b
 //==============================================================================
 EditRecord NoteModel::makeVibratoEdit (const std::set<int>& selection, float factor, bool commit)
 {
-    return makePitchCurveEdit (*this, noteVibrato, selection, factor, commit, [&]
+    return makeCurveEdit (*this, committedPitch, noteVibrato, selection, factor, commit, LiveRange::mark, [&]
     {
         for (const auto i : getEditedNotes (*this, selection))
             scaleNoteVibrato (i, factor, commit);
@@ -473,12 +444,12 @@ void NoteModel::scaleNoteVibrato (int index, float factor, bool commit)
 
         if (j < shortened.fadeInEnd)
             values.push_back (cj + (centre - valueAt (shortened.fadeInEnd)) * k
-                                       * fadeInWeight (fades, j - shortened.boundsStart));
+                                       * fades.fadeInWeight (j - shortened.boundsStart));
         else if (j < shortened.fadeOutStart)
             values.push_back (cj + (centre - cj) * k);
         else
             values.push_back (cj + (centre - valueAt (shortened.fadeOutStart)) * k
-                                       * fadeOutWeight (fades, j - shortened.fadeOutStart));
+                                       * fades.fadeOutWeight (j - shortened.fadeOutStart));
     }
 
     writeFrames (pitch, committedPitch, commit, span.first, values);
@@ -488,25 +459,12 @@ void NoteModel::scaleNoteVibrato (int index, float factor, bool commit)
 //==============================================================================
 EditRecord NoteModel::makeAmplitudeEdit (const std::set<int>& selection, float gainDecibels, bool commit)
 {
-    const auto selected = getSelectionFrameRange (selection);
-    const auto range = clampSpan (selected.first, selected.second, committedAmplitude.size());
-
-    EditRecord record;
-    if (commit)
+    return makeCurveEdit (*this, committedAmplitude, noteAmplitude, selection, gainDecibels, commit, LiveRange::keep, [&]
     {
-        record = startRecord (*this, noteAmplitude, gainDecibels, range.first, selection);
-        record.valuesBefore = copyFrames (committedAmplitude, range.first, range.second);
-    }
-
-    for (const auto i : getEditedNotes (*this, selection))
-        scaleNoteAmplitude (i, gainDecibels, commit, isSelectedNeighbour (selection, i, i - 1),
-                            isSelectedNeighbour (selection, i, i + 1));
-
-    if (! commit)
-        return {};
-
-    record.valuesAfter = copyFrames (committedAmplitude, range.first, range.second);
-    return record;
+        for (const auto i : getEditedNotes (*this, selection))
+            scaleNoteAmplitude (i, gainDecibels, commit, isSelectedNeighbour (selection, i, i - 1),
+                                isSelectedNeighbour (selection, i, i + 1));
+    });
 }
 
 void NoteModel::scaleNoteAmplitude (int index, float gainDecibels, bool commit, bool previousSelected, bool nextSelected)
@@ -539,10 +497,10 @@ void NoteModel::scaleNoteAmplitude (int index, float gainDecibels, bool commit, 
 
         if (j < b.fadeInEnd && ! previousSelected)
             values.push_back (std::max (0.0f, aj - (1.0f - gain) * valueAt (b.fadeInEnd)
-                                                       * fadeInWeight (*parts.fades, j - b.boundsStart)));
+                                                       * parts.fades->fadeInWeight (j - b.boundsStart)));
         else if (j >= b.fadeOutStart && ! nextSelected)
             values.push_back (std::max (0.0f, aj - (1.0f - gain) * valueAt (b.fadeOutStart)
-                                                       * fadeOutWeight (*parts.fades, j - b.fadeOutStart)));
+                                                       * parts.fades->fadeOutWeight (j - b.fadeOutStart)));
         else
             values.push_back (gain * aj);
     }
@@ -599,9 +557,9 @@ void NoteModel::setNoteMute (int index, bool mute, bool previousSelected, bool n
     for (int j = span.first; j < span.second; ++j)
     {
         if (j < b.fadeInEnd && ! previousSelected)
-            values.push_back (towards (h, fadeInWeight (*parts.fades, j - b.boundsStart)));
+            values.push_back (towards (h, parts.fades->fadeInWeight (j - b.boundsStart)));
         else if (j >= b.fadeOutStart && ! nextSelected)
-            values.push_back (towards (o, fadeOutWeight (*parts.fades, j - b.fadeOutStart)));
+            values.push_back (towards (o, parts.fades->fadeOutWeight (j - b.fadeOutStart)));
         else
             values.push_back (target);
     }
@@ -612,29 +570,12 @@ void NoteModel::setNoteMute (int index, bool mute, bool previousSelected, bool n
 //==============================================================================
 EditRecord NoteModel::makeFormantEdit (const std::set<int>& selection, float offset, bool commit)
 {
-    const auto selected = getSelectionFrameRange (selection);
-    const auto range = clampSpan (selected.first, selected.second, committedFormantShift.size());
-
-    EditRecord record;
-    if (commit)
+    return makeCurveEdit (*this, committedFormantShift, noteFormants, selection, offset, commit, LiveRange::mark, [&]
     {
-        record = startRecord (*this, noteFormants, offset, range.first, selection);
-        record.valuesBefore = copyFrames (committedFormantShift, range.first, range.second);
-    }
-
-    for (const auto i : getEditedNotes (*this, selection))
-        shiftNoteFormants (i, offset, commit, isSelectedNeighbour (selection, i, i - 1),
-                           isSelectedNeighbour (selection, i, i + 1));
-
-    if (commit)
-    {
-        record.valuesAfter = copyFrames (committedFormantShift, range.first, range.second);
-        return record;
-    }
-
-    liveEditStart = range.first;
-    liveEditEnd = range.second;
-    return {};
+        for (const auto i : getEditedNotes (*this, selection))
+            shiftNoteFormants (i, offset, commit, isSelectedNeighbour (selection, i, i - 1),
+                               isSelectedNeighbour (selection, i, i + 1));
+    });
 }
 
 void NoteModel::shiftNoteFormants (int index, float offset, bool commit, bool previousSelected, bool nextSelected)

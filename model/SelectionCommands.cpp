@@ -23,10 +23,10 @@ namespace
         return records;
     }
 
-    /** The shape of every value command: live calls only change the working curves, a commit
-        records one step of one record per clip. */
+    /** The shape of the commands: a live call (commit off) only has the clips change their
+        working curves, a commit records one step of one record per clip. */
     template <typename Builder>
-    void applyValueCommand (EditModel& model, const SelectionMap& selection, bool commit, int placementId, Builder&& build)
+    void applyCommand (EditModel& model, const SelectionMap& selection, bool commit, int placementId, Builder&& build)
     {
         auto records = buildRecords (model, selection, build);
 
@@ -38,31 +38,31 @@ namespace
 //==============================================================================
 void applyPitchToSelection (EditModel& model, SelectionMap selection, float semitones, bool commit, int placementId)
 {
-    applyValueCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
+    applyCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
                        { return clip.makePitchEdit (notes, semitones, commit); });
 }
 
 void applyEndSlopeToSelection (EditModel& model, SelectionMap selection, float semitones, bool commit, int placementId)
 {
-    applyValueCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
+    applyCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
                        { return clip.makeEndSlopeEdit (notes, semitones, commit); });
 }
 
 void applyStartSlopeToSelection (EditModel& model, SelectionMap selection, float semitones, bool commit, int placementId)
 {
-    applyValueCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
+    applyCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
                        { return clip.makeStartSlopeEdit (notes, semitones, commit); });
 }
 
 void applyVibratoToSelection (EditModel& model, SelectionMap selection, float factor, bool commit, int placementId)
 {
-    applyValueCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
+    applyCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
                        { return clip.makeVibratoEdit (notes, factor, commit); });
 }
 
 void applyNoteAmplitudeToSelection (EditModel& model, SelectionMap selection, float decibels, bool commit, int placementId)
 {
-    applyValueCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
+    applyCommand (model, selection, commit, placementId, [&] (NoteModel& clip, const std::set<int>& notes)
                        { return clip.makeAmplitudeEdit (notes, decibels, commit); });
 }
 
@@ -87,20 +87,14 @@ bool applySibilantAmplitudeToSelection (EditModel& model, SelectionMap selection
 
 void toggleMuteOfSelection (EditModel& model, SelectionMap selection, int placementId)
 {
-    auto records = buildRecords (model, selection, [] (NoteModel& clip, const std::set<int>& notes)
-                                 { return clip.makeMuteEdit (notes); });
-
-    if (! records.empty())
-        model.addUndoStep (std::move (records), placementId);
+    applyCommand (model, selection, true, placementId, [] (NoteModel& clip, const std::set<int>& notes)
+                  { return clip.makeMuteEdit (notes); });
 }
 
 void setSibilantModeOfSelection (EditModel& model, SelectionMap selection, int placementId, int mode)
 {
-    auto records = buildRecords (model, selection, [mode] (NoteModel& clip, const std::set<int>& notes)
-                                 { return clip.makeSibilantModeEdit (notes, mode); });
-
-    if (! records.empty())
-        model.addUndoStep (std::move (records), placementId);
+    applyCommand (model, selection, true, placementId, [mode] (NoteModel& clip, const std::set<int>& notes)
+                  { return clip.makeSibilantModeEdit (notes, mode); });
 }
 
 std::optional<int> getSibilantModeOfCommand (int commandId)

@@ -95,6 +95,27 @@ TEST (MakeNoteFades, RampsAreHalvesOfHannWindowsToThePower13)
     }
 }
 
+TEST (MakeNoteFades, WeightsOutsideTheRampsAreThoseOfTheFramesBeyondThem)
+{
+    const auto fades = makeNoteFades ({ 100, 104, 190, 196, 0, 0 });
+
+    // Before the fade-in nothing of the note, after it all; the fade-out the other way round.
+    const struct { std::int64_t k; float in, out; } table[] = {
+        { -1, 0.0f, 1.0f },
+        { 0, fades.fadeIn[0], fades.fadeOut[0] },
+        { 3, fades.fadeIn[3], fades.fadeOut[3] },
+        { 4, 1.0f, fades.fadeOut[4] },
+        { 6, 1.0f, 0.0f },
+        { 1000, 1.0f, 0.0f },
+    };
+
+    for (const auto& row : table)
+    {
+        EXPECT_EQ (fades.fadeInWeight (row.k), row.in) << row.k;
+        EXPECT_EQ (fades.fadeOutWeight (row.k), row.out) << row.k;
+    }
+}
+
 //==============================================================================
 /** A model of 20 frames with two notes, [2, 8) at 60 and [10, 18) at 62, built by hand. */
 NoteModel makeSmallModel()
@@ -156,6 +177,31 @@ TEST (UpdateNoteDeviation, RangesOfNotes)
     m.notes.push_back ({ 19, 40, 70.0f, true, true, 0 });
     m.updateNoteDeviation (-1, -1);
     EXPECT_FLOAT_EQ (m.pitchColour[19], 1.0f);
+}
+
+TEST (FindNotesOfFrames, FromTheNoteHoldingTheFirstFrameToTheLastHoldingTheEnd)
+{
+    auto m = makeSmallModel();
+    m.notes.push_back ({ 19, 20, 64.0f, true, true, 0 });
+    // Working bounds [0, 9), [7, 19), [19, 20): notes 0 and 1 share frames 7 and 8.
+    m.noteBounds = { { 0, 2, 7, 9, 2, 7 }, { 7, 10, 17, 19, 10, 17 }, { 19, 19, 20, 20, 19, 20 } };
+
+    const struct { int first, end; std::pair<int, int> notes; } table[] = {
+        { 3, 8, { 0, 1 } },   // the end frame lies in both: the later note
+        { 8, 9, { 0, 1 } },   // the first frame lies in both: the earlier note
+        { 1, 6, { 0, 0 } },
+        { 9, 12, { 1, 1 } },
+        { 12, 19, { 1, 1 } }, // bounds end exclusive for the first frame, inclusive for the end
+        { 19, 20, { 2, 2 } },
+        { -5, 30, { 0, 2 } }, // held by none: all the way out
+        { 25, 26, { 0, 2 } },
+    };
+
+    for (const auto& row : table)
+        EXPECT_EQ (m.findNotesOfFrames (row.first, row.end), row.notes) << row.first << ".." << row.end;
+
+    m.noteBounds.clear();
+    EXPECT_EQ (m.findNotesOfFrames (3, 8), std::make_pair (0, -1));
 }
 
 //==============================================================================

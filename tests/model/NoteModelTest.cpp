@@ -380,6 +380,29 @@ TEST (NoteModelCurves, RebuildAnalysedNotesMeasuresTheAnalysedCurve)
     EXPECT_TRUE (model.analysedNotes.empty());
 }
 
+TEST (NoteModelCurves, AnalysedNotesOnAnUneditedCurveMatchTheNotesBuiltFromIt)
+{
+    NoteModel model (nullptr, 0, makeThreeNoteAnalysis(), 440.0f);
+
+    // Short notes whose pitch windows cross and need the spacing repair, around every kind of boundary.
+    model.notes = { { 10, 14, 0.0f, true, true, 0 }, { 14, 17, 0.0f, true, true, 0 }, { 17, 98, 0.0f, true, true, 0 },
+                    { 98, 102, 0.0f, true, true, 0 }, { 102, 152, 0.0f, true, true, 0 }, { 152, 155, 0.0f, true, true, 0 },
+                    { 155, 199, 0.0f, true, true, 0 }, { 199, 203, 0.0f, true, true, 0 }, { 203, 290, 0.0f, true, true, 0 } };
+    model.buildNoteBounds();
+    model.updateNotePitches (0, model.getFrameCount());
+
+    int repaired = 0;
+    for (const auto& b : model.noteBounds)
+        repaired += b.pitchWindowStart == b.boundsStart + getRepairFadeLength (b.boundsEnd - b.boundsStart) ? 1 : 0;
+    ASSERT_GT (repaired, 0);
+
+    model.rebuildAnalysedNotes();
+
+    ASSERT_EQ (model.analysedNotes.size(), model.notes.size());
+    for (size_t k = 0; k < model.notes.size(); ++k)
+        EXPECT_EQ (model.analysedNotes[k].pitch, model.notes[k].pitch) << "note " << k;
+}
+
 //==============================================================================
 TEST (NoteModelCopy, CopyIsIndependentOfItsSource)
 {

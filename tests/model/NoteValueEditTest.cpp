@@ -50,6 +50,48 @@ TEST (NoteSelectionFrameRange, CoversTheBoundsOfTheSelectedNotes)
 }
 
 //==============================================================================
+TEST (NoteValueLiveEdits, LeaveTheCommittedCurveAndMarkTheLiveRangeUnlessTheyChangeAmplitude)
+{
+    using Curve = std::vector<float> NoteModel::*;
+
+    const struct
+    {
+        const char* name;
+        EditRecord (*edit) (NoteModel&, const std::set<int>&);
+        Curve working, committed;
+        std::set<int> selection;
+        std::pair<int, int> liveRange; // (7, 9): the range set before stays
+    } table[] = {
+        { "pitch", [] (NoteModel& m, const std::set<int>& s) { return m.makePitchEdit (s, 2.0f, false); },
+          &NoteModel::pitch, &NoteModel::committedPitch, { 2, 3 }, { 46, 94 } },
+        { "end slope", [] (NoteModel& m, const std::set<int>& s) { return m.makeEndSlopeEdit (s, 1.0f, false); },
+          &NoteModel::pitch, &NoteModel::committedPitch, { 2, 3 }, { 46, 94 } },
+        { "start slope", [] (NoteModel& m, const std::set<int>& s) { return m.makeStartSlopeEdit (s, 1.0f, false); },
+          &NoteModel::pitch, &NoteModel::committedPitch, { 2, 3 }, { 46, 94 } },
+        { "vibrato", [] (NoteModel& m, const std::set<int>& s) { return m.makeVibratoEdit (s, 0.0f, false); },
+          &NoteModel::pitch, &NoteModel::committedPitch, { 2 }, { 46, 74 } },
+        { "formants", [] (NoteModel& m, const std::set<int>& s) { return m.makeFormantEdit (s, 1.0f, false); },
+          &NoteModel::formantShift, &NoteModel::committedFormantShift, { 2 }, { 46, 74 } },
+        { "amplitude", [] (NoteModel& m, const std::set<int>& s) { return m.makeAmplitudeEdit (s, 3.0f, false); },
+          &NoteModel::amplitude, &NoteModel::committedAmplitude, { 2 }, { 7, 9 } },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        FiveNoteClip c;
+        c.clip.liveEditStart = 7;
+        c.clip.liveEditEnd = 9;
+
+        EXPECT_TRUE (row.edit (c.clip, row.selection).isEmpty());
+        EXPECT_EQ (c.clip.*row.committed, c.before.*row.committed);
+        EXPECT_NE (c.clip.*row.working, c.before.*row.working);
+        EXPECT_EQ (c.clip.liveEditStart, row.liveRange.first);
+        EXPECT_EQ (c.clip.liveEditEnd, row.liveRange.second);
+    }
+}
+
+//==============================================================================
 TEST (NotePitchEdit, MovesTheCoreExactlyAndFadesIntoUnselectedNeighbours)
 {
     FiveNoteClip c;
@@ -113,18 +155,6 @@ TEST (NotePitchEdit, TheColourFollowsWhereTheFadesReachIntoNeighbours)
         EXPECT_NE (at (c.clip.pitchColour, j), at (c.before.pitchColour, j)) << "frame " << j;
     }
     EXPECT_EQ (at (c.clip.pitchColour, 60), at (c.before.pitchColour, 60));
-}
-
-TEST (NotePitchEdit, LiveEditLeavesTheCommittedCurveAndSetsTheLiveRange)
-{
-    FiveNoteClip c;
-    const auto record = c.clip.makePitchEdit ({ 2, 3 }, 2.0f, false);
-
-    EXPECT_TRUE (record.isEmpty());
-    EXPECT_EQ (c.clip.committedPitch, c.before.committedPitch);
-    EXPECT_NE (c.clip.pitch, c.before.pitch);
-    EXPECT_EQ (c.clip.liveEditStart, 46);
-    EXPECT_EQ (c.clip.liveEditEnd, 94);
 }
 
 TEST (NotePitchEdit, TheTemporaryNoteAloneIsMovedAndGetsItsPitchBack)
@@ -313,19 +343,6 @@ TEST (NoteAmplitudeEdit, MinusSixDecibelsHalvesTheCoreAndFadesStayAtOrAboveZero)
         EXPECT_EQ (at (c.clip.amplitude, j), at (before.amplitude, j));
     EXPECT_EQ (record.startFrame, 46);
     EXPECT_EQ (record.valuesAfter.size(), 28u);
-}
-
-TEST (NoteAmplitudeEdit, LiveEditKeepsTheLiveRange)
-{
-    FiveNoteClip c;
-    c.clip.liveEditStart = 7;
-    c.clip.liveEditEnd = 9;
-
-    EXPECT_TRUE (c.clip.makeAmplitudeEdit ({ 2 }, 3.0f, false).isEmpty());
-    EXPECT_EQ (c.clip.committedAmplitude, c.before.committedAmplitude);
-    EXPECT_NE (c.clip.amplitude, c.before.amplitude);
-    EXPECT_EQ (c.clip.liveEditStart, 7);
-    EXPECT_EQ (c.clip.liveEditEnd, 9);
 }
 
 //==============================================================================
