@@ -2,6 +2,7 @@
 
 #include "engine/NoteValue.h"
 #include "model/AutoPitchCorrection.h"
+#include "model/CurveFrames.h"
 #include "model/EditModel.h"
 
 #include <algorithm>
@@ -57,14 +58,6 @@ namespace
 
         segments.push_back (from);
         segments.push_back (to);
-    }
-
-    std::vector<float> copyFrames (const std::vector<float>& curve, std::pair<int, int> range)
-    {
-        const auto size = static_cast<std::int64_t> (curve.size());
-        const auto from = std::clamp<std::int64_t> (range.first, 0, size);
-        const auto to = std::clamp<std::int64_t> (range.second, from, size);
-        return { curve.begin() + from, curve.begin() + to };
     }
 }
 
@@ -174,8 +167,8 @@ EditRecord NoteModel::makeAutoPitchCorrectEdit (const std::set<int>& noteSet, fl
         record.type = autoPitchCorrect;
         record.clipId = clipId;
         record.startFrame = range.first;
-        record.valuesBefore = copyFrames (committedPitch, range);
-        record.valuesAfter = copyFrames (pitch, range);
+        record.valuesBefore = copyFrames (committedPitch, range.first, range.second);
+        record.valuesAfter = copyFrames (pitch, range.first, range.second);
         record.intsBefore = std::move (segments);
 
         committedPitch = pitch;

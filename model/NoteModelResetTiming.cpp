@@ -1,5 +1,6 @@
 #include "model/NoteModel.h"
 
+#include "model/CurveFrames.h"
 #include "model/TimingLimits.h"
 #include "model/TimingRamp.h"
 
@@ -46,14 +47,6 @@ namespace
     bool rightSpanAbsorbs (float g, const TimingLimits& limits)
     {
         return (g < 0.0f && g > -limits.rightGrow) || (g >= 0.0f && g < limits.rightShrink);
-    }
-
-    template <typename Value>
-    std::vector<Value> copyRange (const std::vector<Value>& values, std::int32_t from, std::int32_t to)
-    {
-        if (to <= from)
-            return {};
-        return { values.begin() + from, values.begin() + to };
     }
 }
 
@@ -194,10 +187,10 @@ EditRecord NoteModel::resetTimingOfSelection (const std::set<int>& selection)
 
     if (lo < hi)
     {
-        record.valuesBefore = copyRange (timesBefore, lo, hi);
-        record.intsBefore = copyRange (stepsBefore, lo, hi);
-        record.valuesAfter = copyRange (committedFrameTimes, lo, hi);
-        record.intsAfter = copyRange (committedFrameSteps, lo, hi);
+        record.valuesBefore = copyFrames (timesBefore, lo, hi);
+        record.intsBefore = copyFrames (stepsBefore, lo, hi);
+        record.valuesAfter = copyFrames (committedFrameTimes, lo, hi);
+        record.intsAfter = copyFrames (committedFrameSteps, lo, hi);
     }
 
     return record;

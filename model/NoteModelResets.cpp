@@ -1,6 +1,7 @@
 #include "model/NoteModel.h"
 
 #include "model/BoundaryZone.h"
+#include "model/CurveFrames.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -89,14 +90,6 @@ namespace
                 write (j, (1.0f - fades.fadeOutWeight (j - b.fadeOutStart)) * endOffset + target (j));
 
         return { spanStart, spanEnd };
-    }
-
-    std::vector<float> copyFrames (const std::vector<float>& curve, int start, int end)
-    {
-        const auto size = static_cast<int> (curve.size());
-        start = std::clamp (start, 0, size);
-        end = std::clamp (end, start, size);
-        return { curve.begin() + start, curve.begin() + end };
     }
 
     EditRecord startResetRecord (const NoteModel& model, std::uint32_t type)

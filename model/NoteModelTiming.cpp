@@ -1,4 +1,5 @@
 #include "model/AdjacentKeys.h"
+#include "model/CurveFrames.h"
 #include "model/EditModel.h"
 #include "model/EditRecord.h"
 #include "model/NoteModel.h"
@@ -131,14 +132,6 @@ namespace
             steps[static_cast<size_t> (j)] += ramp[static_cast<size_t> (j - from)];
     }
 
-    template <typename Value>
-    std::vector<Value> copyRange (const std::vector<Value>& values, std::int32_t from, std::int32_t to)
-    {
-        if (to <= from)
-            return {};
-        return { values.begin() + from, values.begin() + to };
-    }
-
     /** Writes the working timing over [from, to) into the committed timing. */
     void commitTiming (NoteModel& model, std::int32_t from, std::int32_t to)
     {
@@ -155,8 +148,8 @@ namespace
     {
         record.startFrame = from;
         record.auxBefore = model.committedTimeOffset;
-        record.valuesBefore = copyRange (model.committedFrameTimes, from, until);
-        record.intsBefore = copyRange (model.committedFrameSteps, from, until);
+        record.valuesBefore = copyFrames (model.committedFrameTimes, from, until);
+        record.intsBefore = copyFrames (model.committedFrameSteps, from, until);
     }
 
     /** The "Timing Change" record of a drag, its before-values taken over [from, until). */
@@ -178,8 +171,8 @@ namespace
     {
         commitTiming (model, record.startFrame, until);
         record.auxAfter = model.committedTimeOffset;
-        record.valuesAfter = copyRange (model.committedFrameTimes, record.startFrame, until);
-        record.intsAfter = copyRange (model.committedFrameSteps, record.startFrame, until);
+        record.valuesAfter = copyFrames (model.committedFrameTimes, record.startFrame, until);
+        record.intsAfter = copyFrames (model.committedFrameSteps, record.startFrame, until);
     }
 
     void recordStep (NoteModel& model, EditRecord record, int placementId)

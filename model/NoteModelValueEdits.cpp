@@ -2,6 +2,7 @@
 
 #include "engine/NoteValue.h"
 #include "engine/Windows.h"
+#include "model/CurveFrames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,12 +75,6 @@ namespace
     size_t commonSize (const std::vector<float>& a, const std::vector<float>& b)
     {
         return std::min (a.size(), b.size());
-    }
-
-    std::vector<float> copyFrames (const std::vector<float>& curve, int start, int end)
-    {
-        const auto span = clampSpan (start, end, curve.size());
-        return { curve.begin() + span.first, curve.begin() + span.second };
     }
 
     /** Writes values from frame start on into the working curve, and with commit into the
