@@ -334,4 +334,26 @@ TEST (CommandTable, TheTrackSwitcherKeyStartsAsTheBuiltInKeyAndBuildsLeaveItAlon
     trackSwitcherKey = before;
 }
 
+TEST (CommandTable, EveryBuiltInAndNamedKeyCrossesTheKeyLayer)
+{
+    ASSERT_EQ (namedKeyCodes.size(), 26u);
+
+    for (const auto code : namedKeyCodes)
+    {
+        SCOPED_TRACE (code);
+        const auto juceCode = KeyCodes::toJuce (code);
+        EXPECT_NE (juceCode, 0);
+        EXPECT_EQ (KeyCodes::fromJuce (juceCode), code);
+    }
+
+    for (const auto& row : commandRows)
+    {
+        if (row.keyCode == 0)
+            continue;
+
+        SCOPED_TRACE (row.id);
+        EXPECT_EQ (KeyCodes::fromJuce (KeyCodes::toJuce (row.keyCode)), row.keyCode);
+    }
+}
+
 } // namespace kaloret
