@@ -22,8 +22,8 @@ target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)
 # by element and gives the same numbers: floating-point sums are never reordered without
 # -ffast-math, and the build targets no FMA instructions that could fuse them.
 set_source_files_properties(
-  "${CMAKE_SOURCE_DIR}/engine/PitchDetector.cpp"
-  "${CMAKE_SOURCE_DIR}/engine/PitchRefinement.cpp"
-  "${CMAKE_SOURCE_DIR}/engine/FFTLowPassFilter.cpp"
-  "${CMAKE_SOURCE_DIR}/engine/FrameFeatureAnalyser.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/PitchDetector.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/PitchRefinement.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/dsp/FFTLowPassFilter.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/FrameFeatureAnalyser.cpp"
   PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>")
