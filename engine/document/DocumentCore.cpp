@@ -1,27 +1,77 @@
 #include "engine/document/DocumentCore.h"
 
+#include "engine/analysis/PitchTrackTask.h"
+#include "engine/threads/GlobalThreadPool.h"
+#include "engine/threads/ProcessingScheduler.h"
 #include "model/ProcessingRegions.h"
 #include "model/TimeRanges.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kaloret
 {
 
-DocumentCore::DocumentCore()
+DocumentCore::DocumentCore (bool joinAtOnce)
 {
     monoMixBuffer.clear();
     highBandBuffer.clear();
     hopInput.clear();
     sourceBlock.clear();
-    joinEngine();
+
+    if (joinAtOnce)
+        joinRegistrations();
 }
 
 DocumentCore::~DocumentCore()
 {
-    shutDownPreview();
-    leaveEngine();
+    leaveRegistrations();
     destroyClipEngines();
+}
+
+void DocumentCore::joinRegistrations()
+{
+    if (registrations != Registrations::none)
+        return;
+
+    registrations = Registrations::joined;
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->registerDocument (*this, *progressDisplay);
+
+    if (auto* manager = MainComponentManager::getInstance())
+        manager->registerDocument (*this);
+
+    if (auto* pool = GlobalThreadPool::getInstance())
+        pool->getProcessingScheduler().addClient (*this);
+}
+
+void DocumentCore::leaveRegistrations()
+{
+    if (std::exchange (registrations, Registrations::left) != Registrations::joined)
+        return;
+
+    // The preview thread reads the note models and walks the registry; it goes first.
+    shutDownPreview();
+    playing = 0;
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->unregisterDocument (*this);
+
+    if (auto* manager = MainComponentManager::getInstance())
+        manager->unregisterDocument (*this);
+
+    if (auto* pool = GlobalThreadPool::getInstance())
+        pool->getProcessingScheduler().removeClient (*this);
+
+    if (trackRegistry != nullptr)
+        trackRegistry->removeDocument (this);
+}
+
+RenderTrackSlot* DocumentCore::getFirstClip() const
+{
+    const auto found = renderSlots.find (0);
+    return found != renderSlots.end() ? found->second.get() : nullptr;
 }
 
 void DocumentCore::notifyHostOfChange (int, bool, bool)
