@@ -140,18 +140,38 @@ void SideBarSliderLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int,
 
 void SideBarSliderLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    if (! editor.isEnabled() || dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr)
-        return;
+    const auto inAlertWindow = dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr;
+    paintTextEditorOutline (g, width, height, editor,
+                            chooseTextEditorOutline (editor.isEnabled(), inAlertWindow,
+                                                     editor.hasKeyboardFocus (true), editor.isReadOnly()));
+}
 
-    if (editor.hasKeyboardFocus (true) && ! editor.isReadOnly())
+SideBarSliderLookAndFeel::TextEditorOutline SideBarSliderLookAndFeel::chooseTextEditorOutline (
+    bool enabled, bool inAlertWindow, bool hasKeyboardFocus, bool readOnly) noexcept
+{
+    if (! enabled || inAlertWindow)
+        return TextEditorOutline::none;
+
+    return hasKeyboardFocus && ! readOnly ? TextEditorOutline::focus : TextEditorOutline::plain;
+}
+
+void SideBarSliderLookAndFeel::paintTextEditorOutline (juce::Graphics& g, int width, int height,
+                                                       juce::TextEditor& editor, TextEditorOutline outline)
+{
+    switch (outline)
     {
-        g.setColour (editor.findColour (juce::TextEditor::focusedOutlineColourId));
-        g.drawRect (0, 0, width, height, 2);
-    }
-    else
-    {
-        g.setColour (BrightnessManager::adjust (editor.findColour (juce::TextEditor::outlineColourId)));
-        g.drawRect (0, 0, width, height, 1);
+        case TextEditorOutline::none:
+            break;
+
+        case TextEditorOutline::focus:
+            g.setColour (editor.findColour (juce::TextEditor::focusedOutlineColourId));
+            g.drawRect (0, 0, width, height, 2);
+            break;
+
+        case TextEditorOutline::plain:
+            g.setColour (BrightnessManager::adjust (editor.findColour (juce::TextEditor::outlineColourId)));
+            g.drawRect (0, 0, width, height, 1);
+            break;
     }
 }
 

@@ -56,6 +56,22 @@ public:
         outline; none when disabled or in an alert window. */
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
 
+    //==============================================================================
+    /** The outlines a text editor can get. */
+    enum class TextEditorOutline
+    {
+        none,       ///< disabled, or in an alert window (which frames its own editors)
+        focus,      ///< 2 pixels in the focused-outline colour, as it is
+        plain       ///< 1 pixel in the outline colour, adjusted
+    };
+
+    /** Which outline an editor gets in its state. */
+    static TextEditorOutline chooseTextEditorOutline (bool enabled, bool inAlertWindow,
+                                                      bool hasKeyboardFocus, bool readOnly) noexcept;
+
+    /** Draws one kind of outline around (0, 0, width, height) in the editor's colours. */
+    static void paintTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&, TextEditorOutline);
+
 protected:
     /** Fills a bar style's value part with the slider's track colour, adjusted. */
     static void drawBar (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
