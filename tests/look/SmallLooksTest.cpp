@@ -8,6 +8,8 @@
 
 #include "LookTestFixture.h"
 
+#include <set>
+
 namespace kaloret
 {
 
