@@ -49,6 +49,10 @@ HeadlessWindow::HeadlessWindow (juce::Rectangle<int> area)
     setBounds (area);
     setVisible (true);
     addToDesktop (0);
+
+    // The framework loses the first event of a pen it has not seen yet; one outside the
+    // window makes sure the test's first event counts.
+    moveTo ({ -100.0f, -100.0f }, 0);
 }
 
 HeadlessWindow::~HeadlessWindow()
