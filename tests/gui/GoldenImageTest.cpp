@@ -135,33 +135,33 @@ TEST_F (GoldenImageTest, AMissingGoldenImageFailsAndIsWrittenOnlyOnRequest)
 
     {
         const RegenerationRequest notRequested (false);
-        const auto result = golden.compare ("new", pattern);
+        const auto result = golden.compare ("scratch-pattern", pattern);
 
         EXPECT_FALSE (result.passed);
         EXPECT_TRUE (result.message.contains ("KALORET_REGENERATE_GOLDEN=1")) << result.message;
-        EXPECT_FALSE (golden.getFile ("new").exists());
+        EXPECT_FALSE (golden.getFile ("scratch-pattern").exists());
     }
 
     {
         const RegenerationRequest requested (true);
-        const auto result = golden.compare ("new", pattern);
+        const auto result = golden.compare ("scratch-pattern", pattern);
 
         EXPECT_TRUE (result.passed);
         EXPECT_TRUE (result.rewritten);
-        EXPECT_TRUE (golden.getFile ("new").existsAsFile());
+        EXPECT_TRUE (golden.getFile ("scratch-pattern").existsAsFile());
     }
 
     const RegenerationRequest notRequested (false);
     const auto changed = withAreaChanged (pattern, { 0, 0, 4, 4 }, 50);
-    EXPECT_TRUE (golden.compare ("new", pattern).passed);
+    EXPECT_TRUE (golden.compare ("scratch-pattern", pattern).passed);
 
-    const auto result = golden.compare ("new", changed);
+    const auto result = golden.compare ("scratch-pattern", changed);
     EXPECT_FALSE (result.passed);
     EXPECT_FALSE (result.rewritten);
 
     // The golden image stays as it was; the failed image is kept for a look.
-    EXPECT_TRUE (golden.compare ("new", pattern).passed);
-    EXPECT_TRUE (juce::File (KALORET_BINARY_DIR).getChildFile ("golden-failures/new.png").existsAsFile());
+    EXPECT_TRUE (golden.compare ("scratch-pattern", pattern).passed);
+    EXPECT_TRUE (juce::File (KALORET_BINARY_DIR).getChildFile ("golden-failures/scratch-pattern.png").existsAsFile());
 }
 
 } // namespace kaloret::gui

@@ -134,7 +134,11 @@ TEST (RecordingGraphicsContext, GlyphsAreLoggedWithTheirFontCharacterAndBaseline
     };
 
     // The program's own face, so that the glyphs' sizes are known.
-    BaseLookAndFeel::createDefaultInstance();
+    struct ProgramLook
+    {
+        ProgramLook()    { BaseLookAndFeel::createDefaultInstance(); }
+        ~ProgramLook()   { BaseLookAndFeel::deleteDefaultInstance(); }
+    } programLook;
 
     Text text;
     text.setBounds (0, 0, 60, 40);
@@ -157,8 +161,6 @@ TEST (RecordingGraphicsContext, GlyphsAreLoggedWithTheirFontCharacterAndBaseline
     EXPECT_NEAR (glyphs[0].bounds.getBottom(), 30.0f, 0.5f);
     EXPECT_NEAR (glyphs[0].bounds.getHeight(), 14.0f, 2.0f);
     EXPECT_GT (glyphs[1].glyphOrigin.x, glyphs[0].bounds.getRight() - 1.0f);
-
-    BaseLookAndFeel::deleteDefaultInstance();
 }
 
 } // namespace kaloret::gui
