@@ -31,8 +31,6 @@ DocumentLayout DocumentLayout::compute (const Input& in)
         layout.sideBarViewport = box (in.width - vc::sideBarWidth, vc::sideBarTop, vc::sideBarWidth, in.height - vc::sideBarTop);
     }
 
-    // The areas fill the height under the rulers whether or not the lower area shows, so
-    // the canvas's bottom controls stay on screen.
     layout.areas = box (0, vc::areasTop, in.width - layout.sideBarWidth, in.height - vc::areasTop);
     layout.timeBarViewport = box (vc::rulerWidth, vc::timeBarTop, in.width - layout.sideBarWidth - vc::timeBarRightMargin,
                                   vc::timeBarHeight);
