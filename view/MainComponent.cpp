@@ -36,6 +36,10 @@ MainComponent::MainComponent (const Setup& given)
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
+
+    // A plug-in's document follows the host's transport from the start.
+    if (! standalone)
+        resetPlaybackTiming();
 }
 
 const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)

@@ -1,5 +1,6 @@
 #include "view/TrackPanel.h"
 
+#include "engine/dsp/Windows.h"
 #include "look/LookFonts.h"
 #include "model/EditModel.h"
 #include "view/MainComponent.h"
@@ -44,8 +45,12 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     lasso.setColour (juce::LassoComponent<int>::lassoFillColourId, juce::Colour (vc::lassoFillColour).withAlpha (vc::lassoFillAlpha));
     lasso.setColour (juce::LassoComponent<int>::lassoOutlineColourId, juce::Colour (vc::lassoOutlineColour));
 
+    harmonyRow = 0;
+    harmonyColour = juce::Colour (vc::firstHarmonyColour);
     repaint();
     updateSize();
+    noteShadingWindow = makeHannWindow (vc::noteShadingWindowSize, false);
+    labelFont = LookFonts::arial (vc::valueLabelFontHeight);
 
     addChildComponent (clipOrderButton);
     clipOrderMenu.setLookAndFeel (&popupMenuLookAndFeel);

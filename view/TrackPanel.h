@@ -272,6 +272,12 @@ public:
     int hoveredBoundary = -1;
     bool temporaryNoteActive = false;
     int mergeCandidate = -1;
+    /** The harmony row the Harmony tool edits, and its colour. */
+    int harmonyRow = 0;
+    juce::Colour harmonyColour { viewconstants::firstHarmonyColour };
+    /** The live value label of a drag, and its font. */
+    juce::String valueLabel;
+    juce::Font labelFont;
 
     // Time markers, seconds.
     float playCursorTime = 0.0f;
@@ -289,6 +295,28 @@ public:
 
     juce::SelectedItemSet<int> selectedNotes;
     juce::LassoComponent<int> lasso;
+
+    // Gesture state.
+    /** The nearest semitone of a note dragged by its pitch handle, -1 when none. */
+    int dragPitchRow = -1;
+    /** The modifiers saved for a delayed click selection. */
+    juce::ModifierKeys mouseDownModifiers;
+    /** A mouse gesture edits; commands that must not run meanwhile wait. */
+    bool editGestureActive = false;
+
+    // The tempo grid, as the side bar's tempo controls set it.
+    bool showTempoGrid = true;
+    int beatsPerBar = 4, beatUnit = 4, gridType = 1;
+    /** The tempo the grid is built from, beats per minute. */
+    double tempo = 120.0;
+    bool useHostTempo = true;
+
+    // The scale highlight: the highlighted pitches as MIDI note numbers and a name per pitch
+    // of the canvas's range.
+    std::set<int> scaleHighlightNotes;
+    std::vector<juce::String> scaleHighlightNames;
+    /** A periodic Hann window of 48 points that shades the notes. */
+    std::vector<float> noteShadingWindow;
 
     // View flags.
     bool followCursor = false;
@@ -316,9 +344,6 @@ public:
     float lastMaxAmplitude = -1.0f;
     /** The document is bypassed and the canvas shows the unedited notes. */
     bool bypassDisplay = false;
-
-    /** The tempo the grid is built from, beats per minute. */
-    double tempo = 120.0;
 
     // The keyboard zoom animation.
     int zoomAnimationTicks = 0;

@@ -152,9 +152,11 @@ inline constexpr unsigned int lassoOutlineColour = 0xffe6e6e6;
 /** The first harmony row and its colour. */
 inline constexpr unsigned int firstHarmonyColour = 0xffc83c46;
 
-/** The live value label's font: "Arial" 13.5 with extra kerning. */
+/** The points of the window that shades the notes. */
+inline constexpr int noteShadingWindowSize = 48;
+
+/** The height of the live value label's "Arial" (with the program's extra kerning). */
 inline constexpr float valueLabelFontHeight = 13.5f;
-inline constexpr float valueLabelKerning = 0.04f;
 
 /** The vertical auto-zoom options: the label, its font and colour, and the option toggles in
     the order of their indices. */

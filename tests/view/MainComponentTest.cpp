@@ -74,6 +74,9 @@ TEST (DocumentLifecycle, WithoutTheSingletonsADocumentStillBuildsAndGoes)
     EXPECT_EQ (document->getWidth(), 1000);
     EXPECT_EQ (document->getHeight(), 600);
     EXPECT_FALSE (MainComponentManager::contains (*document));
+    // A plug-in's document follows the host's transport from the start.
+    EXPECT_TRUE (document->hostDrivenTransport);
+    EXPECT_FALSE (makeDocument (true, nullptr)->hostDrivenTransport);
     document.reset();
 }
 

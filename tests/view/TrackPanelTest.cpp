@@ -86,6 +86,12 @@ TEST (CanvasStart, TheZoomSlidersStartByKindOfDocument)
         EXPECT_FALSE (panel.autoTimeCorrectButton.isVisible());
         EXPECT_FALSE (panel.overtoneMagSlider.isVisible());
         EXPECT_FALSE (panel.crossFaderSlider.isVisible());
+
+        // The periodic Hann window that shades the notes: (1 - cos (2 pi i / 48)) / 2.
+        ASSERT_EQ (panel.noteShadingWindow.size(), 48u);
+        EXPECT_NEAR (panel.noteShadingWindow[0], 0.0f, 1.0e-6f);
+        EXPECT_NEAR (panel.noteShadingWindow[12], 0.5f, 1.0e-6f);
+        EXPECT_NEAR (panel.noteShadingWindow[24], 1.0f, 1.0e-6f);
     }
 }
 
