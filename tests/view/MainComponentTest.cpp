@@ -98,11 +98,12 @@ struct StepProbe
 {
     juce::WaitableEvent entered, release;
     std::atomic<int> steps { 0 };
-    std::atomic<int> canvasWidth { 0 };
+    std::atomic<float> shading { 0.0f };
 };
 
 /** A document whose processing step waits inside the render until released, then reads
-    its canvas, as a view that follows the render would. */
+    its canvas, as a view that follows the render would: the middle of the notes' shading
+    window, which lives on the heap while the canvas does. */
 struct SteppedDocument : MainComponent
 {
     SteppedDocument (StepProbe& p) : MainComponent (Setup {}), probe (p) {}
@@ -115,7 +116,7 @@ struct SteppedDocument : MainComponent
             held.entered.signal();
             held.release.wait (5000);
         }
-        held.canvasWidth = trackPanel.getWidth();
+        held.shading = trackPanel.noteShadingWindow[24];
     }
 
     StepProbe& probe;
@@ -160,7 +161,7 @@ TEST (DocumentLifecycle, ADocumentDestroyedDuringAProcessingStepWaitsForItAndIsN
     document.reset();   // leaves the scheduler first: waits for the step, whose view is still there
     releaser.join();
 
-    EXPECT_GT (probe.canvasWidth.load(), 0);
+    EXPECT_FLOAT_EQ (probe.shading.load(), 1.0f);
     const int stepsAtDestruction = probe.steps.load();
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     EXPECT_EQ (probe.steps.load(), stepsAtDestruction);
@@ -173,6 +174,7 @@ TEST (DocumentLifecycle, RegistryWalksFromAnotherThreadNeverReachAHalfDestroyedD
     MainComponentManager manager;
     std::atomic<bool> walking { true };
     std::atomic<int> visits { 0 };
+    std::atomic<float> shading { 0.0f };
 
     for (int round = 0; round < 5; ++round)
     {
@@ -182,8 +184,11 @@ TEST (DocumentLifecycle, RegistryWalksFromAnotherThreadNeverReachAHalfDestroyedD
                                 while (walking)
                                 {
                                     std::this_thread::sleep_for (std::chrono::microseconds (200));
-                                    manager.tryForEachDocumentExcept (nullptr, [&visits] (DocumentCore& visited)
+                                    manager.tryForEachDocumentExcept (nullptr, [&] (DocumentCore& visited)
                                                                       {
+                                                                          // Every document here is a document component.
+                                                                          const auto& view = static_cast<MainComponent&> (visited);
+                                                                          shading = view.trackPanel.noteShadingWindow[24];
                                                                           visited.refreshTrackPanel();
                                                                           ++visits;
                                                                       });
@@ -201,6 +206,7 @@ TEST (DocumentLifecycle, RegistryWalksFromAnotherThreadNeverReachAHalfDestroyedD
     // The refreshes the walker posted find their documents gone and do nothing.
     runMessageLoop (50);
     EXPECT_GE (visits.load(), 100);
+    EXPECT_FLOAT_EQ (shading.load(), 1.0f);
 }
 
 //==============================================================================
