@@ -1,5 +1,7 @@
 #include "look/buttons/ButtonGlyphs.h"
 
+#include "look/LookFonts.h"
+
 #include <cmath>
 
 namespace kaloret
@@ -55,7 +57,7 @@ void strokeSoftGlyph (juce::Graphics& g, const juce::Path& path, float thickness
 
 void drawGlyphText (juce::Graphics& g, const juce::String& text, float height, juce::Rectangle<float> area)
 {
-    g.setFont (juce::Font ("Arial", height, juce::Font::plain).withExtraKerningFactor (0.04f));
+    g.setFont (LookFonts::arial (height));
     g.drawText (text, area, juce::Justification::centred, true);
 }
 

@@ -1,27 +1,7 @@
 #include "look/buttons/ButtonTestSupport.h"
 
-#include "look/BaseLookAndFeel.h"
-#include "look/BrightnessManager.h"
-
 namespace kaloret::buttontest
 {
-
-void ButtonLookTest::SetUp()
-{
-    BaseLookAndFeel::createDefaultInstance();
-    BrightnessManager::createInstance();
-}
-
-void ButtonLookTest::TearDown()
-{
-    BrightnessManager::deleteInstance();
-    BaseLookAndFeel::deleteDefaultInstance();
-}
-
-void ButtonLookTest::setBrightness (float factor)
-{
-    BrightnessManager::getInstance()->setFactor (factor);
-}
 
 //==============================================================================
 std::vector<Operation> recordPainting (juce::Component& component)
@@ -66,11 +46,6 @@ std::vector<juce::uint32> paintedColours (juce::Component& component)
         colours.push_back (operation.getColour().getARGB());
 
     return colours;
-}
-
-juce::Colour adjusted (juce::uint32 literal)
-{
-    return BrightnessManager::adjust (juce::Colour (literal));
 }
 
 bool nearlyEqual (juce::Rectangle<float> a, juce::Rectangle<float> b, float tolerance)

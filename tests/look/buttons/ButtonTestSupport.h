@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/LookTestFixture.h"
+
 #include "gui/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +20,11 @@ using Kind = gui::RecordingGraphicsContext::Kind;
 //==============================================================================
 /** The program's default look (fonts) and a brightness manager at factor 1, as when the
     program runs. */
-class ButtonLookTest : public ::testing::Test
+class ButtonLookTest : public looktest::LookTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     /** Sets the brightness factor (0.5 to 1.5). */
-    static void setBrightness (float factor);
+    static void setBrightness (float factor)   { setFactor (factor); }
 };
 
 //==============================================================================
@@ -41,8 +40,7 @@ std::vector<Operation> glyphsOf (const std::vector<Operation>& operations);
 /** The solid colours of the fills and glyphs painted, in order. */
 std::vector<juce::uint32> paintedColours (juce::Component& component);
 
-/** A colour literal as drawn brightness-adjusted at the current factor. */
-juce::Colour adjusted (juce::uint32 literal);
+using looktest::adjusted;
 
 /** True when two rectangles agree within a tolerance on every edge. */
 bool nearlyEqual (juce::Rectangle<float> a, juce::Rectangle<float> b, float tolerance = 0.02f);
