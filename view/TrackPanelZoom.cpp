@@ -207,7 +207,8 @@ void TrackPanel::zoomToNotes (bool allOfClips, bool horizontal, bool vertical, c
 
 std::pair<float, float> TrackPanel::getVisiblePitchRange() const
 {
-    const auto [left, right] = getVisibleTimeRange();
+    const auto visible = getVisibleTimeRange();
+    const double left = visible.first, right = visible.second;
     float lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
 
     const auto scan = [&] (const EditModel& model)
