@@ -73,6 +73,11 @@ const float* FrameFeatureAnalyser::getKeptSpectrum (int frameIndex) const noexce
 
 void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
 {
+    energies.push_back (measureCentreEnergy (x, n));
+}
+
+float FrameFeatureAnalyser::measureCentreEnergy (const float* x, int n)
+{
     const auto start = n / 2 - shortFrameSize / 2;
 
     auto* in = shortTransform.getInputBuffer();
@@ -95,7 +100,7 @@ void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
         sum += std::log10 (magnitude + 0.5f) - floorLog;
     }
 
-    energies.push_back ((1.0f / (float) (energyEndBin - energyFirstBin)) * sum);
+    return (1.0f / (float) (energyEndBin - energyFirstBin)) * sum;
 }
 
 std::vector<float> FrameFeatureAnalyser::spectralChange() const

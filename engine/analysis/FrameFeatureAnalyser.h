@@ -34,6 +34,10 @@ public:
     /** Keeps the mean log magnitude over bins 3 .. 100c - 1 of the frame's centre. */
     void addCentreEnergy (const float* frame, int n);
 
+    /** That mean for one frame, without keeping it: analysers of the same size measure
+        different frames on different threads. */
+    float measureCentreEnergy (const float* frame, int n);
+
     /** The smoothed spectral-change curve: one value fewer than there are frames. */
     std::vector<float> spectralChange() const;
 

@@ -1,6 +1,7 @@
 #include "engine/analysis/PitchTrackSelection.h"
 
 #include "engine/dsp/SincLowPass.h"
+#include "engine/threads/PoolWorkGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,23 @@ namespace
     constexpr int segmentMinSpan = 4;
     constexpr float spikeRatio = 1.7f;
     constexpr float anchorPeak = 0.005f;
+
+    /** Calls body (first, end) over blocks of frames that together cover 0 .. n - 1, on the
+        group's threads when there is one. Each frame's result depends on that frame alone. */
+    template <typename Body>
+    void forEachFrameBlock (PoolWorkGroup* group, int n, Body&& body)
+    {
+        constexpr int blockFrames = 256;
+
+        if (group == nullptr)
+        {
+            body (0, n);
+            return;
+        }
+
+        const auto blocks = (n + blockFrames - 1) / blockFrames;
+        group->run (blocks, [&] (int block, int) { body (block * blockFrames, std::min (n, (block + 1) * blockFrames)); });
+    }
 }
 
 PitchTrackInput PitchTrackInput::of (PitchDetector& detector)
@@ -179,25 +197,28 @@ std::vector<UnvoicedSegment> findUnvoicedSegments (const std::vector<bool>& soun
 
 std::vector<float> chooseCandidateLags (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
                                         const std::vector<std::vector<PitchDetector::CandidateFeatures>>& features,
-                                        int maxLag, const TrackNetworks& networks)
+                                        int maxLag, const TrackNetworks& networks, PoolWorkGroup* group)
 {
     std::vector<float> lags (candidates.size(), (float) maxLag);
 
-    for (size_t i = 0; i < candidates.size(); ++i)
+    forEachFrameBlock (group, (int) candidates.size(), [&] (int first, int end)
     {
-        auto best = smallestNormal;
-
-        for (size_t j = 0; j < candidates[i].size(); ++j)
+        for (auto i = (size_t) first; i < (size_t) end; ++i)
         {
-            const auto score = networks.candidate (features[i][j]);
+            auto best = smallestNormal;
 
-            if (score > best)
+            for (size_t j = 0; j < candidates[i].size(); ++j)
             {
-                best = score;
-                lags[i] = (float) candidates[i][j].lag;
+                const auto score = networks.candidate (features[i][j]);
+
+                if (score > best)
+                {
+                    best = score;
+                    lags[i] = (float) candidates[i][j].lag;
+                }
             }
         }
-    }
+    });
 
     return lags;
 }
@@ -445,7 +466,7 @@ void removeLagSpikes (std::vector<float>& trackLag)
 
 //==============================================================================
 void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
-                       const TrackNetworks& networks)
+                       const TrackNetworks& networks, PoolWorkGroup* group)
 {
     const auto n = (int) input.candidates.size();
 
@@ -465,21 +486,24 @@ void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std
     track.silentFlags = findSilentFrames (track.voicedFlags, input.peakLevel);
     track.unvoicedSegments = findUnvoicedSegments (findSoundFrames (track.voicedFlags, input.peakLevel));
 
-    const auto lags = chooseCandidateLags (input.candidates, input.candidateFeatures, track.maxLag, networks);
+    const auto lags = chooseCandidateLags (input.candidates, input.candidateFeatures, track.maxLag, networks, group);
 
     std::vector<std::vector<float>> scores ((size_t) n);
 
-    for (int p = 0; p < n; ++p)
+    forEachFrameBlock (group, n, [&] (int first, int end)
     {
-        const auto& frameCandidates = input.candidates[(size_t) p];
-        auto& frameScores = scores[(size_t) p];
-        frameScores.resize (frameCandidates.size());
+        for (int p = first; p < end; ++p)
+        {
+            const auto& frameCandidates = input.candidates[(size_t) p];
+            auto& frameScores = scores[(size_t) p];
+            frameScores.resize (frameCandidates.size());
 
-        for (size_t j = 0; j < frameCandidates.size(); ++j)
-            frameScores[j] = networks.continuity (makeContinuityInputs (input.candidateFeatures[(size_t) p][j],
-                                                                              frameCandidates[j].lag, p,
-                                                                              lags, track.voicedFlags));
-    }
+            for (size_t j = 0; j < frameCandidates.size(); ++j)
+                frameScores[j] = networks.continuity (makeContinuityInputs (input.candidateFeatures[(size_t) p][j],
+                                                                                  frameCandidates[j].lag, p,
+                                                                                  lags, track.voicedFlags));
+        }
+    });
 
     track.trackLag = lags;
 
@@ -501,9 +525,10 @@ void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std
     track.sibilantHarmonics.clear();
 }
 
-void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames)
+void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames,
+                       PoolWorkGroup* group)
 {
-    selectPitchTrack (PitchTrackInput::of (detector), track, anchorFrames);
+    selectPitchTrack (PitchTrackInput::of (detector), track, anchorFrames, {}, group);
 }
 
 } // namespace kaloret

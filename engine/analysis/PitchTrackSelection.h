@@ -12,6 +12,8 @@
 namespace kaloret
 {
 
+class PoolWorkGroup;
+
 /** The period detector's per-frame lists that track selection reads, by reference, so that
     hand-built lists can stand in for a detector's. Track selection smooths the
     zero-crossing rate in place. */
@@ -64,10 +66,12 @@ std::set<int> findAnchorFrames (const std::vector<float>& spectralChange);
     gaps filled and isolated jumps removed. Extends anchorFrames by the voicing
     transitions; paths never run through an anchor. Leaves refinedLag at -1 per frame. */
 void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
-                       const TrackNetworks& networks = {});
+                       const TrackNetworks& networks = {}, PoolWorkGroup* group = nullptr);
 
-/** The same on a detector's own lists. */
-void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames);
+/** The same on a detector's own lists. With a work group the frames' network scores are
+    shared among its threads; the track is the same. */
+void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames,
+                       PoolWorkGroup* group = nullptr);
 
 //==============================================================================
 // The steps of track selection, in their order; each is used alone by tests and by the
@@ -101,7 +105,8 @@ std::vector<UnvoicedSegment> findUnvoicedSegments (const std::vector<bool>& soun
     smallest positive normal float, or maxLag. */
 std::vector<float> chooseCandidateLags (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
                                         const std::vector<std::vector<PitchDetector::CandidateFeatures>>& features,
-                                        int maxLag, const TrackNetworks& networks = {});
+                                        int maxLag, const TrackNetworks& networks = {},
+                                        PoolWorkGroup* group = nullptr);
 
 /** max(a / b, b / a) - 1. */
 float lagDeviation (float a, float b) noexcept;

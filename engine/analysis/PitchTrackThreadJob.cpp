@@ -10,10 +10,13 @@
 #include "engine/analysis/PitchTrackSelection.h"
 #include "engine/analysis/PitchTrackState.h"
 #include "engine/dsp/ResampledClipReader.h"
+#include "engine/threads/PoolWorkGroup.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kaloret
 {
@@ -100,6 +103,46 @@ void PitchTrackThreadJob::finishAraState()
         araProgress.analysisCompleted (request.araSource);
 }
 
+namespace
+{
+    // Frames handed to the pool's threads at a time: enough to keep them busy, few enough
+    // that the frames' samples and spectra stay small beside the clip's lists.
+    constexpr int batchFrames = 128;
+
+    /** The work buffers of one thread of an analysis. */
+    struct WorkSlot
+    {
+        WorkSlot (const AnalysisParameters& p, int featureScale)
+            : filter (p.lowPassCutoff, p.frameSize, p.hopSize),
+              detector (p.frameSize, p.hopSize, p.maxLag, p.minLag),
+              features (featureScale),
+              refinement (p.frameSize),
+              lowPassed ((size_t) p.frameSize)
+        {
+        }
+
+        FFTLowPassFilter filter;
+        PitchDetector detector;
+        FrameFeatureAnalyser features;
+        PitchTrackState::RefinementBuffers refinement;
+        std::vector<float> lowPassed;
+    };
+
+    /** Frames of frameSize samples kept by index modulo a capacity. */
+    struct FrameStore
+    {
+        FrameStore (int capacityToUse, int frameLength)
+            : capacity (capacityToUse), length (frameLength), samples ((size_t) capacityToUse * (size_t) frameLength)
+        {
+        }
+
+        float* operator[] (int index) noexcept   { return samples.data() + (size_t) (index % capacity) * (size_t) length; }
+
+        const int capacity, length;
+        std::vector<float> samples;
+    };
+}
+
 void PitchTrackThreadJob::analyse()
 {
     if (stopRequested())
@@ -127,29 +170,29 @@ void PitchTrackThreadJob::analyse()
     const auto n = countAnalysisFrames (L, G);
     const auto progressScale = 1.0 / ((double) L + (double) K);
 
-    FFTLowPassFilter filter (parameters.lowPassCutoff, F, G);
-    PitchDetector detector (F, G, parameters.maxLag, parameters.minLag);
+    // Every thread that helps gets its own transforms and buffers; slot 0's detector and
+    // frame features also collect the clip's lists.
+    PoolWorkGroup group;
+    const auto stopCheck = [this] { return stopRequested(); };
+    std::vector<std::unique_ptr<WorkSlot>> slots;
 
-    const auto B = filter.getBlockCount();
+    for (int i = 0; i < group.getNumSlots(); ++i)
+        slots.push_back (std::make_unique<WorkSlot> (parameters, high ? 2 : 1));
+
+    auto& detector = slots[0]->detector;
+    auto& features = slots[0]->features;
+    jassert (features.frameSize == F);
+
+    // The filter windows each raw frame as the detector does; its spectrum of frame k is the
+    // detector's raw spectrum of frame k. Hop h of the low-passed signal is the sum, in frame
+    // order and starting from zero, of the filtered frames h - B + 1 .. h that cover it, each
+    // scaled on its own; the low-passed frame k is hops k .. k + B - 1.
+    const auto B = slots[0]->filter.getBlockCount();
+    const auto capacity = batchFrames + B;
+    FrameStore aheadFrames (capacity, F), spectra (capacity, 2 * F), filtered (capacity, F), hops (capacity, G);
+    FrameStore rawFrames (batchFrames, F);
+    std::vector<PitchDetector::FrameMeasures> measures ((size_t) batchFrames);
     juce::AudioBuffer<float> ahead (1, F);
-    std::vector<float> lowPassed ((size_t) F, 0.0f);
-
-    // The filter windows each raw frame as the detector does, B frames ahead of it: its
-    // spectra wait in a ring until the detector reaches their frames.
-    std::vector<std::vector<float>> aheadSpectra ((size_t) B, std::vector<float> (2 * (size_t) F));
-
-    auto keepFilterSpectrum = [&] (int frameIndex)
-    {
-        const auto* spectrum = filter.getFrameSpectrum();
-        std::copy (spectrum, spectrum + 2 * F, aheadSpectra[(size_t) (frameIndex % B)].begin());
-    };
-
-    for (int i = 0; i < B; ++i)
-    {
-        lookAhead.readFrame (ahead, i * G);
-        filter.process (ahead.getReadPointer (0));
-        keepFilterSpectrum (i);
-    }
 
     ResampledClipReader main (F, G, u);
 
@@ -161,55 +204,142 @@ void PitchTrackThreadJob::analyse()
     juce::AudioBuffer<float> frame (twoChannels ? 3 : 1, F);
     bool stereo = false;
 
-    // The detector's spectrum of each raw frame is the one the frame features keep a band of.
-    FrameFeatureAnalyser features (high ? 2 : 1);
-    jassert (features.frameSize == F);
-
     // Pass 1: period detection on the low-passed and the raw frame.
-    for (int k = 0; k < n; ++k)
+    int filterEnd = 0;
+
+    for (int k0 = 0; k0 < n; k0 += batchFrames)
     {
-        if (stopRequested())
-            return;
+        const auto k1 = std::min (n, k0 + batchFrames);
+        const auto filterStart = filterEnd;
+        filterEnd = k1 + B - 1;
 
-        lookAhead.readFrame (ahead, B * G + k * G);
-        filter.process (ahead.getReadPointer (0));
-        filter.readOutputFrame (lowPassed.data());
-        main.readFrame (frame, k * G);
-        detector.analyseFrame (k, frame.getReadPointer (0), lowPassed.data(), high, aheadSpectra[(size_t) (k % B)].data());
-        features.addWindowedSpectrum (detector.getFrameSpectrum());
-        keepFilterSpectrum (B + k);
-
-        if (twoChannels && ! stereo)
+        for (int f = filterStart; f < filterEnd; ++f)
         {
-            const auto* left = frame.getReadPointer (1);
-            const auto* right = frame.getReadPointer (2);
-            float difference = 0.0f;
-
-            for (int i = 0; i < F; ++i)
-                difference += std::abs (left[i] - right[i]);
-
-            stereo = difference / (float) F > 0.01f;
+            lookAhead.readFrame (ahead, f * G);
+            std::copy_n (ahead.getReadPointer (0), F, aheadFrames[f]);
         }
 
-        setProgress (((double) K + (double) k * G) * progressScale * 0.7);
+        for (int k = k0; k < k1; ++k)
+        {
+            main.readFrame (frame, k * G);
+            std::copy_n (frame.getReadPointer (0), F, rawFrames[k]);
+
+            if (twoChannels && ! stereo)
+            {
+                const auto* left = frame.getReadPointer (1);
+                const auto* right = frame.getReadPointer (2);
+                float difference = 0.0f;
+
+                for (int i = 0; i < F; ++i)
+                    difference += std::abs (left[i] - right[i]);
+
+                stereo = difference / (float) F > 0.01f;
+            }
+        }
+
+        const bool filteredAll = group.run (filterEnd - filterStart, [&] (int item, int slot)
+        {
+            const auto f = filterStart + item;
+            auto& filter = slots[(size_t) slot]->filter;
+            filter.transformFrame (aheadFrames[f]);
+            std::copy_n (filter.getFrameSpectrum(), 2 * F, spectra[f]);
+
+            const auto* y = filter.getFilteredFrame();
+            const auto scale = filter.getOutputScale();
+            auto* out = filtered[f];
+
+            for (int i = 0; i < F; ++i)
+                out[i] = y[2 * i] * scale;
+        }, stopCheck);
+
+        if (! filteredAll)
+            return;
+
+        // A hop is quick to sum: a few of them make one item.
+        constexpr int hopsPerItem = 8;
+        const auto hopCount = filterEnd - filterStart;
+
+        const bool summedAll = group.run ((hopCount + hopsPerItem - 1) / hopsPerItem, [&] (int item, int)
+        {
+            const auto first = filterStart + item * hopsPerItem;
+
+            for (int h = first; h < std::min (filterEnd, first + hopsPerItem); ++h)
+            {
+                auto* hop = hops[h];
+                std::fill (hop, hop + G, 0.0f);
+
+                for (int f = std::max (0, h - B + 1); f <= h; ++f)
+                {
+                    const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
+
+                    for (int j = 0; j < G; ++j)
+                        hop[j] += part[j];
+                }
+            }
+        }, stopCheck);
+
+        if (! summedAll)
+            return;
+
+        const bool measuredAll = group.run (k1 - k0, [&] (int item, int slot)
+        {
+            const auto k = k0 + item;
+            auto& work = *slots[(size_t) slot];
+
+            for (int i = 0; i < B; ++i)
+                std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
+
+            measures[(size_t) item] = work.detector.measureFrame (rawFrames[k], work.lowPassed.data(), high, spectra[k]);
+        }, stopCheck);
+
+        if (! measuredAll)
+            return;
+
+        for (int k = k0; k < k1; ++k)
+        {
+            if (stopRequested())
+                return;
+
+            detector.appendFrame (std::move (measures[(size_t) (k - k0)]));
+            features.addWindowedSpectrum (spectra[k]);
+            setProgress (((double) K + (double) k * G) * progressScale * 0.7);
+        }
     }
 
     request.isStereo = stereo;
+    measures = {};
 
     if (stopRequested())
         return;
 
     // Pass 2: the remaining frame features.
     main.prepare();
+    std::vector<float> energies ((size_t) batchFrames);
 
-    for (int k = 0; k < n; ++k)
+    for (int k0 = 0; k0 < n; k0 += batchFrames)
     {
-        if (stopRequested())
+        const auto k1 = std::min (n, k0 + batchFrames);
+
+        for (int k = k0; k < k1; ++k)
+        {
+            main.readFrame (frame, k * G);
+            std::copy_n (frame.getReadPointer (0), F, rawFrames[k]);
+        }
+
+        if (! group.run (k1 - k0, [&] (int item, int slot)
+            {
+                energies[(size_t) item] = slots[(size_t) slot]->features.measureCentreEnergy (rawFrames[k0 + item], F);
+            }, stopCheck))
             return;
 
-        main.readFrame (frame, k * G);
-        features.addCentreEnergy (frame.getReadPointer (0), F);
-        setProgress (((double) K + (double) k * G) * progressScale * 0.1 + 0.7);
+        for (int k = k0; k < k1; ++k)
+        {
+            if (stopRequested())
+                return;
+
+            features.energies.push_back (energies[(size_t) (k - k0)]);
+            setProgress (((double) K + (double) k * G) * progressScale * 0.1 + 0.7);
+        }
     }
 
     const auto spectralChange = features.spectralChange();
@@ -219,7 +349,7 @@ void PitchTrackThreadJob::analyse()
     auto anchorFrames = findAnchorFrames (spectralChange);
 
     PitchTrackState track (F, G, parameters.maxLag);
-    selectPitchTrack (detector, track, anchorFrames);
+    selectPitchTrack (detector, track, anchorFrames, &group);
     detector.candidates = {};
     detector.candidateFeatures = {};
     detector.voicingFeatures = {};
@@ -227,15 +357,41 @@ void PitchTrackThreadJob::analyse()
     // Pass 3: harmonic refinement on the raw frames.
     juce::AudioBuffer<float> monoFrame (1, F);
     main.prepare();
+    std::vector<RefinedPeriod> refined ((size_t) batchFrames);
+    const auto trackFrames = track.getNumFrames();
 
-    for (int k = 0; k < n; ++k)
+    for (int k0 = 0; k0 < n; k0 += batchFrames)
     {
-        if (stopRequested())
+        const auto k1 = std::min (n, k0 + batchFrames);
+
+        for (int k = k0; k < k1; ++k)
+        {
+            main.readFrame (monoFrame, k * G);
+            std::copy_n (monoFrame.getReadPointer (0), F, rawFrames[k]);
+        }
+
+        if (! group.run (k1 - k0, [&] (int item, int slot)
+            {
+                const auto k = k0 + item;
+
+                if (k < trackFrames)
+                    refined[(size_t) item] = measureFramePeriod (track, slots[(size_t) slot]->refinement, k, rawFrames[k]);
+            }, stopCheck))
             return;
 
-        main.readFrame (monoFrame, k * G);
-        refineFramePeriod (track, k * G, monoFrame.getReadPointer (0));
-        setProgress (((double) K + (double) k * G) * progressScale * 0.2 + 0.8);
+        for (int k = k0; k < k1; ++k)
+        {
+            if (stopRequested())
+                return;
+
+            if (k < trackFrames)
+            {
+                track.refinedLag[(size_t) k] = refined[(size_t) (k - k0)].lag;
+                track.harmonicProminence.push_back (refined[(size_t) (k - k0)].harmonicProminence);
+            }
+
+            setProgress (((double) K + (double) k * G) * progressScale * 0.2 + 0.8);
+        }
     }
 
     auto curves = finishPitchTrack (track, detector.minDifference, u);
