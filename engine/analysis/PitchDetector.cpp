@@ -157,13 +157,16 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
     appendFrame (measureFrame (x, y, high, rawSpectrum.data()));
 }
 
-void PitchDetector::appendFrame (FrameMeasures&& m)
+void PitchDetector::appendFrame (FrameMeasures&& m, bool keepFeatures)
 {
     peakLevel.push_back (m.peakLevel);
     zeroCrossingRate.push_back (m.zeroCrossingRate);
     peakLevelCopy.push_back (m.peakLevel);
     candidates.push_back (std::move (m.candidates));
-    candidateFeatures.push_back (std::move (m.features));
+
+    if (keepFeatures)
+        candidateFeatures.push_back (std::move (m.features));
+
     minDifference.push_back (m.minDifference);
     voicingFeatures.push_back (m.voicing);
     ++frameCount;

@@ -70,8 +70,9 @@ public:
         and one of them appends the measures in frame order. rawSpectrum is read in place. */
     FrameMeasures measureFrame (const float* raw, const float* lowPassed, bool high, const float* rawSpectrum);
 
-    /** Appends one frame's measures to every per-frame list. */
-    void appendFrame (FrameMeasures&& measures);
+    /** Appends one frame's measures to every per-frame list; without keepFeatures the
+        candidates' features are left to the caller and candidateFeatures stays empty. */
+    void appendFrame (FrameMeasures&& measures, bool keepFeatures = true);
 
     /** Fills the difference function for lags 0 .. maxLag - 1 from a clipped frame. */
     void computeDifference (const float* clipped);

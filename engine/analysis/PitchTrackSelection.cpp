@@ -195,6 +195,27 @@ std::vector<UnvoicedSegment> findUnvoicedSegments (const std::vector<bool>& soun
     return segments;
 }
 
+float chooseCandidateLag (const std::vector<PitchDetector::Candidate>& candidates,
+                          const std::vector<PitchDetector::CandidateFeatures>& features,
+                          int maxLag, const TrackNetworks& networks)
+{
+    auto lag = (float) maxLag;
+    auto best = smallestNormal;
+
+    for (size_t j = 0; j < candidates.size(); ++j)
+    {
+        const auto score = networks.candidate (features[j]);
+
+        if (score > best)
+        {
+            best = score;
+            lag = (float) candidates[j].lag;
+        }
+    }
+
+    return lag;
+}
+
 std::vector<float> chooseCandidateLags (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
                                         const std::vector<std::vector<PitchDetector::CandidateFeatures>>& features,
                                         int maxLag, const TrackNetworks& networks, PoolWorkGroup* group)
@@ -204,20 +225,7 @@ std::vector<float> chooseCandidateLags (const std::vector<std::vector<PitchDetec
     forEachFrameBlock (group, (int) candidates.size(), [&] (int first, int end)
     {
         for (auto i = (size_t) first; i < (size_t) end; ++i)
-        {
-            auto best = smallestNormal;
-
-            for (size_t j = 0; j < candidates[i].size(); ++j)
-            {
-                const auto score = networks.candidate (features[i][j]);
-
-                if (score > best)
-                {
-                    best = score;
-                    lags[i] = (float) candidates[i][j].lag;
-                }
-            }
-        }
+            lags[i] = chooseCandidateLag (candidates[i], features[i], maxLag, networks);
     });
 
     return lags;
@@ -464,65 +472,94 @@ void removeLagSpikes (std::vector<float>& trackLag)
     }
 }
 
+std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candidate>& candidates,
+                                         const std::vector<PitchDetector::CandidateFeatures>& features,
+                                         int frame, const std::vector<float>& lags, const std::vector<bool>& voiced,
+                                         const TrackNetworks& networks)
+{
+    std::vector<float> scores (candidates.size());
+
+    for (size_t j = 0; j < candidates.size(); ++j)
+        scores[j] = networks.continuity (makeContinuityInputs (features[j], candidates[j].lag, frame, lags, voiced));
+
+    return scores;
+}
+
 //==============================================================================
+namespace
+{
+    /** Voicing, silence and unvoiced segments: the first steps of track selection. */
+    void decideVoicing (const PitchTrackInput& input, PitchTrackState& track, const TrackNetworks& networks)
+    {
+        const auto n = (int) input.candidates.size();
+
+        input.zeroCrossingRate = smoothZeroCrossingRate (input.zeroCrossingRate);
+
+        track.voicingScore.assign ((size_t) n, 0.0f);
+        track.voicedFlags.assign ((size_t) n, false);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto s = networks.voicing (makeVoicingInputs (input.voicingFeatures[(size_t) i]));
+            track.voicingScore[(size_t) i] = s;
+            track.voicedFlags[(size_t) i] = s > voicedScoreThreshold;
+        }
+
+        removeShortVoicedRuns (track.voicedFlags);
+        track.silentFlags = findSilentFrames (track.voicedFlags, input.peakLevel);
+        track.unvoicedSegments = findUnvoicedSegments (findSoundFrames (track.voicedFlags, input.peakLevel));
+    }
+
+    /** The steps after the scores: links, paths and the lag of every frame. */
+    void followTrackPaths (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                           std::vector<float>&& lags, std::vector<std::vector<float>>&& scores)
+    {
+        const auto n = (int) input.candidates.size();
+        track.trackLag = std::move (lags);
+
+        auto links = linkCandidates (input.candidates, scores, track.frameSize);
+        scores = {};
+
+        addVoicingTransitions (track.voicedFlags, anchorFrames);
+
+        auto paths = buildTrackPaths (links, n, anchorFrames);
+        links = {};
+
+        assignTrackPaths (paths, input.candidates, track.trackLag);
+        fillMissingLags (track.trackLag, track.maxLag);
+        removeLagSpikes (track.trackLag);
+
+        track.refinedLag.assign ((size_t) n, -1.0f);
+        track.harmonicProminence.clear();
+        track.harmonicProminence.reserve ((size_t) n);
+        track.sibilantHarmonics.clear();
+    }
+}
+
 void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
                        const TrackNetworks& networks, PoolWorkGroup* group)
 {
     const auto n = (int) input.candidates.size();
+    decideVoicing (input, track, networks);
 
-    input.zeroCrossingRate = smoothZeroCrossingRate (input.zeroCrossingRate);
-
-    track.voicingScore.assign ((size_t) n, 0.0f);
-    track.voicedFlags.assign ((size_t) n, false);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto s = networks.voicing (makeVoicingInputs (input.voicingFeatures[(size_t) i]));
-        track.voicingScore[(size_t) i] = s;
-        track.voicedFlags[(size_t) i] = s > voicedScoreThreshold;
-    }
-
-    removeShortVoicedRuns (track.voicedFlags);
-    track.silentFlags = findSilentFrames (track.voicedFlags, input.peakLevel);
-    track.unvoicedSegments = findUnvoicedSegments (findSoundFrames (track.voicedFlags, input.peakLevel));
-
-    const auto lags = chooseCandidateLags (input.candidates, input.candidateFeatures, track.maxLag, networks, group);
-
+    auto lags = chooseCandidateLags (input.candidates, input.candidateFeatures, track.maxLag, networks, group);
     std::vector<std::vector<float>> scores ((size_t) n);
 
     forEachFrameBlock (group, n, [&] (int first, int end)
     {
         for (int p = first; p < end; ++p)
-        {
-            const auto& frameCandidates = input.candidates[(size_t) p];
-            auto& frameScores = scores[(size_t) p];
-            frameScores.resize (frameCandidates.size());
-
-            for (size_t j = 0; j < frameCandidates.size(); ++j)
-                frameScores[j] = networks.continuity (makeContinuityInputs (input.candidateFeatures[(size_t) p][j],
-                                                                                  frameCandidates[j].lag, p,
-                                                                                  lags, track.voicedFlags));
-        }
+            scores[(size_t) p] = scoreFrameContinuity (input.candidates[(size_t) p], input.candidateFeatures[(size_t) p],
+                                                       p, lags, track.voicedFlags, networks);
     });
 
-    track.trackLag = lags;
+    followTrackPaths (input, track, anchorFrames, std::move (lags), std::move (scores));
+}
 
-    auto links = linkCandidates (input.candidates, scores, track.frameSize);
-    scores = {};
-
-    addVoicingTransitions (track.voicedFlags, anchorFrames);
-
-    auto paths = buildTrackPaths (links, n, anchorFrames);
-    links = {};
-
-    assignTrackPaths (paths, input.candidates, track.trackLag);
-    fillMissingLags (track.trackLag, track.maxLag);
-    removeLagSpikes (track.trackLag);
-
-    track.refinedLag.assign ((size_t) n, -1.0f);
-    track.harmonicProminence.clear();
-    track.harmonicProminence.reserve ((size_t) n);
-    track.sibilantHarmonics.clear();
+void selectScoredPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                             std::vector<float> candidateLags, std::vector<std::vector<float>> continuityScores)
+{
+    decideVoicing (input, track, {});
+    followTrackPaths (input, track, anchorFrames, std::move (candidateLags), std::move (continuityScores));
 }
 
 void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames,

@@ -68,6 +68,13 @@ std::set<int> findAnchorFrames (const std::vector<float>& spectralChange);
 void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
                        const TrackNetworks& networks = {}, PoolWorkGroup* group = nullptr);
 
+/** The same with the candidate lags (chooseCandidateLags) and the continuity scores
+    (scoreFrameContinuity against those lags and the voicing after removeShortVoicedRuns)
+    worked out beforehand, as the analysis job does while the frames arrive; the candidates'
+    features are not read. The default networks are used. */
+void selectScoredPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                             std::vector<float> candidateLags, std::vector<std::vector<float>> continuityScores);
+
 /** The same on a detector's own lists. With a work group the frames' network scores are
     shared among its threads; the track is the same. */
 void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames,
@@ -108,6 +115,11 @@ std::vector<float> chooseCandidateLags (const std::vector<std::vector<PitchDetec
                                         int maxLag, const TrackNetworks& networks = {},
                                         PoolWorkGroup* group = nullptr);
 
+/** The lag chooseCandidateLags gives one frame. */
+float chooseCandidateLag (const std::vector<PitchDetector::Candidate>& candidates,
+                          const std::vector<PitchDetector::CandidateFeatures>& features,
+                          int maxLag, const TrackNetworks& networks = {});
+
 /** max(a / b, b / a) - 1. */
 float lagDeviation (float a, float b) noexcept;
 
@@ -117,6 +129,12 @@ std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDete
                                                                  int candidateLag, int frame,
                                                                  const std::vector<float>& lags,
                                                                  const std::vector<bool>& voiced);
+
+/** The continuity score of every candidate of one frame. */
+std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candidate>& candidates,
+                                         const std::vector<PitchDetector::CandidateFeatures>& features,
+                                         int frame, const std::vector<float>& lags, const std::vector<bool>& voiced,
+                                         const TrackNetworks& networks = {});
 
 /** Links of every candidate of frames 0 .. n - 2 to the nearest-frequency candidate of the
     next frame when that one's nearest candidate back is the same one. scores holds the

@@ -9,6 +9,7 @@
 #include "engine/analysis/PitchTrackResultStore.h"
 #include "engine/analysis/PitchTrackSelection.h"
 #include "engine/analysis/PitchTrackState.h"
+#include "engine/analysis/TrackScoreStream.h"
 #include "engine/dsp/ResampledClipReader.h"
 #include "engine/threads/PoolWorkGroup.h"
 
@@ -192,6 +193,29 @@ void PitchTrackThreadJob::analyse()
     FrameStore aheadFrames (capacity, F), spectra (capacity, 2 * F), filtered (capacity, F), hops (capacity, G);
     FrameStore rawFrames (batchFrames, F);
     std::vector<PitchDetector::FrameMeasures> measures ((size_t) batchFrames);
+    std::vector<TrackScoreStream::FrameDecision> decisions ((size_t) batchFrames);
+
+    // Track selection's network scores are worked out as the frames arrive, so that each
+    // frame's candidate features are dropped once no later score needs them.
+    TrackScoreStream scores (n, parameters.maxLag);
+    constexpr int scoreBlockFrames = 64;
+
+    auto scoreReadyFrames = [&]
+    {
+        const auto first = scores.getScoredEnd();
+        const auto end = scores.getReadyEnd();
+        const auto blocks = (end - first + scoreBlockFrames - 1) / scoreBlockFrames;
+
+        if (! group.run (blocks, [&] (int block, int)
+            {
+                const auto a = first + block * scoreBlockFrames;
+                scores.scoreFrames (a, std::min (end, a + scoreBlockFrames), detector.candidates);
+            }, stopCheck))
+            return false;
+
+        scores.finishScoring (end);
+        return true;
+    };
     juce::AudioBuffer<float> ahead (1, F);
 
     ResampledClipReader main (F, G, u);
@@ -290,6 +314,7 @@ void PitchTrackThreadJob::analyse()
                 std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
 
             measures[(size_t) item] = work.detector.measureFrame (rawFrames[k], work.lowPassed.data(), high, spectra[k]);
+            decisions[(size_t) item] = TrackScoreStream::decideFrame (measures[(size_t) item], parameters.maxLag);
         }, stopCheck);
 
         if (! measuredAll)
@@ -300,10 +325,15 @@ void PitchTrackThreadJob::analyse()
             if (stopRequested())
                 return;
 
-            detector.appendFrame (std::move (measures[(size_t) (k - k0)]));
+            auto& frameMeasures = measures[(size_t) (k - k0)];
+            scores.addFrame (decisions[(size_t) (k - k0)], std::move (frameMeasures.features));
+            detector.appendFrame (std::move (frameMeasures), false);
             features.addWindowedSpectrum (spectra[k]);
             setProgress (((double) K + (double) k * G) * progressScale * 0.7);
         }
+
+        if (! scoreReadyFrames())
+            return;
     }
 
     request.isStereo = stereo;
@@ -349,7 +379,8 @@ void PitchTrackThreadJob::analyse()
     auto anchorFrames = findAnchorFrames (spectralChange);
 
     PitchTrackState track (F, G, parameters.maxLag);
-    selectPitchTrack (detector, track, anchorFrames, &group);
+    selectScoredPitchTrack (PitchTrackInput::of (detector), track, anchorFrames,
+                            std::move (scores.candidateLags), std::move (scores.continuityScores));
     detector.candidates = {};
     detector.candidateFeatures = {};
     detector.voicingFeatures = {};
