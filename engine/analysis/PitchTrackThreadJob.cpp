@@ -108,7 +108,7 @@ namespace
 {
     // Frames handed to the pool's threads at a time: enough to keep them busy, few enough
     // that the frames' samples and spectra stay small beside the clip's lists.
-    constexpr int batchFrames = 128;
+    constexpr int batchFrames = 256;
 
     /** The work buffers of one thread of an analysis. */
     struct WorkSlot
@@ -140,6 +140,38 @@ namespace
         float* operator[] (int index) noexcept   { return samples.data() + (size_t) (index % capacity) * (size_t) length; }
 
         const int capacity, length;
+        std::vector<float> samples;
+    };
+
+    /** Consecutive frames of a clip reader, which overlap, kept as the stretch of samples
+        they cover: frame f starts (f - first) hops into it. A frame read one hop after the
+        one before adds only its last hop. */
+    struct FrameStream
+    {
+        FrameStream (int maxFrames, int frameLength, int hopLength)
+            : frameSize (frameLength), hopSize (hopLength),
+              samples ((size_t) (maxFrames - 1) * (size_t) hopLength + (size_t) frameLength)
+        {
+        }
+
+        /** Starts again with frame f. */
+        void restart (int f) noexcept   { first = f; }
+
+        /** Keeps frame f (f = first, or one after the frame kept last). */
+        void keep (int f, const float* frame) noexcept
+        {
+            auto* destination = samples.data() + (size_t) (f - first) * (size_t) hopSize;
+
+            if (f == first)
+                std::copy_n (frame, frameSize, destination);
+            else
+                std::copy_n (frame + frameSize - hopSize, hopSize, destination + frameSize - hopSize);
+        }
+
+        const float* operator[] (int f) const noexcept   { return samples.data() + (size_t) (f - first) * (size_t) hopSize; }
+
+        const int frameSize, hopSize;
+        int first = 0;
         std::vector<float> samples;
     };
 }
@@ -190,15 +222,15 @@ void PitchTrackThreadJob::analyse()
     // scaled on its own; the low-passed frame k is hops k .. k + B - 1.
     const auto B = slots[0]->filter.getBlockCount();
     const auto capacity = batchFrames + B;
-    FrameStore aheadFrames (capacity, F), spectra (capacity, 2 * F), filtered (capacity, F), hops (capacity, G);
-    FrameStore rawFrames (batchFrames, F);
+    FrameStore spectra (capacity, 2 * F), filtered (capacity, F), hops (capacity, G);
+    FrameStream aheadFrames (batchFrames + B, F, G), rawFrames (batchFrames, F, G);
     std::vector<PitchDetector::FrameMeasures> measures ((size_t) batchFrames);
     std::vector<TrackScoreStream::FrameDecision> decisions ((size_t) batchFrames);
 
     // Track selection's network scores are worked out as the frames arrive, so that each
     // frame's candidate features are dropped once no later score needs them.
     TrackScoreStream scores (n, parameters.maxLag);
-    constexpr int scoreBlockFrames = 64;
+    constexpr int scoreBlockFrames = 8;
 
     auto scoreReadyFrames = [&]
     {
@@ -237,16 +269,20 @@ void PitchTrackThreadJob::analyse()
         const auto filterStart = filterEnd;
         filterEnd = k1 + B - 1;
 
+        aheadFrames.restart (filterStart);
+
         for (int f = filterStart; f < filterEnd; ++f)
         {
             lookAhead.readFrame (ahead, f * G);
-            std::copy_n (ahead.getReadPointer (0), F, aheadFrames[f]);
+            aheadFrames.keep (f, ahead.getReadPointer (0));
         }
+
+        rawFrames.restart (k0);
 
         for (int k = k0; k < k1; ++k)
         {
             main.readFrame (frame, k * G);
-            std::copy_n (frame.getReadPointer (0), F, rawFrames[k]);
+            rawFrames.keep (k, frame.getReadPointer (0));
 
             if (twoChannels && ! stereo)
             {
@@ -279,31 +315,20 @@ void PitchTrackThreadJob::analyse()
         if (! filteredAll)
             return;
 
-        // A hop is quick to sum: a few of them make one item.
-        constexpr int hopsPerItem = 8;
-        const auto hopCount = filterEnd - filterStart;
-
-        const bool summedAll = group.run ((hopCount + hopsPerItem - 1) / hopsPerItem, [&] (int item, int)
+        // Summing the hops is quick beside handing it to other threads.
+        for (int h = filterStart; h < filterEnd; ++h)
         {
-            const auto first = filterStart + item * hopsPerItem;
+            auto* hop = hops[h];
+            std::fill (hop, hop + G, 0.0f);
 
-            for (int h = first; h < std::min (filterEnd, first + hopsPerItem); ++h)
+            for (int f = std::max (0, h - B + 1); f <= h; ++f)
             {
-                auto* hop = hops[h];
-                std::fill (hop, hop + G, 0.0f);
+                const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
 
-                for (int f = std::max (0, h - B + 1); f <= h; ++f)
-                {
-                    const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
-
-                    for (int j = 0; j < G; ++j)
-                        hop[j] += part[j];
-                }
+                for (int j = 0; j < G; ++j)
+                    hop[j] += part[j];
             }
-        }, stopCheck);
-
-        if (! summedAll)
-            return;
+        }
 
         const bool measuredAll = group.run (k1 - k0, [&] (int item, int slot)
         {
@@ -350,10 +375,12 @@ void PitchTrackThreadJob::analyse()
     {
         const auto k1 = std::min (n, k0 + batchFrames);
 
+        rawFrames.restart (k0);
+
         for (int k = k0; k < k1; ++k)
         {
             main.readFrame (frame, k * G);
-            std::copy_n (frame.getReadPointer (0), F, rawFrames[k]);
+            rawFrames.keep (k, frame.getReadPointer (0));
         }
 
         if (! group.run (k1 - k0, [&] (int item, int slot)
@@ -395,10 +422,12 @@ void PitchTrackThreadJob::analyse()
     {
         const auto k1 = std::min (n, k0 + batchFrames);
 
+        rawFrames.restart (k0);
+
         for (int k = k0; k < k1; ++k)
         {
             main.readFrame (monoFrame, k * G);
-            std::copy_n (monoFrame.getReadPointer (0), F, rawFrames[k]);
+            rawFrames.keep (k, monoFrame.getReadPointer (0));
         }
 
         if (! group.run (k1 - k0, [&] (int item, int slot)

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,12 @@ struct PoolWorkGroup::State
     int queued = 0;                 // helpers handed to the pool that have not started
     std::vector<int> freeSlots;     // helper slots not in use
     bool closed = false;
+
+    // A helper that has run out of items waits a little for the caller's next run before it
+    // gives its pool thread back: waking pool threads anew for every run costs more than the
+    // short sequential steps between runs.
+    std::condition_variable nextRun;
+    int runNumber = 0;
 
     /** Takes items until the run has none left. Called with the lock held; returns with it held. */
     void serve (std::unique_lock<std::mutex>& lock, int slot)
@@ -60,6 +67,8 @@ struct PoolWorkGroup::State
 class PoolWorkGroup::Helper final  : public juce::ThreadPoolJob
 {
 public:
+    static constexpr std::chrono::milliseconds lingerTime { 5 };
+
     explicit Helper (std::shared_ptr<State> s) : juce::ThreadPoolJob ("work group helper"), state (std::move (s)) {}
 
     ~Helper() override
@@ -83,7 +92,18 @@ public:
 
         const auto slot = state->freeSlots.back();
         state->freeSlots.pop_back();
-        state->serve (lock, slot);
+
+        for (;;)
+        {
+            state->serve (lock, slot);
+            const auto served = state->runNumber;
+
+            if (! state->nextRun.wait_for (lock, lingerTime, [this, served]
+                                           { return state->closed || state->runNumber != served; })
+                || state->closed)
+                break;
+        }
+
         state->freeSlots.push_back (slot);
         return jobHasFinished;
     }
@@ -118,6 +138,7 @@ PoolWorkGroup::~PoolWorkGroup()
 {
     const std::lock_guard<std::mutex> lock (state->mutex);
     state->closed = true;
+    state->nextRun.notify_all();
 }
 
 int PoolWorkGroup::getNumHelpers() const noexcept
@@ -137,6 +158,8 @@ bool PoolWorkGroup::run (int count, const Work& work, const StopCheck& shouldSto
     state->next = 0;
     state->inFlight = 0;
     state->stopped = false;
+    ++state->runNumber;
+    state->nextRun.notify_all();
 
     // Helpers still queued from an earlier run will join this one when they start.
     const auto busy = state->queued + (state->helpers - (int) state->freeSlots.size());
