@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,60 +14,74 @@
 namespace kaloret
 {
 
+namespace
+{
+    /** One call of run: its items are claimed without a lock, so that a thread that loses its
+        processor while it works never holds up the others. */
+    struct Run
+    {
+        const PoolWorkGroup::Work* work = nullptr;
+        const PoolWorkGroup::StopCheck* shouldStop = nullptr;
+        int count = 0;
+        std::atomic<int> next { 0 };
+        std::atomic<int> settled { 0 };     // items done, or dropped after a stop
+        std::atomic<bool> stopped { false };
+    };
+}
+
 /** What the caller and its helpers share; helpers keep it alive after the group is gone. */
 struct PoolWorkGroup::State
 {
     std::mutex mutex;
-    std::condition_variable allDone;
+    std::condition_variable runSettled, nextRun;
 
-    // The current run; work is null between runs.
-    const Work* work = nullptr;
-    const StopCheck* shouldStop = nullptr;
-    int count = 0, next = 0, inFlight = 0;
-    bool stopped = false;
+    std::shared_ptr<Run> current;   // null between runs
+    int runNumber = 0;
 
     int helpers = 0;
     int queued = 0;                 // helpers handed to the pool that have not started
     std::vector<int> freeSlots;     // helper slots not in use
     bool closed = false;
 
-    // A helper that has run out of items waits a little for the caller's next run before it
-    // gives its pool thread back: waking pool threads anew for every run costs more than the
-    // short sequential steps between runs.
-    std::condition_variable nextRun;
-    int runNumber = 0;
-
-    /** Takes items until the run has none left. Called with the lock held; returns with it held. */
-    void serve (std::unique_lock<std::mutex>& lock, int slot)
+    /** Takes items of the run until it has none left. */
+    void serve (Run& run, int slot)
     {
-        while (work != nullptr && ! stopped && next < count)
+        for (;;)
         {
-            const auto item = next++;
-            const auto* itemWork = work;
-            const auto* stopCheck = shouldStop;
-            ++inFlight;
-            lock.unlock();
+            const auto item = run.next.fetch_add (1);
 
-            const bool stop = stopCheck != nullptr && *stopCheck && (*stopCheck)();
+            if (item >= run.count)
+                return;
 
-            if (! stop)
-                (*itemWork) (item, slot);
+            int settledNow = 1;
 
-            lock.lock();
+            if (run.stopped.load() || (*run.shouldStop && (*run.shouldStop)()))
+            {
+                // Drops every item nobody has claimed yet.
+                run.stopped = true;
+                const auto unclaimed = run.next.exchange (run.count);
+                settledNow += std::max (0, run.count - unclaimed);
+            }
+            else
+            {
+                (*run.work) (item, slot);
+            }
 
-            if (stop)
-                stopped = true;
-
-            if (--inFlight == 0 && (stopped || next >= count))
-                allDone.notify_all();
+            if (run.settled.fetch_add (settledNow) + settledNow == run.count)
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                runSettled.notify_all();
+            }
         }
     }
 };
 
-/** A pool job that joins the group's current run, then ends. */
+/** A pool job that joins the group's runs while they come in quick succession, then ends. */
 class PoolWorkGroup::Helper final  : public juce::ThreadPoolJob
 {
 public:
+    // Waking pool threads anew for every run costs more than the short sequential steps a
+    // caller takes between its runs, so a helper waits that long for the next one.
     static constexpr std::chrono::milliseconds lingerTime { 5 };
 
     explicit Helper (std::shared_ptr<State> s) : juce::ThreadPoolJob ("work group helper"), state (std::move (s)) {}
@@ -92,14 +107,22 @@ public:
 
         const auto slot = state->freeSlots.back();
         state->freeSlots.pop_back();
+        int served = -1;
 
         for (;;)
         {
-            state->serve (lock, slot);
-            const auto served = state->runNumber;
+            if (state->current != nullptr && state->runNumber != served)
+            {
+                auto run = state->current;
+                served = state->runNumber;
+                lock.unlock();
+                state->serve (*run, slot);
+                lock.lock();
+                continue;
+            }
 
             if (! state->nextRun.wait_for (lock, lingerTime, [this, served]
-                                           { return state->closed || state->runNumber != served; })
+                                           { return state->closed || (state->current != nullptr && state->runNumber != served); })
                 || state->closed)
                 break;
         }
@@ -151,39 +174,40 @@ bool PoolWorkGroup::run (int count, const Work& work, const StopCheck& shouldSto
     if (count <= 0)
         return ! (shouldStop && shouldStop());
 
-    std::unique_lock<std::mutex> lock (state->mutex);
-    state->work = &work;
-    state->shouldStop = &shouldStop;
-    state->count = count;
-    state->next = 0;
-    state->inFlight = 0;
-    state->stopped = false;
-    ++state->runNumber;
-    state->nextRun.notify_all();
+    auto run = std::make_shared<Run>();
+    run->work = &work;
+    run->shouldStop = &shouldStop;
+    run->count = count;
 
-    // Helpers still queued from an earlier run will join this one when they start.
-    const auto busy = state->queued + (state->helpers - (int) state->freeSlots.size());
-    const auto wanted = std::min (state->helpers, count - 1) - busy;
-
-    if (wanted > 0)
     {
-        if (auto* pool = GlobalThreadPool::getInstance())
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->current = run;
+        ++state->runNumber;
+        state->nextRun.notify_all();
+
+        // Helpers that are waiting, or still queued from an earlier run, join this one.
+        const auto busy = state->queued + (state->helpers - (int) state->freeSlots.size());
+        const auto wanted = std::min (state->helpers, count - 1) - busy;
+
+        if (wanted > 0)
         {
-            for (int i = 0; i < wanted; ++i)
+            if (auto* pool = GlobalThreadPool::getInstance())
             {
-                ++state->queued;
-                pool->getFrameworkPool().addJob (new Helper (state), true);
+                for (int i = 0; i < wanted; ++i)
+                {
+                    ++state->queued;
+                    pool->getFrameworkPool().addJob (new Helper (state), true);
+                }
             }
         }
     }
 
-    state->serve (lock, 0);
-    state->allDone.wait (lock, [this] { return state->inFlight == 0; });
+    state->serve (*run, 0);
 
-    const bool completed = ! state->stopped;
-    state->work = nullptr;
-    state->shouldStop = nullptr;
-    return completed;
+    std::unique_lock<std::mutex> lock (state->mutex);
+    state->runSettled.wait (lock, [&run] { return run->settled.load() == run->count; });
+    state->current = nullptr;
+    return ! run->stopped.load();
 }
 
 } // namespace kaloret
