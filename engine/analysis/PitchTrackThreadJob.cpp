@@ -223,7 +223,9 @@ void PitchTrackThreadJob::analyse()
     const auto B = slots[0]->filter.getBlockCount();
     const auto capacity = batchFrames + B;
     FrameStore spectra (capacity, 2 * F), filtered (capacity, F), hops (capacity, G);
-    FrameStream aheadFrames (batchFrames + B, F, G), rawFrames (batchFrames, F, G);
+    // Batch b's frames are read while the threads work on batch b - 1: two of each.
+    FrameStream aheadFrames[] { { batchFrames + B, F, G }, { batchFrames + B, F, G } };
+    FrameStream rawFrames[] { { batchFrames, F, G }, { batchFrames, F, G } };
     std::vector<PitchDetector::FrameMeasures> measures ((size_t) batchFrames);
     std::vector<TrackScoreStream::FrameDecision> decisions ((size_t) batchFrames);
 
@@ -260,29 +262,36 @@ void PitchTrackThreadJob::analyse()
     juce::AudioBuffer<float> frame (twoChannels ? 3 : 1, F);
     bool stereo = false;
 
-    // Pass 1: period detection on the low-passed and the raw frame.
-    int filterEnd = 0;
+    // Pass 1: period detection on the low-passed and the raw frame. Batch b holds the
+    // detector's frames [k0, k1) and the filter's frames [filterStart, filterEnd), the ones
+    // whose hops its low-passed frames complete.
+    const auto batches = (n + batchFrames - 1) / batchFrames;
+    auto batchStart = [&] (int b) { return b * batchFrames; };
+    auto batchEnd = [&] (int b) { return std::min (n, (b + 1) * batchFrames); };
+    auto filterStartOf = [&] (int b) { return b == 0 ? 0 : batchStart (b) + B - 1; };
+    auto filterEndOf = [&] (int b) { return batchEnd (b) + B - 1; };
 
-    for (int k0 = 0; k0 < n; k0 += batchFrames)
+    auto readPass1Batch = [&] (int b)
     {
-        const auto k1 = std::min (n, k0 + batchFrames);
-        const auto filterStart = filterEnd;
-        filterEnd = k1 + B - 1;
+        if (b >= batches)
+            return;
 
-        aheadFrames.restart (filterStart);
+        auto& aheadStream = aheadFrames[b % 2];
+        aheadStream.restart (filterStartOf (b));
 
-        for (int f = filterStart; f < filterEnd; ++f)
+        for (int f = filterStartOf (b); f < filterEndOf (b); ++f)
         {
             lookAhead.readFrame (ahead, f * G);
-            aheadFrames.keep (f, ahead.getReadPointer (0));
+            aheadStream.keep (f, ahead.getReadPointer (0));
         }
 
-        rawFrames.restart (k0);
+        auto& rawStream = rawFrames[b % 2];
+        rawStream.restart (batchStart (b));
 
-        for (int k = k0; k < k1; ++k)
+        for (int k = batchStart (b); k < batchEnd (b); ++k)
         {
             main.readFrame (frame, k * G);
-            rawFrames.keep (k, frame.getReadPointer (0));
+            rawStream.keep (k, frame.getReadPointer (0));
 
             if (twoChannels && ! stereo)
             {
@@ -296,12 +305,22 @@ void PitchTrackThreadJob::analyse()
                 stereo = difference / (float) F > 0.01f;
             }
         }
+    };
+
+    readPass1Batch (0);
+
+    for (int b = 0; b < batches; ++b)
+    {
+        const auto k0 = batchStart (b), k1 = batchEnd (b);
+        const auto filterStart = filterStartOf (b), filterEnd = filterEndOf (b);
+        const auto& aheadStream = aheadFrames[b % 2];
+        const auto& rawStream = rawFrames[b % 2];
 
         const bool filteredAll = group.run (filterEnd - filterStart, [&] (int item, int slot)
         {
             const auto f = filterStart + item;
             auto& filter = slots[(size_t) slot]->filter;
-            filter.transformFrame (aheadFrames[f]);
+            filter.transformFrame (aheadStream[f]);
             std::copy_n (filter.getFrameSpectrum(), 2 * F, spectra[f]);
 
             const auto* y = filter.getFilteredFrame();
@@ -315,20 +334,30 @@ void PitchTrackThreadJob::analyse()
         if (! filteredAll)
             return;
 
-        // Summing the hops is quick beside handing it to other threads.
-        for (int h = filterStart; h < filterEnd; ++h)
+        // Hop h is complete once the filter has had frame h.
+        constexpr int hopsPerItem = 32;
+
+        const bool summedAll = group.run ((filterEnd - filterStart + hopsPerItem - 1) / hopsPerItem, [&] (int item, int)
         {
-            auto* hop = hops[h];
-            std::fill (hop, hop + G, 0.0f);
+            const auto first = filterStart + item * hopsPerItem;
 
-            for (int f = std::max (0, h - B + 1); f <= h; ++f)
+            for (int h = first; h < std::min (filterEnd, first + hopsPerItem); ++h)
             {
-                const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
+                auto* hop = hops[h];
+                std::fill (hop, hop + G, 0.0f);
 
-                for (int j = 0; j < G; ++j)
-                    hop[j] += part[j];
+                for (int f = std::max (0, h - B + 1); f <= h; ++f)
+                {
+                    const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
+
+                    for (int j = 0; j < G; ++j)
+                        hop[j] += part[j];
+                }
             }
-        }
+        }, stopCheck);
+
+        if (! summedAll)
+            return;
 
         const bool measuredAll = group.run (k1 - k0, [&] (int item, int slot)
         {
@@ -338,9 +367,9 @@ void PitchTrackThreadJob::analyse()
             for (int i = 0; i < B; ++i)
                 std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
 
-            measures[(size_t) item] = work.detector.measureFrame (rawFrames[k], work.lowPassed.data(), high, spectra[k]);
+            measures[(size_t) item] = work.detector.measureFrame (rawStream[k], work.lowPassed.data(), high, spectra[k]);
             decisions[(size_t) item] = TrackScoreStream::decideFrame (measures[(size_t) item], parameters.maxLag);
-        }, stopCheck);
+        }, stopCheck, [&] { readPass1Batch (b + 1); });
 
         if (! measuredAll)
             return;
@@ -371,22 +400,32 @@ void PitchTrackThreadJob::analyse()
     main.prepare();
     std::vector<float> energies ((size_t) batchFrames);
 
-    for (int k0 = 0; k0 < n; k0 += batchFrames)
+    auto readBatch = [&] (int b, juce::AudioBuffer<float>& buffer)
     {
-        const auto k1 = std::min (n, k0 + batchFrames);
+        if (b >= batches)
+            return;
 
-        rawFrames.restart (k0);
+        auto& rawStream = rawFrames[b % 2];
+        rawStream.restart (batchStart (b));
 
-        for (int k = k0; k < k1; ++k)
+        for (int k = batchStart (b); k < batchEnd (b); ++k)
         {
-            main.readFrame (frame, k * G);
-            rawFrames.keep (k, frame.getReadPointer (0));
+            main.readFrame (buffer, k * G);
+            rawStream.keep (k, buffer.getReadPointer (0));
         }
+    };
+
+    readBatch (0, frame);
+
+    for (int b = 0; b < batches; ++b)
+    {
+        const auto k0 = batchStart (b), k1 = batchEnd (b);
+        const auto& rawStream = rawFrames[b % 2];
 
         if (! group.run (k1 - k0, [&] (int item, int slot)
             {
-                energies[(size_t) item] = slots[(size_t) slot]->features.measureCentreEnergy (rawFrames[k0 + item], F);
-            }, stopCheck))
+                energies[(size_t) item] = slots[(size_t) slot]->features.measureCentreEnergy (rawStream[k0 + item], F);
+            }, stopCheck, [&] { readBatch (b + 1, frame); }))
             return;
 
         for (int k = k0; k < k1; ++k)
@@ -418,25 +457,20 @@ void PitchTrackThreadJob::analyse()
     std::vector<RefinedPeriod> refined ((size_t) batchFrames);
     const auto trackFrames = track.getNumFrames();
 
-    for (int k0 = 0; k0 < n; k0 += batchFrames)
+    readBatch (0, monoFrame);
+
+    for (int b = 0; b < batches; ++b)
     {
-        const auto k1 = std::min (n, k0 + batchFrames);
-
-        rawFrames.restart (k0);
-
-        for (int k = k0; k < k1; ++k)
-        {
-            main.readFrame (monoFrame, k * G);
-            rawFrames.keep (k, monoFrame.getReadPointer (0));
-        }
+        const auto k0 = batchStart (b), k1 = batchEnd (b);
+        const auto& rawStream = rawFrames[b % 2];
 
         if (! group.run (k1 - k0, [&] (int item, int slot)
             {
                 const auto k = k0 + item;
 
                 if (k < trackFrames)
-                    refined[(size_t) item] = measureFramePeriod (track, slots[(size_t) slot]->refinement, k, rawFrames[k]);
-            }, stopCheck))
+                    refined[(size_t) item] = measureFramePeriod (track, slots[(size_t) slot]->refinement, k, rawStream[k]);
+            }, stopCheck, [&] { readBatch (b + 1, monoFrame); }))
             return;
 
         for (int k = k0; k < k1; ++k)

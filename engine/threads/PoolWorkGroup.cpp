@@ -169,10 +169,16 @@ int PoolWorkGroup::getNumHelpers() const noexcept
     return state->helpers;
 }
 
-bool PoolWorkGroup::run (int count, const Work& work, const StopCheck& shouldStop)
+bool PoolWorkGroup::run (int count, const Work& work, const StopCheck& shouldStop,
+                         const std::function<void()>& callerFirst)
 {
     if (count <= 0)
+    {
+        if (callerFirst)
+            callerFirst();
+
         return ! (shouldStop && shouldStop());
+    }
 
     auto run = std::make_shared<Run>();
     run->work = &work;
@@ -201,6 +207,9 @@ bool PoolWorkGroup::run (int count, const Work& work, const StopCheck& shouldSto
             }
         }
     }
+
+    if (callerFirst)
+        callerFirst();
 
     state->serve (*run, 0);
 

@@ -43,8 +43,11 @@ public:
 
     /** Does every item and returns true; or, once shouldStop says so, starts no further item,
         waits for the items already started and returns false. Items run in no fixed order
-        and at the same time on different slots. */
-    bool run (int count, const Work& work, const StopCheck& shouldStop = {});
+        and at the same time on different slots. The calling thread first does callerFirst,
+        if given, while the helpers start on the items: work of its own that none of the
+        items depends on. */
+    bool run (int count, const Work& work, const StopCheck& shouldStop = {},
+              const std::function<void()>& callerFirst = {});
 
 private:
     struct State;
