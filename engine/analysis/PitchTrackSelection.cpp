@@ -261,12 +261,10 @@ std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDete
     return x;
 }
 
-std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
-                                                        const std::vector<std::vector<float>>& scores,
-                                                        int frameSize)
+std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
+                                                const std::vector<PitchDetector::Candidate>& there,
+                                                const std::vector<float>& scores, int frameSize)
 {
-    const auto n = (int) candidates.size();
-    std::vector<std::vector<CandidateLink>> links ((size_t) std::max (n, 0));
     const auto F = (float) frameSize;
 
     auto nearest = [F] (const std::vector<PitchDetector::Candidate>& list, float bins)
@@ -288,29 +286,36 @@ std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::v
         return found;
     };
 
-    for (int z = 0; z + 1 < n; ++z)
+    std::vector<CandidateLink> frameLinks (here.size());
+
+    for (size_t u = 0; u < here.size(); ++u)
     {
-        const auto& here = candidates[(size_t) z];
-        const auto& there = candidates[(size_t) z + 1];
-        auto& frameLinks = links[(size_t) z];
-        frameLinks.resize (here.size());
+        frameLinks[u].score = scores[u];
+        frameLinks[u].next = -1;
 
-        for (size_t u = 0; u < here.size(); ++u)
-        {
-            frameLinks[u].score = scores[(size_t) z][u];
-            frameLinks[u].next = -1;
+        const auto v = nearest (there, F / (float) here[u].lag);
 
-            const auto v = nearest (there, F / (float) here[u].lag);
+        if (v < 0)
+            continue;
 
-            if (v < 0)
-                continue;
+        const auto w = nearest (here, F / (float) there[(size_t) v].lag);
 
-            const auto w = nearest (here, F / (float) there[(size_t) v].lag);
-
-            if (w == (int) u)
-                frameLinks[u].next = v;
-        }
+        if (w == (int) u)
+            frameLinks[u].next = v;
     }
+
+    return frameLinks;
+}
+
+std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
+                                                        const std::vector<std::vector<float>>& scores,
+                                                        int frameSize)
+{
+    const auto n = (int) candidates.size();
+    std::vector<std::vector<CandidateLink>> links ((size_t) std::max (n, 0));
+
+    for (int z = 0; z + 1 < n; ++z)
+        links[(size_t) z] = linkFrameCandidates (candidates[(size_t) z], candidates[(size_t) z + 1], scores[(size_t) z], frameSize);
 
     return links;
 }
@@ -510,15 +515,12 @@ namespace
         track.unvoicedSegments = findUnvoicedSegments (findSoundFrames (track.voicedFlags, input.peakLevel));
     }
 
-    /** The steps after the scores: links, paths and the lag of every frame. */
+    /** The steps after the links: paths and the lag of every frame. */
     void followTrackPaths (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
-                           std::vector<float>&& lags, std::vector<std::vector<float>>&& scores)
+                           std::vector<float>&& lags, std::vector<std::vector<CandidateLink>>&& links)
     {
         const auto n = (int) input.candidates.size();
         track.trackLag = std::move (lags);
-
-        auto links = linkCandidates (input.candidates, scores, track.frameSize);
-        scores = {};
 
         addVoicingTransitions (track.voicedFlags, anchorFrames);
 
@@ -552,14 +554,16 @@ void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std
                                                        p, lags, track.voicedFlags, networks);
     });
 
-    followTrackPaths (input, track, anchorFrames, std::move (lags), std::move (scores));
+    auto links = linkCandidates (input.candidates, scores, track.frameSize);
+    scores = {};
+    followTrackPaths (input, track, anchorFrames, std::move (lags), std::move (links));
 }
 
-void selectScoredPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
-                             std::vector<float> candidateLags, std::vector<std::vector<float>> continuityScores)
+void selectLinkedPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                             std::vector<float> candidateLags, std::vector<std::vector<CandidateLink>> links)
 {
     decideVoicing (input, track, {});
-    followTrackPaths (input, track, anchorFrames, std::move (candidateLags), std::move (continuityScores));
+    followTrackPaths (input, track, anchorFrames, std::move (candidateLags), std::move (links));
 }
 
 void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames,

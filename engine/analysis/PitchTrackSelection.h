@@ -68,12 +68,13 @@ std::set<int> findAnchorFrames (const std::vector<float>& spectralChange);
 void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
                        const TrackNetworks& networks = {}, PoolWorkGroup* group = nullptr);
 
-/** The same with the candidate lags (chooseCandidateLags) and the continuity scores
-    (scoreFrameContinuity against those lags and the voicing after removeShortVoicedRuns)
-    worked out beforehand, as the analysis job does while the frames arrive; the candidates'
-    features are not read. The default networks are used. */
-void selectScoredPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
-                             std::vector<float> candidateLags, std::vector<std::vector<float>> continuityScores);
+/** The same with the candidate lags (chooseCandidateLags) and the candidates' links
+    (linkFrameCandidates, with the continuity scores that scoreFrameContinuity gives against
+    those lags and the voicing after removeShortVoicedRuns) worked out beforehand, as the
+    analysis job does while the frames arrive; the candidates' features are not read. The
+    default networks are used. */
+void selectLinkedPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                             std::vector<float> candidateLags, std::vector<std::vector<CandidateLink>> links);
 
 /** The same on a detector's own lists. With a work group the frames' network scores are
     shared among its threads; the track is the same. */
@@ -142,6 +143,12 @@ std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candid
 std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
                                                         const std::vector<std::vector<float>>& scores,
                                                         int frameSize);
+
+/** The links of one frame's candidates (here) to those of the next frame (there), scores
+    holding the continuity score of each candidate here: one frame of linkCandidates. */
+std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
+                                                const std::vector<PitchDetector::Candidate>& there,
+                                                const std::vector<float>& scores, int frameSize);
 
 /** Adds the unvoiced frame next to every voicing transition to the anchors. */
 void addVoicingTransitions (const std::vector<bool>& voiced, std::set<int>& anchorFrames);

@@ -231,7 +231,7 @@ void PitchTrackThreadJob::analyse()
 
     // Track selection's network scores are worked out as the frames arrive, so that each
     // frame's candidate features are dropped once no later score needs them.
-    TrackScoreStream scores (n, parameters.maxLag);
+    TrackScoreStream scores (n, parameters.maxLag, F);
     constexpr int scoreBlockFrames = 8;
 
     auto scoreReadyFrames = [&]
@@ -445,8 +445,8 @@ void PitchTrackThreadJob::analyse()
     auto anchorFrames = findAnchorFrames (spectralChange);
 
     PitchTrackState track (F, G, parameters.maxLag);
-    selectScoredPitchTrack (PitchTrackInput::of (detector), track, anchorFrames,
-                            std::move (scores.candidateLags), std::move (scores.continuityScores));
+    selectLinkedPitchTrack (PitchTrackInput::of (detector), track, anchorFrames,
+                            std::move (scores.candidateLags), std::move (scores.links));
     detector.candidates = {};
     detector.candidateFeatures = {};
     detector.voicingFeatures = {};

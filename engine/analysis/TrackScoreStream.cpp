@@ -13,10 +13,10 @@ namespace
     constexpr int shortRun = 3;
 }
 
-TrackScoreStream::TrackScoreStream (int frames, int lagsMax)
+TrackScoreStream::TrackScoreStream (int frames, int lagsMax, int frame)
     : candidateLags ((size_t) std::max (0, frames), (float) lagsMax),
-      continuityScores ((size_t) std::max (0, frames)),
-      numFrames (std::max (0, frames)), maxLag (lagsMax),
+      links ((size_t) std::max (0, frames)),
+      numFrames (std::max (0, frames)), maxLag (lagsMax), frameSize (frame),
       voiced ((size_t) std::max (0, frames), false)
 {
 }
@@ -69,8 +69,14 @@ int TrackScoreStream::getReadyEnd() const noexcept
 void TrackScoreStream::scoreFrames (int first, int end, const std::vector<std::vector<PitchDetector::Candidate>>& candidates)
 {
     for (int p = first; p < end; ++p)
-        continuityScores[(size_t) p] = scoreFrameContinuity (candidates[(size_t) p], features[(size_t) (p - scoredEnd)],
-                                                             p, candidateLags, voiced);
+    {
+        if (p + 1 >= numFrames)
+            continue;
+
+        const auto scores = scoreFrameContinuity (candidates[(size_t) p], features[(size_t) (p - scoredEnd)],
+                                                  p, candidateLags, voiced);
+        links[(size_t) p] = linkFrameCandidates (candidates[(size_t) p], candidates[(size_t) p + 1], scores, frameSize);
+    }
 }
 
 void TrackScoreStream::finishScoring (int end)

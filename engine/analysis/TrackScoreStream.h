@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/PitchDetector.h"
+#include "engine/analysis/PitchTrackSelection.h"
 
 #include <deque>
 #include <vector>
@@ -8,22 +9,24 @@
 namespace kaloret
 {
 
-/** Works out the candidate lags and continuity scores of track selection while pass 1
-    delivers its frames, so that the candidates' features (the bulk of pass 1's lists) are
-    kept only for the few hundred frames that a continuity score looks ahead.
+/** Works out the candidate lags, continuity scores and candidate links of track selection
+    while pass 1 delivers its frames, so that the candidates' features (the bulk of pass 1's
+    lists) are kept only for the few hundred frames that a continuity score looks ahead, and
+    the scores only until they are in the links.
 
     A frame's continuity score reads the candidate lags and the voicing of the frames up to
     the largest continuity offset after it; voicing here is the voicing network's decision
     with short voiced runs removed, which is settled once the run that holds a frame has
     ended or grown longer than a short run. Frames are added in order; scoring may run on
-    several threads at once over different frames. The lags, voicing and scores equal those
-    that selectPitchTrack works out from the whole lists. Not copyable.
+    several threads at once over different frames. The lags, voicing, scores and links equal
+    those that selectPitchTrack works out from the whole lists. Not copyable.
 */
 class TrackScoreStream
 {
 public:
-    /** numFrames: the clip's frame count; maxLag: the detector's largest lag. */
-    TrackScoreStream (int numFrames, int maxLag);
+    /** numFrames: the clip's frame count; maxLag: the detector's largest lag; frameSize: the
+        analysis frame. */
+    TrackScoreStream (int numFrames, int maxLag, int frameSize);
     ~TrackScoreStream();
 
     /** What a frame adds besides its features, worked out on any thread. */
@@ -45,7 +48,7 @@ public:
     /** The end of the frames whose scores can be worked out now. */
     int getReadyEnd() const noexcept;
 
-    /** Scores the frames first .. end - 1, which must lie between getScoredEnd and
+    /** Scores and links the frames first .. end - 1, which must lie between getScoredEnd and
         getReadyEnd; callable on several threads at once for ranges that do not overlap. */
     void scoreFrames (int first, int end, const std::vector<std::vector<PitchDetector::Candidate>>& candidates);
 
@@ -55,12 +58,13 @@ public:
     /** Per frame: the voicing, short runs removed where settled. */
     const std::vector<bool>& getVoicedFlags() const noexcept   { return voiced; }
 
-    /** Per frame: the candidate lags and, once scored, the continuity scores. */
+    /** Per frame: the candidate lags and, once scored, the candidates' links (none for the
+        last frame). */
     std::vector<float> candidateLags;
-    std::vector<std::vector<float>> continuityScores;
+    std::vector<std::vector<CandidateLink>> links;
 
 private:
-    int numFrames, maxLag;
+    int numFrames, maxLag, frameSize;
     int added = 0, scoredEnd = 0;
     std::vector<bool> voiced;        // short runs removed where settled
     int runLength = 0;               // voiced frames at the end of those added

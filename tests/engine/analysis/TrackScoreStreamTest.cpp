@@ -23,7 +23,7 @@ PitchDetector::FrameMeasures measuresOf (const PitchDetector& detector, size_t k
     return m;
 }
 
-TEST (TrackScoreStreamTest, StreamedScoresEqualThoseOfTheWholeLists)
+TEST (TrackScoreStreamTest, StreamedLinksEqualThoseOfTheWholeLists)
 {
     for (const auto rate : { 44100.0, 96000.0 })
     {
@@ -40,7 +40,7 @@ TEST (TrackScoreStreamTest, StreamedScoresEqualThoseOfTheWholeLists)
         const auto n = (int) d.candidates.size();
         ASSERT_GT (n, 2 * continuityOffsets.back());
 
-        // The whole-list way: voicing with short runs removed, lags, then the scores.
+        // The whole-list way: voicing with short runs removed, lags, scores, then the links.
         std::vector<bool> voiced ((size_t) n);
 
         for (int k = 0; k < n; ++k)
@@ -48,9 +48,15 @@ TEST (TrackScoreStreamTest, StreamedScoresEqualThoseOfTheWholeLists)
 
         removeShortVoicedRuns (voiced);
         const auto lags = chooseCandidateLags (d.candidates, d.candidateFeatures, runner.maxLag);
+        std::vector<std::vector<float>> scores ((size_t) n);
+
+        for (int p = 0; p < n; ++p)
+            scores[(size_t) p] = scoreFrameContinuity (d.candidates[(size_t) p], d.candidateFeatures[(size_t) p], p, lags, voiced);
+
+        const auto links = linkCandidates (d.candidates, scores, runner.frameSize);
 
         // The streamed way, scoring whatever is ready after every frame.
-        TrackScoreStream stream (n, runner.maxLag);
+        TrackScoreStream stream (n, runner.maxLag, runner.frameSize);
         int readyChecks = 0;
 
         for (int k = 0; k < n; ++k)
@@ -79,12 +85,19 @@ TEST (TrackScoreStreamTest, StreamedScoresEqualThoseOfTheWholeLists)
         ASSERT_EQ (stream.candidateLags.size(), lags.size());
         EXPECT_EQ (std::memcmp (stream.candidateLags.data(), lags.data(), lags.size() * sizeof (float)), 0);
 
+        ASSERT_EQ (stream.links.size(), links.size());
+
         for (int p = 0; p < n; ++p)
         {
-            const auto expected = scoreFrameContinuity (d.candidates[(size_t) p], d.candidateFeatures[(size_t) p], p, lags, voiced);
-            const auto& got = stream.continuityScores[(size_t) p];
+            const auto& expected = links[(size_t) p];
+            const auto& got = stream.links[(size_t) p];
             ASSERT_EQ (got.size(), expected.size()) << p;
-            EXPECT_TRUE (got.empty() || std::memcmp (got.data(), expected.data(), got.size() * sizeof (float)) == 0) << p;
+
+            for (size_t u = 0; u < got.size(); ++u)
+            {
+                EXPECT_EQ (got[u].next, expected[u].next) << p;
+                EXPECT_EQ (std::memcmp (&got[u].score, &expected[u].score, sizeof (float)), 0) << p;
+            }
         }
     }
 }
@@ -111,7 +124,7 @@ TEST (TrackScoreStreamTest, VoicingSettlesAsShortRunsAreRemoved)
         auto expected = raw;
         removeShortVoicedRuns (expected);
 
-        TrackScoreStream stream (n, 800);
+        TrackScoreStream stream (n, 800, 4096);
 
         for (int k = 0; k < n; ++k)
         {
