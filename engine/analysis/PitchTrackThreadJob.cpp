@@ -1,6 +1,7 @@
 #include "engine/analysis/PitchTrackThreadJob.h"
 
 #include "engine/analysis/AnalysisProgressSink.h"
+#include "engine/dsp/CorrelationCoefficient.h"
 #include "engine/dsp/FFTLowPassFilter.h"
 #include "engine/analysis/FrameFeatureAnalyser.h"
 #include "engine/analysis/NoteBoundaryDetection.h"
@@ -226,6 +227,14 @@ void PitchTrackThreadJob::analyse()
     // Batch b's frames are read while the threads work on batch b - 1: two of each.
     FrameStream aheadFrames[] { { batchFrames + B, F, G }, { batchFrames + B, F, G } };
     FrameStream rawFrames[] { { batchFrames, F, G }, { batchFrames, F, G } };
+    // The spectral-change comparisons are worked out on the pool, each frame against the 26
+    // frames 14 to 39 before it, and kept in order by the frame features.
+    constexpr int keptBins = FrameFeatureAnalyser::keptBins, compared = FrameFeatureAnalyser::comparedFrames;
+    const auto keptCapacity = batchFrames + FrameFeatureAnalyser::similarityEndOffset;
+    FrameStore keptSpectra (keptCapacity, keptBins), comparisons (batchFrames, compared);
+    std::vector<CorrelationSums> keptSums ((size_t) keptCapacity);
+    constexpr int compareBlockFrames = 16;
+
     std::vector<PitchDetector::FrameMeasures> measures ((size_t) batchFrames);
     std::vector<TrackScoreStream::FrameDecision> decisions ((size_t) batchFrames);
 
@@ -368,10 +377,29 @@ void PitchTrackThreadJob::analyse()
                 std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
 
             measures[(size_t) item] = work.detector.measureFrame (rawStream[k], work.lowPassed.data(), high, spectra[k]);
+            keptSums[(size_t) (k % keptCapacity)] = FrameFeatureAnalyser::measureKeptSpectrum (spectra[k], keptSpectra[k]);
             decisions[(size_t) item] = TrackScoreStream::decideFrame (measures[(size_t) item], parameters.maxLag);
         }, stopCheck, [&] { readPass1Batch (b + 1); });
 
         if (! measuredAll)
+            return;
+
+        const bool comparedAll = group.run ((k1 - k0 + compareBlockFrames - 1) / compareBlockFrames, [&] (int item, int)
+        {
+            const auto first = k0 + item * compareBlockFrames;
+
+            for (int j = first; j < std::min (k1, first + compareBlockFrames); ++j)
+            {
+                const auto earliest = j - FrameFeatureAnalyser::similarityEndOffset + 1;
+                auto* out = comparisons[j - k0];
+
+                for (int i = std::max (0, earliest); i <= j - FrameFeatureAnalyser::similarityFirstOffset; ++i)
+                    out[i - earliest] = correlationCoefficient (keptSpectra[i], keptSums[(size_t) (i % keptCapacity)],
+                                                                keptSpectra[j], keptSums[(size_t) (j % keptCapacity)], keptBins);
+            }
+        }, stopCheck);
+
+        if (! comparedAll)
             return;
 
         for (int k = k0; k < k1; ++k)
@@ -382,7 +410,7 @@ void PitchTrackThreadJob::analyse()
             auto& frameMeasures = measures[(size_t) (k - k0)];
             scores.addFrame (decisions[(size_t) (k - k0)], std::move (frameMeasures.features));
             detector.appendFrame (std::move (frameMeasures), false);
-            features.addWindowedSpectrum (spectra[k]);
+            features.addKeptSpectrum (keptSpectra[k], keptSums[(size_t) (k % keptCapacity)], comparisons[k - k0]);
             setProgress (((double) K + (double) k * G) * progressScale * 0.7);
         }
 
