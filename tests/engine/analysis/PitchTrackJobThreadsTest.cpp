@@ -160,6 +160,49 @@ TEST (PitchTrackJobThreadsTest, EveryThreadCountGivesTheSameAnalysis)
     }
 }
 
+TEST (PitchTrackJobThreadsTest, SeveralClipsAtOnceShareThePoolAndKeepTheirAnalyses)
+{
+    constexpr int clips = 4;
+    std::vector<std::unique_ptr<MemoryAudioReader>> readers;
+    std::vector<ClipAnalysis> alone;
+
+    for (int i = 0; i < clips; ++i)
+    {
+        readers.push_back (makeTake (i % 2 == 0 ? 44100.0 : 96000.0, i == 1, testsignals::heldOutSeedBase + 780 + (std::uint64_t) i));
+        StoredResult store;
+        ClipAnalysis request;
+        request.reader = readers.back().get();
+        PitchTrackThreadJob job (request, &store);
+        job.runJob();
+        ASSERT_EQ (store.results.size(), 1u);
+        alone.push_back (store.results.front());
+    }
+
+    GlobalThreadPool pool (8);
+    std::vector<std::unique_ptr<StoredResult>> stores;
+    std::vector<std::unique_ptr<ProgressWatch>> watches;
+    std::vector<std::unique_ptr<PitchTrackThreadJob>> jobs;
+
+    for (int i = 0; i < clips; ++i)
+    {
+        stores.push_back (std::make_unique<StoredResult>());
+        watches.push_back (std::make_unique<ProgressWatch>());
+        ClipAnalysis request;
+        request.reader = readers[(size_t) i].get();
+        request.araController = reinterpret_cast<ARADocumentController*> (&hostMarker);
+        jobs.push_back (std::make_unique<PitchTrackThreadJob> (request, stores.back().get(), watches.back().get()));
+        GlobalThreadPool::addJob (jobs.back().get(), false, true);
+    }
+
+    for (int i = 0; i < clips; ++i)
+    {
+        ASSERT_TRUE (watches[(size_t) i]->completedEvent.wait (120000)) << i;
+        GlobalThreadPool::removeJob (jobs[(size_t) i].get());
+        ASSERT_EQ (stores[(size_t) i]->results.size(), 1u) << i;
+        expectSameAnalysis (alone[(size_t) i], stores[(size_t) i]->results.front(), "clip " + std::to_string (i) + " of several");
+    }
+}
+
 TEST (PitchTrackJobThreadsTest, AStopIsHonouredInEveryPassWithSeveralThreads)
 {
     auto reader = makeTake (44100.0, false, testsignals::heldOutSeedBase + 750);
