@@ -259,6 +259,7 @@ void PitchTrackThreadJob::analyse()
         scores.finishScoring (end);
         return true;
     };
+
     juce::AudioBuffer<float> ahead (1, F);
 
     ResampledClipReader main (F, G, u);
