@@ -89,7 +89,8 @@ namespace
 
         const auto spectral = features.spectralChange();
         const auto energy = features.energyChange();
-        const auto roughness = kaloret::computeLevelRoughness (a.peakLevel);
+        const auto roughness = kaloret::computeLevelRoughness (
+            kaloret::computeRoughnessLevel (a.peakLevel, a.fundamentalBins, a.voicedFlags, frameSize, hop));
         const auto variation = kaloret::computePitchVariation (a.fundamentalBins);
         std::vector<bool> boundary ((size_t) n + 1, false);
         for (const auto& note : a.notes)
@@ -246,6 +247,18 @@ int main (int argc, char** argv)
             AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
             const auto sung = AnalyseTool::analyseFile (file).getSungNotes();
             const auto scores = scoreNoteOnsets (voice.truth.getNotes(), sung);
+            if (verbose)
+            {
+                const auto reference = voice.truth.getNotes();
+                const auto nearest = findNearestReferenceNotes (reference, sung);
+                for (size_t e = 0; e < sung.size() && ! reference.empty(); ++e)
+                {
+                    const auto& near = reference[(size_t) nearest[e]];
+                    if (std::abs (near.onset - sung[e].onset) > 0.05 || std::abs (near.pitch - sung[e].pitch) > 0.5)
+                        std::printf ("  %s %d: unmatched sung note %.3f..%.3f pitch %.2f (nearest known note %.3f..%.3f pitch %.1f)\n",
+                                     getName (kind), i, sung[e].onset, sung[e].offset, sung[e].pitch, near.onset, near.offset, near.pitch);
+                }
+            }
             known += scores.referenceNotes;
             sungCount += scores.estimatedNotes;
             hits += scores.matchedNotes;

@@ -204,6 +204,34 @@ std::vector<float> computeLevelRoughness (const std::vector<float>& a)
     return smoothTwice (std::move (roughness), 20, 0.2f);
 }
 
+std::vector<float> computeRoughnessLevel (const std::vector<float>& peakLevel, const std::vector<float>& fundamentalBins,
+                                          const std::vector<bool>& voicedFlags, int frameSize, int hopSize)
+{
+    auto level = peakLevel;
+    const auto n = (int) peakLevel.size();
+    const auto frames = std::min ({ peakLevel.size(), fundamentalBins.size(), voicedFlags.size() });
+
+    if (hopSize <= 0 || frameSize <= 0)
+        return level;
+
+    for (size_t k = 0; k < frames; ++k)
+    {
+        const auto bins = fundamentalBins[k];
+
+        if (! voicedFlags[k] || ! (bins > 0.0f))
+            continue;
+
+        // Frames k - reach .. k + reach span 2 (reach + 1) hops of samples.
+        const auto period = (double) frameSize / (double) bins;
+        const auto reach = std::min (frameSize / hopSize, (int) std::ceil (period / (2.0 * hopSize)) - 1);
+
+        for (int j = std::max (0, (int) k - reach); j <= std::min (n - 1, (int) k + reach); ++j)
+            level[k] = std::max (level[k], peakLevel[(size_t) j]);
+    }
+
+    return level;
+}
+
 std::vector<float> computePitchVariation (const std::vector<float>& fundamentalBins)
 {
     const auto n = (int) fundamentalBins.size();
