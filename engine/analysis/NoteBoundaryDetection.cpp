@@ -117,6 +117,40 @@ namespace
         }
     }
 
+    // A note that follows a silence starts where its voice does, not where the consonant
+    // before it does: a boundary inside the unvoiced sound between a silence and the voice
+    // moves over at most a short run to the unvoiced frame just before the voicing.
+    void moveSilenceEndsToVoicingOnsets (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced,
+                                         const std::vector<bool>& silent)
+    {
+        for (size_t j = 0; j + 1 < boundaries.size(); ++j)
+        {
+            const auto a = boundaries[j], b = boundaries[j + 1];
+
+            if (a <= 0 || flagAt (silent, a) || flagAt (voiced, a))
+                continue;
+
+            // Only a consonant that rises out of a silence: back from a, nothing but
+            // unvoiced sound until a silent frame.
+            auto first = a;
+
+            while (first > 0 && ! flagAt (voiced, first - 1) && ! flagAt (silent, first - 1))
+                --first;
+
+            if (! flagAt (silent, first - 1))
+                continue;
+
+            auto last = a;
+
+            while (last + 1 < b && ! flagAt (voiced, last + 1) && ! flagAt (silent, last + 1))
+                ++last;
+
+            if (last > a && last + 1 < b && flagAt (voiced, last + 1)
+                && last - a <= boundaryConstants::longestPulledOnset && b - last >= boundaryConstants::shortestNote)
+                boundaries[j] = last;
+        }
+    }
+
     void splitAtUnvoicedGaps (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced,
                               const std::vector<float>& peakLevel)
     {
@@ -338,6 +372,7 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
     auto boundaries = thinPeaks (findStrengthPeaks (strong), strong);
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
+    moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);
     splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel);
     finishBoundaries (boundaries, numFrames);
     return boundaries;

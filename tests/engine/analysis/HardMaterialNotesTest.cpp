@@ -1,5 +1,5 @@
 // Notes on material where cutting is hard: low voices, whose pulses come less often than a
-// frame's peak level spans, and notes whose level swings with tremolo.
+// frame's peak level spans, and notes that begin after a consonant.
 
 #include "engine/analysis/NoteBoundaryDetection.h"
 #include "support/AnalyseTool.h"
@@ -48,6 +48,53 @@ TEST (HardMaterialNotesTest, TheRoughnessLevelSpansAPeriodOfLowVoicedFrames)
     bins.resize (3);
     EXPECT_EQ (computeRoughnessLevel (peak, bins, someVoiced, 4096, 256).size(), peak.size());
     EXPECT_TRUE (computeRoughnessLevel ({}, {}, {}, 4096, 256).empty());
+}
+
+TEST (HardMaterialNotesTest, ANoteAfterAConsonantStartsAtItsVoicing)
+{
+    // 80 frames: a strength peak at frame 32 after a silence; the voice starts at frame
+    // voicingStart, the frames between are unvoiced, and some may be silent.
+    struct Case
+    {
+        const char* what;
+        int voicingStart;
+        int silentFrame; // -1 for none
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "a fricative of 8 frames", 40, -1, 39 },
+        { "voicing right after the peak", 33, -1, 32 },
+        { "a consonant longer than 15 frames", 49, -1, 32 },
+        { "a silence inside the unvoiced run", 40, 36, 32 },
+        { "too short a note would be left", 70, -1, 32 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        constexpr int n = 80;
+        std::vector<float> strong (n, 0.0f), level (n, 0.5f);
+        strong[31] = 0.4f;
+        strong[32] = 0.5f;
+        strong[33] = 0.4f;
+        std::vector<bool> voiced (n, false), silent (n, false);
+
+        for (int k = 0; k < 30; ++k)
+        {
+            silent[(size_t) k] = true;
+            level[(size_t) k] = 0.0f;
+        }
+
+        for (int k = c.voicingStart; k < n; ++k)
+            voiced[(size_t) k] = true;
+
+        if (c.silentFrame >= 0)
+            silent[(size_t) c.silentFrame] = true;
+
+        const auto boundaries = detectNoteBoundaries (strong, level, voiced, silent, n);
+        EXPECT_EQ (boundaries, (std::vector<int32_t> { 0, c.expected, n - 1 }));
+    }
 }
 
 TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
