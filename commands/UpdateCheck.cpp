@@ -308,7 +308,9 @@ void UpdateCheck::timerCallback()
         return;
 
     stopTimer();
-    automaticThread.join();
+
+    if (automaticThread.joinable())
+        automaticThread.join();
 
     const int result = apply (*outcome, false);
 
