@@ -40,13 +40,15 @@ struct FakeServer
     void answer (int status, const juce::String& body)
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        replies.assign (1, { HttpsRequest::Outcome::received, status, { body.toRawUTF8(), body.getNumBytesAsUTF8() } });
+        replies.clear();   // never assigned over: see LocalTlsServer::setReplies
+        replies.push_back ({ HttpsRequest::Outcome::received, status, { body.toRawUTF8(), body.getNumBytesAsUTF8() } });
     }
 
     void fail (HttpsRequest::Outcome outcome)
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        replies.assign (1, { outcome, 0, {} });
+        replies.clear();
+        replies.push_back ({ outcome, 0, {} });
     }
 
     size_t postCount()

@@ -114,8 +114,12 @@ juce::String LocalTlsServer::getBaseAddress() const
 
 void LocalTlsServer::setReplies (std::vector<Reply> newReplies)
 {
+    // Copied in, never assigned over: JUCE's MemoryBlock assignment of an empty block
+    // passes null to memcpy.
     const std::lock_guard<std::mutex> lock (mutex);
-    replies.assign (newReplies.begin(), newReplies.end());
+    replies.clear();
+    for (auto& reply : newReplies)
+        replies.push_back (std::move (reply));
 }
 
 std::vector<LocalTlsServer::Request> LocalTlsServer::getRequests() const
