@@ -2,9 +2,9 @@
 // Praat's "To Pitch (ac)" on the same file, and how well its notes match generated melodies
 // beside aubionotes.
 
-#include "engine/AnalysisProgressSink.h"
-#include "engine/PitchTrackResultStore.h"
-#include "engine/PitchTrackThreadJob.h"
+#include "engine/analysis/AnalysisProgressSink.h"
+#include "engine/analysis/PitchTrackResultStore.h"
+#include "engine/analysis/PitchTrackThreadJob.h"
 #include "files/AudioFileFormats.h"
 #include "support/AnalyseTool.h"
 #include "support/AudioFileIO.h"

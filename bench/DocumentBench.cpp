@@ -2,7 +2,7 @@
 // reach the slot as re-rendered audio, and what share of one core the processing step needs
 // to keep one edited mono clip playing.
 
-#include "engine/DocumentCore.h"
+#include "engine/document/DocumentCore.h"
 #include "model/SelectionCommands.h"
 #include "support/KnownAnalysisJob.h"
 #include "support/MemoryAudioReader.h"

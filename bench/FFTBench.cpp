@@ -3,8 +3,8 @@
 // included), FFTW's own split-array transform, and FFTW's interleaved transform that
 // RealFFT runs underneath. Also the streaming low-pass filter, one call per hop.
 
-#include "engine/FFTLowPassFilter.h"
-#include "engine/RealFFT.h"
+#include "engine/dsp/FFTLowPassFilter.h"
+#include "engine/dsp/RealFFT.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -1,6 +1,6 @@
 // Building the note model of a long take: time, and the memory its curves hold.
 
-#include "engine/ClipAnalysis.h"
+#include "model/ClipAnalysis.h"
 #include "model/NoteModel.h"
 
 #include <benchmark/benchmark.h>

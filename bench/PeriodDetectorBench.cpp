@@ -1,4 +1,4 @@
-#include "engine/PitchDetector.h"
+#include "engine/analysis/PitchDetector.h"
 #include "support/ToneGenerators.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // same input: passband flatness, and rejection of what folds back (aliases when going down,
 // images when going up). Figures in dB relative to the input tone; ratios ours / SoX.
 
-#include "engine/ResamplingFilter.h"
+#include "engine/dsp/ResamplingFilter.h"
 #include "support/AudioFileIO.h"
 #include "support/PeerTools.h"
 #include "support/ToneGenerators.h"

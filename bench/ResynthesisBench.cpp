@@ -1,4 +1,4 @@
-#include "engine/ResynthesisEngine.h"
+#include "engine/resynthesis/ResynthesisEngine.h"
 
 #include "support/HarmonicToneGenerator.h"
 #include "support/ResynthesisMeasure.h"

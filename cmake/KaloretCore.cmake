@@ -1,6 +1,6 @@
 # Our own code, compiled once for every target. Each subsystem folder is globbed so
 # that adding a class means adding its files, nothing more.
-set(KALORET_CORE_DIRS model engine files platform)
+set(KALORET_CORE_DIRS model engine files platform commands)
 set(KALORET_CORE_SOURCES "")
 foreach(dir IN LISTS KALORET_CORE_DIRS)
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
@@ -22,8 +22,8 @@ target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)
 # by element and gives the same numbers: floating-point sums are never reordered without
 # -ffast-math, and the build targets no FMA instructions that could fuse them.
 set_source_files_properties(
-  "${CMAKE_SOURCE_DIR}/engine/PitchDetector.cpp"
-  "${CMAKE_SOURCE_DIR}/engine/PitchRefinement.cpp"
-  "${CMAKE_SOURCE_DIR}/engine/FFTLowPassFilter.cpp"
-  "${CMAKE_SOURCE_DIR}/engine/FrameFeatureAnalyser.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/PitchDetector.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/PitchRefinement.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/dsp/FFTLowPassFilter.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/FrameFeatureAnalyser.cpp"
   PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>")

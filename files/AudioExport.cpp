@@ -1,6 +1,6 @@
 #include "files/AudioExport.h"
 
-#include "engine/DocumentCore.h"
+#include "engine/document/DocumentCore.h"
 
 namespace kaloret
 {

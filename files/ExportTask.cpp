@@ -1,7 +1,7 @@
 #include "files/ExportTask.h"
 
-#include "engine/DocumentCore.h"
-#include "engine/HopRenderFunctions.h"
+#include "engine/document/DocumentCore.h"
+#include "engine/resynthesis/HopRenderFunctions.h"
 #include "files/AudioFileFormats.h"
 
 #include <algorithm>

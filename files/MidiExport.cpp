@@ -1,6 +1,6 @@
 #include "files/MidiExport.h"
 
-#include "engine/DocumentCore.h"
+#include "engine/document/DocumentCore.h"
 #include "files/FileReplacement.h"
 #include "model/AraNotes.h"
 #include "model/ClipPlacement.h"

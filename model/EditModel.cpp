@@ -1,7 +1,7 @@
 #include "model/EditModel.h"
 
-#include "engine/SincLowPass.h"
-#include "engine/Windows.h"
+#include "engine/dsp/SincLowPass.h"
+#include "engine/dsp/Windows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "model/KeyDetection.h"
 
-#include "engine/CorrelationCoefficient.h"
+#include "engine/dsp/CorrelationCoefficient.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "model/NoteFades.h"
 
-#include "engine/Windows.h"
+#include "engine/dsp/Windows.h"
 
 #include <cmath>
 

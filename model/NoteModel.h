@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UnvoicedSegment.h"
+#include "model/UnvoicedSegment.h"
 #include "model/Note.h"
 #include "model/NoteBounds.h"
 #include "model/NoteFades.h"

@@ -1,6 +1,6 @@
 #include "model/NoteModel.h"
 
-#include "engine/NoteValue.h"
+#include "model/NoteValue.h"
 #include "model/EditModel.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "model/NoteModel.h"
 
-#include "engine/NoteValue.h"
-#include "engine/Windows.h"
+#include "model/NoteValue.h"
+#include "engine/dsp/Windows.h"
 #include "model/CurveFrames.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/TimeGrid.h"
 
-#include "engine/NoteValue.h"
+#include "model/NoteValue.h"
 
 #include <cmath>
 

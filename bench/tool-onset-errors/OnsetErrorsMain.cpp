@@ -8,9 +8,9 @@
 //   kaloret-onset-errors [-v] [RATE]
 //   kaloret-onset-errors -c MELODY FROM TO
 
-#include "engine/FrameFeatureAnalyser.h"
-#include "engine/NoteBoundaryDetection.h"
-#include "engine/ResampledClipReader.h"
+#include "engine/analysis/FrameFeatureAnalyser.h"
+#include "engine/analysis/NoteBoundaryDetection.h"
+#include "engine/dsp/ResampledClipReader.h"
 #include "files/AudioFileFormats.h"
 #include "support/AnalyseTool.h"
 #include "support/AudioFileIO.h"

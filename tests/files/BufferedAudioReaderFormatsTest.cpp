@@ -1,5 +1,5 @@
 #include "files/AudioFileFormats.h"
-#include "files/BufferedAudioReader.h"
+#include "engine/dsp/BufferedAudioReader.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/ClipAnalysis.h"
+#include "model/ClipAnalysis.h"
 #include "files/SerializationInputStream.h"
 #include "files/SerializationOutputStream.h"
 #include "files/TrackMapSerializer.h"

@@ -1,5 +1,5 @@
-#include "engine/DocumentCore.h"
-#include "engine/GlobalThreadPool.h"
+#include "engine/document/DocumentCore.h"
+#include "engine/threads/GlobalThreadPool.h"
 #include "files/MidiExport.h"
 #include "files/MidiImport.h"
 #include "model/RecordingDocumentServices.h"

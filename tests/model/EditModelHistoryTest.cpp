@@ -1,7 +1,7 @@
 #include "RecordingDocumentServices.h"
 
-#include "engine/SincLowPass.h"
-#include "engine/Windows.h"
+#include "engine/dsp/SincLowPass.h"
+#include "engine/dsp/Windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

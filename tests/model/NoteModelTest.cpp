@@ -1,7 +1,7 @@
 #include "model/NoteModel.h"
 
-#include "engine/ClipAnalysis.h"
-#include "engine/SincLowPass.h"
+#include "model/ClipAnalysis.h"
+#include "engine/dsp/SincLowPass.h"
 #include "model/EditModel.h"
 #include "RecordingDocumentServices.h"
 

@@ -1,6 +1,6 @@
 #include "NoteValueEditFixture.h"
 
-#include "engine/NoteValue.h"
+#include "model/NoteValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "support/AnalyseTool.h"
 
-#include "engine/PitchTrackResultStore.h"
-#include "engine/PitchTrackThreadJob.h"
-#include "engine/ResampledClipReader.h"
-#include "engine/ResynthesisEngine.h"
+#include "engine/analysis/PitchTrackResultStore.h"
+#include "engine/analysis/PitchTrackThreadJob.h"
+#include "engine/dsp/ResampledClipReader.h"
+#include "engine/resynthesis/ResynthesisEngine.h"
 #include "files/AudioFileFormats.h"
 #include "model/NoteModel.h"
 #include "support/AudioFileIO.h"

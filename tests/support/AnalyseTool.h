@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ClipAnalysis.h"
+#include "model/ClipAnalysis.h"
 #include "support/NoteEvent.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #include "support/KnownAnalysisJob.h"
 
-#include "engine/GlobalThreadPool.h"
+#include "engine/threads/GlobalThreadPool.h"
 
 #include <algorithm>
 #include <cmath>

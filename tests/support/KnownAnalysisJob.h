@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/GlobalThreadPoolJob.h"
-#include "engine/PitchTrackTask.h"
-#include "engine/PitchTrackThreadJob.h"
+#include "engine/threads/GlobalThreadPoolJob.h"
+#include "engine/analysis/PitchTrackTask.h"
+#include "engine/analysis/PitchTrackThreadJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

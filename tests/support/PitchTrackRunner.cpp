@@ -1,8 +1,8 @@
 #include "support/PitchTrackRunner.h"
 
-#include "engine/FFTLowPassFilter.h"
-#include "engine/PitchRefinement.h"
-#include "engine/ResampledClipReader.h"
+#include "engine/dsp/FFTLowPassFilter.h"
+#include "engine/analysis/PitchRefinement.h"
+#include "engine/dsp/ResampledClipReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

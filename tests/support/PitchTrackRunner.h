@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/CurvePair.h"
-#include "engine/FrameFeatureAnalyser.h"
-#include "engine/PitchDetector.h"
-#include "engine/PitchTrackSelection.h"
-#include "engine/PitchTrackState.h"
+#include "engine/analysis/CurvePair.h"
+#include "engine/analysis/FrameFeatureAnalyser.h"
+#include "engine/analysis/PitchDetector.h"
+#include "engine/analysis/PitchTrackSelection.h"
+#include "engine/analysis/PitchTrackState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ResynthesisTestRender.h"
 
-#include "engine/ResynthesisEngine.h"
+#include "engine/resynthesis/ResynthesisEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // kaloret-network-trainer: fits the weights of the candidate and continuity networks that
 // are not fixed, on generated voices with known f0, and writes them as
-// engine/PitchNetworkFittedTables.h. See tools/README.md for the command line.
+// engine/analysis/PitchNetworkFittedTables.h. See tools/README.md for the command line.
 //
 // The networks' inputs come from the program's own period detector and track-selection
 // code (through the test-support PitchTrackRunner), so training and analysis see the same
@@ -9,9 +9,9 @@
 
 #include "NetworkFit.h"
 
-#include "engine/PitchNetworkConstants.h"
-#include "engine/PitchNetworks.h"
-#include "engine/PitchTrackSelection.h"
+#include "engine/analysis/PitchNetworkConstants.h"
+#include "engine/analysis/PitchNetworks.h"
+#include "engine/analysis/PitchTrackSelection.h"
 #include "support/GeneratedTakes.h"
 #include "support/PitchMetrics.h"
 #include "support/PitchTrackRunner.h"
@@ -422,7 +422,7 @@ int main (int argc, char** argv)
 
     if (! parse (argc, argv, options))
     {
-        std::cerr << "usage: kaloret-network-trainer [--output engine/PitchNetworkFittedTables.h] [--clips N]\n"
+        std::cerr << "usage: kaloret-network-trainer [--output engine/analysis/PitchNetworkFittedTables.h] [--clips N]\n"
                      "         [--validation N] [--duration S] [--candidate-epochs N] [--continuity-epochs N]\n"
                      "         [--learning-rate X] [--seed N] [--threads N]\n";
         return 2;

@@ -1,0 +1,365 @@
+#include "engine/analysis/NoteBoundaryDetection.h"
+
+#include "engine/analysis/PitchNetworks.h"
+#include "engine/dsp/SincLowPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kaloret
+{
+
+namespace
+{
+    std::vector<float> smoothTwice (std::vector<float> curve, int taps, float cutoff)
+    {
+        const auto kernel = makeWindowedSincLowPass (taps, cutoff);
+        curve = convolveSame (curve, kernel, false);
+        return convolveSame (curve, kernel, false);
+    }
+
+    bool flagAt (const std::vector<bool>& flags, int32_t index)
+    {
+        return index >= 0 && (size_t) index < flags.size() && flags[(size_t) index];
+    }
+
+    float levelAt (const std::vector<float>& level, int32_t index)
+    {
+        return index >= 0 && (size_t) index < level.size() ? level[(size_t) index] : 0.0f;
+    }
+
+    std::vector<int32_t> findStrengthPeaks (const std::vector<float>& s)
+    {
+        const auto m = (int32_t) s.size();
+        std::vector<int32_t> peaks { 0 };
+
+        for (int32_t i = 1; i + 1 < m; ++i)
+            if (s[(size_t) i] > s[(size_t) i - 1] && s[(size_t) i] > s[(size_t) i + 1]
+                && s[(size_t) i] > boundaryConstants::peakThreshold)
+                peaks.push_back (i);
+
+        if (m > 0)
+            peaks.push_back (m - 1);
+
+        return peaks;
+    }
+
+    // Pairs of the unthinned list are examined in order, marked members included; the
+    // pair with frame 0 is never examined.
+    std::vector<int32_t> thinPeaks (const std::vector<int32_t>& peaks, const std::vector<float>& s)
+    {
+        std::vector<bool> removed (peaks.size(), false);
+
+        for (size_t i = 1; i + 1 < peaks.size(); ++i)
+        {
+            const auto a = peaks[i], b = peaks[i + 1];
+
+            if (b <= a)
+                continue;
+
+            const auto valley = *std::min_element (s.begin() + a, s.begin() + b);
+            const auto depth = std::min (s[(size_t) a], s[(size_t) b]) - valley;
+            const auto distance = b - a;
+            const bool tooClose = depth < boundaryConstants::deepValley
+                                      ? distance < boundaryConstants::shallowValleyDistance
+                                      : distance < boundaryConstants::deepValleyDistance;
+
+            if (tooClose)
+                removed[s[(size_t) b] > s[(size_t) a] ? i : i + 1] = true;
+        }
+
+        std::vector<int32_t> kept;
+
+        for (size_t i = 0; i < peaks.size(); ++i)
+            if (! removed[i])
+                kept.push_back (peaks[i]);
+
+        return kept;
+    }
+
+    void addSilenceEdges (std::vector<int32_t>& boundaries, const std::vector<SilenceRegion>& regions)
+    {
+        const auto farFromBoundaries = [&boundaries] (int32_t edge)
+        {
+            return std::none_of (boundaries.begin(), boundaries.end(), [edge] (int32_t t)
+                                 { return std::abs (edge - t) < boundaryConstants::silenceEdgeDistance; });
+        };
+
+        std::vector<int32_t> edges;
+
+        for (const auto& region : regions)
+        {
+            if (farFromBoundaries (region.first))
+                edges.push_back (region.first);
+
+            if (farFromBoundaries (region.last))
+                edges.push_back (region.last);
+        }
+
+        boundaries.insert (boundaries.end(), edges.begin(), edges.end());
+        std::sort (boundaries.begin(), boundaries.end());
+    }
+
+    void pullBackToVoicingOnsets (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced)
+    {
+        for (size_t j = 0; j + 1 < boundaries.size(); ++j)
+        {
+            const auto a = boundaries[j], b = boundaries[j + 1];
+            int32_t run = 0;
+
+            for (auto f = b; f > a && flagAt (voiced, f); --f)
+                ++run;
+
+            if (run >= 1 && run <= boundaryConstants::longestPulledOnset && run < b - a
+                && b - run - a >= boundaryConstants::shortestNote)
+                boundaries[j + 1] = b - run;
+        }
+    }
+
+    void splitAtUnvoicedGaps (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced,
+                              const std::vector<float>& peakLevel)
+    {
+        const auto shortest = boundaryConstants::shortestNote;
+
+        for (size_t j = 0; j + 1 < boundaries.size(); ++j)
+        {
+            const auto a = boundaries[j], b = boundaries[j + 1];
+            int32_t gapStart = -1, gapEnd = -1;
+            bool seenVoiced = false;
+
+            for (auto k = a + 1; k <= b - 2; ++k)
+            {
+                const bool isVoiced = flagAt (voiced, k);
+
+                if (gapStart < 0)
+                {
+                    if (! isVoiced && seenVoiced)
+                        gapStart = k;
+
+                    seenVoiced = seenVoiced || isVoiced;
+                }
+                else if (isVoiced)
+                {
+                    gapEnd = k;
+                    break;
+                }
+            }
+
+            if (gapEnd < 0)
+                continue;
+
+            // The quieter of the gap's first frame and the voiced frame after it.
+            const auto w = levelAt (peakLevel, gapEnd) > levelAt (peakLevel, gapStart) ? gapStart : gapEnd;
+
+            if (w - a >= shortest && b - w >= shortest)
+                boundaries.insert (boundaries.begin() + (std::ptrdiff_t) j + 1, w);
+            else if (w - a >= shortest)
+                boundaries[j + 1] = w;
+            else if (b - w >= shortest)
+                boundaries[j] = w;
+        }
+    }
+
+    // Sorted, first entry 0, last entry numFrames - 1. Repeated entries are dropped, so a
+    // clip too short for a note (two frames give the peaks 0 and 0) keeps no empty note.
+    void finishBoundaries (std::vector<int32_t>& boundaries, int numFrames)
+    {
+        std::sort (boundaries.begin(), boundaries.end());
+        boundaries.erase (std::unique (boundaries.begin(), boundaries.end()), boundaries.end());
+
+        if (boundaries.empty())
+            return;
+
+        boundaries.front() = 0;
+        const auto lastFrame = numFrames - 1;
+
+        if (boundaries.back() != lastFrame)
+        {
+            if (lastFrame - boundaries.back() < boundaryConstants::shortestLastNote)
+                boundaries.pop_back();
+
+            boundaries.push_back (lastFrame);
+        }
+    }
+}
+
+//==============================================================================
+std::vector<float> computeLevelRoughness (const std::vector<float>& a)
+{
+    const auto n = (int) a.size();
+    std::vector<float> roughness;
+
+    for (int i = 0; i + 10 < n; ++i)
+    {
+        float change = 0.0f;
+
+        for (int t = i; t < i + 9; ++t)
+            change += std::abs (a[(size_t) t + 1] - a[(size_t) t]);
+
+        roughness.push_back (std::min (2.0f, change / 10.0f / (a[(size_t) i] + 0.00001f)));
+    }
+
+    roughness.insert (roughness.end(), 5, 0.0f);
+    return smoothTwice (std::move (roughness), 20, 0.2f);
+}
+
+std::vector<float> computePitchVariation (const std::vector<float>& fundamentalBins)
+{
+    const auto n = (int) fundamentalBins.size();
+    const auto s = smoothTwice (fundamentalBins, 60, 0.035f);
+    std::vector<float> variation;
+
+    if (n > 8)
+    {
+        for (int i = 0; i + 8 < n; ++i)
+        {
+            float change = 0.0f;
+
+            for (int t = i; t < i + 7; ++t)
+                change += std::abs (s[(size_t) t + 1] - s[(size_t) t]);
+
+            variation.push_back (0.125f * change);
+        }
+    }
+
+    variation.insert (variation.end(), 8, 0.0f);
+    variation = smoothTwice (std::move (variation), 60, 0.2f);
+
+    for (auto& v : variation)
+        v = std::abs (v);
+
+    return variation;
+}
+
+BoundaryStrengthCurves computeBoundaryStrength (const std::vector<float>& spectralChange,
+                                                const std::vector<float>& energyChange,
+                                                const std::vector<float>& pitchVariation,
+                                                const std::vector<float>& levelRoughness,
+                                                const std::vector<bool>& voicedFlags,
+                                                const std::vector<float>& peakLevelCopy)
+{
+    // The level copy is one value per frame and so never shorter; taking it into the
+    // minimum only guards against a caller whose lists disagree.
+    const auto m = std::min ({ voicedFlags.size(), spectralChange.size(), energyChange.size(),
+                               pitchVariation.size(), levelRoughness.size(), peakLevelCopy.size() });
+
+    std::vector<float> raw (m);
+
+    for (size_t i = 0; i < m; ++i)
+        raw[i] = evaluateBoundaryNetwork ({ spectralChange[i], energyChange[i], pitchVariation[i], levelRoughness[i],
+                                            peakLevelCopy[i], voicedFlags[i] ? 1.0f : -1.0f });
+
+    BoundaryStrengthCurves curves;
+    curves.strong = smoothTwice (raw, 20, 0.09f);
+    curves.light = smoothTwice (std::move (raw), 10, 0.5f);
+    return curves;
+}
+
+std::vector<SilenceRegion> findSilentRegions (const std::vector<bool>& silentFlags, const std::vector<float>& peakLevel)
+{
+    const auto n = (int32_t) silentFlags.size();
+    std::vector<SilenceRegion> regions;
+    int32_t start = 0;
+    bool previous = false;
+
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const bool silent = silentFlags[(size_t) i];
+
+        if (! silent)
+        {
+            if (previous)
+                regions.push_back ({ start, i });
+            else
+                start = i;
+        }
+
+        previous = silent;
+    }
+
+    if (n > 0 && silentFlags.back())
+        regions.push_back ({ start, n - 1 });
+
+    for (auto k = (int) regions.size() - 2; k >= 0; --k)
+    {
+        auto& region = regions[(size_t) k];
+        const auto& next = regions[(size_t) k + 1];
+        bool quiet = true;
+
+        for (auto f = region.last; f < next.first && quiet; ++f)
+            quiet = levelAt (peakLevel, f) <= boundaryConstants::silenceJoinLevel;
+
+        if (quiet)
+        {
+            region.last = next.last;
+            regions.erase (regions.begin() + k + 1);
+        }
+    }
+
+    return regions;
+}
+
+std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
+                                           const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
+                                           int numFrames)
+{
+    if (numFrames <= 0)
+        return {};
+
+    auto boundaries = thinPeaks (findStrengthPeaks (strong), strong);
+    addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
+    pullBackToVoicingOnsets (boundaries, voicedFlags);
+    splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel);
+    finishBoundaries (boundaries, numFrames);
+    return boundaries;
+}
+
+std::vector<Note> makeAnalysedNotes (const std::vector<int32_t>& boundaries)
+{
+    std::vector<Note> notes;
+
+    for (size_t j = 0; j + 1 < boundaries.size(); ++j)
+    {
+        Note note;
+        note.start = boundaries[j];
+        note.end = boundaries[j + 1];
+        note.pitch = 0.0f;
+        note.flag1 = true;
+        note.flag2 = true;
+        note.sibilantMode = 0;
+        notes.push_back (note);
+    }
+
+    return notes;
+}
+
+std::vector<float> normaliseBoundaryStrength (const std::vector<float>& strong)
+{
+    std::vector<float> result;
+    result.reserve (strong.size() + 1);
+
+    if (! strong.empty())
+    {
+        auto lo = std::numeric_limits<float>::max();
+        auto hi = std::numeric_limits<float>::min();
+
+        for (auto v : strong)
+        {
+            lo = std::min (lo, v);
+            hi = std::max (hi, v);
+        }
+
+        // Equal values (or a range too small to invert) give zeros.
+        const auto scale = 1.0f / (hi - lo);
+        const bool usable = hi > lo && std::isfinite (scale);
+
+        for (auto v : strong)
+            result.push_back (usable ? (v - lo) * scale : 0.0f);
+    }
+
+    result.push_back (0.0f);
+    return result;
+}
+
+} // namespace kaloret

@@ -1,0 +1,350 @@
+#include "engine/analysis/PitchDetector.h"
+
+#include "engine/dsp/CorrelationCoefficient.h"
+#include "engine/dsp/SplitLog10.h"
+#include "engine/dsp/Windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kaloret
+{
+
+namespace
+{
+    // Bands and constants of the spectral features.
+    constexpr int lowBandBins = 400;
+    constexpr int crestFirstBin = 2;
+    constexpr int crestCount = 1598;
+    constexpr float crestDivisor = 1600.0f;
+    constexpr float crestFloor = 0.1f;
+    constexpr float ratioFloor = 0.000001f;
+    constexpr float logFloor = 0.000000001f;
+    constexpr int correlationBins = 300;
+    constexpr float harmonicPositions[] = { 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f };
+
+    int nearest (float v)   { return (int) std::lround (v); }
+}
+
+int PitchDetector::lagTransformSizeFor (int frame, int lags)
+{
+    const auto needed = frame + lags;
+    const auto x = (int) std::floor (std::log2 ((double) std::max (1, needed / 32)));
+    const auto base = 1 << (x + 1);
+
+    for (auto t : { 16, 18, 20, 24, 25, 27, 30, 32 })
+        if (t * base >= needed)
+            return t * base;
+
+    return 32 * base;
+}
+
+PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
+    : frameSize (frame), hopSize (hop), maxLag (lagsMax), minLag (lagsMin),
+      lagTransformSize (lagTransformSizeFor (frame, lagsMax)),
+      prefixEnergy ((size_t) frame + 1),
+      lagTransform (lagTransformSize, false),
+      clipped ((size_t) frame),
+      difference ((size_t) lagsMax), normalised ((size_t) lagsMax),
+      spectralTransform (frame, true),
+      rawSpectrum (2 * (size_t) frame),
+      cepstralTransform (frame, true),
+      magnitude ((size_t) frame),
+      envelope ((size_t) frame),
+      window ((size_t) frame),
+      crest ((size_t) crestCount)
+{
+    fillHannWindow (frameSize, window.data());
+}
+
+PitchDetector::~PitchDetector() = default;
+
+void PitchDetector::computeDifference (const float* c)
+{
+    const auto F = frameSize;
+    const auto N = lagTransformSize;
+
+    prefixEnergy[0] = 0.0f;
+
+    for (int i = 0; i < F; ++i)
+        prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + c[i] * c[i];
+
+    // The transforms run on their own interleaved buffers: real input, zero imaginary part.
+    auto* in = lagTransform.getInputBuffer();
+    const auto* out = lagTransform.getOutputBuffer();
+
+    for (int i = 0; i < F; ++i)
+    {
+        in[2 * i] = c[i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    std::fill (in + 2 * F, in + 2 * N, 0.0f);
+    lagTransform.forwardOnBuffers();
+
+    for (int k = 0; k < N; ++k)
+    {
+        const auto re = out[2 * k], im = out[2 * k + 1];
+        in[2 * k] = re * re + im * im;
+        in[2 * k + 1] = 0.0f;
+    }
+
+    lagTransform.inverseOnBuffers();
+
+    const auto total = prefixEnergy[(size_t) F];
+    const auto invN = 1.0f / (float) N;
+
+    for (int tau = 0; tau < maxLag; ++tau)
+        difference[(size_t) tau] = total + prefixEnergy[(size_t) (F - 1 - tau)] - prefixEnergy[(size_t) tau]
+                                   - 2.0f * out[2 * tau] * invN;
+
+    const auto lift = 2.0f * std::abs (difference[0]);
+
+    for (auto& d : difference)
+        d += lift;
+}
+
+std::vector<PitchDetector::Candidate> PitchDetector::selectCandidates (const float* d, int lagsMin, int lagsMax)
+{
+    std::vector<Candidate> found;
+
+    for (int tau = std::max (1, lagsMin); tau <= lagsMax - 2; ++tau)
+        if (d[tau] <= d[tau - 1] && d[tau] < d[tau + 1])
+            found.push_back ({ tau, d[tau] });
+
+    // Close minima without a real peak between them are one dip: keep the earlier.
+    for (int i = (int) found.size() - 2; i >= 0; --i)
+    {
+        const auto a = found[(size_t) i].lag;
+        const auto b = found[(size_t) i + 1].lag;
+
+        if (b - a >= 10)
+            continue;
+
+        const auto limit = 1.1f * (d[a] + d[b]) / 2.0f;
+        const bool peakBetween = std::any_of (d + a, d + b + 1, [limit] (float v) { return v > limit; });
+
+        if (! peakBetween)
+            found.erase (found.begin() + i + 1);
+    }
+
+    return found;
+}
+
+std::vector<PitchDetector::Candidate> PitchDetector::findCandidates() const
+{
+    return selectCandidates (normalised.data(), minLag, maxLag);
+}
+
+void PitchDetector::analyseFrame (int frameIndex, const float* x, const float* y, bool high)
+{
+    auto* in = spectralTransform.getInputBuffer();
+
+    for (int i = 0; i < frameSize; ++i)
+    {
+        in[2 * i] = x[i] * window[(size_t) i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    spectralTransform.forwardOnBuffers();
+    analyseFrame (frameIndex, x, y, high, spectralTransform.getOutputBuffer());
+}
+
+void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high, const float* spectrumToUse)
+{
+    std::copy (spectrumToUse, spectrumToUse + 2 * frameSize, rawSpectrum.begin());
+
+    const auto F = frameSize;
+    const auto G = hopSize;
+
+    // 1. Level and zero crossings of the centre.
+    float peak = 0.0f, sum = 0.0f;
+
+    for (int i = F / 2 - G; i < F / 2 + G; ++i)
+    {
+        peak = std::max (peak, std::abs (x[i]));
+        sum += x[i];
+    }
+
+    const auto mean = sum / (float) (2 * G);
+    int crossings = 0, previous = 0;
+
+    for (int i = F / 2 - G; i < F / 2 + G; ++i)
+    {
+        const auto sign = x[i] - mean > 0.0f ? 1 : -1;
+
+        if (sign != previous)
+            ++crossings;
+
+        previous = sign;
+    }
+
+    const auto zcr = (float) crossings / (float) (high ? G : 2 * G);
+    peakLevel.push_back (peak);
+    zeroCrossingRate.push_back (zcr);
+    peakLevelCopy.push_back (peak);
+
+    // 2. Centre clipping of the low-passed frame.
+    float m1 = 0.0f, m2 = 0.0f;
+
+    for (int i = 0; i < F / 2; ++i)
+        m1 = std::max (m1, std::abs (y[i]));
+
+    for (int i = F / 2; i < F; ++i)
+        m2 = std::max (m2, std::abs (y[i]));
+
+    const auto e = 0.2f * std::min (m1, m2);
+
+    // The three steps in turn, as selects: the signs of audio defeat branch prediction.
+    for (int i = 0; i < F; ++i)
+    {
+        auto v = y[i];
+        v = v > e ? v - e : v;
+        v = std::abs (v) < e ? 0.0f : v;
+        v = v < -e ? v + e : v;
+        clipped[(size_t) i] = v;
+    }
+
+    // 3, 4. Difference function and its cumulative mean normalisation.
+    computeDifference (clipped.data());
+
+    normalised[0] = 1.0f;
+    float running = 0.0f;
+
+    for (int tau = 1; tau < maxLag; ++tau)
+    {
+        running += difference[(size_t) tau];
+        const auto value = (float) tau * difference[(size_t) tau] / running;
+
+        // A silent frame has no difference at all: 1 everywhere keeps it free of candidates.
+        normalised[(size_t) tau] = std::isfinite (value) ? value : 1.0f;
+    }
+
+    // 5, 6. Candidates and the smallest difference.
+    auto frameCandidates = findCandidates();
+    auto minDiff = *std::min_element (normalised.begin(), normalised.end());
+
+    // 7. Magnitude spectrum of the windowed raw frame.
+    const auto* spectrum = rawSpectrum.data();
+
+    for (int k = 0; k < F; ++k)
+    {
+        const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
+        auto m = std::sqrt (re * re + im * im);
+
+        if (std::isinf (m))
+            m = std::hypot (re, im);
+
+        magnitude[(size_t) k] = high ? m * 0.5f : m;
+    }
+
+    // 8. High/low energy ratio over the same frequencies at both rates.
+    const auto B = high ? F / 4 : F / 2;
+    float low = 0.0f, highBand = 0.0f;
+
+    for (int k = 0; k < lowBandBins; ++k)
+        low += magnitude[(size_t) k];
+
+    for (int k = lowBandBins; k < B; ++k)
+        highBand += magnitude[(size_t) k];
+
+    const auto highLowRatio = highBand / (low + ratioFloor);
+
+    // 9. Spectral crest.
+    float crestSum = 0.0f, crestMax = -std::numeric_limits<float>::max();
+
+    for (int k = 0; k < crestCount; ++k)
+    {
+        crest[(size_t) k] = magnitude[(size_t) (k + crestFirstBin)] + crestFloor;
+        crestSum += crest[(size_t) k];
+        crestMax = std::max (crestMax, crest[(size_t) k]);
+    }
+
+    const auto spectralCrest = crestMax / (crestSum / crestDivisor);
+
+    // 10, 11. Log spectrum, cepstrally smoothed.
+    auto* cepstralIn = cepstralTransform.getInputBuffer();
+    const auto* cepstrum = cepstralTransform.getOutputBuffer();
+
+    for (int k = 0; k < F; ++k)
+    {
+        magnitude[(size_t) k] = splitLog10 (magnitude[(size_t) k] + logFloor);
+        cepstralIn[2 * k] = magnitude[(size_t) k];
+        cepstralIn[2 * k + 1] = 0.0f;
+    }
+
+    cepstralTransform.inverseOnBuffers();
+
+    const auto Q = std::min (high ? 1000 : 500, F);
+    const auto invF = 1.0f / (float) F;
+
+    // The output becomes the next input: halve the first value, keep Q values scaled.
+    cepstralIn[0] = (cepstrum[0] * 0.5f) * invF;
+    cepstralIn[1] = (cepstrum[1] * 0.5f) * invF;
+
+    for (int i = 2; i < 2 * Q; ++i)
+        cepstralIn[i] = cepstrum[i] * invF;
+
+    std::fill (cepstralIn + 2 * Q, cepstralIn + 2 * F, 0.0f);
+    cepstralTransform.forwardOnBuffers();
+
+    for (int i = 0; i < F; ++i)
+        envelope[(size_t) i] = cepstrum[2 * i];
+
+    // 12.
+    if (std::isnan (minDiff))
+        minDiff = 1.0f;
+
+    // 13. Features per candidate.
+    std::vector<CandidateFeatures> features;
+    features.reserve (frameCandidates.size());
+    auto runMin = std::numeric_limits<float>::max();
+    int previousStart = 0;
+
+    for (size_t j = 0; j < frameCandidates.size(); ++j)
+    {
+        const auto tau = frameCandidates[j].lag;
+        const auto v = frameCandidates[j].difference;
+        CandidateFeatures f {};
+
+        f[0] = v - minDiff;
+
+        for (int lag = previousStart; lag <= tau - 9; ++lag)
+            runMin = std::min (runMin, normalised[(size_t) lag]);
+
+        previousStart = tau - 8;
+        f[1] = v - runMin;
+
+        const auto bins = (float) F / (float) tau;
+        const auto C = nearest (0.2f * bins);
+
+        for (size_t q = 0; q < std::size (harmonicPositions); ++q)
+        {
+            const auto D = nearest (harmonicPositions[q] * bins);
+            const auto first = std::max (0, D - C);
+            const auto end = std::min (F / 2, D + C);
+            auto largest = -std::numeric_limits<float>::max();
+
+            for (int k = first; k < end; ++k)
+                largest = std::max (largest, envelope[(size_t) k]);
+
+            f[2 + q] = end > first ? 2.0f * largest : 0.0f;
+        }
+
+        const auto shift = std::min (correlationBins, nearest (bins));
+        f[10] = correlationCoefficient (magnitude.data() + shift, magnitude.data(), correlationBins - shift);
+        f[11] = (float) j;
+
+        features.push_back (f);
+    }
+
+    // 14.
+    candidates.push_back (std::move (frameCandidates));
+    candidateFeatures.push_back (std::move (features));
+    minDifference.push_back (minDiff);
+    voicingFeatures.push_back ({ peak, zcr, highLowRatio, minDiff, spectralCrest });
+    ++frameCount;
+}
+
+} // namespace kaloret

@@ -1,0 +1,421 @@
+#include "engine/analysis/PitchRefinement.h"
+
+#include "engine/analysis/PitchTrackSelection.h"
+#include "engine/dsp/SincLowPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace kaloret
+{
+
+namespace
+{
+    constexpr float pi = 3.14159265358979f;
+    constexpr float tiny = 1.0e-6f;
+    constexpr float harmonicFloor = 0.05f;
+    constexpr int prominenceHarmonics = 6;
+    constexpr int classFrameCount = 50;
+    constexpr float protectedVoicingScore = 0.85f;
+    constexpr float aperiodicDifference = 0.4f;
+    constexpr float aperiodicProminence = 1.5f;
+    constexpr float sibilantFrequency = 2000.0f;
+
+    int nearest (float v) noexcept { return (int) std::lround (v); }
+
+    /** The largest of m over bins first .. end - 1, limited to the half spectrum; 0 when empty. */
+    float maxOver (const std::vector<float>& m, int first, int end, int halfSize) noexcept
+    {
+        first = std::max (first, 0);
+        end = std::min (end, halfSize);
+        float best = 0.0f;
+
+        for (int k = first; k < end; ++k)
+            best = std::max (best, m[(size_t) k]);
+
+        return best;
+    }
+}
+
+//==============================================================================
+void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* frame)
+{
+    const auto F = track.frameSize;
+    const auto G = track.hopSize;
+    const auto half = F / 2;
+    const auto idx = (long) std::lround ((double) sampleOffset / (double) G);
+
+    if (idx < 0 || idx >= (long) track.trackLag.size())
+        return;
+
+    auto& r = track.refinement;
+    auto e = track.trackLag[(size_t) idx];
+    const auto b = (float) F / e;
+
+    // The transforms run on their own interleaved buffers; the spectrum stays in the
+    // forward transform's output for the harmonic bands below.
+    auto* in = r.forwardTransform.getInputBuffer();
+    const auto* spectrum = r.forwardTransform.getOutputBuffer();
+
+    for (int i = 0; i < F; ++i)
+    {
+        in[2 * i] = frame[i] * r.window[(size_t) i];
+        in[2 * i + 1] = 0.0f;
+    }
+
+    r.forwardTransform.forwardOnBuffers();
+
+    for (int k = 0; k < half; ++k)
+        r.magnitude[(size_t) k] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
+
+    float a[3];
+
+    for (int i = 1; i <= 3; ++i)
+        a[i - 1] = maxOver (r.magnitude, nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f), half);
+
+    const auto g = std::max ({ a[0], a[1], a[2] });
+    r.increments.clear();
+
+    for (int j = 1; j <= 3; ++j)
+    {
+        if ((a[j - 1] + tiny) / (g + tiny) < harmonicFloor)
+            continue;
+
+        // The analytic signal of harmonic j alone.
+        // The band's input is zero outside the band: it is cleared again after each use.
+        auto* band = r.inverseTransform.getInputBuffer();
+        const auto* analytic = r.inverseTransform.getOutputBuffer();
+
+        const auto first = std::max (nearest ((float) j * b - b / 2.0f), 0);
+        const auto end = std::min (nearest ((float) j * b + b / 2.0f), F);
+
+        if (end > first)
+            std::copy (spectrum + 2 * first, spectrum + 2 * end, band + 2 * first);
+
+        r.inverseTransform.inverseOnBuffers();
+
+        if (end > first)
+            std::fill (band + 2 * first, band + 2 * end, 0.0f);
+
+        const auto start = half - G / 2;
+
+        for (int l = 0; l < G; ++l)
+            r.phase[(size_t) l] = std::atan2 (analytic[2 * (start + l) + 1], analytic[2 * (start + l)]);
+
+        // Increments far from the harmonic's expected one are phase wraps or noise.
+        const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
+        const auto high = pi * ((float) j * b + b / 4.0f) / (float) half;
+
+        for (int l = 0; l + 1 < G; ++l)
+        {
+            const auto d = r.phase[(size_t) l + 1] - r.phase[(size_t) l];
+
+            if (low < d && d < high)
+                r.increments.push_back (d / (float) j);
+        }
+    }
+
+    if (r.increments.size() >= 2)
+    {
+        // Only the middle value is needed: a partial sort finds the same one.
+        const auto middle = r.increments.begin() + (std::ptrdiff_t) (r.increments.size() / 2);
+        std::nth_element (r.increments.begin(), middle, r.increments.end());
+        const auto med = *middle;
+        e = (float) F / ((med / pi) * (float) half);
+    }
+
+    track.refinedLag[(size_t) idx] = e;
+
+    const auto bins = (float) F / e;
+    const auto q = bins / 4.0f;
+    float sum = 0.0f;
+
+    for (int l = 1; l <= prominenceHarmonics; ++l)
+    {
+        const auto c = (float) l * bins;
+        const auto peak = maxOver (r.magnitude, nearest (c - q), nearest (c + q), half);
+        const auto left = maxOver (r.magnitude, nearest (c - 2.0f * q), nearest (c - q), half);
+        const auto right = maxOver (r.magnitude, nearest (c + q), nearest (c + 2.0f * q), half);
+        sum += (peak + tiny) / (std::max (left, right) + tiny);
+    }
+
+    track.harmonicProminence.push_back (sum / (float) prominenceHarmonics);
+}
+
+//==============================================================================
+std::vector<std::pair<int, int>> findUnvoicedGaps (const std::vector<bool>& voiced)
+{
+    std::vector<std::pair<int, int>> gaps;
+    const auto n = (int) voiced.size();
+
+    for (int i = 0; i < n;)
+    {
+        if (voiced[(size_t) i])
+        {
+            ++i;
+            continue;
+        }
+
+        int k = i;
+
+        while (k < n && ! voiced[(size_t) k])
+            ++k;
+
+        gaps.emplace_back (i, k < n ? k : n - 1);
+        i = k;
+    }
+
+    return gaps;
+}
+
+int periodClass (float lag, double sampleRate, int frameSize) noexcept
+{
+    const auto value = 12.0f * (std::log2 (lag * (float) sampleRate / (float) frameSize) - std::log2 (440.0f)) + 69.0f;
+
+    if (! std::isfinite (value))
+        return value > 0.0f ? 100000 : -100000;
+
+    return (int) std::lround (std::clamp (value, -100000.0f, 100000.0f));
+}
+
+bool applyRangeCheck (const std::vector<float>& trackLag, const std::vector<float>& voicingScore,
+                      std::vector<bool>& voiced, double sampleRate, int frameSize)
+{
+    const auto n = (int) voiced.size();
+    std::vector<int> classes ((size_t) n);
+    std::map<int, int> counts;
+
+    for (int i = 0; i < n; ++i)
+    {
+        classes[(size_t) i] = periodClass (trackLag[(size_t) i], sampleRate, frameSize);
+
+        if (voiced[(size_t) i])
+            ++counts[classes[(size_t) i]];
+    }
+
+    if (counts.empty())
+        return false;
+
+    const auto cmin = counts.begin()->first;
+    const auto cmax = counts.rbegin()->first;
+
+    if (cmax <= cmin)
+        return false;
+
+    auto countOf = [&counts] (int c) { auto it = counts.find (c); return it == counts.end() ? 0 : it->second; };
+
+    auto lo = cmax - 1;
+
+    for (int c = cmin; c <= cmax; ++c)
+    {
+        if (countOf (c) > classFrameCount)
+        {
+            lo = c == cmin ? cmin - 1 : c - 2;
+            break;
+        }
+    }
+
+    auto hi = cmin + 2;
+
+    for (int c = cmax; c >= cmin + 1; --c)
+    {
+        if (countOf (c) > classFrameCount)
+        {
+            hi = c == cmax ? cmax + 1 : c + 2;
+            break;
+        }
+    }
+
+    if (hi <= lo)
+        return false;
+
+    // Walks outwards from every gap, withdrawing voicing until a frame lies in range or is
+    // clearly voiced.
+    auto withdraw = [&] (int k)
+    {
+        const auto c = classes[(size_t) k];
+
+        if ((c >= lo && c <= hi) || voicingScore[(size_t) k] > protectedVoicingScore)
+            return false;
+
+        voiced[(size_t) k] = false;
+        return true;
+    };
+
+    for (const auto& [g1, g2] : findUnvoicedGaps (voiced))
+    {
+        for (int k = g1; k >= 0 && withdraw (k); --k) {}
+        for (int k = g2; k < n && withdraw (k); ++k) {}
+    }
+
+    return true;
+}
+
+void bridgeUnvoicedGaps (std::vector<float>& q, const std::vector<std::pair<int, int>>& gaps)
+{
+    const auto n = (int) q.size();
+
+    auto meanOf = [&q] (int first, int end)
+    {
+        float sum = 0.0f;
+
+        for (int i = first; i < end; ++i)
+            sum += q[(size_t) i];
+
+        return sum / (float) (end - first);
+    };
+
+    for (const auto& [g1, g2] : gaps)
+    {
+        const auto a = std::max (g1 - 7, 0);
+        const auto b = std::max (g1 - 4, 0);
+        const auto t = std::min (g2 + 4, n - 1);
+        const auto o = std::min (g2 + 7, n - 1);
+
+        auto u = a >= b ? q[(size_t) a] : meanOf (a, b);
+        auto v = t >= o ? q[(size_t) o] : meanOf (t, o);
+
+        if (u < 0.0f)
+            u = v;
+
+        if (v < 0.0f)
+            v = u;
+
+        if (a == 0)
+            u = v;
+        else if (o == n - 1)
+            v = u;
+
+        const auto mid = (a + o) / 2;
+
+        for (int i = a; i < mid; ++i)
+            q[(size_t) i] = u;
+
+        for (int i = mid; i < o; ++i)
+            q[(size_t) i] = v;
+    }
+
+    // Frames never refined take the nearest positive lag, looking back first. The search
+    // consults the clip's first and last frames too.
+    for (int i = 0; i < n; ++i)
+    {
+        if (q[(size_t) i] >= 0.0f)
+            continue;
+
+        auto h = std::max (i - 1, 0);
+        auto k = i == n - 1 ? i : i + 1;
+
+        for (;;)
+        {
+            if (q[(size_t) h] > 0.0f)
+            {
+                q[(size_t) i] = q[(size_t) h];
+                break;
+            }
+
+            if (q[(size_t) k] > 0.0f)
+            {
+                q[(size_t) i] = q[(size_t) k];
+                break;
+            }
+
+            if (h <= 0 && k >= n - 1)
+                break;
+
+            if (h > 0)
+                --h;
+
+            if (k < n - 1)
+                ++k;
+        }
+    }
+}
+
+std::vector<int32_t> findSibilantHarmonics (const std::vector<UnvoicedSegment>& segments,
+                                            const std::vector<float>& fundamentalBins,
+                                            const std::vector<float>& minDifference,
+                                            const std::vector<float>& harmonicProminence,
+                                            double sampleRate, int frameSize)
+{
+    const auto n = (int) fundamentalBins.size();
+    std::vector<int32_t> harmonics ((size_t) n, 0);
+
+    auto isAperiodic = [&] (int k)
+    {
+        return k >= 0 && k < (int) minDifference.size() && k < (int) harmonicProminence.size()
+               && minDifference[(size_t) k] > aperiodicDifference && harmonicProminence[(size_t) k] < aperiodicProminence;
+    };
+
+    for (const auto& segment : segments)
+    {
+        const auto s = std::max (segment.first, 0);
+        const auto e = std::min (segment.last, n);
+
+        if (e <= s)
+            continue;
+
+        float sum = 0.0f;
+
+        for (int k = s; k < e; ++k)
+            sum += fundamentalBins[(size_t) k];
+
+        const auto mean = sum / (float) (e - s);
+        const auto w = (int32_t) std::lround ((float) frameSize * sibilantFrequency / ((float) sampleRate * mean));
+
+        for (int k = s; k < e; ++k)
+            harmonics[(size_t) k] = w;
+
+        int firstAperiodic = -1, lastAperiodic = -1;
+
+        for (int k = s; k < e && firstAperiodic < 0; ++k)
+            if (isAperiodic (k))
+                firstAperiodic = k;
+
+        for (int k = e; k >= s && lastAperiodic < 0; --k)
+            if (isAperiodic (k))
+                lastAperiodic = k;
+
+        if (0 < firstAperiodic && firstAperiodic < lastAperiodic)
+            for (int k = firstAperiodic; k < lastAperiodic; ++k)
+                harmonics[(size_t) k] = 0;
+    }
+
+    return harmonics;
+}
+
+//==============================================================================
+CurvePair finishPitchTrack (PitchTrackState& track, const std::vector<float>& minDifference, double sampleRate)
+{
+    const auto n = (int) track.trackLag.size();
+    const auto F = track.frameSize;
+    track.refinedLag.resize ((size_t) n, -1.0f);
+
+    if (n > 2)
+        track.refinedLag[0] = track.refinedLag[1] = track.refinedLag[2];
+
+    auto q = track.refinedLag;
+
+    if (applyRangeCheck (track.trackLag, track.voicingScore, track.voicedFlags, sampleRate, F))
+        removeShortVoicedRuns (track.voicedFlags);
+
+    bridgeUnvoicedGaps (q, findUnvoicedGaps (track.voicedFlags));
+
+    CurvePair result;
+    result.fundamentalBins.resize ((size_t) n);
+
+    for (int i = 0; i < n; ++i)
+        result.fundamentalBins[(size_t) i] = std::max ((float) F / q[(size_t) i], 1.0f);
+
+    result.fundamentalBins = convolveSame (result.fundamentalBins, makeWindowedSincLowPass (30, 0.3f), false);
+
+    for (auto& value : result.fundamentalBins)
+        value = std::max (value, 1.0f);
+
+    track.sibilantHarmonics = findSibilantHarmonics (track.unvoicedSegments, result.fundamentalBins, minDifference,
+                                                     track.harmonicProminence, sampleRate, F);
+    result.voicedFlags = track.voicedFlags;
+    return result;
+}
+
+} // namespace kaloret

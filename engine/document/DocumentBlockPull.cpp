@@ -1,0 +1,128 @@
+#include "engine/document/DocumentCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kaloret
+{
+
+double DocumentCore::blockDeadlineMs (int blockSize, double rate)
+{
+    return std::max (0.0, (double) blockSize / rate * 1000.0 * 0.9 - 2.0);
+}
+
+void DocumentCore::renderBlock (const juce::AudioSourceChannelInfo& region, int position)
+{
+    const juce::ScopedLock rendering (renderLock);
+
+    region.clearActiveBufferRegion();
+
+    // The cursor follows the stamps of what the slots delivered.
+    double stampSum = 0.0;
+    int delivering = 0;
+
+    for (auto& [placementId, slot] : renderSlots)
+    {
+        const int stamp = pullSlotBlock (region, placementId, position);
+        if (stamp >= 0)
+        {
+            stampSum += stamp;
+            ++delivering;
+        }
+    }
+
+    if (delivering > 0)
+        cursorPosition = (float) (stampSum / delivering / sampleRate);
+}
+
+int DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int)
+{
+    const auto found = renderSlots.find (placementId);
+    if (found == renderSlots.end() || region.buffer == nullptr || region.numSamples <= 0)
+        return -1;
+
+    auto& slot = *found->second;
+    const bool realtime = realtimeRendering;
+    const double began = realtime ? pullClock() : 0.0;
+    const double deadline = blockDeadlineMs (region.numSamples, sampleRate);
+    const int blockLength = (int) std::ceil ((double) region.numSamples / sampleRate * slot.sampleRate);
+
+    int filled = 0;
+    int stamp = -1;
+
+    while (playing.load() == 1 && filled < region.numSamples)
+    {
+        // Read before the copy: once processing has ended, everything it wrote is in the FIFO.
+        const bool stillProcessing = processingActive.load();
+        int renderPos, windowStart, windowEnd;
+        bool positioned;
+        {
+            const juce::ScopedLock locked (slot.lock);
+            const int count = std::min (region.numSamples - filled, slot.outputFifo.getFill());
+            if (count > 0)
+            {
+                stamp = slot.outputFifo.readBlock (*region.buffer, region.startSample + filled, count, false);
+                filled += count;
+            }
+            renderPos = slot.renderPos;
+            windowStart = slot.startSample;
+            windowEnd = slot.endSample;
+            positioned = slot.positioned;
+        }
+
+        if (filled >= region.numSamples)
+            break;
+
+        // Nothing more will come: the slot was never positioned, has left its window, or its
+        // processing ended.
+        if (! positioned || renderPos < windowStart - blockLength || renderPos >= windowEnd || ! stillProcessing)
+            break;
+
+        double waitMs = 2.0;
+        if (realtime)
+        {
+            const double left = deadline - (pullClock() - began);
+            if (left <= 0.0)
+            {
+                // Silent rather than late.
+                region.clearActiveBufferRegion();
+                ++dropoutCount;
+                return -1;
+            }
+            waitMs = std::min (waitMs, left);
+        }
+
+        wakeProcessing();
+        slot.dataReady.wait ((int) std::ceil (waitMs));
+    }
+
+    fillStatistic = (float) ((double) filled / sampleRate);
+    return stamp;
+}
+
+void DocumentCore::setPlaybackFormat (int blockSize, double rate, bool stereo)
+{
+    hostBlockSize = blockSize;
+    stereoOutput = stereo;
+
+    if (rate > 0.0 && rate != sampleRate)
+    {
+        const juce::ScopedLock slots (slotLock);
+        sampleRate = rate;
+
+        for (auto* map : { &renderSlots, &parkedSlots })
+        {
+            for (auto& [placementId, slot] : *map)
+            {
+                const juce::ScopedLock locked (slot->lock);
+                slot->resampler.setRatio ((float) (slot->sampleRate / sampleRate));
+                if (standalone)
+                    slot->resampler.reset();
+            }
+        }
+    }
+
+    ensureFifoCapacity();
+}
+
+} // namespace kaloret

@@ -1,0 +1,434 @@
+#include "engine/document/DocumentCore.h"
+
+#include "engine/threads/GlobalThreadPool.h"
+#include "engine/analysis/PitchTrackTask.h"
+#include "engine/threads/ProcessingScheduler.h"
+#include "model/ProcessingRegions.h"
+#include "model/TimeRanges.h"
+
+#include <algorithm>
+
+namespace kaloret
+{
+
+//==============================================================================
+void DocumentCore::joinEngine()
+{
+    if (auto* pool = GlobalThreadPool::getInstance())
+        pool->getProcessingScheduler().addClient (*this);
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->registerDocument (*this, *progressDisplay);
+}
+
+void DocumentCore::leaveEngine()
+{
+    if (auto* task = PitchTrackTask::getInstance())
+        task->unregisterDocument (*this);
+
+    if (auto* pool = GlobalThreadPool::getInstance())
+        pool->getProcessingScheduler().removeClient (*this);
+
+    if (trackRegistry != nullptr)
+        trackRegistry->removeDocument (this);
+}
+
+void DocumentCore::setProgressDisplay (AnalysisProgressDisplay& display)
+{
+    progressDisplay = &display;
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->registerDocument (*this, display);
+}
+
+//==============================================================================
+float DocumentCore::getProjectLength() const
+{
+    double latest = 0.0;
+    for (const auto& [id, placement] : editModel.placements)
+        if (placement != nullptr)
+            latest = std::max (latest, hostTrackDocument ? placement->hostEnd : placement->end);
+
+    return (float) latest;
+}
+
+void DocumentCore::setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions)
+{
+    processingRegionsWorking = regions;
+}
+
+std::vector<std::pair<float, float>> DocumentCore::getWorkingProcessingRegions() const
+{
+    return processingRegionsWorking;
+}
+
+void DocumentCore::mergeProcessingRegions()
+{
+    kaloret::mergeProcessingRegions (*this);
+}
+
+std::vector<float> DocumentCore::getProcessingRegionsFlat() const
+{
+    return TimeRanges::flatten (processingRegions);
+}
+
+//==============================================================================
+void DocumentCore::registerHostObject (const void* object, int id, const juce::String& name)
+{
+    araObjectClipIds.emplace (object, id);
+    clipAraObjects.emplace (id, object);
+    araObjectNames.emplace (object, name);
+}
+
+int DocumentCore::addAnalysedClip (const ClipAnalysis& analysis, const void* hostObject, const juce::String& name,
+                                   const juce::String& key, bool)
+{
+    if (analysis.tailPadding >= 0)
+        tailPadding = analysis.tailPadding;
+
+    const int id = editModel.getNextClipId();
+
+    {
+        // The processing step looks note models up under slotLock.
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+        editModel.noteModels[id] = std::make_unique<NoteModel> (&editModel, id, analysis, referenceFrequency);
+        editModel.updateMaxAmplitude();
+    }
+
+    if (hostObject != nullptr && trackRegistry != nullptr)
+        trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id));
+
+    registerHostObject (hostObject, id, name);
+
+    if (clipKeyIds.count (analysis.clipKey) == 0)
+        clipKeyIds[key] = id;
+
+    return id;
+}
+
+int DocumentCore::placeAnalysedClip (int clipId, const ClipAnalysis& analysis, const juce::String& sourcePath)
+{
+    auto* reader = analysis.reader;
+    const double length = reader != nullptr && reader->sampleRate > 0.0
+                            ? (double) reader->lengthInSamples / reader->sampleRate
+                            : 0.0;
+    int placementId;
+
+    {
+        // The audio thread walks the slot map under renderLock.
+        const juce::ScopedLock rendering (renderLock);
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+
+        placementId = editModel.getNextPlacementId();
+        editModel.placements[placementId] = std::make_unique<ClipPlacement> (
+            &editModel, clipId, 0.0, length, 0.0, length, 1.0, "Clip " + juce::String (placementId + 1));
+
+        auto slot = std::make_unique<RenderTrackSlot> (analysis.frameSize, analysis.hopSize, analysis.analysisRate, reader, true);
+        slot->noteModelId = clipId;
+        slot->sourcePath = sourcePath;
+        slot->isAddedFile = analysis.isAddedFile;
+        slot->tailPad = tailPadding;
+        slot->resampler.setRatio ((float) (slot->sampleRate / sampleRate));
+        renderSlots[placementId] = std::move (slot);
+        updateClipEngine (placementId);
+
+        editModel.rebuildClipOverlaps();
+        editModel.refreshPlacements (true);
+        rebuildRenderEngines();
+    }
+
+    ensureFifoCapacity();
+    return placementId;
+}
+
+void DocumentCore::rebuildTracksFromAra()
+{
+    auto* task = PitchTrackTask::getInstance();
+    if (task == nullptr)
+        return;
+
+    for (auto i = (int) pendingClips.size() - 1; i >= 0; --i)
+    {
+        const auto entry = pendingClips[(size_t) i];
+        if (! task->containsKey (entry.clipKey))
+            continue;
+
+        const auto result = task->getResult (entry.clipKey);
+        const auto id = addAnalysedClip (result, entry.hostObject, entry.loaderText, entry.clipKey, true);
+
+        // A plain document plays the clip from the start of its time line; a host track
+        // places it where the host's regions say.
+        if (! hasAraTrack())
+            placeAnalysedClip (id, result, entry.clipKey);
+
+        pendingClips.erase (pendingClips.begin() + i);
+    }
+}
+
+int DocumentCore::addHostClip (const void* sourceObject, const void* trackObject, const void* newObject,
+                               const juce::String& name)
+{
+    if (trackRegistry == nullptr)
+        return -1;
+
+    const auto* snapshot = trackRegistry->findSnapshot (sourceObject, isAaxHost());
+    if (snapshot == nullptr && trackObject != nullptr)
+        snapshot = trackRegistry->findSnapshotOfTrack (trackObject);
+
+    if (snapshot == nullptr)
+        return -1;
+
+    int id;
+    {
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+        id = editModel.addClipCopy (*snapshot);
+    }
+
+    if (newObject != nullptr)
+    {
+        trackRegistry->add (newObject, this, hostTrackObject, editModel.findNoteModel (id));
+        registerHostObject (newObject, id, name);
+    }
+
+    triggerAsyncUpdate();
+    notifyHostOfChange (id, true, false);
+    return id;
+}
+
+void DocumentCore::removeAllClips()
+{
+    resetPreviewState (false, true);
+
+    {
+        // The audio thread reads the slots' FIFOs under renderLock; a slot goes only when no
+        // pull can be reading it.
+        const juce::ScopedLock rendering (renderLock);
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+
+        for (auto& [placementId, slot] : renderSlots)
+            editModel.removeClip (placementId);
+        renderSlots.clear();
+        parkedSlots.clear();
+        editModel.deleteAllPlacements();
+        rebuildRenderEngines();
+
+        std::vector<int> ids;
+        for (const auto& entry : editModel.noteModels)
+            ids.push_back (entry.first);
+        for (const auto id : ids)
+            editModel.removeClipModel (id);
+    }
+
+    if (trackRegistry != nullptr)
+        trackRegistry->removeDocument (this);
+
+    araObjectClipIds.clear();
+    clipAraObjects.clear();
+    clipKeyIds.clear();
+    araObjectNames.clear();
+    hostPlacementIds.clear();
+}
+
+void DocumentCore::addPendingClips (std::vector<const void*>& objects, std::vector<juce::String>& texts,
+                                    std::vector<juce::String>& keys)
+{
+    const auto count = std::min ({ objects.size(), texts.size(), keys.size() });
+    for (size_t i = 0; i < count; ++i)
+        pendingClips.push_back ({ objects[i], texts[i], keys[i] });
+
+    objects.clear();
+    texts.clear();
+    keys.clear();
+}
+
+//==============================================================================
+namespace
+{
+    bool isModelComplete (const NoteModel& model)
+    {
+        return isCompleteAnalysis (model.stateVersion, model.sibilantHarmonics.size(), model.fundamentalBins.size(),
+                                   model.boundaryStrengthAlt.size());
+    }
+}
+
+void DocumentCore::queueAdditionalAnalyses()
+{
+    if (hasAraTrack())
+        return;
+
+    auto* task = PitchTrackTask::getInstance();
+    bool queued = false;
+
+    for (auto& [placementId, slot] : renderSlots)
+    {
+        auto* model = editModel.findNoteModel (slot->noteModelId);
+        if (model == nullptr || model->analysisChecked)
+            continue;
+
+        model->analysisChecked = true;
+        if (isModelComplete (*model))
+            continue;
+
+        model->reanalysisPending = true;
+
+        if (slot->getSourceReader() != nullptr && task != nullptr)
+        {
+            ClipAnalysis request;
+            request.reader = slot->getSourceReader();
+            request.ownsReader = false;
+            request.clipKey = slot->sourcePath;
+            request.document = this;
+            request.isAddedFile = slot->isAddedFile;
+            if (slot->isAddedFile)
+                request.addedFilePath = slot->sourcePath;
+
+            task->requestAnalysis (request, true);
+            queued = true;
+        }
+    }
+
+    if (queued && task != nullptr)
+        task->startPendingJobs();
+}
+
+void DocumentCore::applyAdditionalAnalyses()
+{
+    auto* task = PitchTrackTask::getInstance();
+    if (task == nullptr)
+        return;
+
+    if (hasAraTrack())
+    {
+        for (auto& [clipId, model] : editModel.noteModels)
+        {
+            if (model == nullptr)
+                continue;
+
+            if (! model->analysisChecked)
+            {
+                model->analysisChecked = true;
+                if (! isModelComplete (*model))
+                    model->reanalysisPending = true;
+            }
+
+            if (! model->reanalysisPending)
+                continue;
+
+            const auto object = clipAraObjects.find (clipId);
+            const auto key = object != clipAraObjects.end() ? hostTrack->getSourcePersistentId (object->second) : juce::String();
+            if (key.isNotEmpty() && task->containsKey (key))
+                mergeAnalysisResult (clipId, *model, task->getResult (key));
+        }
+        return;
+    }
+
+    for (auto& [placementId, slot] : renderSlots)
+    {
+        auto* model = editModel.findNoteModel (slot->noteModelId);
+        if (model != nullptr && model->reanalysisPending && task->containsKey (slot->sourcePath))
+            mergeAnalysisResult (slot->noteModelId, *model, task->getResult (slot->sourcePath));
+    }
+}
+
+void DocumentCore::mergeAnalysisResult (int clipId, NoteModel& model, const ClipAnalysis& analysis)
+{
+    bool firstChanged = false;
+    {
+        // The hop render reads the sibilant harmonics under slotLock.
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+
+        if (model.sibilantHarmonics != analysis.sibilantHarmonics)
+        {
+            model.sibilantHarmonics = analysis.sibilantHarmonics;
+            firstChanged = true;
+        }
+
+        if (model.boundaryStrengthAlt != analysis.boundaryStrengthAlt)
+            model.boundaryStrengthAlt = analysis.boundaryStrengthAlt;
+    }
+
+    if (firstChanged)
+    {
+        changed = true;
+        notifyHostOfChange (clipId, true, true);
+    }
+}
+
+//==============================================================================
+void DocumentCore::setClipProperties (const void* hostRegion, double start, double hostEnd, double offset,
+                                      double sourceEnd, double scale, bool fadeIn, bool fadeOut, const juce::String& name)
+{
+    const auto found = hostPlacementIds.find (hostRegion);
+    if (found == hostPlacementIds.end())
+    {
+        pendingRegionTimings[hostRegion] = { start, hostEnd, offset, sourceEnd, scale, fadeIn, fadeOut, name };
+        return;
+    }
+
+    {
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+
+        const int id = found->second;
+        editModel.setClipPlacement (id, start, hostEnd, offset, sourceEnd, scale, name);
+
+        const auto slot = renderSlots.find (id);
+        const auto* placement = editModel.findPlacement (id);
+        if (slot != renderSlots.end() && placement != nullptr)
+        {
+            const juce::ScopedLock slotLocked (slot->second->lock);
+            updateClipEngine (id);
+            slot->second->fadeInAtStart = fadeIn;
+            slot->second->fadeOutAtEnd = fadeOut;
+        }
+
+        refreshAfterPlacementChange();
+        rebuildRenderEngines();
+    }
+}
+
+bool DocumentCore::isAaxHost() const
+{
+    return hostTrack != nullptr && hostTrack->isAaxHost();
+}
+
+ClipPlacement* DocumentCore::getFirstClipPlacement() const
+{
+    return editModel.findPlacement (0);
+}
+
+//==============================================================================
+bool DocumentCore::refersToClipKey (const juce::String& key, bool additional) const
+{
+    if (additional)
+    {
+        if (hasAraTrack())
+        {
+            for (const auto& [clipId, object] : clipAraObjects)
+                if (object != nullptr && hostTrack->getSourcePersistentId (object) == key)
+                    return true;
+        }
+        else
+        {
+            for (const auto& [placementId, slot] : renderSlots)
+                if (slot->sourcePath == key)
+                    return true;
+        }
+    }
+
+    return std::any_of (pendingClips.begin(), pendingClips.end(),
+                        [&key] (const PendingClip& entry) { return entry.clipKey == key; });
+}
+
+void DocumentCore::refreshAfterAnalysis()
+{
+    rebuildTracksFromAra();
+    applyAdditionalAnalyses();
+}
+
+} // namespace kaloret

@@ -1,0 +1,542 @@
+#pragma once
+
+#include "engine/analysis/AnalysisDocument.h"
+#include "engine/analysis/AnalysisProgressDisplay.h"
+#include "engine/document/BlockLengthQueue.h"
+#include "model/ClipAnalysis.h"
+#include "engine/resynthesis/EngineSet.h"
+#include "engine/resynthesis/HighBandFilter.h"
+#include "engine/document/HarmonizerThreadJob.h"
+#include "engine/document/MainComponentManager.h"
+#include "engine/document/PreviewRendering.h"
+#include "engine/document/HostTrackLink.h"
+#include "engine/document/InfoWindowPresenter.h"
+#include "engine/resynthesis/MonitorSounds.h"
+#include "engine/threads/ProcessingDocument.h"
+#include "engine/resynthesis/RenderTrackSlot.h"
+#include "engine/document/VoiceSettings.h"
+#include "model/DocumentServices.h"
+#include "model/EditModel.h"
+#include "engine/document/TrackDataRegistry.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kaloret
+{
+
+//==============================================================================
+/** The open document without its views: the edit model, the clip analyses, the render slots
+    and engine sets, the processing regions, the locks, the main-voice settings and the play
+    state, with the document's model and engine operations. The document component derives
+    from it; tests drive it directly.
+
+    Locks, always taken in this order: renderLock, clipLock, slotLock, a slot's own lock.
+    Clip and placement changes take clipLock then slotLock; the processing step holds
+    slotLock for a whole step, and the hop render runs under it. The locks are re-entrant.
+    Non-copyable.
+*/
+class DocumentCore  : public DocumentServices,
+                      public ProcessingDocument,
+                      public AnalysisDocument
+{
+public:
+    DocumentCore();
+    ~DocumentCore() override;
+
+    //==============================================================================
+    // Document services the edit model calls.
+
+    /** Nothing to update without views; the document component updates its views. */
+    void triggerAsyncUpdate() override {}
+
+    /** Marks the document as changed. */
+    void notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource) override;
+
+    bool isHostTrackDocument() const override     { return hostTrackDocument; }
+    bool isStandalone() const override            { return standalone; }
+    juce::CriticalSection& getRenderLock() override { return renderLock; }
+
+    std::vector<std::pair<float, float>> getProcessingRegions() const override;
+    void setProcessingRegions (const std::vector<float>& flatRegions) override;
+    void addProcessingRegion (float start, float end) override;
+    void subtractProcessingRange (float start, float end, bool commit) override;
+
+    /** Takes the placement off the time line for good with its render slot, under
+        renderLock, clipLock and slotLock. An id without a slot only loses its placement. */
+    void removeClip (int placementId) override;
+
+    /** Places the slot of the placement from the placement's timing; nothing when either
+        is missing. The caller holds clipLock and slotLock. */
+    void updateClipEngine (int placementId) override;
+
+    /** No MIDI reference is loaded in the core. */
+    MidiReferenceLookup getMidiReference() const override { return {}; }
+
+    /** The latest end of the active placements, in seconds; bounds the processing-region edit. */
+    float getProjectLength() const override;
+
+    /** Sets the list the audio thread reads; the caller holds renderLock. */
+    void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>& regions) override;
+
+    /** Nothing to repaint without views; the document component repaints its rulers. */
+    void repaintProcessingRegions() override {}
+    std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override;
+
+    /** The lock the harmony renderer reads the working harmony rows under. */
+    juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
+
+    //==============================================================================
+    // Render slots (engine/document/DocumentRenderEngines.cpp; swapNoteModel in engine/document/DocumentCore.cpp).
+
+    /** Gives a new placement a slot that reads the source of another placement's slot, placed
+        from the new placement. Nothing when either the source slot or the new placement is
+        missing. */
+    void createRenderSlot (int sourcePlacementId, int newPlacementId) override;
+
+    /** Re-times a placement's slot from the placement's end and source end, then rebuilds the
+        engine sets; takes clipLock then slotLock. */
+    void updateClipPlacementEngine (int placementId);
+
+    /** Sizes the pool of engine sets from the largest number of clips that render at once and
+        adds the engines the clips need (second channel, high rate, harmony voices); sets the
+        band sizes of every engine. The caller holds slotLock. Nothing without slots. */
+    void rebuildRenderEngines();
+
+    /** Resets every engine of every set and every voice engine. */
+    void resetRenderEngines();
+
+    /** Deletes every engine, voice engine and voice buffer and every slot, active or parked;
+        the synthesis buffers and block queues stay for the sets built later. */
+    void destroyClipEngines();
+
+    /** Parks the slots of removed placements and brings back (and re-times) the slots of
+        placements that are active again; takes renderLock, clipLock, then slotLock. */
+    void syncParkedSlots() override;
+
+    /** Replaces the note model of a clip while no render reads it (clipLock then slotLock)
+        and hands back the model it replaced, or null. */
+    std::unique_ptr<NoteModel> swapNoteModel (int clipId, std::unique_ptr<NoteModel> model);
+
+    //==============================================================================
+    // Track hop rendering (engine/document/TrackHopRender.cpp).
+
+    /** Renders one hop of a slot into output (2 channels) from the slot's source position:
+        the untouched source far from edits, the resynthesised voice with crossfades at the
+        edges of edited stretches, then the amplitude, mute, volume and pan gains. Writes the
+        number of samples produced to outputLength. first marks the first hop of a render
+        run, catchUp a hop whose output is thrown away, standardSize renders high-rate clips
+        with the standard engines. Runs under slotLock, one renderer at a time. */
+    void renderTrackHop (juce::AudioBuffer<float>& output, RenderTrackSlot& slot, int placementId, int noteModelId,
+                         int* outputLength, bool first, bool catchUp, bool standardSize);
+
+    //==============================================================================
+    /** Bound to a host track; in the standalone program. Declared before the edit model,
+        whose destructor asks. */
+    bool hostTrackDocument = false;
+    bool standalone = true;
+
+    /** The document's locks; declared before the edit model, which asks for them. */
+    juce::CriticalSection renderLock, clipLock, slotLock, regionLock, harmonyLock, previewLock;
+
+    /** Every clip's notes, curves and placements and the undo history. */
+    EditModel editModel { *this };
+
+    /** The finished analyses by clip id. */
+    std::map<int, ClipAnalysis> clipAnalyses;
+
+    /** Slots that render, and slots whose placement was removed or whose source is missing;
+        both by placement id. */
+    std::map<int, std::unique_ptr<RenderTrackSlot>> renderSlots, parkedSlots;
+
+    /** One engine set per slot that may render at once, with its synthesis buffer and its
+        queue of block lengths at the same index. */
+    std::vector<EngineSet> engineSets;
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> engineBuffers;
+    std::vector<BlockLengthQueue> blockQueues;
+
+    /** Per set, one engine pair and one buffer per harmony voice. */
+    std::vector<std::vector<VoiceEnginePair>> voiceEngines;
+    std::vector<std::vector<std::unique_ptr<juce::AudioBuffer<float>>>> voiceBuffers;
+
+    /** The number of harmony voices the engine sets are built for. */
+    int harmonyVoiceCount = 0;
+
+    /** Working processing regions (read by the audio thread under renderLock) and the
+        committed copy; (start, end) in seconds. */
+    std::vector<std::pair<float, float>> processingRegionsWorking, processingRegions;
+
+    //==============================================================================
+    // Main-voice settings, mirrored for the render threads.
+
+    std::atomic<float> mainPitchShift { 0.0f };   ///< Semitones.
+    std::atomic<float> mainFormantShift { 0.0f }; ///< Semitones.
+    std::atomic<float> mainVolume { 100.0f };     ///< Percent.
+    std::atomic<float> mainPan { 0.0f };          ///< Percent, -100 .. 100.
+    /** Notes whose sibilant mode is 0 keep their sibilant band unshifted; on when the
+        setting is missing. */
+    std::atomic<bool> sibilantDefault { true };
+
+    //==============================================================================
+    // Play and processing state.
+
+    std::atomic<bool> processingActive { false };
+    std::atomic<int> playing { 0 };
+    bool hostDrivenTransport = false;
+    bool realtimeRendering = true;
+    bool fadeInDone = true;
+    std::atomic<bool> bypassed { false };
+    bool cycleEnabled = false;
+    float cycleStart = -1.0f, cycleEnd = 0.0f;
+    /** The document's output rate. */
+    double sampleRate = 44100.0;
+    int hostBlockSize = 0;
+    std::atomic<float> cursorPosition { 0.0f };
+
+    /** The document has unsaved changes. */
+    bool changed = false;
+
+    //==============================================================================
+    // What one renderer at a time uses beside its engine set.
+
+    juce::WaitableEvent secondChannelDone, harmonyDone;
+    juce::AudioBuffer<float> monoMixBuffer { 1, 32768 };
+    juce::AudioBuffer<float> highBandBuffer { 2, HighBandFilter::outputLength };
+    HighBandFilter highBandFilter;
+
+
+    //==============================================================================
+    //==============================================================================
+    // The document around the core: clip registry, analysis hand-off, processing step,
+    // playback positioning, block pull and document-level undo.
+    // (engine/document/DocumentClipRegistry.cpp, engine/document/DocumentProcessing.cpp,
+    //  engine/document/PlaybackPositioning.cpp, engine/document/DocumentBlockPull.cpp, engine/document/DocumentUndo.cpp;
+    //  the clips from files and stored notes in files/DocumentClipFiles.cpp)
+
+    /** A clip whose analysis is awaited: its host object (or null), a text the loader keeps
+        and its clip key. */
+    struct PendingClip
+    {
+        const void* hostObject = nullptr;
+        juce::String loaderText;
+        juce::String clipKey;
+    };
+
+    /** Services of the engine the document has joined: the processing scheduler (when the
+        job pool exists) and the analysis queue (when it exists). Called by the constructor;
+        the destructor leaves both. */
+    void joinEngine();
+    void leaveEngine();
+
+    /** Shows the document's analysis progress on another display (the editor's overlay). */
+    void setProgressDisplay (AnalysisProgressDisplay& display);
+
+    // --- Clip registry (message thread) -------------------------------------------
+
+    /** Opens an audio file as the document's clip: keeps its reader, enters it as a pending
+        clip keyed by its path and queues its analysis. A file no format reads shows "Error"
+        and returns false. */
+    bool openAudioFile (const juce::File& file);
+
+    /** Builds a clip's note model from a finished analysis and enters it in the host maps;
+        returns the new clip id. Makes no placement and no slot. */
+    int addAnalysedClip (const ClipAnalysis& analysis, const void* hostObject, const juce::String& name,
+                         const juce::String& key, bool update);
+
+    /** Puts an analysed clip of a plain document on the time line: a placement over its
+        whole length from 0 and a slot reading the analysis's reader; returns the placement id. */
+    int placeAnalysedClip (int clipId, const ClipAnalysis& analysis, const juce::String& sourcePath);
+
+    /** Adds every pending clip whose analysis has finished (last entry first) and removes it
+        from the pending list. */
+    void rebuildTracksFromAra();
+
+    /** Replaces (or makes) the clip of a host object from a stored state, with every slot
+        locked while the model is swapped. */
+    void restoreClipsFromArchive (const void* hostObject, const juce::String& name, juce::InputStream& stream, int version);
+
+    /** Makes a clip from the note model registered for a host object or track; -1 and no
+        change when none is registered. */
+    int addHostClip (const void* sourceObject, const void* trackObject, const void* newObject, const juce::String& name);
+
+    /** Removes every slot, placement and note model and empties the host maps. */
+    void removeAllClips();
+
+    /** Appends one pending clip per index of the three lists and empties them. */
+    void addPendingClips (std::vector<const void*>& objects, std::vector<juce::String>& texts,
+                          std::vector<juce::String>& keys);
+
+    /** Plain documents: queues an additional analysis of every clip whose stored analysis is
+        incomplete (checked once per model). */
+    void queueAdditionalAnalyses();
+
+    /** Merges the finished additional analyses into the models that wait for them. */
+    void applyAdditionalAnalyses();
+
+    /** Copies the lists an additional analysis completes into a note model when they differ. */
+    void mergeAnalysisResult (int clipId, NoteModel& model, const ClipAnalysis& analysis);
+
+    /** Re-times the placement of a host region (or keeps the values for a region not placed
+        yet) and its slot. */
+    void setClipProperties (const void* hostRegion, double start, double hostEnd, double offset, double sourceEnd,
+                            double scale, bool fadeIn, bool fadeOut, const juce::String& name);
+
+    /** Joins overlapping working processing regions (last pair first) under renderLock and
+        sorts them by start. */
+    void mergeProcessingRegions();
+
+    /** The committed processing regions as start0, end0, start1, end1, ... */
+    std::vector<float> getProcessingRegionsFlat() const;
+
+    /** With a host track, whether the process runs under AAX; false otherwise. */
+    bool isAaxHost() const;
+
+    /** The placement with id 0, or null. */
+    ClipPlacement* getFirstClipPlacement() const;
+
+    bool refersToClipKey (const juce::String& key, bool additional) const override;
+    void refreshAfterAnalysis() override;
+
+    /** True when the document is bound to a host track. */
+    bool hasAraTrack() const noexcept { return hostTrack != nullptr; }
+
+    // Registry members.
+    std::map<const void*, int> araObjectClipIds;
+    std::map<int, const void*> clipAraObjects;
+    std::map<juce::String, int> clipKeyIds;
+    std::map<const void*, juce::String> araObjectNames;
+    std::map<const void*, int> hostPlacementIds;
+    std::vector<PendingClip> pendingClips;
+    /** Timing given for host regions that have no placement yet. */
+    struct PendingRegionTiming { double start, hostEnd, offset, sourceEnd, scale; bool fadeIn, fadeOut; juce::String name; };
+    std::map<const void*, PendingRegionTiming> pendingRegionTimings;
+    /** The tail padding of the last analysed clip. */
+    std::int32_t tailPadding = 0;
+    /** The reference frequency the side bar shows, Hz. */
+    float referenceFrequency = 440.0f;
+    /** Readers of the document's clips (the slots read them, never own them). */
+    std::vector<std::unique_ptr<juce::AudioFormatReader>> clipReaders;
+    juce::AudioFormatManager formatManager;
+
+    // Seams to the sides of the program that are not here.
+    HostTrackLink* hostTrack = nullptr;          ///< The host track link; null without ARA.
+    const void* hostTrackObject = nullptr;       ///< The host track the document shows.
+    TrackDataRegistry* trackRegistry = nullptr;  ///< The note-model snapshot registry, or null.
+    AnalysisProgressDisplay* progressDisplay = &nullProgressDisplay;
+    InfoWindowPresenter* infoWindows = &headlessInfoWindows;
+    NullAnalysisProgressDisplay nullProgressDisplay;
+    HeadlessInfoWindowPresenter headlessInfoWindows;
+
+    // --- Processing step (processing thread) ---------------------------------------
+
+    /** Renders at most one hop per active slot that holds less than its target, carrying
+        out posted seeks first; returns the smallest buffered time of the active slots in ms
+        (1000 when none is active or not processing, 0 when a seek is pending). */
+    int runProcessingStep() override;
+    bool isProcessingActive() const override { return processingActive.load(); }
+
+    /** Renders the next block of one slot into buffer (2 channels) and sets count. */
+    void renderTrackBlock (RenderTrackSlot& slot, int placementId, bool realtime, juce::AudioBuffer<float>& buffer, int& count);
+
+    /** What a slot renders ahead, document samples: 0.18 s, plus one host block and one hop,
+        so a host block longer than 0.18 s is still served. */
+    int getRenderAheadTarget (const RenderTrackSlot& slot) const;
+
+    /** Gives every slot a FIFO that holds the render-ahead target plus the largest write;
+        not on the audio thread. */
+    void ensureFifoCapacity();
+
+    /** Renders one block of an active slot and writes it to the FIFO; false when a seek
+        request arrived during the render. The caller holds slotLock. */
+    bool renderSlotBlock (RenderTrackSlot& slot, int placementId);
+
+    /** The unedited source, one hop, for a bypassed document. */
+    void renderBypassBlock (RenderTrackSlot& slot, int placementId, bool highRate, bool first,
+                            juce::AudioBuffer<float>& buffer, int& count);
+
+    /** Told after each block a slot rendered, on the processing thread under slotLock; the
+        document component watches the render here. */
+    virtual void slotBlockRendered (RenderTrackSlot&, int /*placementId*/) {}
+
+    std::atomic<bool> playSynthSound { false }, playClickSound { false };
+    MonitorSounds monitorSounds;
+    juce::AudioBuffer<float> bypassFrame { 3, 8192 };
+    juce::AudioBuffer<float> silence { 2, 4096 };
+    juce::AudioBuffer<float> resampleBuffer { 2, 32768 };
+    /** Samples a write could not place because the FIFO was full. */
+    std::atomic<int> droppedWriteSamples { 0 };
+
+    // --- Playback positioning --------------------------------------------------------
+
+    /** Moves the slots of the host object's placement, of one placement or of all (-1) to a
+        document position under slotLock; returns 0. */
+    int setSourcePlayPosition (const void* hostObject, int placementId, int position, bool drain, bool keepTail,
+                               bool updateCursor);
+
+    /** Positions one slot on the clip's hop grid; the caller holds slotLock. */
+    void seekClipPlayer (RenderTrackSlot& slot, const ClipPlacement& placement, int position, double documentRate,
+                         bool drain, bool keepTail, bool updateCursor);
+
+    /** From the audio thread: seeks at once unless processing runs in real time, in which
+        case the seek is posted into the slots for the next processing step. */
+    void postSeekRequest (const void* hostObject, int placementId, int position);
+
+    /** The plug-in start state: nothing playing or processing, the host drives the transport. */
+    void resetPlaybackTiming();
+
+    /** Stops playback (or asks the host to); returns true when something was stopped or asked. */
+    bool stopPlayback();
+
+    /** Asks the host's playback controller to start or stop (host-track documents only). */
+    void callHostPlaybackController (bool start);
+
+    /** The document's own transport: positions every slot at a document position, then
+        plays and processes. */
+    void startPlayback (int position);
+
+    /** Stores the preview range and derives the restart flag. */
+    void setPreviewRange (int start, int end, bool set);
+
+    /** Wakes the document's processing client. */
+    void wakeProcessing();
+
+    juce::int64 playStartTime = 0;
+    /** Where the background player reads, document samples. */
+    int backgroundPlayPosition = 0;
+    int previewRangeStart = 0, previewRangeEnd = 0;
+    bool previewRangeSet = false, previewRestart = false, rangePreviewRunning = false;
+    std::uint8_t previewRangeMode = 0;
+
+    // --- Block pull (audio thread) -----------------------------------------------------
+
+    /** Pulls the document's rendered audio into the region under renderLock: every slot,
+        mixed. */
+    void renderBlock (const juce::AudioSourceChannelInfo& region, int position);
+
+    /** Pulls one slot's FIFO into the region (added). A real-time pull waits at most until
+        its block deadline and never allocates; a pull not served in time leaves the region
+        silent and counts a dropout. An offline pull waits until served, until the slot
+        leaves its window or until playback stops. Returns the stamp of the middle sample of
+        the last read, -1 when nothing was delivered. */
+    int pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int position);
+
+    /** Stores the block size and output rate (resamplers follow the rate) and sizes the FIFOs. */
+    void setPlaybackFormat (int blockSize, double rate, bool stereo);
+
+    /** The block deadline of a real-time pull, ms: 90 % of the block minus 2 ms. */
+    static double blockDeadlineMs (int blockSize, double rate);
+
+    /** Pulls that gave silence because the audio was not ready in time. */
+    std::atomic<int> dropoutCount { 0 };
+    /** Mean buffered time of the last pulls, seconds. */
+    std::atomic<float> fillStatistic { 0.0f };
+    bool stereoOutput = true;
+    /** The millisecond clock of real-time pulls; tests replace it. */
+    std::function<double()> pullClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    // --- Document-level undo (message thread) --------------------------------------
+
+    /** Undoes count steps for the user, applying what lives outside the model. */
+    void undoSteps (int count);
+
+    /** Redoes count steps, the twin of undoSteps. */
+    void redo (int count);
+
+    /** Pushes timing to the slots and rebuilds note curves after undo or redo. */
+    void afterUndoOrRedo (bool timingChanged, bool noteListChanged);
+
+    /** The range the view would show after the last undo or redo. */
+    UndoRange lastUndoRange;
+
+    //==============================================================================
+    //==============================================================================
+    // Preview and harmony voices (engine/document/DocumentPreview.cpp, engine/document/HarmonyVoiceRender.cpp).
+
+    /** Ends this document's preview: with alsoOtherDocuments first that of every other
+        registered document (their threads stopped); then the preview is asked to fade out
+        and loses its clip and engines, and the shared engine pair is free again when this
+        preview held it. With stopThread the preview thread is stopped too. */
+    void resetPreviewState (bool alsoOtherDocuments, bool stopThread);
+
+    /** Stops the preview before anything it reads goes away; bounded, idempotent. */
+    void shutDownPreview();
+
+    /** Counts one harmony voice of the hop as done; the count reaching the expected number
+        signals harmonyDone. Voices that are not rendered are counted here too. */
+    void countHarmonyVoiceDone();
+
+    /** True when the voices are panned: in the standalone program or with stereo output. */
+    bool playsHarmonyInStereo() const noexcept { return standalone || stereoOutput; }
+
+    /** True when a time-line time lies inside a range (ends included) of the first working
+        harmony row; takes harmonyLock. */
+    bool isHarmonyOnAt (double seconds) const;
+
+    /** Gives every engine set one engine pair and buffer per voice of the voice settings;
+        takes slotLock. */
+    void syncHarmonyVoiceEngines();
+
+    /** The launch of a track hop's voices, before the main voice renders: skipped voices
+        (muted, or not the solo voice) count as done with the first h samples of their buffer
+        cleared, every other voice goes to the pool on its engine of the main voice's size.
+        Returns true when a voice is solo, which silences the main voice for the hop. */
+    bool launchHarmonyVoices (int engineSetIndex, bool highRateEngines, const HarmonyHopParameters& hop);
+
+    /** Waits for the voices launched last and adds them (b samples) into the track's block,
+        each faded in when the hop before lies outside the harmony row and faded out when the
+        hop after does. position is the slot's renderPos, rate the clip's rate. */
+    void mixHarmonyVoices (int engineSetIndex, juce::AudioBuffer<float>& block, int b, double position, double rate,
+                           int hopSize);
+
+    /** The harmony voices' settings, in voice index order. */
+    VoiceSettings voiceSettings;
+
+    /** The preview's output, written under previewLock; the preview signals previewDataReady
+        after every write. */
+    AudioRingBuffer previewFifo { 2, 32768 };
+    juce::WaitableEvent previewDataReady;
+    PreviewRendering previewRendering { *this, previewFifo, previewLock, previewDataReady };
+
+private:
+    juce::CriticalSection harmonyCountLock;
+    int harmonyVoicesDone = 0, harmonyVoicesExpected = 0;
+    std::vector<VoiceSettingsRecord> hopVoices;
+
+    // Last, so the document leaves the registry before anything else of it goes away.
+    ManagerRegistration managerRegistration { *this };
+
+protected:
+    /** The count of host regions on this document's track under the AAX wrapper with ARA,
+        which the pool never shrinks below; none elsewhere. */
+    virtual std::optional<int> getAaxAraRegionCount() const { return std::nullopt; }
+
+    /** Refreshes the views after a placement's timing reached its slot. */
+    virtual void refreshAfterPlacementChange() {}
+
+private:
+    /** Undoes (or with forward redoes) count steps, applying what lives outside the model. */
+    void stepHistory (int count, bool forward);
+
+    /** Enters a host object (null in a plain document), its clip id and name in the host
+        maps; entries already there stay. */
+    void registerHostObject (const void* object, int id, const juce::String& name);
+
+    void placeSlot (RenderTrackSlot& slot, const ClipPlacement& placement) const;
+    void growEngineSet (size_t index, bool stereo, bool highRate, float lowest, float highest);
+
+    juce::AudioBuffer<float> hopInput { 3, HighBandFilter::frameSize };
+    juce::AudioBuffer<float> sourceBlock { 2, HighBandFilter::frameSize };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DocumentCore)
+};
+
+} // namespace kaloret

@@ -1,0 +1,165 @@
+#include "engine/dsp/RealFFT.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace kaloret
+{
+
+namespace
+{
+    // FFTW's planner is not thread-safe, and analysis jobs build transforms on pool
+    // threads: every plan is made and destroyed under this one lock. Executing a plan on
+    // new arrays needs no lock.
+    std::mutex& getPlannerLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    // Measuring plans costs a few hundred milliseconds per size and would be paid by
+    // every process that builds an engine; the estimated plans are within a factor of
+    // about 1.5 and just as accurate.
+    constexpr unsigned plannerFlags = FFTW_ESTIMATE;
+
+    int sanitisedSize (int size)
+    {
+        return std::max (1, size);
+    }
+
+    int orderOf (int size)
+    {
+        return (int) std::log2 ((float) sanitisedSize (size));
+    }
+}
+
+//==============================================================================
+/** The forward and backward plans of one size, made on SIMD-aligned interleaved arrays
+    (every object's buffers have that alignment). Kept for the process. */
+struct RealFFT::PlanSet
+{
+    explicit PlanSet (int n)
+    {
+        auto* in = fftwf_alloc_complex ((size_t) n);
+        auto* out = fftwf_alloc_complex ((size_t) n);
+        forwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_FORWARD, plannerFlags);
+        backwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_BACKWARD, plannerFlags);
+        fftwf_free (in);
+        fftwf_free (out);
+    }
+
+    ~PlanSet()
+    {
+        fftwf_destroy_plan (forwardPlan);
+        fftwf_destroy_plan (backwardPlan);
+    }
+
+    fftwf_plan forwardPlan = nullptr, backwardPlan = nullptr;
+
+    PlanSet (const PlanSet&) = delete;
+    PlanSet& operator= (const PlanSet&) = delete;
+};
+
+// Plans by size, kept until the process ends, so that a transform object never takes the
+// planner lock when it goes away (an engine may be dropped anywhere). The caller holds the
+// planner lock.
+std::map<int, std::unique_ptr<RealFFT::PlanSet>>& RealFFT::getPlanCache()
+{
+    static std::map<int, std::unique_ptr<PlanSet>> cache;
+    return cache;
+}
+
+//==============================================================================
+RealFFT::RealFFT (int sizeToUse, bool powerOfTwo)
+    : size (sanitisedSize (sizeToUse)),
+      isPowerOfTwo (powerOfTwo),
+      order (orderOf (sizeToUse))
+{
+    {
+        const std::lock_guard<std::mutex> lock (getPlannerLock());
+        auto& entry = getPlanCache()[size];
+
+        if (entry == nullptr)
+            entry = std::make_unique<PlanSet> (size);
+
+        plans = entry.get();
+    }
+
+    interleavedInput = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size));
+    interleavedOutput = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size));
+}
+
+RealFFT::~RealFFT()
+{
+    fftwf_free (interleavedInput);
+    fftwf_free (interleavedOutput);
+}
+
+int RealFFT::getNumCachedSizes()
+{
+    const std::lock_guard<std::mutex> lock (getPlannerLock());
+    return (int) getPlanCache().size();
+}
+
+namespace
+{
+    // Restrict-qualified so that the compiler vectorises the copies.
+    void interleave (const float* __restrict real, const float* __restrict imag, float* __restrict out, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            out[2 * i] = real[i];
+            out[2 * i + 1] = imag[i];
+        }
+    }
+
+    void deinterleave (const float* __restrict in, float* __restrict real, float* __restrict imag, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            real[i] = in[2 * i];
+            imag[i] = in[2 * i + 1];
+        }
+    }
+}
+
+void RealFFT::run (const void* plan, const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
+{
+    // The input is read completely into the object's buffer before any output is
+    // written, so the caller's arrays may alias each other in any way.
+    interleave (inputReal, inputImag, interleavedInput, size);
+    execute (plan);
+    deinterleave (interleavedOutput, outputReal, outputImag, size);
+}
+
+void RealFFT::execute (const void* plan) const
+{
+    fftwf_execute_dft (static_cast<fftwf_plan> (const_cast<void*> (plan)),
+                       reinterpret_cast<fftwf_complex*> (interleavedInput),
+                       reinterpret_cast<fftwf_complex*> (interleavedOutput));
+}
+
+void RealFFT::forwardOnBuffers() const
+{
+    execute (plans->forwardPlan);
+}
+
+void RealFFT::inverseOnBuffers() const
+{
+    execute (plans->backwardPlan);
+}
+
+void RealFFT::forward (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
+{
+    run (plans->forwardPlan, inputReal, inputImag, outputReal, outputImag);
+}
+
+void RealFFT::inverse (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
+{
+    run (plans->backwardPlan, inputReal, inputImag, outputReal, outputImag);
+}
+
+} // namespace kaloret

@@ -1,0 +1,259 @@
+#include "engine/resynthesis/BandSegmentEvaluator.h"
+
+#include "engine/resynthesis/ResynthesisKernels.h"
+#include "engine/dsp/Windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+#endif
+
+namespace kaloret
+{
+
+namespace
+{
+    // Horner's scheme in z = e^(2 pi i n / g): sum_m c[m] z^m for every kept sample n, a
+    // vector of samples at a time, so the work is a few multiply-adds per bin and sample.
+    template <typename Floats>
+    __attribute__ ((always_inline)) inline void hornerLanes (const float* zr, const float* zi, const float* coefficientsReal,
+                             const float* coefficientsImag, int count, int length, float* real, float* imag)
+    {
+        constexpr int lanes = (int) (sizeof (Floats) / sizeof (float));
+        const float lastReal = coefficientsReal[count - 1];
+        const float lastImag = coefficientsImag[count - 1];
+        int t = 0;
+
+        // Four independent vectors per pass keep the multiply-add chains busy.
+        for (; t + 4 * lanes <= length; t += 4 * lanes)
+        {
+            Floats zR0, zR1, zR2, zR3, zI0, zI1, zI2, zI3;
+            std::memcpy (&zR0, zr + t, sizeof (Floats));
+            std::memcpy (&zR1, zr + t + lanes, sizeof (Floats));
+            std::memcpy (&zR2, zr + t + 2 * lanes, sizeof (Floats));
+            std::memcpy (&zR3, zr + t + 3 * lanes, sizeof (Floats));
+            std::memcpy (&zI0, zi + t, sizeof (Floats));
+            std::memcpy (&zI1, zi + t + lanes, sizeof (Floats));
+            std::memcpy (&zI2, zi + t + 2 * lanes, sizeof (Floats));
+            std::memcpy (&zI3, zi + t + 3 * lanes, sizeof (Floats));
+            Floats aR0 = Floats {} + lastReal, aR1 = aR0, aR2 = aR0, aR3 = aR0;
+            Floats aI0 = Floats {} + lastImag, aI1 = aI0, aI2 = aI0, aI3 = aI0;
+
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const float cr = coefficientsReal[m];
+                const float ci = coefficientsImag[m];
+                const Floats r0 = aR0 * zR0 - aI0 * zI0 + cr;
+                const Floats r1 = aR1 * zR1 - aI1 * zI1 + cr;
+                const Floats r2 = aR2 * zR2 - aI2 * zI2 + cr;
+                const Floats r3 = aR3 * zR3 - aI3 * zI3 + cr;
+                aI0 = aR0 * zI0 + aI0 * zR0 + ci;
+                aI1 = aR1 * zI1 + aI1 * zR1 + ci;
+                aI2 = aR2 * zI2 + aI2 * zR2 + ci;
+                aI3 = aR3 * zI3 + aI3 * zR3 + ci;
+                aR0 = r0;
+                aR1 = r1;
+                aR2 = r2;
+                aR3 = r3;
+            }
+
+            std::memcpy (real + t, &aR0, sizeof (Floats));
+            std::memcpy (real + t + lanes, &aR1, sizeof (Floats));
+            std::memcpy (real + t + 2 * lanes, &aR2, sizeof (Floats));
+            std::memcpy (real + t + 3 * lanes, &aR3, sizeof (Floats));
+            std::memcpy (imag + t, &aI0, sizeof (Floats));
+            std::memcpy (imag + t + lanes, &aI1, sizeof (Floats));
+            std::memcpy (imag + t + 2 * lanes, &aI2, sizeof (Floats));
+            std::memcpy (imag + t + 3 * lanes, &aI3, sizeof (Floats));
+        }
+
+        for (; t < length; ++t)
+        {
+            float aR = lastReal, aI = lastImag;
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const float r = aR * zr[t] - aI * zi[t] + coefficientsReal[m];
+                aI = aR * zi[t] + aI * zr[t] + coefficientsImag[m];
+                aR = r;
+            }
+            real[t] = aR;
+            imag[t] = aI;
+        }
+    }
+
+    typedef float FourFloats __attribute__ ((vector_size (16)));
+
+    void hornerBaseline (const float* zr, const float* zi, const float* cr, const float* ci, int count, int length,
+                         float* real, float* imag)
+    {
+        hornerLanes<FourFloats> (zr, zi, cr, ci, count, length, real, imag);
+    }
+
+   #if defined(__x86_64__) || defined(__i386__)
+    // Most of a hop's analysis is this sum; where the processor has AVX2 and FMA it runs
+    // eight samples per vector with fused multiply-adds.
+    __attribute__ ((target ("avx2,fma"))) void hornerWide (const float* zr, const float* zi, const float* cr,
+                                                           const float* ci, int count, int length, float* real,
+                                                           float* imag)
+    {
+        constexpr int lanes = 8;
+        int t = 0;
+
+        // Four chains of eight samples hide the latency of the dependent multiply-adds.
+        for (; t + 4 * lanes <= length; t += 4 * lanes)
+        {
+            __m256 zR[4], zI[4], aR[4], aI[4];
+            for (int v = 0; v < 4; ++v)
+            {
+                zR[v] = _mm256_loadu_ps (zr + t + v * lanes);
+                zI[v] = _mm256_loadu_ps (zi + t + v * lanes);
+                aR[v] = _mm256_set1_ps (cr[count - 1]);
+                aI[v] = _mm256_set1_ps (ci[count - 1]);
+            }
+
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const __m256 cR = _mm256_set1_ps (cr[m]);
+                const __m256 cI = _mm256_set1_ps (ci[m]);
+                #pragma GCC unroll 4
+                for (int v = 0; v < 4; ++v)
+                {
+                    const __m256 r = _mm256_fmadd_ps (aR[v], zR[v], _mm256_fnmadd_ps (aI[v], zI[v], cR));
+                    aI[v] = _mm256_fmadd_ps (aR[v], zI[v], _mm256_fmadd_ps (aI[v], zR[v], cI));
+                    aR[v] = r;
+                }
+            }
+
+            for (int v = 0; v < 4; ++v)
+            {
+                _mm256_storeu_ps (real + t + v * lanes, aR[v]);
+                _mm256_storeu_ps (imag + t + v * lanes, aI[v]);
+            }
+        }
+
+        if (t < length)
+            hornerLanes<FourFloats> (zr + t, zi + t, cr, ci, count, length - t, real + t, imag + t);
+    }
+
+    const bool useWide = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+   #endif
+
+    void hornerSegment (const float* zr, const float* zi, const float* cr, const float* ci, int count, int length,
+                        float* real, float* imag)
+    {
+       #if defined(__x86_64__) || defined(__i386__)
+        if (useWide)
+        {
+            hornerWide (zr, zi, cr, ci, count, length, real, imag);
+            return;
+        }
+       #endif
+        hornerBaseline (zr, zi, cr, ci, count, length, real, imag);
+    }
+}
+
+BandSegmentEvaluator::BandSegmentEvaluator (int size, int hopSize, int frameSize)
+    : transformSize (size),
+      halfLength (std::max (1, (int) ((long long) hopSize * size / frameSize))),
+      segmentStart (size / 2 - halfLength)
+{
+    const int length = 2 * halfLength;
+    std::vector<float> shortHann ((size_t) length), longHann ((size_t) size);
+    fillHannWindow (length, shortHann.data());
+    fillHannWindow (size, longHann.data());
+
+    window.resize ((size_t) length);
+    for (int i = 0; i < length; ++i)
+    {
+        const float analysis = longHann[(size_t) (segmentStart + i)];
+        window[(size_t) i] = analysis > 0.0f ? shortHann[(size_t) i] / analysis : 0.0f;
+    }
+
+    const double twoPi = 6.283185307179586;
+    stepReal.resize ((size_t) length);
+    stepImag.resize ((size_t) length);
+    for (int t = 0; t < length; ++t)
+    {
+        const double angle = twoPi * (double) (segmentStart + t) / (double) size;
+        stepReal[(size_t) t] = (float) std::cos (angle);
+        stepImag[(size_t) t] = (float) std::sin (angle);
+    }
+
+    rootReal.resize ((size_t) size);
+    rootImag.resize ((size_t) size);
+    for (int j = 0; j < size; ++j)
+    {
+        const double angle = twoPi * (double) j / (double) size;
+        rootReal[(size_t) j] = (float) std::cos (angle);
+        rootImag[(size_t) j] = (float) std::sin (angle);
+    }
+}
+
+size_t BandSegmentEvaluator::getMemoryBytes() const noexcept
+{
+    return (window.capacity() + stepReal.capacity() + stepImag.capacity() + rootReal.capacity() + rootImag.capacity())
+           * sizeof (float);
+}
+
+// The windowing pass after the sum vectorises eight lanes wide where the processor has AVX2.
+KALORET_AVX2_CLONES
+void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float* coefficientsImag, int first, int count,
+                                     float* __restrict real, float* __restrict imag) const
+{
+    const int length = 2 * halfLength;
+    count = std::min (count, transformSize - first); // bins at and above g do not exist here
+
+    if (count <= 0 || first < 0)
+    {
+        std::fill (real, real + length, 0.0f);
+        std::fill (imag, imag + length, 0.0f);
+        return;
+    }
+
+    hornerSegment (stepReal.data(), stepImag.data(), coefficientsReal, coefficientsImag, count, length, real, imag);
+
+    // Times z^first and the synthesis window. z^(first n) for n = n0 + 8a + b is the product
+    // of two root-table entries, one per group of eight samples and one per place in the group.
+    const int mask = transformSize - 1; // power of two
+    constexpr int group = 8;
+    float groupReal[group], groupImag[group];
+    for (int b = 0; b < group; ++b)
+    {
+        const int index = (int) (((long long) first * b) & mask);
+        groupReal[b] = rootReal[(size_t) index];
+        groupImag[b] = rootImag[(size_t) index];
+    }
+
+    const float* w = window.data();
+    int t = 0;
+    for (; t + group <= length; t += group)
+    {
+        const int index = (int) (((long long) first * (segmentStart + t)) & mask);
+        const float baseReal = rootReal[(size_t) index];
+        const float baseImag = rootImag[(size_t) index];
+        for (int b = 0; b < group; ++b)
+        {
+            const float cr = baseReal * groupReal[b] - baseImag * groupImag[b];
+            const float ci = baseReal * groupImag[b] + baseImag * groupReal[b];
+            const float ar = real[t + b];
+            const float ai = imag[t + b];
+            real[t + b] = (ar * cr - ai * ci) * w[t + b];
+            imag[t + b] = (ar * ci + ai * cr) * w[t + b];
+        }
+    }
+    for (; t < length; ++t)
+    {
+        const int index = (int) (((long long) first * (segmentStart + t)) & mask);
+        const float cr = rootReal[(size_t) index];
+        const float ci = rootImag[(size_t) index];
+        const float ar = real[t];
+        const float ai = imag[t];
+        real[t] = (ar * cr - ai * ci) * w[t];
+        imag[t] = (ar * ci + ai * cr) * w[t];
+    }
+}
+
+} // namespace kaloret

@@ -1,0 +1,534 @@
+// The synthesis half of the resynthesis engine: rebuilds the output harmonics from the
+// analysed bands, phase-locks them to the output fundamental and writes the delayed block.
+
+// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3.
+#pragma GCC optimize ("vect-cost-model=dynamic")
+
+#include "engine/resynthesis/ResynthesisEngine.h"
+
+#include "engine/resynthesis/ResynthesisConstants.h"
+#include "engine/resynthesis/ResynthesisKernels.h"
+#include "engine/dsp/Windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kaloret
+{
+
+namespace
+{
+    constexpr int breakpointCount = formantBreakpointCount;
+
+    // Harmonic-number shift of the formant model at frequency f (in bins).
+    float formantShiftAt (float f, const float* A, const float* D)
+    {
+        if (f <= A[0])
+            return D[0];
+        if (f >= A[breakpointCount - 1])
+            return D[breakpointCount - 1];
+
+        for (int i = 1; i < breakpointCount; ++i)
+        {
+            if (A[i - 1] <= f && f <= A[i])
+            {
+                const float span = A[i] - A[i - 1];
+                return span > 0.0f ? D[i - 1] + (D[i] - D[i - 1]) * (f - A[i - 1]) / span : D[i - 1];
+            }
+        }
+
+        return D[breakpointCount - 1];
+    }
+
+    // A band's track read at output sample u of a block whose band samples each stand for
+    // samplesPerStep output samples, linearly between band samples.
+    inline float trackAt (const float* track, int u, int samplesPerStep)
+    {
+        const int j = u / samplesPerStep;
+        const float fraction = (float) (u - j * samplesPerStep) / (float) samplesPerStep;
+        return track[j] + (track[j + 1] - track[j]) * fraction;
+    }
+
+    // The band segments and stored blocks were written hops before they are read and have
+    // left the near caches by then; the hop asks for the next band's or harmonic's lines
+    // while it works on this one.
+    void prefetchRange (const float* p, int count)
+    {
+        constexpr int floatsPerLine = 16;
+        for (int i = 0; i < count; i += floatsPerLine)
+            __builtin_prefetch (p + i);
+    }
+
+    void prefetchBlock (const float* phase, const float* magnitude, int count)
+    {
+        prefetchRange (phase, count);
+        prefetchRange (magnitude, count);
+    }
+
+    inline int wrapIndex (int i, int length)
+    {
+        i %= length;
+        return i < 0 ? i + length : i;
+    }
+}
+
+// The block loops are plain float arithmetic the compiler vectorises, eight lanes wide where
+// the processor has AVX2.
+KALORET_AVX2_CLONES
+void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L, int n, float S, bool highVoice,
+                    bool voiced, int C, float r, int h, const float* phi, float phaseOffset)
+{
+    const int N = e.frameSize;
+    const int H = e.hopSize;
+    const int K = e.maxHarmonics;
+    const int sub = e.subBlock;
+    const int historyLength = e.historyLength;
+
+    // 1. Arguments and output.
+    e.dirty = true;
+    std::fill (out, out + 4 * (size_t) N, 0.0f);
+    a = sanitiseFundamentalBin (a);
+    if (std::isnan (E))
+        E = 1.0f;
+    n = e.clampBlockLength (n);
+    h = e.clampBlockLength (h);
+    if (C < 0)
+        C = -1;
+
+    const bool renormalise = e.blocksSinceRenormalisation >= e.renormalisationPeriod;
+    auto finishHop = [&e]
+    {
+        e.blocksSinceRenormalisation = e.blocksSinceRenormalisation >= e.renormalisationPeriod
+                                           ? 1
+                                           : e.blocksSinceRenormalisation + 1;
+    };
+
+    // 2. Phase and magnitude of every band over the middle frame's hop.
+    const int B = std::min ({ e.bandCounts[0], e.bandCounts[1], e.bandCounts[2] });
+    const int oldest = e.ringIndex;
+    const int middle = (e.ringIndex + 1) % resynthesis::ringSlots;
+    const int newest = (e.ringIndex + 2) % resynthesis::ringSlots;
+
+    auto halfLengthOf = [&] (int band) { return (int) ((long long) H * e.bandSizes[(size_t) band] / N); };
+
+    for (int b = 0; b < B; ++b)
+    {
+        const int hb = halfLengthOf (b);
+        if (b + 1 < B)
+        {
+            const int next = halfLengthOf (b + 1);
+            for (int part = 0; part < 2; ++part)
+            {
+                prefetchRange (e.harmonicSlot (oldest, b + 1, part) + next + next / 2, next / 2);
+                prefetchRange (e.harmonicSlot (middle, b + 1, part) + next / 2, next + 1);
+                prefetchRange (e.harmonicSlot (newest, b + 1, part), next / 2 + 1);
+            }
+        }
+        overlapThreeSegments (e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0),
+                              e.harmonicSlot (newest, b, 0), hb, e.overlapReal.data());
+        overlapThreeSegments (e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1),
+                              e.harmonicSlot (newest, b, 1), hb, e.overlapImag.data());
+        float* phase = e.bandTrack (e.bandPhase, b);
+        float* magnitude = e.bandTrack (e.bandMagnitude, b);
+        e.bandPeak[(size_t) b] = computePhaseAndMagnitude (e.overlapReal.data(), e.overlapImag.data(), phase, magnitude, hb + 1, hb);
+        unwrapForwardPhase (phase, hb + 1);
+    }
+
+    // 3. Nothing to synthesise until the ring is full.
+    const float meanBin = (e.fundamentalBins[0] + e.fundamentalBins[1] + e.fundamentalBins[2]) / 3.0f;
+    if (meanBin == 0.0f || B < 1)
+    {
+        finishHop();
+        return;
+    }
+
+    // 4. Formant model, needed only when the pitch goes down.
+    float A[breakpointCount] = {}, D[breakpointCount] = {};
+    const float meanBinAtRate = meanBin * r;
+    if (E < 1.0f)
+    {
+        float T[breakpointCount];
+        fillFormantBreakpoints (meanBinAtRate, highVoice, A);
+        fillFormantBreakpoints (a * r, highVoice, T);
+        for (int i = 0; i < breakpointCount; ++i)
+            D[i] = (A[i] - T[i]) / meanBinAtRate;
+    }
+
+    // 5. Output harmonics.
+    std::fill (e.bandUsed.begin(), e.bandUsed.end(), (std::uint8_t) 0);
+    const int M = C == -1 ? (int) std::min ((float) K, std::floor ((float) (N / 2) / a)) : std::min (K, B);
+    int R = -1;
+    const int blockPos = e.blockPos;
+    const int subBlocks = n / sub;
+
+    for (int k = 0; k < M; ++k)
+    {
+        float* phaseBlock = e.storedPhase (k, blockPos);
+        float* magnitudeBlock = e.storedMagnitude (k, blockPos);
+        float* edges = e.storedEdges (k, blockPos);
+        const float kE = (float) k * E;
+
+        // 6.1 - 6.3: where in the source harmonic series this output harmonic reads.
+        float shift = 0.0f;
+        if (k > 0 && E < 1.0f)
+            shift = formantShiftAt ((float) k * meanBinAtRate, A, D);
+        const float p = (kE + shift) * L;
+        const bool pitched = C == -1 || k < C;
+
+        int lo = k, hi = k, Q = k;
+        float wLo = 1.0f, wHi = 0.0f;
+        bool skip = false;
+
+        if (pitched)
+        {
+            const float floorP = std::floor (p);
+            const float ceilP = std::ceil (p);
+            if (! (floorP >= 0.0f) || ceilP >= (float) B)
+            {
+                skip = true; // a negative (or undefined) position, or beyond the analysed bands
+            }
+            else
+            {
+                lo = (int) floorP;
+                hi = (int) ceilP;
+                wLo = 1.0f - (p - floorP);
+                wHi = 1.0f - (ceilP - p);
+                Q = lo == hi ? lo : (lo < 1 ? hi : (wHi < wLo ? lo : hi));
+            }
+        }
+
+        if (skip || Q >= B || hi >= B)
+        {
+            // A skipped harmonic below a rendered one outputs silence for this block rather
+            // than the block stored nine hops earlier.
+            std::fill (magnitudeBlock, magnitudeBlock + n + 1, 0.0f);
+            std::fill (phaseBlock, phaseBlock + n + 1, e.harmonicPhase[(size_t) k]);
+            edges[0] = edges[1] = 0.0f;
+            continue;
+        }
+
+        // 6.4: magnitude and phase tracks at the dominant band's rate.
+        const float* magnitudeTrack = nullptr;
+        const float* phaseTrack = nullptr;
+        float magnitudeGain = 1.0f;
+        float phaseScale = 1.0f;
+
+        if (! pitched)
+        {
+            magnitudeTrack = e.bandTrack (e.bandMagnitude, k);
+            phaseTrack = e.bandTrack (e.bandPhase, k);
+        }
+        else if (lo == hi)
+        {
+            magnitudeTrack = e.bandTrack (e.bandMagnitude, lo);
+            phaseTrack = e.bandTrack (e.bandPhase, lo);
+            phaseScale = (k == 0 || lo == 0) ? 1.0f : kE / (float) lo; // band 0 cannot be scaled to k
+        }
+        else if (lo == 0)
+        {
+            magnitudeTrack = e.bandTrack (e.bandMagnitude, hi);
+            phaseTrack = e.bandTrack (e.bandPhase, hi);
+            phaseScale = kE / (float) hi;
+        }
+        else if (k > resynthesis::lastMixedHarmonic)
+        {
+            const float peakQ = e.bandPeak[(size_t) Q];
+            const float epsilon = std::max (resynthesis::peakRatioFloor, resynthesis::peakRatioRelative * peakQ);
+            float G = (e.bandPeak[(size_t) hi] * wHi + e.bandPeak[(size_t) lo] * wLo + epsilon) / (epsilon + peakQ);
+            magnitudeTrack = e.bandTrack (e.bandMagnitude, Q);
+            phaseTrack = e.bandTrack (e.bandPhase, Q);
+            phaseScale = kE / (float) Q;
+
+            if (! voiced && k > resynthesis::lastTunedNoiseHarmonic && e.bandUsed[(size_t) Q] != 0)
+            {
+                phaseScale = 1.0f; // noise is not tuned, and a shared band gives each half
+                G *= 0.5f;
+            }
+            magnitudeGain = G;
+        }
+        else
+        {
+            // Amplitude-weighted mix of both neighbours at the rate of band hi.
+            const int hHi = halfLengthOf (hi);
+            const int hLo = halfLengthOf (lo);
+            const float* mHi = e.bandTrack (e.bandMagnitude, hi);
+            const float* tHi = e.bandTrack (e.bandPhase, hi);
+            const float* mLo = e.bandTrack (e.bandMagnitude, lo);
+            const float* tLo = e.bandTrack (e.bandPhase, lo);
+
+            if (hLo != hHi)
+            {
+                float* upM = e.lowMagnitude.data();
+                float* upT = e.lowPhase.data();
+                if (2 * hLo == hHi)
+                {
+                    for (int j = 0; j < hLo; ++j)
+                    {
+                        upM[2 * j] = mLo[j];
+                        upM[2 * j + 1] = (mLo[j] + mLo[j + 1]) * 0.5f;
+                        upT[2 * j] = tLo[j];
+                        upT[2 * j + 1] = (tLo[j] + tLo[j + 1]) * 0.5f;
+                    }
+                    upM[hHi] = mLo[hLo];
+                    upT[hHi] = tLo[hLo];
+                }
+                else
+                {
+                    for (int j = 0; j <= hHi; ++j)
+                    {
+                        const int s = (int) ((long long) j * hLo / hHi);
+                        const int s1 = std::min (s + 1, hLo);
+                        const float f = (float) j * (float) hLo / (float) hHi - (float) s;
+                        upM[j] = mLo[s] + (mLo[s1] - mLo[s]) * f;
+                        upT[j] = tLo[s] + (tLo[s1] - tLo[s]) * f;
+                    }
+                }
+                mLo = upM;
+                tLo = upT;
+            }
+
+            float* m = e.trackMagnitude.data();
+            float* theta = e.trackPhase.data();
+            const float scaleLo = kE / (float) lo;
+            const float scaleHi = kE / (float) hi;
+            theta[0] = e.harmonicPhase[(size_t) k];
+
+            for (int j = 0; j < hHi; ++j)
+            {
+                const float aLo = wLo * (mLo[j] + mLo[j + 1]) * 0.5f;
+                const float aHi = wHi * (mHi[j] + mHi[j + 1]) * 0.5f;
+                const float sum = aLo + aHi + resynthesis::mixFloor;
+                m[j] = sum;
+                const float uLo = aLo / sum;
+                const float uHi = aHi / sum;
+                theta[j + 1] = theta[j] + uLo * (tLo[j + 1] - tLo[j]) * scaleLo + uHi * (tHi[j + 1] - tHi[j]) * scaleHi;
+            }
+            m[hHi] = wHi * mHi[hHi] + wLo * mLo[hHi];
+
+            magnitudeTrack = m;
+            phaseTrack = theta;
+            Q = hi;
+        }
+
+        // 6.5 - 6.7: the block at the output rate.
+        e.bandUsed[(size_t) Q] = 1;
+        const int hQ = halfLengthOf (Q);
+        const int q = (N / e.bandSizes[(size_t) Q]) * (n / H);
+        // The phase at each band step is the running phase plus the scaled rise of the track
+        // since the block's start; between steps it rises linearly.
+        const float perStep = phaseScale * S;
+        const float running = e.harmonicPhase[(size_t) k];
+        const float theta0 = phaseTrack[0];
+
+        if (q == 1)
+        {
+            for (int j = 0; j < hQ; ++j)
+            {
+                magnitudeBlock[j] = magnitudeTrack[j] * magnitudeGain;
+                phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
+            }
+        }
+        else
+        {
+            const float stepFraction = 1.0f / (float) q;
+            for (int j = 0; j < hQ; ++j)
+            {
+                const float m0 = magnitudeTrack[j] * magnitudeGain;
+                const float dm = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
+                const float p0 = running + perStep * (phaseTrack[j] - theta0);
+                const float dp = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
+                float* mags = magnitudeBlock + j * q;
+                float* phases = phaseBlock + j * q;
+                for (int t = 0; t < q; ++t)
+                {
+                    mags[t] = m0 + dm * (float) t;
+                    phases[t] = p0 + dp * (float) t;
+                }
+            }
+        }
+        const float phase = running + perStep * (phaseTrack[hQ] - theta0);
+        magnitudeBlock[n] = magnitudeTrack[hQ] * magnitudeGain;
+        phaseBlock[n] = phase;
+
+        e.harmonicPhase[(size_t) k] = wrapPhase (phase);
+        edges[0] = magnitudeBlock[0];
+        edges[1] = magnitudeBlock[n];
+        R = k;
+
+        // 6.8: deviation of the source harmonic from its multiple of the source fundamental,
+        // against the same for this output harmonic, one phasor per sub-block.
+        int P = k <= resynthesis::lastSelfReferencedHarmonic ? k : (int) std::lround (E * (float) k);
+        P = std::clamp (P, 0, B - 1);
+        const float* referenceTrack = e.bandTrack (e.bandPhase, P);
+        const int referenceStep = (N / e.bandSizes[(size_t) P]) * (n / H);
+        // With a single band there is no fundamental band to measure against.
+        const bool hasFundamentalBand = B >= 2 && P > 0;
+        const float* fundamentalTrack = hasFundamentalBand ? e.bandTrack (e.bandPhase, 1) : nullptr;
+        const int fundamentalStep = hasFundamentalBand ? (N / e.bandSizes[1]) * (n / H) : 1;
+
+        for (int s = 0; s < subBlocks; ++s)
+        {
+            const int u = s * sub;
+            const float reference = trackAt (referenceTrack, u, referenceStep);
+            const float fundamental = hasFundamentalBand ? (float) P * trackAt (fundamentalTrack, u, fundamentalStep) : 0.0f;
+            e.deviation[(size_t) s] = reference - fundamental - (phaseBlock[u] - (float) k * phi[u]);
+        }
+        computeSineCosine (e.deviation.data(), e.deviationSine.data(), e.deviationCosine.data(), subBlocks);
+
+        float* historyCosine = e.history (e.phasorHistoryCosine, k);
+        float* historySine = e.history (e.phasorHistorySine, k);
+        float& sumCosine = e.phasorSumCosine[(size_t) k];
+        float& sumSine = e.phasorSumSine[(size_t) k];
+
+        if (renormalise)
+        {
+            const float baseCosine = historyCosine[e.historyPos];
+            const float baseSine = historySine[e.historyPos];
+            for (int i = 0; i < historyLength; ++i)
+            {
+                historyCosine[i] -= baseCosine;
+                historySine[i] -= baseSine;
+            }
+            sumCosine -= baseCosine;
+            sumSine -= baseSine;
+        }
+
+        int position = e.historyPos;
+        for (int s = 0; s < subBlocks; ++s)
+        {
+            sumCosine += e.deviationCosine[(size_t) s];
+            sumSine += e.deviationSine[(size_t) s];
+            historyCosine[position] = sumCosine;
+            historySine[position] = sumSine;
+            if (++position == historyLength)
+                position = 0;
+        }
+    }
+
+    // 7. Harmonics above the last rendered one end this block silent.
+    for (int k = R + 1; k < K; ++k)
+    {
+        float* edges = e.storedEdges (k, blockPos);
+        edges[0] = edges[1] = 0.0f;
+    }
+
+    // 8. Output of the block stored five hops earlier.
+    const int ring = e.ringLength;
+    const int w = wrapIndex (blockPos - ring / 2 - 1, ring);
+    const int predecessor = wrapIndex (w - 1, ring);
+    const int successor = wrapIndex (w + 1, ring);
+    const bool voicedW = e.storedVoiced[(size_t) w] != 0;
+    const bool voicedP = e.storedVoiced[(size_t) predecessor] != 0;
+    const bool voicedS = e.storedVoiced[(size_t) successor] != 0;
+    const bool voicedFadeOut = ! voicedW && voicedP && ! voicedS;
+    const bool voicedFadeIn = ! voicedW && ! voicedP && voicedS;
+    const int cutW = e.storedCuts[(size_t) w];
+    const int cutP = e.storedCuts[(size_t) predecessor];
+    const int cutS = e.storedCuts[(size_t) successor];
+    const int harmonicCount = e.storedHarmonicCounts[(size_t) w];
+    const int historyStart = e.storedHistoryPositions[(size_t) w];
+    const int angles = h / sub + 1;
+    bool fadeWindowFilled = false;
+    const float* risingHalf = e.fadeWindow.data();
+    const float* fallingHalf = e.fadeWindow.data() + h;
+
+    for (int j = 0; j < harmonicCount; ++j)
+    {
+        const float* phaseBlock = e.storedPhase (j, w);
+        const float* magnitudeBlock = e.storedMagnitude (j, w);
+        float* waveform = e.waveformPhase.data();
+
+        if (j + 1 < harmonicCount)
+            prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
+
+        const bool uncut = cutW == -1 || j < cutW;
+        const bool unvoicedHigh = ! voicedW && j > resynthesis::lastCorrectedUnvoicedHarmonic;
+        const bool corrected = j > 0 && uncut && (! unvoicedHigh || voicedFadeOut || voicedFadeIn);
+
+        if (corrected)
+        {
+            // 8.2.1: mean deviation over the lock window centred on each sub-block.
+            const float* historyCosine = e.history (e.phasorHistoryCosine, j);
+            const float* historySine = e.history (e.phasorHistorySine, j);
+            int from = wrapIndex (historyStart, historyLength);
+            int to = wrapIndex (historyStart + e.lockWindow, historyLength);
+            for (int i = 0; i < angles; ++i)
+            {
+                e.windowCosine[(size_t) i] = historyCosine[to] - historyCosine[from];
+                e.windowSine[(size_t) i] = historySine[to] - historySine[from];
+                from = from + 1 == historyLength ? 0 : from + 1;
+                to = to + 1 == historyLength ? 0 : to + 1;
+            }
+            computeAtan2 (e.windowSine.data(), e.windowCosine.data(), e.windowAngle.data(), angles);
+
+            // 8.2.2: a straight line per sub-block towards the next angle.
+            float* correction = e.correction.data();
+            const float perSample = 1.0f / (float) sub;
+            for (int i = 0; i + 1 < angles; ++i)
+            {
+                const float start = e.windowAngle[(size_t) i];
+                const float rise = wrapPhase (e.windowAngle[(size_t) i + 1] - start) * perSample;
+                for (int t = 0; t < sub; ++t)
+                    correction[i * sub + t] = start + rise * (float) t;
+            }
+
+            // 8.2.3 - 8.2.4: which fade weighs the correction.
+            const float* fade = nullptr;
+            if (unvoicedHigh)
+            {
+                fade = voicedFadeOut ? fallingHalf : risingHalf;
+            }
+            else
+            {
+                const bool cutFadeOut = cutS != -1 && cutS <= j;
+                const bool cutFadeIn = cutP != -1 && cutP <= j;
+                if (cutFadeOut != cutFadeIn)
+                    fade = cutFadeOut ? fallingHalf : risingHalf;
+            }
+
+            if (fade != nullptr && ! fadeWindowFilled)
+            {
+                fillHannWindow (2 * h, e.fadeWindow.data());
+                fadeWindowFilled = true;
+            }
+
+            if (fade != nullptr)
+                for (int i = 0; i < h; ++i)
+                    waveform[i] = phaseBlock[i] + correction[i] * fade[i] + phaseOffset;
+            else
+                for (int i = 0; i < h; ++i)
+                    waveform[i] = phaseBlock[i] + correction[i] + phaseOffset;
+        }
+        else
+        {
+            for (int i = 0; i < h; ++i)
+                waveform[i] = phaseBlock[i] + phaseOffset;
+        }
+
+        computeCosine (waveform, waveform, h);
+
+        // 8.2.6 - 8.2.7: magnitudes bent at the edges to meet the neighbours, then summed.
+        const float* edgesW = e.storedEdges (j, w);
+        const float predecessorLast = e.storedEdges (j, predecessor)[1];
+        const float successorFirst = e.storedEdges (j, successor)[0];
+        const float c = (edgesW[0] + predecessorLast) * 0.5f - edgesW[0];
+        const float slope = ((edgesW[1] + successorFirst) * 0.5f - edgesW[1] - c) / (float) h;
+
+        for (int i = 0; i < h; ++i)
+            out[i] += (magnitudeBlock[i] + c + slope * (float) i) * waveform[i];
+    }
+
+    // 9. Bookkeeping of the block written now.
+    e.storedHarmonicCounts[(size_t) blockPos] = R + 1;
+    e.storedHistoryPositions[(size_t) blockPos] = wrapIndex (e.historyPos - e.lockWindow / 2, historyLength);
+    e.storedVoiced[(size_t) blockPos] = voiced ? 1 : 0;
+    e.storedCuts[(size_t) blockPos] = C;
+    e.blockPos = (blockPos + 1) % ring;
+    e.historyPos = (e.historyPos + subBlocks) % historyLength;
+
+    // 10.
+    finishHop();
+}
+
+} // namespace kaloret

@@ -1,0 +1,97 @@
+// The document's clips that come from files: audio files opened by the user, and notes
+// stored in a host archive. They need the file readers, which sit above the document core.
+#include "engine/document/DocumentCore.h"
+
+#include "engine/analysis/PitchTrackTask.h"
+#include "files/AudioFileFormats.h"
+#include "files/TrackNotesStream.h"
+
+#include <algorithm>
+
+namespace kaloret
+{
+
+//==============================================================================
+bool DocumentCore::openAudioFile (const juce::File& file)
+{
+    if (formatManager.getNumKnownFormats() == 0)
+        registerAudioFileFormats (formatManager);
+
+    auto reader = kaloret::openAudioFile (formatManager, file);
+    if (reader == nullptr)
+    {
+        infoWindows->showInfoWindow ("Error", "The file " + file.getFileName() + " could not be read.", 0);
+        return false;
+    }
+
+    ClipAnalysis request;
+    request.reader = reader.get();
+    request.ownsReader = false; // the document keeps the reader for the clip's slot
+    request.clipKey = file.getFullPathName();
+    request.document = this;
+    clipReaders.push_back (std::move (reader));
+
+    pendingClips.push_back ({ nullptr, file.getFileName(), request.clipKey });
+
+    if (auto* task = PitchTrackTask::getInstance())
+    {
+        task->requestAnalysis (request, false);
+        task->startPendingJobs();
+    }
+
+    return true;
+}
+
+void DocumentCore::restoreClipsFromArchive (const void* hostObject, const juce::String& name, juce::InputStream& stream,
+                                            int version)
+{
+    pendingClips.erase (std::remove_if (pendingClips.begin(), pendingClips.end(),
+                                        [hostObject] (const PendingClip& entry) { return entry.hostObject == hostObject; }),
+                        pendingClips.end());
+
+    auto model = readTrackNotesFromStream (&editModel, stream, version);
+    if (model == nullptr)
+    {
+        infoWindows->showInfoWindow ("Damaged Data...", "The stored notes of " + name + " could not be read.", 0);
+        return;
+    }
+
+    int id;
+    {
+        // Neither the processing step (slotLock) nor a FIFO reader may see a half-replaced model.
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+        for (auto& [placementId, slot] : renderSlots)
+            slot->lock.enter();
+
+        const auto known = araObjectClipIds.find (hostObject);
+        id = known != araObjectClipIds.end() ? known->second : -1;
+
+        if (id >= 0)
+        {
+            if (trackRegistry != nullptr)
+                trackRegistry->removeSnapshot (editModel.findNoteModel (id));
+            editModel.noteModels.erase (id);
+        }
+        else
+        {
+            id = editModel.getNextClipId();
+        }
+
+        model->clipId = id;
+        editModel.noteModels[id] = std::move (model);
+        editModel.updateMaxAmplitude();
+
+        for (auto& [placementId, slot] : renderSlots)
+            slot->lock.exit();
+    }
+
+    if (hostObject != nullptr)
+    {
+        if (trackRegistry != nullptr)
+            trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id));
+        registerHostObject (hostObject, id, name);
+    }
+}
+
+} // namespace kaloret

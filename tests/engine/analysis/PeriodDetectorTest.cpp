@@ -1,0 +1,289 @@
+#include "engine/dsp/FFTLowPassFilter.h"
+#include "engine/analysis/PitchDetector.h"
+#include "support/ToneGenerators.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace kaloret
+{
+namespace
+{
+
+using Candidate = PitchDetector::Candidate;
+
+struct Rate
+{
+    double sampleRate;
+    int frameSize, hopSize, maxLag, minLag;
+    bool high;
+};
+
+constexpr Rate normalRate { 44100.0, 4096, 256, 800, 25, false };
+constexpr Rate highRate { 88200.0, 8192, 512, 1600, 50, true };
+
+bool allFinite (const PitchDetector& detector)
+{
+    for (auto& v : detector.voicingFeatures)
+        for (auto x : { v.peakLevel, v.zeroCrossingRate, v.highLowRatio, v.minDifference, v.spectralCrest })
+            if (! std::isfinite (x))
+                return false;
+
+    for (auto& frame : detector.candidateFeatures)
+        for (auto& features : frame)
+            for (auto x : features)
+                if (! std::isfinite (x))
+                    return false;
+
+    for (auto x : detector.getNormalisedDifference())
+        if (! std::isfinite (x))
+            return false;
+
+    return true;
+}
+
+const Candidate* candidateNear (const std::vector<Candidate>& list, int lo, int hi)
+{
+    for (auto& c : list)
+        if (c.lag >= lo && c.lag <= hi)
+            return &c;
+
+    return nullptr;
+}
+
+TEST (PeriodDetector, LagTransformSizes)
+{
+    struct Case { int frameSize, maxLag, size; };
+    const Case cases[] = { { 4096, 800, 5120 }, { 8192, 1600, 10240 }, { 4096, 100, 4608 },
+                           { 2048, 400, 2560 }, { 1024, 800, 1920 }, { 3000, 200, 3200 } };
+
+    for (auto& c : cases)
+        EXPECT_EQ (PitchDetector::lagTransformSizeFor (c.frameSize, c.maxLag), c.size)
+            << c.frameSize << " + " << c.maxLag;
+
+    EXPECT_EQ (PitchDetector (4096, 256, 800, 25).getLagTransformSize(), 5120);
+    EXPECT_EQ (PitchDetector (8192, 512, 1600, 50).getLagTransformSize(), 10240);
+}
+
+TEST (PeriodDetector, A200HzSineGivesACandidateAtItsPeriod)
+{
+    PitchDetector detector (4096, 256, 800, 25);
+    const auto sine = test::makeSine (200.0, 44100.0, 4096, 0.5f);
+    detector.analyseFrame (0, sine.data(), sine.data(), false);
+
+    ASSERT_EQ (detector.frameCount, 1);
+    const auto* period = candidateNear (detector.candidates[0], 220, 221);
+    ASSERT_NE (period, nullptr);
+    EXPECT_LT (period->difference, 0.05f);
+    EXPECT_LT (detector.minDifference[0], 0.05f);
+    EXPECT_NEAR (detector.peakLevel[0], 0.5f, 0.01f);
+    EXPECT_EQ (detector.peakLevelCopy[0], detector.peakLevel[0]);
+
+    // About two crossings per period over the 512 centre samples (plus the first sample).
+    EXPECT_NEAR (detector.zeroCrossingRate[0] * 512.0f, 512.0f / 220.5f * 2.0f, 2.0f);
+    EXPECT_EQ (detector.candidateFeatures[0].size(), detector.candidates[0].size());
+    EXPECT_TRUE (allFinite (detector));
+
+    // Candidates come in increasing lag order and are numbered by position.
+    for (size_t j = 0; j < detector.candidates[0].size(); ++j)
+    {
+        EXPECT_EQ (detector.candidateFeatures[0][j][11], (float) j);
+
+        if (j > 0)
+            EXPECT_GT (detector.candidates[0][j].lag, detector.candidates[0][j - 1].lag);
+    }
+}
+
+TEST (PeriodDetector, FindsTheFundamentalOfLowPassedHarmonicTones)
+{
+    struct Case { double f0; };
+    const Case cases[] = { { 110.0 }, { 196.0 }, { 330.0 }, { 523.25 } };
+
+    for (auto& c : cases)
+    {
+        const auto tone = test::makeHarmonicTone (c.f0, 44100.0, 4096 * 4, { 1.0f, 0.6f, 0.4f, 0.3f, 0.2f });
+        FFTLowPassFilter filter (800.0f / 44100.0f, 4096, 256);
+        std::vector<float> lowPassed (4096);
+
+        // Feed hops until the filter's output frame is complete, then analyse its frame.
+        const int feeds = 2 * filter.getBlockCount();
+
+        for (int k = 0; k < feeds; ++k)
+            filter.process (tone.data() + k * 256);
+
+        filter.readOutputFrame (lowPassed.data());
+        const auto rawStart = (feeds - filter.getBlockCount()) * 256;
+
+        PitchDetector detector (4096, 256, 800, 25);
+        detector.analyseFrame (0, tone.data() + rawStart, lowPassed.data(), false);
+
+        const auto lag = 44100.0 / c.f0;
+        const auto* period = candidateNear (detector.candidates[0], (int) std::floor (lag) - 1, (int) std::ceil (lag) + 1);
+        ASSERT_NE (period, nullptr) << c.f0;
+        EXPECT_LT (period->difference, 0.1f) << c.f0;
+        EXPECT_TRUE (allFinite (detector));
+    }
+}
+
+TEST (PeriodDetector, SilenceGivesNoCandidatesNoNaNAndMinDifferenceOne)
+{
+    PitchDetector detector (4096, 256, 800, 25);
+    const auto silence = test::makeSilence (4096);
+    detector.analyseFrame (0, silence.data(), silence.data(), false);
+
+    EXPECT_EQ (detector.peakLevel[0], 0.0f);
+    EXPECT_TRUE (detector.candidates[0].empty());
+    EXPECT_TRUE (detector.candidateFeatures[0].empty());
+    EXPECT_EQ (detector.minDifference[0], 1.0f);
+    EXPECT_EQ (detector.voicingFeatures[0].highLowRatio, 0.0f);
+    EXPECT_NEAR (detector.voicingFeatures[0].spectralCrest, 1600.0f / 1598.0f, 1.0e-5f);
+    EXPECT_TRUE (allFinite (detector));
+
+    for (auto v : detector.getSmoothedLogSpectrum())
+        ASSERT_TRUE (std::isfinite (v));
+}
+
+TEST (PeriodDetector, WhiteNoiseHasMinDifferenceNearOneAndNoDeepCandidates)
+{
+    PitchDetector detector (4096, 256, 800, 25);
+    const auto noise = test::makeWhiteNoise (4096, 0.5f, 7);
+    detector.analyseFrame (0, noise.data(), noise.data(), false);
+
+    EXPECT_GT (detector.minDifference[0], 0.5f);
+
+    for (auto& c : detector.candidates[0])
+        EXPECT_GT (c.difference, 0.4f) << c.lag;
+
+    // Noise is spread over the spectrum: far more energy above bin 400 than a low tone has.
+    EXPECT_GT (detector.voicingFeatures[0].highLowRatio, 3.0f);
+    EXPECT_TRUE (allFinite (detector));
+}
+
+struct MergeCase
+{
+    const char* name;
+    std::vector<std::pair<int, float>> dips;   // lag, depth of a V-shaped minimum
+    float between;                             // the level away from the dips
+    std::vector<int> expectedLags;
+};
+
+std::vector<float> makeDips (const MergeCase& c, int maxLag)
+{
+    std::vector<float> d ((size_t) maxLag, c.between);
+    d[0] = 1.0f;
+
+    for (auto [lag, depth] : c.dips)
+        for (int i = -2; i <= 2; ++i)
+            d[(size_t) (lag + i)] = std::min (d[(size_t) (lag + i)], depth + 0.01f * (float) std::abs (i));
+
+    return d;
+}
+
+TEST (PeriodDetector, CloseMinimaWithoutAPeakBetweenThemMerge)
+{
+    const MergeCase cases[] = {
+        { "close, low between", { { 100, 0.10f }, { 105, 0.11f } }, 0.115f, { 100 } },
+        { "close, peak between", { { 100, 0.10f }, { 105, 0.11f } }, 0.9f, { 100, 105 } },
+        { "ten apart", { { 100, 0.10f }, { 110, 0.105f } }, 0.112f, { 100, 110 } },
+        { "chain of three", { { 100, 0.10f }, { 104, 0.10f }, { 108, 0.10f } }, 0.105f, { 100 } },
+        { "later one a little deeper", { { 300, 0.10f }, { 306, 0.095f } }, 0.104f, { 300 } },
+        { "later one much deeper", { { 300, 0.10f }, { 306, 0.05f } }, 0.104f, { 300, 306 } },
+        { "below the shortest lag", { { 20, 0.10f }, { 200, 0.2f } }, 0.9f, { 200 } },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto d = makeDips (c, 800);
+        const auto found = PitchDetector::selectCandidates (d.data(), 25, 800);
+        std::vector<int> lags;
+
+        for (auto& candidate : found)
+            lags.push_back (candidate.lag);
+
+        EXPECT_EQ (lags, c.expectedLags) << c.name;
+    }
+}
+
+TEST (PeriodDetector, TheSameToneAtTheHighRateGivesTheSameSpans)
+{
+    auto analyse = [] (const Rate& rate, PitchDetector& detector)
+    {
+        const auto tone = test::makeHarmonicTone (220.0, rate.sampleRate, rate.frameSize,
+                                                  { 1.0f, 0.5f, 0.3f, 0.2f, 0.1f, 0.1f, 0.05f, 0.05f,
+                                                    0.05f, 0.05f, 0.04f, 0.03f, 0.03f, 0.02f, 0.02f, 0.02f,
+                                                    0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f });
+        detector.analyseFrame (0, tone.data(), tone.data(), rate.high);
+    };
+
+    PitchDetector normal (normalRate.frameSize, normalRate.hopSize, normalRate.maxLag, normalRate.minLag);
+    PitchDetector high (highRate.frameSize, highRate.hopSize, highRate.maxLag, highRate.minLag);
+    analyse (normalRate, normal);
+    analyse (highRate, high);
+
+    const auto& a = normal.voicingFeatures[0];
+    const auto& b = high.voicingFeatures[0];
+    EXPECT_NEAR (b.highLowRatio / a.highLowRatio, 1.0f, 0.05f);
+    EXPECT_NEAR (b.spectralCrest / a.spectralCrest, 1.0f, 0.05f);
+    EXPECT_NEAR (b.zeroCrossingRate, a.zeroCrossingRate, 2.0f / 512.0f);
+    EXPECT_NEAR (b.peakLevel, a.peakLevel, 0.02f);
+
+    // The period in samples doubles with the rate.
+    const auto* periodNormal = candidateNear (normal.candidates[0], 199, 202);
+    const auto* periodHigh = candidateNear (high.candidates[0], 399, 403);
+    ASSERT_NE (periodNormal, nullptr);
+    ASSERT_NE (periodHigh, nullptr);
+    EXPECT_LT (periodHigh->difference, 0.05f);
+
+    // The harmonic features look at the same frequencies: f2 .. f9 agree.
+    const auto& fn = normal.candidateFeatures[0][(size_t) (periodNormal - normal.candidates[0].data())];
+    const auto& fh = high.candidateFeatures[0][(size_t) (periodHigh - high.candidates[0].data())];
+
+    for (int i = 2; i < 10; ++i)
+        EXPECT_NEAR (fh[(size_t) i], fn[(size_t) i], 0.35f) << "feature " << i;
+}
+
+TEST (PeriodDetector, CandidateFeaturesOfTheTruePeriodStandOut)
+{
+    PitchDetector detector (4096, 256, 800, 25);
+    const auto tone = test::makeHarmonicTone (150.0, 44100.0, 4096, { 1.0f, 0.7f, 0.5f, 0.3f });
+    detector.analyseFrame (0, tone.data(), tone.data(), false);
+
+    const auto& list = detector.candidates[0];
+    const auto* period = candidateNear (list, 293, 295);
+    ASSERT_NE (period, nullptr);
+    const auto& f = detector.candidateFeatures[0][(size_t) (period - list.data())];
+
+    // f0: its difference is the frame's smallest; f10: the log spectrum repeats every
+    // F / lag bins, so it correlates with itself shifted by that much.
+    EXPECT_NEAR (f[0], 0.0f, 0.02f);
+    EXPECT_GT (f[10], 0.3f);
+
+    // The envelope at the fundamental (f4, q = 1) exceeds the one between harmonics (f3, q = 0.5).
+    EXPECT_GT (f[4], f[3]);
+}
+
+TEST (PeriodDetector, ManyFramesFillEveryListInStep)
+{
+    PitchDetector detector (4096, 256, 800, 25);
+    const auto sine = test::makeSine (300.0, 44100.0, 4096 + 256 * 9, 0.3f);
+    const auto silence = test::makeSilence (4096);
+
+    for (int k = 0; k < 10; ++k)
+        detector.analyseFrame (k, k == 5 ? silence.data() : sine.data() + k * 256,
+                               k == 5 ? silence.data() : sine.data() + k * 256, false);
+
+    EXPECT_EQ (detector.frameCount, 10);
+
+    for (auto size : { detector.peakLevel.size(), detector.zeroCrossingRate.size(), detector.peakLevelCopy.size(),
+                       detector.voicingFeatures.size(), detector.candidates.size(),
+                       detector.candidateFeatures.size(), detector.minDifference.size() })
+        EXPECT_EQ (size, 10u);
+
+    EXPECT_TRUE (detector.candidates[5].empty());
+    EXPECT_NE (candidateNear (detector.candidates[6], 146, 148), nullptr);
+}
+
+} // namespace
+} // namespace kaloret

@@ -1,0 +1,340 @@
+#include "engine/analysis/PitchRefinement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace kaloret
+{
+namespace
+{
+
+constexpr int F = 4096;
+constexpr int G = 256;
+
+std::vector<float> harmonicTone (double f0, double rate, int harmonics)
+{
+    std::vector<float> x ((size_t) F);
+
+    for (int i = 0; i < F; ++i)
+        for (int h = 1; h <= harmonics; ++h)
+            x[(size_t) i] += (float) (0.3 / h * std::sin (2.0 * M_PI * f0 * h * i / rate + 0.7 * h));
+
+    return x;
+}
+
+void prepareTrack (PitchTrackState& track, int n, float lag)
+{
+    track.trackLag.assign ((size_t) n, lag);
+    track.refinedLag.assign ((size_t) n, -1.0f);
+    track.voicedFlags.assign ((size_t) n, false);
+    track.voicingScore.assign ((size_t) n, 0.0f);
+    track.harmonicProminence.clear();
+}
+
+//==============================================================================
+TEST (PitchRefinementTest, HarmonicsRefineAnOffTrackLag)
+{
+    struct Case { double f0; float trackLag; };
+    const Case cases[] = { { 220.5, 204.0f }, { 110.25, 392.0f }, { 441.0, 99.0f }, { 150.0, 290.0f } };
+
+    for (const auto& c : cases)
+    {
+        PitchTrackState track (F, G, 800);
+        prepareTrack (track, 3, c.trackLag);
+        const auto tone = harmonicTone (c.f0, 44100.0, 3);
+        refineFramePeriod (track, G, tone.data());
+
+        EXPECT_FLOAT_EQ (track.refinedLag[0], -1.0f);
+        EXPECT_NEAR (track.refinedLag[1], 44100.0 / c.f0, 0.002 * 44100.0 / c.f0) << c.f0;
+        ASSERT_EQ (track.harmonicProminence.size(), 1u);
+        EXPECT_GT (track.harmonicProminence[0], 3.0f) << "harmonics stand out of a clean tone";
+    }
+}
+
+TEST (PitchRefinementTest, FewerThanTwoAcceptedIncrementsKeepTheTrackLag)
+{
+    PitchTrackState track (F, G, 800);
+    prepareTrack (track, 2, 123.0f);
+
+    // Silence: every phase is 0, no increment is accepted.
+    const std::vector<float> silence ((size_t) F, 0.0f);
+    refineFramePeriod (track, 0, silence.data());
+    EXPECT_FLOAT_EQ (track.refinedLag[0], 123.0f);
+    ASSERT_EQ (track.harmonicProminence.size(), 1u);
+    EXPECT_NEAR (track.harmonicProminence[0], 1.0f, 1.0e-6f);
+
+    // A tone between the track's harmonics: its increments fall outside every window.
+    const auto tone = harmonicTone (1.35 * 44100.0 / 123.0, 44100.0, 1);
+    refineFramePeriod (track, G, tone.data());
+    EXPECT_FLOAT_EQ (track.refinedLag[1], 123.0f);
+
+    // Frames beyond the track are ignored.
+    refineFramePeriod (track, 2 * G, tone.data());
+    EXPECT_EQ (track.harmonicProminence.size(), 2u);
+}
+
+//==============================================================================
+TEST (PitchRefinementTest, AnAllUnvoicedClipBridgesToTheLastRefinedLag)
+{
+    const int n = 60;
+
+    // When the last frame was never refined the lag before the gap (frame 2's, which
+    // frames 0 and 1 take) stands in for it.
+    for (float last : { 100.0f, -1.0f, 8000.0f })
+    {
+        PitchTrackState track (F, G, 800);
+        prepareTrack (track, n, 200.0f);
+
+        for (int i = 0; i < n; ++i)
+            track.refinedLag[(size_t) i] = 150.0f + (float) i;
+
+        track.refinedLag[(size_t) n - 1] = last;
+        const std::vector<float> minDifference ((size_t) n, 1.0f);
+        const auto result = finishPitchTrack (track, minDifference, 44100.0);
+
+        ASSERT_EQ (result.fundamentalBins.size(), (size_t) n);
+        EXPECT_TRUE (result.voicedFlags == std::vector<bool> ((size_t) n, false));
+        const auto expected = last > 0.0f ? std::max ((float) F / last, 1.0f) : (float) F / 152.0f;
+
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_NEAR (result.fundamentalBins[(size_t) i], expected, 1.0e-3f * expected) << last << " " << i;
+            EXPECT_GE (result.fundamentalBins[(size_t) i], 1.0f);
+        }
+    }
+}
+
+TEST (PitchRefinementTest, AClipNeverRefinedEndsAtOneBin)
+{
+    PitchTrackState track (F, G, 800);
+    prepareTrack (track, 30, 200.0f);
+    const auto result = finishPitchTrack (track, std::vector<float> (30, 1.0f), 44100.0);
+    EXPECT_EQ (result.fundamentalBins, std::vector<float> (30, 1.0f));
+
+    PitchTrackState empty (F, G, 800);
+    const auto nothing = finishPitchTrack (empty, {}, 44100.0);
+    EXPECT_TRUE (nothing.fundamentalBins.empty());
+    EXPECT_TRUE (nothing.voicedFlags.empty());
+}
+
+TEST (PitchRefinementTest, FundamentalBinsAreNeverBelowOne)
+{
+    const int n = 80;
+    PitchTrackState track (F, G, 800);
+    prepareTrack (track, n, 200.0f);
+
+    // Voiced, refined frames next to frames never refined and huge lags.
+    for (int i = 0; i < n; ++i)
+    {
+        track.voicedFlags[(size_t) i] = true;
+        track.refinedLag[(size_t) i] = i % 7 == 0 ? -1.0f : (i % 5 == 0 ? 100000.0f : 4096.0f);
+    }
+
+    const auto result = finishPitchTrack (track, std::vector<float> ((size_t) n, 0.0f), 44100.0);
+
+    for (auto bins : result.fundamentalBins)
+        EXPECT_GE (bins, 1.0f);
+}
+
+TEST (PitchRefinementTest, NegativeLagsTakeTheNearestPositiveLag)
+{
+    struct Case { std::vector<float> in; std::vector<float> out; };
+    const Case cases[] = {
+        { { 100, -1, -1, 200, 300 }, { 100, 100, 100, 200, 300 } },   // the earlier side first
+        { { -1, -1, 200, 300, 300 }, { 200, 200, 200, 300, 300 } },
+        { { 50, -1, -1 }, { 50, 50, 50 } },                          // the clip's edges count too
+        { { -1, -1, 70 }, { 70, 70, 70 } },
+        { { -1, -1 }, { -1, -1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto lags = c.in;
+        bridgeUnvoicedGaps (lags, {});
+        EXPECT_EQ (lags, c.out);
+    }
+}
+
+TEST (PitchRefinementTest, GapsAreBridgedWithTheMeanLagsFourToSixFramesAway)
+{
+    std::vector<float> lags (40);
+
+    for (int i = 0; i < 40; ++i)
+        lags[(size_t) i] = (float) (100 + i);
+
+    // Gap 15 .. 19 (first voiced frame 20): a = 8, b = 11, t = 24, o = 27, mid = 17.
+    bridgeUnvoicedGaps (lags, { { 15, 20 } });
+    const auto u = (108.0f + 109.0f + 110.0f) / 3.0f;
+    const auto v = (124.0f + 125.0f + 126.0f) / 3.0f;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto expected = i < 8 || i >= 27 ? (float) (100 + i) : (i < 17 ? u : v);
+        EXPECT_FLOAT_EQ (lags[(size_t) i], expected) << i;
+    }
+
+    // A gap at the start takes the lag after it on both sides.
+    std::vector<float> start { 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150 };
+    bridgeUnvoicedGaps (start, { { 0, 2 } });
+    // a = b = 0, t = 6, o = 9: u = v = mean(70, 80, 90) over frames 0 .. 8.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ (start[(size_t) i], 80.0f) << i;
+
+    EXPECT_FLOAT_EQ (start[9], 100.0f);
+}
+
+//==============================================================================
+TEST (PitchRefinementTest, PeriodClassesAreOneSemitoneWideAndRiseWithThePeriod)
+{
+    const auto lag440 = 440.0f * (float) F / 44100.0f;
+    EXPECT_EQ (periodClass (lag440, 44100.0, F), 69);
+    EXPECT_EQ (periodClass (2.0f * lag440, 44100.0, F), 81);
+    EXPECT_EQ (periodClass (lag440 * std::pow (2.0f, 0.49f / 12.0f), 44100.0, F), 69);
+    EXPECT_EQ (periodClass (lag440 * std::pow (2.0f, 0.51f / 12.0f), 44100.0, F), 70);
+}
+
+TEST (PitchRefinementTest, RangeCheckWithdrawsFramesFarFromTheCommonRangeBesideGaps)
+{
+    const int n = 200;
+    const auto base = 200.0f;
+    const auto octave = 400.0f;  // 12 classes above
+    std::vector<float> lags ((size_t) n, base);
+    std::vector<float> scores ((size_t) n, 0.8f);
+    std::vector<bool> voiced ((size_t) n, true);
+
+    // Gap at 100 .. 104 whose frames and the 5 frames before it are an octave off.
+    for (int i = 95; i < 105; ++i)
+        lags[(size_t) i] = octave;
+
+    for (int i = 100; i < 105; ++i)
+        voiced[(size_t) i] = false;
+
+    // Frame 96 is clearly voiced: the walk back stops there.
+    scores[96] = 0.9f;
+
+    ASSERT_TRUE (applyRangeCheck (lags, scores, voiced, 44100.0, F));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const bool expected = i < 97 || i >= 105;
+        EXPECT_EQ (voiced[(size_t) i], expected) << i;
+    }
+}
+
+TEST (PitchRefinementTest, RangeCheckNeedsARange)
+{
+    // No class has more than 50 voiced frames and they spread over 3 classes or more: skipped.
+    std::vector<float> lags { 100, 110, 120, 130, 140 };
+    std::vector<bool> voiced { true, true, false, true, true };
+    const std::vector<float> scores (5, 0.0f);
+    auto unchanged = voiced;
+    EXPECT_FALSE (applyRangeCheck (lags, scores, voiced, 44100.0, F));
+    EXPECT_EQ (voiced, unchanged);
+
+    // All voiced frames in one class: skipped.
+    std::vector<float> same (5, 100.0f);
+    EXPECT_FALSE (applyRangeCheck (same, scores, voiced, 44100.0, F));
+
+    // No voiced frame: skipped.
+    std::vector<bool> none (5, false);
+    EXPECT_FALSE (applyRangeCheck (lags, scores, none, 44100.0, F));
+}
+
+//==============================================================================
+TEST (PitchRefinementTest, SibilantHarmonicsMarkTheEdgesOfUnvoicedSegments)
+{
+    const int n = 40;
+    const std::vector<float> bins ((size_t) n, 20.48f);  // 220.5 Hz: 2 kHz is harmonic 9
+    std::vector<float> minDifference ((size_t) n, 0.1f);
+    std::vector<float> prominence ((size_t) n, 3.0f);
+
+    for (int k = 14; k <= 25; ++k)
+    {
+        minDifference[(size_t) k] = 0.6f;
+        prominence[(size_t) k] = 1.2f;
+    }
+
+    const auto marks = findSibilantHarmonics ({ { 10, 30 } }, bins, minDifference, prominence, 44100.0, F);
+
+    for (int k = 0; k < n; ++k)
+    {
+        const int expected = k >= 10 && k < 14 ? 9 : (k >= 25 && k < 30 ? 9 : 0);
+        EXPECT_EQ (marks[(size_t) k], expected) << k;
+    }
+
+    // A segment without aperiodic frames keeps the harmonic number throughout; a segment
+    // whose first aperiodic frame is frame 0 is not cleared.
+    const std::vector<float> periodic ((size_t) n, 0.1f);
+    const auto whole = findSibilantHarmonics ({ { 0, 8 }, { 20, 20 } }, bins, periodic, prominence, 44100.0, F);
+    EXPECT_EQ (std::count (whole.begin(), whole.end(), 9), 8);
+
+    std::vector<float> fromStart ((size_t) n, 0.6f);
+    const std::vector<float> weak ((size_t) n, 1.0f);
+    const auto edge = findSibilantHarmonics ({ { 0, 8 } }, bins, fromStart, weak, 44100.0, F);
+    EXPECT_EQ (std::count (edge.begin(), edge.end(), 9), 8);
+}
+
+TEST (PitchRefinementTest, FinishingStopsTheRangeCheckAtAProtectedFrame)
+{
+    const int n = 200;
+    PitchTrackState track (F, G, 800);
+    prepareTrack (track, n, 200.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        track.voicedFlags[(size_t) i] = i < 100 || i >= 110;
+        track.voicingScore[(size_t) i] = 0.8f;
+        track.refinedLag[(size_t) i] = 200.0f;
+    }
+
+    // Frames 90..109 are an octave off; 91..93 are clearly voiced.
+    for (int i = 90; i < 110; ++i)
+        track.trackLag[(size_t) i] = 400.0f;
+
+    track.voicingScore[93] = 0.9f;
+    track.voicingScore[92] = 0.9f;
+    track.voicingScore[91] = 0.9f;
+
+    const auto result = finishPitchTrack (track, std::vector<float> ((size_t) n, 0.0f), 44100.0);
+
+    // The walk back from 100 withdraws 99..94 and stops at 93; 90 stays voiced (the walk
+    // never got there), so 0..93 stays one long voiced run.
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ (result.voicedFlags[(size_t) i], i < 94 || i >= 110) << i;
+}
+
+TEST (PitchRefinementTest, FinishingRemovesShortRunsLeftByTheRangeCheck)
+{
+    const int n = 200;
+    PitchTrackState track (F, G, 800);
+    prepareTrack (track, n, 200.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        track.voicedFlags[(size_t) i] = i < 80 || (i >= 90 && i < 100) || i >= 110;
+        track.voicingScore[(size_t) i] = 0.8f;
+        track.refinedLag[(size_t) i] = 200.0f;
+    }
+
+    // Between the gaps 80..89 and 100..109, frames 90..99 are an octave off and only 92
+    // is clearly voiced: the walks from both gaps stop there and leave it voiced alone.
+    for (int i = 90; i < 110; ++i)
+        track.trackLag[(size_t) i] = 400.0f;
+
+    track.voicingScore[92] = 0.9f;
+
+    std::vector<bool> checked = track.voicedFlags;
+    ASSERT_TRUE (applyRangeCheck (track.trackLag, track.voicingScore, checked, 44100.0, F));
+    ASSERT_TRUE (checked[92] && ! checked[91] && ! checked[93]);
+
+    // Finishing then drops that one-frame run.
+    const auto result = finishPitchTrack (track, std::vector<float> ((size_t) n, 0.0f), 44100.0);
+
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ (result.voicedFlags[(size_t) i], i < 80 || i >= 110) << i;
+}
+
+} // namespace
+} // namespace kaloret
