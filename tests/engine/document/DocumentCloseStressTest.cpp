@@ -27,8 +27,12 @@ constexpr int blockSize = 512;
     blocks, which stops first as an audio device does. Every other round closes a moment
     after a voice job is first seen on the pool, the others at any moment from the start.
     The sanitizer builds report any touch of the closed document; the normal build shows a
-    crash or a hang. */
-TEST (DocumentClose, ClosingDuringAnalysisHarmonyPreviewAndProcessingIsSafe)
+    crash or a hang. Four seeds of fifty rounds each, which run side by side. */
+class DocumentClose : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (DocumentClose, ClosingDuringAnalysisHarmonyPreviewAndProcessingIsSafe)
 {
     GlobalThreadPool pool;
     MainComponentManager manager;
@@ -44,8 +48,8 @@ TEST (DocumentClose, ClosingDuringAnalysisHarmonyPreviewAndProcessingIsSafe)
     const auto analysis = test::makeSteadyAnalysis ({ rate, 220.0f, true }, frames);
     const std::vector<VoiceSettingsRecord> voices { { 50.0f, -40.0f, 7.0f, 0.0f, 0.5f, false, false } };
 
-    testsignals::SeededRandom random (24);
-    constexpr int rounds = 200;
+    testsignals::SeededRandom random ((std::uint64_t) GetParam());
+    constexpr int rounds = 50;
     int roundsWithVoices = 0;
 
     for (int round = 0; round < rounds; ++round)
@@ -104,6 +108,8 @@ TEST (DocumentClose, ClosingDuringAnalysisHarmonyPreviewAndProcessingIsSafe)
     EXPECT_EQ (task.getNumJobs(), 0);
     EXPECT_EQ (pool.getNumRunningLimitedJobs(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (Seeds, DocumentClose, ::testing::Values (1, 2, 3, 4));
 
 } // namespace
 } // namespace kaloret

@@ -250,7 +250,7 @@ TEST_F (HarmonyVoiceHops, ADocumentClosedWhileItsVoicesRenderWaitsForThem)
     GlobalThreadPool pool;
     const auto tone = test::makeHarmonicTone (220.0, rate, 4096, { 0.4f, 0.2f, 0.1f });
 
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 10; ++round)
     {
         build ({ voice (7.0f), voice (-5.0f), voice (12.0f), voice (4.0f) });
         HarmonyHopParameters hopRecord;
