@@ -11,7 +11,7 @@ endforeach()
 include(KaloretFonts)
 add_library(kaloret_core STATIC ${KALORET_CORE_SOURCES} "${KALORET_FONT_SOURCE}")
 target_include_directories(kaloret_core PUBLIC "${CMAKE_SOURCE_DIR}")
-target_link_libraries(kaloret_core PUBLIC kaloret_juce_headers PkgConfig::FFTW3F)
+target_link_libraries(kaloret_core PUBLIC kaloret_juce_headers PkgConfig::FFTW3F PkgConfig::X11)
 target_compile_options(kaloret_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
 
 # Targets that are not plug-ins link the core and the one compiled copy of JUCE.

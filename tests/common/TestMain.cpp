@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "platform/WindowManagerAtoms.h"
+
 #include <cstdlib>
 #include <memory>
 
 // Brings JUCE up for the whole test program, so tests that post messages or use
-// timers have a message manager; the others pay only for its construction.
+// timers have a message manager; the others pay only for its construction. Windows may
+// open on the test display, which runs no window manager.
 // With KALORET_THREADED_TESTS_FILE set, the tests that start threads are noted there.
 int main (int argc, char** argv)
 {
@@ -17,6 +20,7 @@ int main (int argc, char** argv)
         if (kaloret::test::ThreadStartRecorder::canCount())
             ::testing::UnitTest::GetInstance()->listeners().Append (new kaloret::test::ThreadStartRecorder (path));
 
+    kaloret::ensureWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
