@@ -25,6 +25,15 @@ inline constexpr float multiplierWithoutManager = 1.25f;
 /** A pressed toggle's plate brightens by (factor - 1) to this power only, and never darkens. */
 inline constexpr float togglePlateExponent = 2.5f;
 
+/** The painted buttons whose glyph follows a curve sample it at this many points. */
+inline constexpr int buttonGlyphTablePoints = 20;
+
+/** A left press held this long on a button with options opens its options. */
+inline constexpr int longPressMilliseconds = 800;
+
+/** The volume meter's slots across the whole slider; a full level lights fewer of them. */
+inline constexpr int volumeMeterSegments = 28;
+
 /** Canvas layers that brighten more slowly than the rest take the multiplier to one of these
     powers (and never darken). */
 inline constexpr float slowCanvasLayerExponent = 0.6f;
