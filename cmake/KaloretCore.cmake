@@ -27,4 +27,5 @@ set_source_files_properties(
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchRefinement.cpp"
   "${CMAKE_SOURCE_DIR}/engine/dsp/FFTLowPassFilter.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/FrameFeatureAnalyser.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/PitchNetworks.cpp"
   PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>")
