@@ -12,6 +12,7 @@
 #include "engine/document/HostTrackLink.h"
 #include "engine/document/InfoWindowPresenter.h"
 #include "engine/resynthesis/MonitorSounds.h"
+#include "engine/threads/JobTracker.h"
 #include "engine/threads/ProcessingDocument.h"
 #include "engine/resynthesis/RenderTrackSlot.h"
 #include "engine/document/VoiceSettings.h"
@@ -474,6 +475,10 @@ public:
         signals harmonyDone. Voices that are not rendered are counted here too. */
     void countHarmonyVoiceDone();
 
+    /** The pool jobs that work for this document (its harmony voices); the destructor waits
+        for them after it has stopped the threads that launch them. */
+    JobTracker& getPoolJobs() noexcept { return poolJobs; }
+
     /** True when the voices are panned: in the standalone program or with stereo output. */
     bool playsHarmonyInStereo() const noexcept { return standalone || stereoOutput; }
 
@@ -510,6 +515,9 @@ private:
     juce::CriticalSection harmonyCountLock;
     int harmonyVoicesDone = 0, harmonyVoicesExpected = 0;
     std::vector<VoiceSettingsRecord> hopVoices;
+
+    // After everything the pool jobs use, so that they are gone before it goes.
+    JobTracker poolJobs;
 
     // Last, so the document leaves the registry before anything else of it goes away.
     ManagerRegistration managerRegistration { *this };
