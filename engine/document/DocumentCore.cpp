@@ -48,21 +48,29 @@ void DocumentCore::joinRegistrations()
 
 void DocumentCore::leaveRegistrations()
 {
-    if (std::exchange (registrations, Registrations::left) != Registrations::joined)
-        return;
+    const bool joined = std::exchange (registrations, Registrations::left) == Registrations::joined;
 
-    // The preview thread reads the note models and walks the registry; it goes first.
+    // Everything that works for the document stops, in this order: the preview thread (it
+    // reads the note models, walks the registry, and its hop waits for its second channel),
+    // the analysis hand-offs, the registry's walks and timer, the processing step (its hop
+    // waits for its second channel and voices), then the voice jobs, which may still be
+    // letting go of the document after that wait. Stopping again costs nothing.
     shutDownPreview();
     playing = 0;
 
-    if (auto* task = PitchTrackTask::getInstance())
-        task->unregisterDocument (*this);
+    if (joined)
+    {
+        if (auto* task = PitchTrackTask::getInstance())
+            task->unregisterDocument (*this);
 
-    if (auto* manager = MainComponentManager::getInstance())
-        manager->unregisterDocument (*this);
+        if (auto* manager = MainComponentManager::getInstance())
+            manager->unregisterDocument (*this);
 
-    if (auto* pool = GlobalThreadPool::getInstance())
-        pool->getProcessingScheduler().removeClient (*this);
+        if (auto* pool = GlobalThreadPool::getInstance())
+            pool->getProcessingScheduler().removeClient (*this);
+    }
+
+    poolJobs.waitForAll();
 
     if (trackRegistry != nullptr)
         trackRegistry->removeDocument (this);

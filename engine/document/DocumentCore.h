@@ -12,6 +12,7 @@
 #include "engine/document/HostTrackLink.h"
 #include "engine/document/InfoWindowPresenter.h"
 #include "engine/resynthesis/MonitorSounds.h"
+#include "engine/threads/JobTracker.h"
 #include "engine/threads/ProcessingDocument.h"
 #include "engine/resynthesis/RenderTrackSlot.h"
 #include "engine/document/VoiceSettings.h"
@@ -243,9 +244,10 @@ public:
     void joinRegistrations();
 
     /** Stops the preview, then leaves the analysis queue (its jobs go), the document
-        registry and the processing scheduler, so that no other thread reaches the document
-        any more. A document component calls it first in its destructor, while its members
-        still exist; the core's destructor calls it again, and later calls do nothing. */
+        registry and the processing scheduler and waits for the voice jobs, so that no other
+        thread reaches the document any more. A document component calls it first in its
+        destructor, while its members still exist; the core's destructor calls it again, and
+        later calls leave nothing again. */
     void leaveRegistrations();
 
     /** The document's identity in stored states: 32 lower-case hexadecimal digits of a
@@ -500,6 +502,10 @@ public:
         signals harmonyDone. Voices that are not rendered are counted here too. */
     void countHarmonyVoiceDone();
 
+    /** The pool jobs that work for this document (its harmony voices); the destructor waits
+        for them after it has stopped the threads that launch them. */
+    JobTracker& getPoolJobs() noexcept { return poolJobs; }
+
     /** True when the voices are panned: in the standalone program or with stereo output. */
     bool playsHarmonyInStereo() const noexcept { return standalone || stereoOutput; }
 
@@ -538,6 +544,9 @@ private:
     juce::CriticalSection harmonyCountLock;
     int harmonyVoicesDone = 0, harmonyVoicesExpected = 0;
     std::vector<VoiceSettingsRecord> hopVoices;
+
+    // After everything the pool jobs use, so that they are gone before it goes.
+    JobTracker poolJobs;
 
 protected:
     /** The count of host regions on this document's track under the AAX wrapper with ARA,

@@ -3,8 +3,9 @@
 /** Marks a function of plain float loops to be built twice, for AVX2 and for any x86-64,
     the build picked when the program loads. AVX2 alone brings no fused multiply-add, so
     the compiler cannot contract and both builds give the same bits. (Left out under
-    AddressSanitizer, whose instrumentation does not mix with the loader's choice.) */
-#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
+    AddressSanitizer and ThreadSanitizer: the loader runs the instrumented choice before
+    the sanitizer's runtime is up.) */
+#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
  #define KALORET_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define KALORET_AVX2_CLONES

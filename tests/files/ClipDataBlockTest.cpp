@@ -6,12 +6,15 @@
 #include "files/VectorCodec.h"
 #include "model/EditModel.h"
 #include "support/QuietDocument.h"
+#include "support/StateReaderRoundTrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string>
 
 namespace kaloret
 {
@@ -605,20 +608,91 @@ TEST (ClipDataBlock, ADamagedBlockLeavesTheModelAsItWas)
     EXPECT_FALSE (target.model.stateLoaded);
 }
 
-TEST (ClipDataBlock, APlacementNameThatIsNotUtf8IsDamagedData)
+TEST (ClipDataBlock, APlacementNameIsReadOnlyWhenItWritesBackAsTheSameBytes)
 {
     ModelFixture source;
     source.addPlacement (0, 0, 0.0, 1.0).name = "Clip 1";
-    auto bytes = writeBlock (source.model);
+    const auto written = writeBlock (source.model);
 
     // No clips: the name follows the count 0, the placement count, two ints, six doubles and two ints.
     const size_t nameAt = 4 + 4 + 4 + 4 + 6 * 8 + 4 + 4;
-    ASSERT_EQ (bytes[nameAt], 'C');
-    bytes[nameAt + 1] = 0xc3; // a lead byte followed by a plain 'i'
+    ASSERT_EQ (std::string (reinterpret_cast<const char*> (written.data() + nameAt)), "Clip 1");
 
-    ModelFixture target;
-    EXPECT_FALSE (readBlock (target.model, bytes));
-    EXPECT_TRUE (target.model.placements.empty());
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool accepted;
+    };
+
+    // The framework counts a character in a longer form than needed by its shortest form, so
+    // such a name would be written back short of its terminating zero.
+    const Case cases[] = {
+        { "plain", "Clip 1", true },
+        { "two-byte character", "Vocals \xc3\xa9", true },
+        { "three-byte character", "\xe2\x82\xac 2", true },
+        { "four-byte character", "\xf0\x9d\x84\x9e", true },
+        { "a lead byte before a plain letter", "C\xc3ip 1", false },
+        { "'[' in two bytes", "\xc1\x9b$", false },
+        { "a zero in two bytes", "Clip\xc0\x80 1", false },
+        { "'/' in three bytes", "\xe0\x80\xaf", false },
+        { "U+07FF in three bytes", "\xe0\x9f\xbf", false },
+        { "U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Bytes bytes (written.begin(), written.begin() + (std::ptrdiff_t) nameAt);
+        bytes.insert (bytes.end(), c.bytes.begin(), c.bytes.end());
+        bytes.insert (bytes.end(), written.begin() + (std::ptrdiff_t) (nameAt + 6), written.end());
+
+        ModelFixture target;
+        ASSERT_EQ (readBlock (target.model, bytes), c.accepted);
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (target.model.placements.at (0)->name, juce::String::fromUTF8 (c.bytes.data(), (int) c.bytes.size()));
+            EXPECT_EQ (writeBlock (target.model), bytes);
+        }
+        else
+        {
+            EXPECT_TRUE (target.model.placements.empty());
+        }
+    }
+}
+
+TEST (ClipDataBlock, EveryInputThatOnceBrokeAReaderIsRefusedOrWritesBackUnchanged)
+{
+    using testsignals::StateRoundTrip;
+
+    struct Case
+    {
+        const char* file;
+        StateRoundTrip expected;
+    };
+
+    // Each input the fuzz target found (tests/data/state-readers), with what it does now.
+    const Case cases[] = {
+        // An edit-model block in a container whose third placement is named 0xc1 0x9b '$'.
+        { "overlong-utf8-placement-name.bin", StateRoundTrip::refused },
+    };
+
+    const juce::File folder (juce::String (KALORET_TEST_DATA_DIR) + "/state-readers");
+    std::set<juce::String> listed;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        listed.insert (c.file);
+        juce::MemoryBlock input;
+        ASSERT_TRUE (folder.getChildFile (c.file).loadFileAsData (input));
+        const auto result = testsignals::roundTripStateInput (static_cast<const std::uint8_t*> (input.getData()), input.getSize());
+        EXPECT_EQ (result, c.expected) << testsignals::getName (result);
+    }
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+        EXPECT_EQ (listed.count (file.getFileName()), 1u) << file.getFileName() << " has no expected result here";
 }
 
 TEST (ClipDataBlock, TheBlockReadsBackThroughTheContainer)
