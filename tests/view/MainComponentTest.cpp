@@ -93,78 +93,72 @@ TEST (DocumentLifecycle, TwoDocumentsGetDifferentIdsOf32LowerCaseHexDigits)
 }
 
 //==============================================================================
-/** What a document sees of its processing step, kept outside it so that it outlives it. */
-struct StepProbe
+/** A clip's audio whose first read, on the processing thread, waits inside the render until
+    released and then reads the document's canvas, as a view that follows the render would:
+    the middle of the notes' shading window, which lives on the heap while the canvas does.
+    It belongs to the test and outlives the document. */
+struct WaitingReader : test::MemoryAudioReader
 {
-    juce::WaitableEvent entered, release;
-    std::atomic<int> steps { 0 };
-    std::atomic<float> shading { 0.0f };
-};
+    using test::MemoryAudioReader::MemoryAudioReader;
 
-/** A document whose processing step waits inside the render until released, then reads
-    its canvas, as a view that follows the render would: the middle of the notes' shading
-    window, which lives on the heap while the canvas does. */
-struct SteppedDocument : MainComponent
-{
-    SteppedDocument (StepProbe& p) : MainComponent (Setup {}), probe (p) {}
-
-    void slotBlockRendered (RenderTrackSlot&, int) override
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
     {
-        auto& held = probe;   // the probe outlives the document; the document's own members may not
-        if (held.steps++ == 0)
+        if (auto* view = document.load(); view != nullptr && reads++ == 0)
         {
-            held.entered.signal();
-            held.release.wait (5000);
+            entered.signal();
+            release.wait (5000);
+            shading = view->trackPanel.noteShadingWindow[24];
         }
-        held.shading = trackPanel.noteShadingWindow[24];
+        return MemoryAudioReader::readSamples (destChannels, numDestChannels, startOffsetInDestBuffer,
+                                               startSampleInFile, numSamples);
     }
 
-    StepProbe& probe;
+    std::atomic<MainComponent*> document { nullptr };
+    juce::WaitableEvent entered, release;
+    std::atomic<int> reads { 0 };
+    std::atomic<float> shading { 0.0f };
 };
 
 TEST (DocumentLifecycle, ADocumentDestroyedDuringAProcessingStepWaitsForItAndIsNeverReachedAgain)
 {
     GlobalThreadPool pool;
     MainComponentManager manager;
-    StepProbe probe;
-    std::vector<std::unique_ptr<test::MemoryAudioReader>> readers;
+    const int frames = 800;
+    const double length = frames * 256.0 / 44100.0;
+    WaitingReader reader ({ test::makeSine (220.0, 44100.0, frames * 256, 0.3f) }, 44100.0);
 
-    auto document = std::make_unique<SteppedDocument> (probe);
+    auto document = makeDocument (true, nullptr);
+    addVoicedClip (*document, 0, 0, 0.0, frames);
+    auto slot = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, &reader, true);
+    slot->noteModelId = 0;
+    slot->setPlaybackWindow (0.0, length, 0.0, length, 0.0);
+    document->renderSlots[0] = std::move (slot);
     {
-        auto& core = *document;
-        const int frames = 800;
-        addVoicedClip (core, 0, 0, 0.0, frames);
-        readers.push_back (std::make_unique<test::MemoryAudioReader> (
-            std::vector<std::vector<float>> { test::makeSine (220.0, 44100.0, frames * 256, 0.3f) }, 44100.0));
-        auto slot = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, readers.back().get(), true);
-        slot->noteModelId = 0;
-        slot->setPlaybackWindow (0.0, frames * 256.0 / 44100.0, 0.0, frames * 256.0 / 44100.0, 0.0);
-        core.renderSlots[0] = std::move (slot);
-        {
-            const juce::ScopedLock locked (core.slotLock);
-            core.rebuildRenderEngines();
-        }
-        core.realtimeRendering = false;
-        core.setSourcePlayPosition (nullptr, -1, 0, true, false, false);
-        core.playing = 1;
-        core.processingActive = true;
-        core.wakeProcessing();
+        const juce::ScopedLock locked (document->slotLock);
+        document->rebuildRenderEngines();
     }
+    document->realtimeRendering = false;
+    document->setSourcePlayPosition (nullptr, -1, 0, true, false, false);
+    reader.document = document.get();
+    document->playing = 1;
+    document->processingActive = true;
+    document->wakeProcessing();
 
-    ASSERT_TRUE (probe.entered.wait (5000)) << "the processing step never rendered";
+    ASSERT_TRUE (reader.entered.wait (5000)) << "the processing step never read the clip";
 
-    std::thread releaser ([&probe]
+    std::thread releaser ([&reader]
                           {
                               std::this_thread::sleep_for (std::chrono::milliseconds (100));
-                              probe.release.signal();
+                              reader.release.signal();
                           });
     document.reset();   // leaves the scheduler first: waits for the step, whose view is still there
     releaser.join();
 
-    EXPECT_FLOAT_EQ (probe.shading.load(), 1.0f);
-    const int stepsAtDestruction = probe.steps.load();
+    EXPECT_FLOAT_EQ (reader.shading.load(), 1.0f);
+    const int readsAtDestruction = reader.reads.load();
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
-    EXPECT_EQ (probe.steps.load(), stepsAtDestruction);
+    EXPECT_EQ (reader.reads.load(), readsAtDestruction);
     EXPECT_EQ (pool.getProcessingScheduler().getNumClients(), 0);
     EXPECT_EQ (manager.getNumDocuments(), 0);
 }
