@@ -87,10 +87,9 @@ bool ExportTask::start (std::unique_ptr<FileReplacement> newTarget, std::unique_
     if (length <= 0)
         return refuse();
 
-    // The processing step stays paused for the export: both would render through the same
-    // engines.
-    document.stopPlayback();
-    document.processingActive = false;
+    // The processing step stays paused for the export, both would render through the same
+    // engines; the play position stays where it is.
+    document.setHostPlaying (false);
     document.resetRenderEngines();
 
     // A reader of the export's own, so that no other renderer moves its stream.

@@ -411,5 +411,36 @@ TEST (PreviewRenderingThread, ClosingTheDocumentDuringALoopingPreviewReturnsProm
     EXPECT_EQ (manager.getNumDocuments(), 0);
 }
 
+TEST (PreviewRenderingThread, StopEndsARunningPreviewAndLeavesThePlayPosition)
+{
+    MainComponentManager manager;
+    DocumentFixture fixture, other;
+    const auto tone = test::makeHarmonicTone (220.0, 44100.0, 44100, { 0.4f, 0.2f });
+    auto& slot = fixture.addClip (0, 0, test::makeSteadyAnalysis ({}, 44100 / 256 + 1), { tone });
+    auto& document = fixture.document;
+    document.standalone = true;
+    document.hostDrivenTransport = false;
+    {
+        const juce::ScopedLock locked (document.slotLock);
+        document.rebuildRenderEngines();
+    }
+    document.setSourcePlayPosition (nullptr, -1, 30000, true, false, true);
+
+    document.previewRendering.prepare (&slot, document.editModel.findPlacement (0), document.editModel.findNoteModel (0),
+                                       10, 10, 20, 1.0f, 0.0f, 0.0f, 0.0f, 44100.0, true, false, true, 0);
+    ASSERT_TRUE (document.previewRendering.isThreadActive());
+    ASSERT_TRUE (document.previewDataReady.wait (2000)) << "the preview renders";
+    EXPECT_FALSE (other.document.isPreviewPlaying());
+
+    EXPECT_TRUE (document.stopPlayback());
+    EXPECT_FALSE (document.previewRendering.isThreadActive());
+    EXPECT_FALSE (document.isPreviewPlaying());
+    EXPECT_FALSE (manager.arePreviewEnginesInUse());
+    EXPECT_EQ (slot.renderPos, 30000) << "the first Stop only ends the preview";
+
+    EXPECT_TRUE (document.stopPlayback());
+    EXPECT_EQ (slot.renderPos, 0) << "the next one rewinds";
+}
+
 } // namespace
 } // namespace kaloret
