@@ -438,5 +438,66 @@ TEST_F (Scheduler, WakeClientFromAnotherThreadWhileThreadsComeAndGo)
     EXPECT_EQ (realPauses.getNumThreads(), 0);
 }
 
+TEST_F (Scheduler, AWakeWhileTheThreadListChangesIsNeverLost)
+{
+    // One document is idle (its steps ask for 10 s, so the threads pause 100 ms between
+    // passes) and is woken again and again while the message thread keeps resizing the
+    // thread list. Every wake must reach a thread at once: the step follows within a few
+    // milliseconds, never after a whole pause.
+    struct TimedDocument : ProcessingDocument
+    {
+        int runProcessingStep() override
+        {
+            if (const auto since = wokenAt.exchange (0.0); since > 0.0)
+            {
+                const auto latency = juce::Time::getMillisecondCounterHiRes() - since;
+                worst = std::max (worst.load(), latency);
+                served.signal();
+            }
+            return 10000;
+        }
+
+        bool isProcessingActive() const override { return true; }
+
+        std::atomic<double> wokenAt { 0.0 }, worst { 0.0 };
+        juce::WaitableEvent served;
+    };
+
+    setLogicalProcessorCountForTesting (2);
+    TimedDocument idle, other;
+    ProcessingScheduler realPauses;
+    realPauses.addClient (idle);
+    realPauses.addClient (other);
+
+    std::atomic<bool> stop { false };
+    std::thread messageThread ([&]
+    {
+        for (int i = 0; ! stop; ++i)
+        {
+            setLogicalProcessorCountForTesting (1 + i % 2);
+            realPauses.setNumThreads();
+        }
+    });
+
+    int late = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        // Let the threads settle into their pause, then wake them as the audio thread does.
+        juce::Thread::sleep (1 + i % 3);
+        idle.wokenAt = juce::Time::getMillisecondCounterHiRes();
+        realPauses.wakeClient (idle);
+        if (! idle.served.wait (1000))
+            ++late;
+    }
+
+    stop = true;
+    messageThread.join();
+    realPauses.removeClient (other);
+    realPauses.removeClient (idle);
+
+    EXPECT_EQ (late, 0);
+    EXPECT_LT (idle.worst.load(), (double) ProcessingScheduler::idlePauseMs / 2);
+}
+
 } // namespace
 } // namespace kaloret
