@@ -283,6 +283,44 @@ TEST (NoteVibratoEdit, FactorZeroFlattensTheCoreToTheCentrePitch)
         EXPECT_EQ (at (c.clip.pitch, j), at (c.before.pitch, j)) << "frame " << j;
 }
 
+TEST (NoteVibratoEdit, TheShortenedFadesFrameByFrame)
+{
+    // Note 2 runs 50 .. 70 with fades ending at 54 and starting at 66. Its bounds 46 and 74
+    // shorten to 50 and 70; bounds 45 and 75 to 49 and 70 (halves cut towards zero). The
+    // fades are Hann halves raised to 1.3.
+    struct Case { int boundsStart, boundsEnd, start, end; };
+    for (const auto& b : { Case { 46, 74, 50, 70 }, Case { 45, 75, 49, 70 } })
+    {
+        FiveNoteClip c;
+        for (auto* bounds : { &c.clip.noteBounds[2], &c.clip.committedNoteBounds[2] })
+        {
+            bounds->boundsStart = b.boundsStart;
+            bounds->boundsEnd = b.boundsEnd;
+        }
+
+        const auto& before = c.before.committedPitch;
+        const float x = 0.5f, k = 1.0f - x;
+        const auto p = noteMedianValue (54, 66, 50, 70, before, c.before.analysedAmplitude, c.before.voicedFlags);
+        auto hann = [] (int i, int length) { return (1.0f - std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (length - 1))) / 2.0f; };
+        const int a = 54 - b.start, d = b.end - 66;
+
+        c.clip.makeVibratoEdit ({ 2 }, x, true);
+
+        for (int j = 44; j < 76; ++j)
+        {
+            float expected = at (before, j);
+            if (j >= b.start && j < 54)
+                expected += (p - at (before, 54)) * k * std::pow (hann (j - b.start, 2 * a), 1.3f);
+            else if (j >= 54 && j < 66)
+                expected += (p - at (before, j)) * k;
+            else if (j >= 66 && j < b.end)
+                expected += (p - at (before, 66)) * k * std::pow (hann (d + j - 66, 2 * d), 1.3f);
+            EXPECT_NEAR (at (c.clip.committedPitch, j), expected, 1.0e-5f) << "bounds from " << b.boundsStart << ", frame " << j;
+            EXPECT_EQ (at (c.clip.pitch, j), at (c.clip.committedPitch, j)) << "frame " << j;
+        }
+    }
+}
+
 TEST (NoteVibratoEdit, FactorOneChangesNothing)
 {
     FiveNoteClip c;
