@@ -87,7 +87,7 @@ TEST (ClipPlacement, FrameAndTimeConversions)
 TEST (ClipPlacement, TimeToFrameIndexByRate)
 {
     ModelFixture fixture;
-    auto& clip = fixture.addClip (0, 200);
+    auto& clip = fixture.addClip (0, 6000);
     clip.sampleRate = 44100.0;
     clip.hopSize = 256;
     auto& placement = fixture.addPlacement (0, 0, 2.0, 3.0);
@@ -95,8 +95,8 @@ TEST (ClipPlacement, TimeToFrameIndexByRate)
     const std::pair<float, int> cases[] = {
         { 2.0f, 0 },
         { 2.1f, 17 },              // 0.1 * 44100 / 256 = 17.2
-        { 2.0f + 0.5f * 256.0f / 44100.0f, 1 }, // half a hop rounds away from zero
-        { 100.0f, 199 },           // capped at the last pitch frame
+        { 34.0f, 5513 },           // 32 * 44100 / 256 = 5512.5 exactly: halves round away from zero
+        { 200.0f, 5999 },          // capped at the last pitch frame
         { 1.0f, -172 },            // before the start: no lower clamp
     };
     for (const auto& [time, frame] : cases)
