@@ -227,6 +227,32 @@ TEST (NoteSlopeEdit, EndSlopeOfASingleNoteAddsNothingAtItsStart)
     EXPECT_GT (at (c.clip.pitch, 65) - at (c.before.pitch, 65), 2.0f);
 }
 
+TEST (NoteSlopeEdit, TheFirstNoteOfAStartSlopeRampsFromItsFadeInEndToItsEnd)
+{
+    // The first note of a run holds its start offset a until its fade-in ends, then falls to
+    // its end offset b over end - fadeInEnd frames, one step after every frame.
+    for (const auto& selection : { std::set<int> { 2 }, std::set<int> { 2, 3 } })
+    {
+        FiveNoteClip c;
+        const float x = 1.5f;
+        const auto segment = c.clip.buildSlopeSegments (selection).at (2);
+        const float a = (1.0f - segment.first) * x, b = (1.0f - segment.second) * x;
+        const auto& bounds = c.clip.noteBounds[2];
+        const auto& note = c.clip.notes[2];
+
+        c.clip.makeStartSlopeEdit (selection, x, true);
+
+        const float step = (a - b) / (float) (note.end - bounds.fadeInEnd);
+        float expected = a;
+        for (int j = bounds.fadeInEnd; j < note.end; ++j)
+        {
+            EXPECT_NEAR (at (c.clip.pitch, j) - at (c.before.pitch, j), expected, 1.0e-5f)
+                << selection.size() << " selected, frame " << j;
+            expected -= step;
+        }
+    }
+}
+
 TEST (NoteSlopeEdit, StartSlopeMovesTheRunStartAndFallsToNothingAtItsEnd)
 {
     FiveNoteClip c;
