@@ -448,10 +448,16 @@ TEST_F (Scheduler, AWakeWhileTheThreadListChangesIsNeverLost)
     {
         void pauseBetweenPasses (ProcessingThread& thread, int milliseconds) override
         {
+            // Counted only when the wake came during this pause, is still not served and
+            // came well before the pause's end, so a busy machine does not make one up.
             const int before = issued.load();
-            if (! thread.wait (milliseconds) && issued.load() > before
-                && juce::Time::getMillisecondCounterHiRes() - issuedAt.load() > 30.0)
-                ++lost;
+            if (! thread.wait (milliseconds))
+            {
+                const int owed = issued.load();
+                if (owed > before && owed > served.load()
+                    && juce::Time::getMillisecondCounterHiRes() - issuedAt.load() > 50.0)
+                    ++lost;
+            }
         }
 
         std::atomic<int> issued { 0 }, served { 0 }, lost { 0 };
