@@ -370,6 +370,12 @@ int PitchTrackTask::getNumPending() const
     return (int) pending.size();
 }
 
+bool PitchTrackTask::isRegistered (const AnalysisDocument& document) const
+{
+    const juce::ScopedLock queue (queueLock);
+    return documents.count (const_cast<AnalysisDocument*> (&document)) != 0;
+}
+
 double PitchTrackTask::getDocumentProgress (const AnalysisDocument& document) const
 {
     const juce::ScopedLock queue (queueLock);

@@ -114,6 +114,9 @@ public:
     /** Requests not yet started. */
     int getNumPending() const;
 
+    /** True while the document is registered. */
+    bool isRegistered (const AnalysisDocument& document) const;
+
     /** The last value shown to a document, -1 when none or indeterminate. */
     double getDocumentProgress (const AnalysisDocument& document) const;
 

@@ -12,33 +12,15 @@ namespace kaloret
 {
 
 //==============================================================================
-void DocumentCore::joinEngine()
-{
-    if (auto* pool = GlobalThreadPool::getInstance())
-        pool->getProcessingScheduler().addClient (*this);
-
-    if (auto* task = PitchTrackTask::getInstance())
-        task->registerDocument (*this, *progressDisplay);
-}
-
-void DocumentCore::leaveEngine()
-{
-    if (auto* task = PitchTrackTask::getInstance())
-        task->unregisterDocument (*this);
-
-    if (auto* pool = GlobalThreadPool::getInstance())
-        pool->getProcessingScheduler().removeClient (*this);
-
-    if (trackRegistry != nullptr)
-        trackRegistry->removeDocument (this);
-}
-
 void DocumentCore::setProgressDisplay (AnalysisProgressDisplay& display)
 {
     progressDisplay = &display;
 
-    if (auto* task = PitchTrackTask::getInstance())
-        task->registerDocument (*this, display);
+    // Before joining, the display is handed over when the document joins; after leaving,
+    // the queue must not take the document back.
+    if (registrations == Registrations::joined)
+        if (auto* task = PitchTrackTask::getInstance())
+            task->registerDocument (*this, display);
 }
 
 //==============================================================================

@@ -1,32 +1,85 @@
 #include "engine/document/DocumentCore.h"
 
+#include "engine/analysis/PitchTrackTask.h"
+#include "engine/threads/GlobalThreadPool.h"
+#include "engine/threads/ProcessingScheduler.h"
 #include "model/ProcessingRegions.h"
 #include "model/TimeRanges.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kaloret
 {
 
-DocumentCore::DocumentCore()
+DocumentCore::DocumentCore (bool joinAtOnce)
 {
     monoMixBuffer.clear();
     highBandBuffer.clear();
     hopInput.clear();
     sourceBlock.clear();
-    joinEngine();
+
+    if (joinAtOnce)
+        joinRegistrations();
 }
 
 DocumentCore::~DocumentCore()
 {
-    // Everything that works for the document stops before any of its members goes, in this
-    // order: the preview thread (its hop waits for its second channel), the analysis
-    // hand-offs and the processing step (its hop waits for its second channel and voices),
-    // then the voice jobs, which may still be letting go of the document after that wait.
-    shutDownPreview();
-    leaveEngine();
-    poolJobs.waitForAll();
+    leaveRegistrations();
     destroyClipEngines();
+}
+
+void DocumentCore::joinRegistrations()
+{
+    if (registrations != Registrations::none)
+        return;
+
+    registrations = Registrations::joined;
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->registerDocument (*this, *progressDisplay);
+
+    if (auto* manager = MainComponentManager::getInstance())
+        manager->registerDocument (*this);
+
+    if (auto* pool = GlobalThreadPool::getInstance())
+        pool->getProcessingScheduler().addClient (*this);
+}
+
+void DocumentCore::leaveRegistrations()
+{
+    const bool joined = std::exchange (registrations, Registrations::left) == Registrations::joined;
+
+    // Everything that works for the document stops, in this order: the preview thread (it
+    // reads the note models, walks the registry, and its hop waits for its second channel),
+    // the analysis hand-offs, the registry's walks and timer, the processing step (its hop
+    // waits for its second channel and voices), then the voice jobs, which may still be
+    // letting go of the document after that wait. Stopping again costs nothing.
+    shutDownPreview();
+    playing = 0;
+
+    if (joined)
+    {
+        if (auto* task = PitchTrackTask::getInstance())
+            task->unregisterDocument (*this);
+
+        if (auto* manager = MainComponentManager::getInstance())
+            manager->unregisterDocument (*this);
+
+        if (auto* pool = GlobalThreadPool::getInstance())
+            pool->getProcessingScheduler().removeClient (*this);
+    }
+
+    poolJobs.waitForAll();
+
+    if (trackRegistry != nullptr)
+        trackRegistry->removeDocument (this);
+}
+
+RenderTrackSlot* DocumentCore::getFirstClip() const
+{
+    const auto found = renderSlots.find (0);
+    return found != renderSlots.end() ? found->second.get() : nullptr;
 }
 
 void DocumentCore::notifyHostOfChange (int, bool, bool)

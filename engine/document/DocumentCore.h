@@ -51,7 +51,12 @@ class DocumentCore  : public DocumentServices,
                       public AnalysisDocument
 {
 public:
-    DocumentCore();
+    /** Builds an empty document; with joinAtOnce it joins its registrations at once
+        (joinRegistrations), else its owner calls joinRegistrations once the rest of it is
+        built. */
+    explicit DocumentCore (bool joinAtOnce = true);
+
+    /** Leaves the registrations (when still joined) and deletes the clips' engines. */
     ~DocumentCore() override;
 
     //==============================================================================
@@ -232,11 +237,33 @@ public:
         juce::String clipKey;
     };
 
-    /** Services of the engine the document has joined: the processing scheduler (when the
-        job pool exists) and the analysis queue (when it exists). Called by the constructor;
-        the destructor leaves both. */
-    void joinEngine();
-    void leaveEngine();
+    /** Joins, each when it exists, the analysis queue (with the document's progress
+        display), the document registry and the processing scheduler; from then on other
+        threads and the registry's timer reach the document. Only the first call counts,
+        and none after leaveRegistrations. */
+    void joinRegistrations();
+
+    /** Stops the preview, then leaves the analysis queue (its jobs go), the document
+        registry and the processing scheduler and waits for the voice jobs, so that no other
+        thread reaches the document any more. A document component calls it first in its
+        destructor, while its members still exist; the core's destructor calls it again, and
+        later calls leave nothing again. */
+    void leaveRegistrations();
+
+    /** The document's identity in stored states: 32 lower-case hexadecimal digits of a
+        random (version 4) UUID, new for every document. */
+    juce::String documentId { juce::Uuid().toString() };
+
+    /** One step of the document's periodic update, called every 20 ms on the message thread
+        by the registry's timer. Nothing without views. */
+    virtual void timerUpdate() {}
+
+    /** Refreshes the document's track panel after documents or host tracks changed, from
+        any thread. Nothing without views. */
+    virtual void refreshTrackPanel() {}
+
+    /** The render slot of placement 0, or null; never adds an entry. */
+    RenderTrackSlot* getFirstClip() const;
 
     /** Shows the document's analysis progress on another display (the editor's overlay). */
     void setProgressDisplay (AnalysisProgressDisplay& display);
@@ -522,15 +549,14 @@ public:
     PreviewRendering previewRendering { *this, previewFifo, previewLock, previewDataReady };
 
 private:
+    enum class Registrations { none, joined, left };
+    Registrations registrations = Registrations::none;
     juce::CriticalSection harmonyCountLock;
     int harmonyVoicesDone = 0, harmonyVoicesExpected = 0;
     std::vector<VoiceSettingsRecord> hopVoices;
 
     // After everything the pool jobs use, so that they are gone before it goes.
     JobTracker poolJobs;
-
-    // Last, so the document leaves the registry before anything else of it goes away.
-    ManagerRegistration managerRegistration { *this };
 
 protected:
     /** The count of host regions on this document's track under the AAX wrapper with ARA,

@@ -1,5 +1,7 @@
 #include "engine/document/MainComponentManager.h"
 
+#include "engine/document/DocumentCore.h"
+
 #include <algorithm>
 
 namespace kaloret
@@ -15,6 +17,9 @@ namespace
     constexpr int previewMaxBands = 200;
     constexpr float previewLowestBin = 10.0f;
     constexpr float previewHighestBin = 60.0f;
+
+    // The period of the documents' periodic update.
+    constexpr int timerIntervalMs = 20;
 }
 
 MainComponentManager::MainComponentManager()
@@ -28,6 +33,7 @@ MainComponentManager::MainComponentManager()
 
 MainComponentManager::~MainComponentManager()
 {
+    stopTimer();
     MainComponentManager* expected = this;
     liveManager.compare_exchange_strong (expected, nullptr);
 }
@@ -37,23 +43,101 @@ MainComponentManager* MainComponentManager::getInstance() noexcept
     return liveManager.load();
 }
 
-void MainComponentManager::registerDocument (DocumentCore& document)
+bool MainComponentManager::contains (const DocumentCore& document)
+{
+    if (auto* manager = getInstance())
+        return manager->holds (document);
+
+    return false;
+}
+
+bool MainComponentManager::holds (const DocumentCore& document) const
 {
     const juce::ScopedLock locked (documentsLock);
-    if (std::find (documents.begin(), documents.end(), &document) == documents.end())
-        documents.push_back (&document);
+    return std::find (documents.begin(), documents.end(), &document) != documents.end();
+}
+
+std::vector<DocumentCore*> MainComponentManager::copyDocuments() const
+{
+    const juce::ScopedLock locked (documentsLock);
+    return documents;
+}
+
+void MainComponentManager::registerDocument (DocumentCore& document)
+{
+    {
+        const juce::ScopedLock locked (documentsLock);
+        if (std::find (documents.begin(), documents.end(), &document) == documents.end())
+            documents.push_back (&document);
+    }
+
+    updateTimer();
 }
 
 void MainComponentManager::unregisterDocument (DocumentCore& document)
 {
-    const juce::ScopedLock locked (documentsLock);
-    documents.erase (std::remove (documents.begin(), documents.end(), &document), documents.end());
+    {
+        const juce::ScopedLock locked (documentsLock);
+        const auto found = std::find (documents.begin(), documents.end(), &document);
+        if (found == documents.end())
+            return;
+        documents.erase (found);
+    }
+
+    // The time line of the documents that remain may have been as long as this one's.
+    refreshAllTrackPanels();
+    updateTimer();
+}
+
+void MainComponentManager::refreshAllTrackPanels()
+{
+    // A refresh may close documents (a message box runs a modal loop): each is visited
+    // only while it is still registered, and the lock is not held across the calls.
+    for (auto* document : copyDocuments())
+        if (holds (*document))
+            document->refreshTrackPanel();
 }
 
 int MainComponentManager::getNumDocuments() const
 {
     const juce::ScopedLock locked (documentsLock);
     return (int) documents.size();
+}
+
+//==============================================================================
+void MainComponentManager::registerEditor (ManagedEditor& editor)
+{
+    editors.insert (&editor);
+    updateTimer();
+}
+
+void MainComponentManager::unregisterEditor (ManagedEditor& editor)
+{
+    editors.erase (&editor);
+    updateTimer();
+}
+
+void MainComponentManager::updateTimer()
+{
+    const bool wanted = getNumDocuments() > 0 || ! editors.empty();
+
+    if (isTimerRunning() && ! wanted)
+        stopTimer();
+    else if (! isTimerRunning() && wanted)
+        startTimer (timerIntervalMs);
+}
+
+void MainComponentManager::timerCallback()
+{
+    // As in refreshAllTrackPanels: an update may close documents or editors.
+    for (auto* document : copyDocuments())
+        if (holds (*document))
+            document->timerUpdate();
+
+    const std::vector<ManagedEditor*> editorsNow (editors.begin(), editors.end());
+    for (auto* editor : editorsNow)
+        if (editors.count (editor) != 0)
+            editor->registryTimerTick();
 }
 
 bool MainComponentManager::claimPreviewEngines() noexcept
@@ -65,20 +149,6 @@ bool MainComponentManager::claimPreviewEngines() noexcept
 void MainComponentManager::releasePreviewEngines() noexcept
 {
     enginesInUse.store (false);
-}
-
-//==============================================================================
-ManagerRegistration::ManagerRegistration (DocumentCore& documentToRegister)
-    : document (documentToRegister)
-{
-    if (auto* manager = MainComponentManager::getInstance())
-        manager->registerDocument (document);
-}
-
-ManagerRegistration::~ManagerRegistration()
-{
-    if (auto* manager = MainComponentManager::getInstance())
-        manager->unregisterDocument (document);
 }
 
 } // namespace kaloret

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/document/ManagedEditor.h"
 #include "engine/resynthesis/ResynthesisEngine.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kaloret
@@ -14,30 +17,44 @@ namespace kaloret
 class DocumentCore;
 
 //==============================================================================
-/** The process-wide registry of open documents and the owner of the engine pair that
-    previews share: one preview in the whole process renders at a time, the one that set the
-    in-use flag.
+/** The process-wide registry of open documents and plug-in editors, and the owner of the
+    engine pair that previews share: one preview in the whole process renders at a time, the
+    one that set the in-use flag.
+
+    Its timer ticks every 20 ms exactly while a document or an editor is registered; each
+    tick runs every document's periodic update, then every editor's step. Registration,
+    the timer and the editor set belong to the message thread; the document list is also
+    walked from other threads under its lock.
 
     The manager that is alive is reached through getInstance; constructing one makes it that
     instance and destroying it clears the instance again. Non-copyable.
 */
-class MainComponentManager
+class MainComponentManager : public juce::Timer
 {
 public:
     /** Builds the shared pair (4096, 256, 200 bands, band limits 10 and 60), not in use. */
     MainComponentManager();
-    ~MainComponentManager();
+
+    /** Stops the timer and clears the live instance. */
+    ~MainComponentManager() override;
 
     /** The live manager, or null. */
     static MainComponentManager* getInstance() noexcept;
 
+    /** True when a manager is alive and holds the document. */
+    static bool contains (const DocumentCore& document);
+
     //==============================================================================
-    /** Adds a document to the registry (once). */
+    /** Adds a document to the registry (once), then updates the timer. */
     void registerDocument (DocumentCore& document);
 
-    /** Takes a document out of the registry; after this returns no walk of the registry
-        reaches it. */
+    /** Takes a document out of the registry, refreshes the track panels of the documents
+        that remain and updates the timer; after this returns no walk of the registry
+        reaches it. Nothing happens for a document that is not registered. */
     void unregisterDocument (DocumentCore& document);
+
+    /** Refreshes the track panel of every registered document. Message thread. */
+    void refreshAllTrackPanels();
 
     /** Calls f for every registered document but one (null for none), holding the registry's
         lock, so no document leaves while it is being visited. */
@@ -68,6 +85,25 @@ public:
     int getNumDocuments() const;
 
     //==============================================================================
+    /** Adds an open plug-in editor (once), then updates the timer. */
+    void registerEditor (ManagedEditor& editor);
+
+    /** Takes an editor out, then updates the timer. */
+    void unregisterEditor (ManagedEditor& editor);
+
+    /** The number of registered editors. */
+    int getNumEditors() const noexcept   { return (int) editors.size(); }
+
+    //==============================================================================
+    /** Starts the 20 ms timer when something is registered and it is stopped, stops it when
+        nothing is registered and it runs; otherwise changes nothing. */
+    void updateTimer();
+
+    /** One tick: every registered document's periodic update in registration order, then
+        every editor's step. */
+    void timerCallback() override;
+
+    //==============================================================================
     /** Takes the shared pair when nobody holds it: test and set in one step; true when the
         caller now holds it. */
     bool claimPreviewEngines() noexcept;
@@ -83,29 +119,16 @@ public:
     ResynthesisEngine* getSecondEngine() noexcept   { return secondEngine.get(); }
 
 private:
+    bool holds (const DocumentCore& document) const;
+    std::vector<DocumentCore*> copyDocuments() const;
+
     juce::CriticalSection documentsLock;
     std::vector<DocumentCore*> documents;
+    std::set<ManagedEditor*> editors;
     std::unique_ptr<ResynthesisEngine> firstEngine, secondEngine;
     std::atomic<bool> enginesInUse { false };
 
     JUCE_DECLARE_NON_COPYABLE (MainComponentManager)
-};
-
-//==============================================================================
-/** Keeps a document in the live manager's registry for as long as it exists. */
-class ManagerRegistration
-{
-public:
-    /** Registers the document when a manager is alive. */
-    explicit ManagerRegistration (DocumentCore& document);
-
-    /** Unregisters it again. */
-    ~ManagerRegistration();
-
-private:
-    DocumentCore& document;
-
-    JUCE_DECLARE_NON_COPYABLE (ManagerRegistration)
 };
 
 } // namespace kaloret

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/document/DocumentCoreTestFixture.h"
+#include "platform/MillisecondClock.h"
+#include "view/MainComponent.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace kaloret::viewtest
+{
+
+/** A settings file of its own in a temporary file that is never saved by itself. */
+struct TemporarySettings
+{
+    TemporarySettings();
+
+    juce::TemporaryFile file { ".settings" };
+    std::unique_ptr<juce::PropertiesFile> properties;
+};
+
+/** A clock the test moves by hand. */
+struct ManualClock : MillisecondClock
+{
+    int64_t getMilliseconds() override   { return now; }
+    int64_t now = 1'000'000;
+};
+
+/** Runs the message loop for a while, so that posted messages and timers are delivered. */
+void runMessageLoop (int milliseconds);
+
+/** A document of the standalone program or of a plug-in reading the settings. */
+std::unique_ptr<MainComponent> makeDocument (bool standalone, juce::PropertiesFile* settings);
+
+/** Gives the document clip clipId, voiced at the fundamental over frames frames, placed as
+    placementId from start for its whole length; returns the placement. */
+ClipPlacement& addVoicedClip (MainComponent& document, int clipId, int placementId, double start, int frames,
+                              float fundamentalHz = 220.0f);
+
+/** A placement that only marks the time line up to end, with an empty clip. */
+void addPlacementEndingAt (MainComponent& document, int placementId, double end);
+
+} // namespace kaloret::viewtest

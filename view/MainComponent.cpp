@@ -1,0 +1,292 @@
+#include "view/MainComponent.h"
+
+#include "look/BrightnessManager.h"
+#include "platform/WrapperKind.h"
+#include "view/DocumentLayout.h"
+#include "view/ViewConstants.h"
+
+namespace kaloret
+{
+
+namespace vc = viewconstants;
+
+MainComponent::MainComponent (const Setup& given)
+    : DocumentCore (false),
+      setup (adoptSetup (given)),
+      commandManager (setup.commandManager),
+      settings (setup.settings),
+      hostKind (setup.standalone ? HostKind::unknown : getHostKind()),
+      trackPanel (this, &editModel, &trackViewport, setup.settings)
+{
+    selfPointer = this;
+
+    setOpaque (true);
+    addAndMakeVisible (upperArea);
+    addAndMakeVisible (layoutResizer);
+    addAndMakeVisible (lowerArea);
+    layoutResizer.setLookAndFeel (&resizerLookAndFeel);
+    verticalLayout.setItemLayout (0, vc::upperAreaMinimum, vc::upperAreaMaximum, vc::upperAreaPreferred);
+    verticalLayout.setItemLayout (1, vc::resizerBarSize, vc::resizerBarSize, vc::resizerBarSize);
+    verticalLayout.setItemLayout (2, vc::lowerAreaMinimum, vc::lowerAreaMaximum, vc::lowerAreaPreferred);
+
+    wireViewports();
+
+    setWantsKeyboardFocus (true);
+    setSize (vc::documentWidth, vc::documentHeight);
+
+    // Everything is built: other threads and the registry's timer may reach the document.
+    joinRegistrations();
+
+    // A plug-in's document follows the host's transport from the start.
+    if (! standalone)
+        resetPlaybackTiming();
+}
+
+const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
+{
+    standalone = given.standalone;
+    sampleRate = given.sampleRate;
+    return given;
+}
+
+MainComponent::~MainComponent()
+{
+    leaveRegistrations();
+
+    if (! standalone)
+        if (auto* parent = getParentComponent())
+            parent->removeChildComponent (this);
+
+    destroyClipEngines();
+
+    for (auto& floating : floatingComponents)
+    {
+        floating->exitModalState (0);
+        removeChildComponent (floating.get());
+    }
+    floatingComponents.clear();
+
+    layoutResizer.setLookAndFeel (nullptr);
+}
+
+void MainComponent::wireViewports()
+{
+    const auto thumb = juce::Colour (vc::scrollBarThumbColour).withAlpha (vc::scrollBarThumbAlpha);
+    const auto setThumb = [thumb] (juce::ScrollBar& bar) { bar.setColour (juce::ScrollBar::thumbColourId, thumb); };
+
+    // The rulers scroll with the canvas, never by themselves; their views join them with
+    // the rulers.
+    upperArea.addAndMakeVisible (noteBarViewport);
+    noteBarViewport.setScrollBarsShown (false, false, false, false);
+
+    addAndMakeVisible (timeBarViewport);
+    timeBarViewport.setScrollBarsShown (false, false, false, false);
+    timeBarViewport.setWantsKeyboardFocus (false);
+
+    upperArea.addAndMakeVisible (trackViewport);
+    trackViewport.setViewedComponent (&trackPanel, false);
+    trackViewport.setScrollBarsShown (true, true, true, true);
+    trackViewport.setScrollBarThickness (vc::scrollBarThickness);
+    trackViewport.setViewPositionProportionately (0.0, 0.5);
+    setThumb (trackViewport.getVerticalScrollBar());
+    setThumb (trackViewport.getHorizontalScrollBar());
+    trackViewport.setWantsKeyboardFocus (false);
+
+    addChildComponent (sideBarViewport);
+    sideBarViewport.setScrollBarsShown (true, false, true, false);
+    sideBarViewport.setScrollBarThickness (vc::scrollBarThickness);
+    sideBarViewport.setViewPositionProportionately (0.0, 0.5);
+    setThumb (sideBarViewport.getVerticalScrollBar());
+    sideBarViewport.setWantsKeyboardFocus (false);
+
+    lowerArea.addChildComponent (harmonizerViewport);
+    harmonizerViewport.setScrollBarsShown (true, false, true, false);
+    harmonizerViewport.setScrollBarThickness (vc::scrollBarThickness);
+    harmonizerViewport.setViewPositionProportionately (0.0, 0.5);
+    setThumb (harmonizerViewport.getVerticalScrollBar());
+    harmonizerViewport.setWantsKeyboardFocus (false);
+
+    lowerArea.addChildComponent (overtoneViewport);
+    overtoneViewport.setScrollBarsShown (true, true, false, false);
+    overtoneViewport.setScrollBarThickness (vc::scrollBarThickness);
+    overtoneViewport.setViewPositionProportionately (0.0, 0.5);
+    setThumb (overtoneViewport.getVerticalScrollBar());
+    setThumb (overtoneViewport.getHorizontalScrollBar());
+
+    lowerArea.addChildComponent (frequencyBarViewport);
+    frequencyBarViewport.setScrollBarsShown (false, false, false, false);
+}
+
+//==============================================================================
+void MainComponent::triggerAsyncRefresh()
+{
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+
+    menuItemsChanged();
+}
+
+void MainComponent::triggerAsyncUpdate()
+{
+    triggerAsyncRefresh();
+}
+
+void MainComponent::refreshTrackPanel()
+{
+    TrackPanel::runUpdateOnMessageThread (*this);
+}
+
+//==============================================================================
+void MainComponent::setShowOverview (bool show)
+{
+    showOverview = show;
+    if (settings != nullptr)
+        settings->setValue (vc::showOverviewKey, show);
+    updateCanvasScrollBars();
+    resized();
+}
+
+void MainComponent::setShowSidebar (bool show)
+{
+    showSidebar = show;
+    if (settings != nullptr)
+        settings->setValue (vc::showSidebarKey, show);
+    resized();
+}
+
+void MainComponent::applyEditModeLayout (int mode)
+{
+    showOvertonePanel = false;
+    updateCanvasScrollBars();
+    resized();
+    showHarmonizerPanel = mode == vc::harmonyEditMode;
+    resized();
+}
+
+void MainComponent::updateCanvasScrollBars()
+{
+    // The overview and the overtone view both scroll the canvas sideways themselves.
+    trackViewport.setScrollBarsShown (true, ! showOverview && ! showOvertonePanel, true, true);
+}
+
+int MainComponent::getSideBarMinimumHeight() const
+{
+    if (standalone)
+        return vc::sideBarMinimumHeightStandalone;
+
+    if (! hasAraTrack())
+        return vc::sideBarMinimumHeightPlugin;
+
+    return getWrapperKind() == WrapperKind::aax || hostKind == HostKind::luna ? vc::sideBarMinimumHeightHostTrackAaxOrLuna
+                                                                              : vc::sideBarMinimumHeightHostTrack;
+}
+
+//==============================================================================
+void MainComponent::removeClip (int placementId)
+{
+    {
+        const juce::ScopedLock rendering (renderLock);
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+        DocumentCore::removeClip (placementId);
+        rebuildRenderEngines();
+    }
+
+    // The views follow once the audio thread may render again.
+    clipRemoved = true;
+    trackPanel.clipOrderButton.setVisible (! editModel.overlapRanges.empty());
+    if (! hasAraTrack())
+        trackPanel.refreshAfterModelChange (true, false, false);
+    trackPanel.validateCurrentClip();
+}
+
+std::vector<MainComponent*> MainComponent::collectTrackItems() const
+{
+    return {};
+}
+
+void MainComponent::refreshAllEditors()
+{
+    if (standalone || hasAraTrack())
+        return;
+
+    if (auto* manager = MainComponentManager::getInstance())
+        manager->forEachDocumentExcept (this, [] (DocumentCore& other) { other.refreshTrackPanel(); });
+}
+
+//==============================================================================
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (BrightnessManager::adjust (juce::Colour (vc::documentBackgroundColour)));
+}
+
+void MainComponent::resized()
+{
+    const auto layout = DocumentLayout::compute ({ getWidth(), getHeight(), showSidebar, getSideBarMinimumHeight(), showOverview });
+
+    // The control bar and the side bar's content take their places when they come.
+    sideBarViewport.setVisible (layout.sideBarVisible);
+    if (layout.sideBarVisible)
+    {
+        const auto scroll = sideBarViewport.getViewPosition();
+        sideBarViewport.setBounds (layout.sideBarViewport);
+        sideBarViewport.setViewPosition (scroll);
+    }
+
+    overtoneViewport.setVisible (false);
+    harmonizerViewport.setVisible (false);
+    frequencyBarViewport.setVisible (false);
+
+    const auto& areas = layout.areas;
+    const bool lowerShown = showOvertonePanel || showHarmonizerPanel;
+    layoutResizer.setVisible (lowerShown);
+    lowerArea.setVisible (lowerShown);
+    if (lowerShown)
+    {
+        juce::Component* parts[] = { &upperArea, &layoutResizer, &lowerArea };
+        verticalLayout.layOutComponents (parts, 3, areas.getX(), areas.getY(), areas.getWidth(), areas.getHeight(), true, true);
+    }
+    else
+    {
+        // Alone, the upper area takes the whole height below the rulers.
+        upperArea.setBounds (areas);
+    }
+
+    const auto lower = DocumentLayout::layOutLowerArea ({ lowerArea.getWidth(), lowerArea.getHeight() });
+    if (showOvertonePanel)
+    {
+        overtoneViewport.setBounds (lower.overtoneViewport);
+        overtoneViewport.setVisible (true);
+        frequencyBarViewport.setBounds (lower.frequencyBarViewport);
+        frequencyBarViewport.setVisible (true);
+    }
+    else if (showHarmonizerPanel)
+    {
+        const auto scroll = harmonizerViewport.getViewPosition();
+        harmonizerViewport.setBounds (lower.harmonizerViewport);
+        harmonizerViewport.setVisible (true);
+        harmonizerViewport.setViewPosition (scroll);
+    }
+
+    const auto upper = DocumentLayout::layOutUpperArea ({ upperArea.getWidth(), upperArea.getHeight() }, layout.overviewHeight);
+    trackViewport.setBounds (upper.trackViewport);
+    noteBarViewport.setBounds (upper.noteBarViewport);
+    timeBarViewport.setBounds (layout.timeBarViewport);
+
+    trackPanel.updateSize();
+    trackPanel.applyZoom (false, false);
+
+    for (auto& floating : floatingComponents)
+        floating->setCentrePosition (getLocalBounds().getCentre());
+}
+
+//==============================================================================
+void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& region)
+{
+    if (standalone)
+        region.clearActiveBufferRegion();
+
+    renderBlock (region, -1);
+}
+
+} // namespace kaloret

@@ -1,0 +1,384 @@
+#include "view/TrackPanel.h"
+
+#include "engine/dsp/Windows.h"
+#include "look/LookFonts.h"
+#include "model/EditModel.h"
+#include "view/MainComponent.h"
+#include "view/TrackPanelOverlayLayout.h"
+
+namespace kaloret
+{
+
+namespace vc = viewconstants;
+
+TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* view, juce::PropertiesFile* settingsFile)
+    : document (owner), editModel (model), viewport (view), settings (settingsFile)
+{
+    magZoomSliderLookAndFeel.setColour (juce::Slider::thumbColourId, juce::Colour (vc::magZoomThumbColour));
+    magZoomSliderLookAndFeel.setColour (juce::Slider::backgroundColourId, juce::Colour (vc::magZoomBackgroundColour));
+    magZoomSliderLookAndFeel.setColour (juce::Slider::trackColourId, juce::Colour (vc::magZoomTrackColour));
+    overtoneMagSliderLookAndFeel.setColour (juce::Slider::thumbColourId, juce::Colour (vc::overtoneMagThumbColour));
+    overtoneMagSliderLookAndFeel.setColour (juce::Slider::backgroundColourId, juce::Colour (vc::overtoneMagBackgroundColour));
+    overtoneMagSliderLookAndFeel.setColour (juce::Slider::trackColourId, juce::Colour (vc::overtoneMagTrackColour));
+    crossFaderLookAndFeel.setColour (juce::Slider::thumbColourId, juce::Colour (vc::crossFaderThumbColour));
+    crossFaderLookAndFeel.setColour (juce::Slider::backgroundColourId, juce::Colour (vc::crossFaderBackgroundColour));
+
+    setUpSliders (document->standalone);
+    setUpButtons();
+
+    addAndMakeVisible (horizontalZoomSlider);
+    addAndMakeVisible (verticalZoomSlider);
+    addAndMakeVisible (amplitudeZoomSlider);
+    addAndMakeVisible (verticalAutoZoomButton);
+    addAndMakeVisible (overtoneMagSlider);
+    addAndMakeVisible (crossFaderSlider);
+    addAndMakeVisible (autoPitchCorrectButton);
+    addChildComponent (autoTimeCorrectButton);
+    // The track-switcher button joins the plug-in's canvas with the track chooser.
+    addAndMakeVisible (overviewButton);
+    overtoneMagSlider.setVisible (false);
+    magSwitchButton.setVisible (false);
+    // The cross-fader mixes a background track, which a new document does not have.
+    crossFaderSlider.setVisible (false);
+
+    lasso.setLookAndFeel (&lassoLookAndFeel);
+    lasso.setColour (juce::LassoComponent<int>::lassoFillColourId, juce::Colour (vc::lassoFillColour).withAlpha (vc::lassoFillAlpha));
+    lasso.setColour (juce::LassoComponent<int>::lassoOutlineColourId, juce::Colour (vc::lassoOutlineColour));
+
+    harmonyRow = 0;
+    harmonyColour = juce::Colour (vc::firstHarmonyColour);
+    repaint();
+    updateSize();
+    noteShadingWindow = makeHannWindow (vc::noteShadingWindowSize, false);
+    labelFont = LookFonts::arial (vc::valueLabelFontHeight);
+
+    addChildComponent (clipOrderButton);
+    clipOrderMenu.setLookAndFeel (&popupMenuLookAndFeel);
+    verticalZoomSlider.setTooltip (vc::verticalZoomTooltip);
+    horizontalZoomSlider.setTooltip (vc::horizontalZoomTooltip);
+    amplitudeZoomSlider.setTooltip (vc::amplitudeZoomTooltip);
+    verticalAutoZoomButton.setTooltip (vc::verticalAutoZoomTooltip);
+    autoPitchCorrectButton.setTooltip (vc::autoPitchCorrectTooltip);
+    autoTimeCorrectButton.setTooltip (vc::autoTimeCorrectTooltip);
+    overviewButton.setTooltip (vc::overviewTooltip);
+    clipOrderButton.setTooltip (vc::clipOrderTooltip);
+    setTooltip ({});
+
+    autoZoomOptionsLabel.setText (vc::autoZoomOptionsLabelText, juce::dontSendNotification);
+    autoZoomOptionsLabel.setFont (LookFonts::arial (vc::autoZoomOptionsLabelFontHeight));
+    autoZoomOptionsLabel.setColour (juce::Label::textColourId, juce::Colour (vc::autoZoomOptionsLabelColour));
+    for (size_t i = 0; i < autoZoomOptionToggles.size(); ++i)
+    {
+        auto& toggle = autoZoomOptionToggles[i];
+        toggle.setButtonText (vc::autoZoomOptionTexts[i]);
+        toggle.setLookAndFeel (&sideBarButtonLookAndFeel);
+        toggle.onClick = [this] { storeAutoZoomOptions(); };
+        autoZoomOptions.push_back (&toggle);
+    }
+
+    updateTrackChooserButton();
+    clipOrderButton.setVisible (! editModel->overlapRanges.empty());
+
+    if (settings != nullptr)
+        settings->addChangeListener (this);
+    readViewSettings();
+}
+
+TrackPanel::~TrackPanel()
+{
+    if (settings != nullptr)
+        settings->removeChangeListener (this);
+
+    stopTimer (vc::zoomAnimationTimerId);
+    for (auto& toggle : autoZoomOptionToggles)
+        toggle.setLookAndFeel (nullptr);
+    clipOrderMenu.setLookAndFeel (nullptr);
+    lasso.setLookAndFeel (nullptr);
+    for (auto* slider : { &verticalZoomSlider, &horizontalZoomSlider, &amplitudeZoomSlider, &overtoneMagSlider, &crossFaderSlider })
+        slider->setLookAndFeel (nullptr);
+}
+
+void TrackPanel::setUpSliders (bool standalone)
+{
+    const auto zoomOnChange = [this] { applyZoom (false, false); };
+
+    verticalZoomSlider.setSliderStyle (juce::Slider::LinearVertical);
+    verticalZoomSlider.setRange (0.0, vc::zoomSliderMaximum, vc::verticalZoomInterval);
+    horizontalZoomSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    horizontalZoomSlider.setRange (0.0, vc::zoomSliderMaximum, vc::horizontalZoomInterval);
+    amplitudeZoomSlider.setSliderStyle (juce::Slider::LinearVertical);
+    amplitudeZoomSlider.setRange (0.0, vc::zoomSliderMaximum, vc::amplitudeZoomInterval);
+
+    for (auto* slider : { &verticalZoomSlider, &horizontalZoomSlider, &amplitudeZoomSlider })
+    {
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        slider->onValueChange = zoomOnChange;
+    }
+
+    verticalZoomSlider.setLookAndFeel (&zoomSliderLookAndFeel);
+    horizontalZoomSlider.setLookAndFeel (&zoomSliderLookAndFeel);
+    amplitudeZoomSlider.setLookAndFeel (&magZoomSliderLookAndFeel);
+
+    verticalZoomSlider.setValue (standalone ? vc::verticalZoomStartStandalone : vc::verticalZoomStartPlugin,
+                                 juce::sendNotificationAsync);
+    horizontalZoomSlider.setValue (standalone ? vc::horizontalZoomStartStandalone : vc::horizontalZoomStartPlugin,
+                                   juce::sendNotificationAsync);
+    amplitudeZoomSlider.setValue (vc::amplitudeZoomStart, juce::sendNotificationAsync);
+
+    overtoneMagSlider.setSliderStyle (juce::Slider::TwoValueHorizontal);
+    overtoneMagSlider.setRange (0.0, vc::overtoneMagMaximum, 1.0);
+    overtoneMagSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    overtoneMagSlider.setLookAndFeel (&overtoneMagSliderLookAndFeel);
+    overtoneMagSlider.setMinAndMaxValues (0.0, vc::overtoneMagMaximum, juce::dontSendNotification);
+
+    crossFaderSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    crossFaderSlider.setRange (-vc::crossFaderLimit, vc::crossFaderLimit, 1.0);
+    crossFaderSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    crossFaderSlider.setLookAndFeel (&crossFaderLookAndFeel);
+}
+
+void TrackPanel::setUpButtons()
+{
+    verticalAutoZoomButton.onClick = [this] { autoZoomVertically(); };
+    // The options pop-up (verticalAutoZoomButton.onOptionsRequested) comes with the panels,
+    // and so do the correction panels that the correction buttons open.
+    overviewButton.onClick = [this] { document->setShowOverview (overviewButton.getToggleState()); };
+    // The clip-order menu (clipOrderButton.onClick) comes with the note menus.
+}
+
+//==============================================================================
+void TrackPanel::runUpdateOnMessageThread (MainComponent& target)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        target.trackPanel.updateTrackChooserButton();
+        return;
+    }
+
+    juce::MessageManager::callAsync ([safe = target.getSafePointer()]
+                                     {
+                                         if (auto* alive = safe.getComponent())
+                                             alive->trackPanel.updateTrackChooserButton();
+                                     });
+}
+
+void TrackPanel::updateTrackChooserButton()
+{
+    // The track-switcher button shows with the track chooser's rows, in the plug-ins.
+    updateTimelineLength();
+    updateSize();
+    repaint();
+}
+
+//==============================================================================
+void TrackPanel::readViewSettings()
+{
+    if (settings == nullptr)
+        return;
+
+    if (settings->containsKey (vc::verticalAutoZoomKey))
+    {
+        const auto text = settings->getValue (vc::verticalAutoZoomKey);
+        if (text != getVerticalAutoZoomOptions())
+            applyVerticalAutoZoomOptions (text);
+    }
+
+    // "FreeDrawEditMode" selects a toggle of the drawing mode's bar, which comes with it.
+
+    const auto readFlag = [this] (const char* key, bool& flag)
+    {
+        if (settings->containsKey (key))
+            flag = settings->getBoolValue (key);
+    };
+
+    readFlag (vc::doubleClickPreviewSoundKey, doubleClickPreviewSound);
+    readFlag (vc::timingModeHidePitchTrackKey, timingModeHidePitchTrack);
+
+    const bool noNoteColours = timingModeNoNoteColors;
+    readFlag (vc::timingModeNoNoteColorsKey, timingModeNoNoteColors);
+    if (timingModeNoNoteColors != noNoteColours)
+        sendViewChanged();
+
+    readFlag (vc::drawingSineModeShowOriginalPitchTrackKey, drawingSineModeShowOriginalPitchTrack);
+    readFlag (vc::followCursorForwardOnlyKey, followCursorForwardOnly);
+    readFlag (vc::zoomToMousePositionKey, zoomToMousePosition);
+
+    repaint();
+}
+
+juce::String TrackPanel::getVerticalAutoZoomOptions() const
+{
+    AutoZoomOptions::States states {};
+    for (size_t i = 0; i < states.size(); ++i)
+        states[i] = autoZoomOptionToggles[i].getToggleState();
+
+    return AutoZoomOptions::toText (states);
+}
+
+void TrackPanel::applyVerticalAutoZoomOptions (const juce::String& text)
+{
+    const auto states = AutoZoomOptions::fromText (text);
+    for (size_t i = 0; i < states.size(); ++i)
+        autoZoomOptionToggles[i].setToggleState (states[i], juce::dontSendNotification);
+}
+
+bool TrackPanel::isAutoZoomOptionOn (int option) const
+{
+    return option >= 0 && option < (int) autoZoomOptionToggles.size()
+        && autoZoomOptionToggles[(size_t) option].getToggleState();
+}
+
+void TrackPanel::storeAutoZoomOptions()
+{
+    if (settings != nullptr)
+        settings->setValue (vc::verticalAutoZoomKey, getVerticalAutoZoomOptions());
+}
+
+void TrackPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == settings)
+        readViewSettings();
+}
+
+//==============================================================================
+void TrackPanel::layoutOverlayControls()
+{
+    TrackPanelOverlayLayout::Input in;
+    in.panelPosition = getPosition();
+    if (auto* parent = getParentComponent())
+        in.parentBounds = parent->getBounds();
+    in.editMode = editMode;
+    in.correctionButtonVisible = autoPitchCorrectButton.isVisible() || autoTimeCorrectButton.isVisible();
+    in.hasBackgroundTrack = document->hasBackgroundTrack();
+    const auto layout = TrackPanelOverlayLayout::compute (in);
+
+    autoPitchCorrectButton.setBounds (layout.correctionButton);
+    autoTimeCorrectButton.setBounds (layout.correctionButton);
+    magSwitchButton.setBounds (layout.correctionButton);
+    horizontalZoomSlider.setBounds (layout.horizontalZoom);
+    verticalZoomSlider.setBounds (layout.verticalZoom);
+    verticalZoomSlider.setVisible (layout.verticalZoomVisible);
+    amplitudeZoomSlider.setBounds (layout.amplitudeZoom);
+    amplitudeZoomSlider.setVisible (layout.amplitudeZoomVisible);
+    overtoneMagSlider.setBounds (layout.overtoneMag);
+    verticalAutoZoomButton.setBounds (layout.verticalAutoZoom);
+    crossFaderSlider.setVisible (layout.crossFaderVisible);
+    if (layout.crossFaderVisible)
+        crossFaderSlider.setBounds (layout.crossFader);
+    clipOrderButton.setBounds (layout.clipOrder);
+    overviewButton.setBounds (layout.overviewButton);
+}
+
+void TrackPanel::updateModeOverlayButton()
+{
+    // The drawing and timing modes' bar (TrackPanelOverlayLayout::editBar) comes with them.
+}
+
+void TrackPanel::updateHarmonyControlBar()
+{
+    // The harmony bar (TrackPanelOverlayLayout::harmonyBar) comes with the harmony tool.
+}
+
+void TrackPanel::moved()
+{
+    layoutOverlayControls();
+    updateModeOverlayButton();
+    updateHarmonyControlBar();
+    // The highlight range cleared here on a scroll comes with the hover tools.
+    lastMoveTimeMs = (double) clock->getMilliseconds();
+}
+
+void TrackPanel::parentSizeChanged()
+{
+    layoutOverlayControls();
+    updateModeOverlayButton();
+    updateHarmonyControlBar();
+}
+
+void TrackPanel::mouseEnter (const juce::MouseEvent&)
+{
+    updateMouseCursor();
+}
+
+void TrackPanel::mouseExit (const juce::MouseEvent&)
+{
+    lastMousePosition = { -1, -1 };
+    hoveredBoundary = hoveredNote = hoveredColumnBoxIndex = mergeCandidate = -1;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    hoverRange = { -1.0f, -1.0f };
+    hoverTime = -1.0f;
+    repaint();
+}
+
+void TrackPanel::updateMouseCursor()
+{
+    setMouseCursor (viewDragKeyHeld || viewDragActive ? juce::MouseCursor::DraggingHandCursor
+                                                      : juce::MouseCursor::NormalCursor);
+}
+
+//==============================================================================
+void TrackPanel::setEditMode (int mode, bool temporary)
+{
+    // The correction dialogs show their unfiltered preview here, and the edit state is
+    // brought in line with the model, once they exist.
+    editMode = mode;
+    temporaryEditMode = temporary;
+    hoveredNote = hoveredColumnBoxIndex = hoveredBoundary = hoveredHandle = draggedHandle = -1;
+    temporaryNoteActive = false;
+
+    updateModeOverlayButton();
+
+    overtoneMagSlider.setVisible (mode == 5);
+    autoPitchCorrectButton.setVisible (mode == 0);
+    autoTimeCorrectButton.setVisible (mode == 1);
+    magSwitchButton.setVisible (mode == 5);
+
+    if (mode != 0 && mode != 1 && mode != 4)
+        selectedNotes.deselectAll();
+
+    setTooltip ({});
+    hoverRange = { -1.0f, -1.0f };
+    hoverTime = -1.0f;
+    layoutOverlayControls();
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    juce::Component::updateMouseCursor();
+    repaint();
+}
+
+void TrackPanel::setDisplayOption (bool lineModeOn, bool relativeToNote)
+{
+    lineMode = lineModeOn;
+    editModel->colorRelativeToNote = relativeToNote;
+    for (auto& [id, model] : editModel->noteModels)
+        if (model != nullptr)
+            model->updateNoteDeviation (-1, -1);
+
+    colourRelativeToNote = relativeToNote;
+    repaint();
+    sendViewChanged();
+}
+
+void TrackPanel::setMidiNotesToFront (bool inFront)
+{
+    if (std::exchange (midiNotesToFront, inFront) != inFront)
+        repaint();
+}
+
+void TrackPanel::validateCurrentClip()
+{
+    const auto& placements = editModel->placements;
+    if (placements.count (currentPlacement) == 0 && ! placements.empty())
+        currentPlacement = placements.begin()->first;
+}
+
+void TrackPanel::rebuildNoteBoxes()
+{
+}
+
+void TrackPanel::sendViewChanged()
+{
+    viewChanged = true;
+    viewChangedBroadcaster.sendChangeMessage();
+}
+
+} // namespace kaloret

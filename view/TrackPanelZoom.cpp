@@ -1,0 +1,514 @@
+#include "view/TrackPanel.h"
+
+#include "model/EditModel.h"
+#include "view/CanvasCoordinates.h"
+#include "view/MainComponent.h"
+#include "view/MouseHold.h"
+#include "view/ZoomMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// The canvas's zoom, scrolling and cursors.
+
+namespace kaloret
+{
+
+namespace vc = viewconstants;
+
+namespace
+{
+    /** The active placement whose time span holds a time: the front one of the priority
+        order, else the one with the lowest id. */
+    const ClipPlacement* findPlacementAt (const EditModel& model, double seconds)
+    {
+        const auto holds = [seconds] (const ClipPlacement* placement)
+        {
+            return placement != nullptr && placement->start <= seconds && seconds <= placement->end;
+        };
+
+        for (const int id : model.placementOrder)
+            if (const auto* placement = model.findPlacement (id); holds (placement))
+                return placement;
+
+        for (const auto& [id, placement] : model.placements)
+            if (holds (placement.get()))
+                return placement.get();
+
+        return nullptr;
+    }
+}
+
+//==============================================================================
+int TrackPanel::getVisibleWidth() const
+{
+    return viewport->getViewWidth();
+}
+
+int TrackPanel::getVisibleHeight() const
+{
+    return viewport->getViewHeight();
+}
+
+std::pair<double, double> TrackPanel::getVisibleTimeRange() const
+{
+    const auto span = CanvasCoordinates::visibleTimeRange (getX(), getVisibleWidth(), pixelsPerSecond);
+    return { span.start, span.end };
+}
+
+double TrackPanel::millisecondsSinceMove() const
+{
+    return (double) clock->getMilliseconds() - lastMoveTimeMs;
+}
+
+//==============================================================================
+void TrackPanel::applyZoom (bool keepPosition, bool useMouse)
+{
+    // The sliders map onto the scales' current limits, even when the time line or the
+    // document changed since the canvas was last sized.
+    updateMinimumScales();
+    pixelsPerSemitone = ZoomMath::pixelsPerSemitoneFor (verticalZoomSlider.getValue(), minPixelsPerSemitone, maxPixelsPerSemitone);
+    noteAmplitudeScale = ZoomMath::noteAmplitudeScaleFor (amplitudeZoomSlider.getValue(), pixelsPerSemitone);
+    pixelsPerSecond = ZoomMath::pixelsPerSecondFor (horizontalZoomSlider.getValue(), minPixelsPerSecond, maxPixelsPerSecond);
+
+    const int visibleWidth = getVisibleWidth(), visibleHeight = getVisibleHeight();
+    float fx = 1.0f, fy = 1.0f;
+    if (useMouse)
+    {
+        fx = ZoomMath::anchorFraction (getX(), lastMousePosition.x, visibleWidth);
+        fy = ZoomMath::anchorFraction (getY(), lastMousePosition.y, visibleHeight);
+    }
+
+    const auto oldBounds = getBounds();
+    updateSize();
+    rebuildNoteBoxes();
+
+    if (! keepPosition)
+        setTopLeftPosition (ZoomMath::anchoredPosition (oldBounds.getX(), oldBounds.getWidth(), getWidth(), visibleWidth, fx),
+                            ZoomMath::anchoredPosition (oldBounds.getY(), oldBounds.getHeight(), getHeight(), visibleHeight, fy));
+
+    // The hovered note's handles and the drawing points follow the zoom once those tools exist.
+    updateModeOverlayButton();
+    repaint();
+}
+
+void TrackPanel::updateMinimumScales()
+{
+    minPixelsPerSecond = ZoomMath::minimumPixelsPerSecond (viewport->getWidth(), timelineLength);
+    minPixelsPerSemitone = ZoomMath::minimumPixelsPerSemitone (document->getHeight());
+}
+
+void TrackPanel::updateSize()
+{
+    updateMinimumScales();
+    pixelsPerSecond = std::max (pixelsPerSecond, minPixelsPerSecond);
+
+    const float loudest = editModel->maxAmplitude;
+    amplitudeCurveScale = ZoomMath::amplitudeCurveScaleFor (getVisibleHeight(), loudest);
+    if (loudest != lastMaxAmplitude)
+        sendViewChanged();
+    lastMaxAmplitude = loudest;
+
+    const auto size = ZoomMath::panelSizeFor (timelineLength, pixelsPerSecond, pixelsPerSemitone);
+    setSize (size.x, size.y);
+}
+
+void TrackPanel::updateTimelineLength()
+{
+    double latest = document->getProjectLength();
+    for (const auto* other : document->collectTrackItems())
+        latest = std::max (latest, (double) other->getProjectLength());
+
+    timelineLength = ZoomMath::timelineLengthFor (latest);
+    sendViewChanged();
+}
+
+//==============================================================================
+void TrackPanel::zoomToTimeRange (double start, double end)
+{
+    const double last = std::min ((double) timelineLength, end);
+    if (start >= last)
+        return;
+
+    const double slider = ZoomMath::horizontalSliderFor (getVisibleWidth() / (last - start), minPixelsPerSecond, maxPixelsPerSecond);
+    if (std::isnan (slider))
+        return;
+
+    horizontalZoomSlider.setValue (std::clamp (slider, 0.0, vc::zoomSliderMaximum), juce::sendNotificationSync);
+    setTopLeftPosition (-(int) std::lround (start * pixelsPerSecond), getY());
+}
+
+void TrackPanel::zoomToNotes (bool allOfClips, bool horizontal, bool vertical, const std::set<int>& ids)
+{
+    std::vector<int> boxes;
+    if (allOfClips)
+    {
+        for (int box = 0; box < (int) boxPlacementIds.size(); ++box)
+            if (ids.count (boxPlacementIds[(size_t) box]) != 0)
+                boxes.push_back (box);
+    }
+    else
+    {
+        for (const int box : selectedNotes)
+            boxes.push_back (box);
+    }
+
+    double earliest = std::numeric_limits<double>::max(), latest = std::numeric_limits<double>::lowest();
+    float highest = std::numeric_limits<float>::lowest(), lowest = std::numeric_limits<float>::max();
+
+    for (const int box : boxes)
+    {
+        if (box < 0 || box >= (int) boxPlacementIds.size() || box >= (int) boxFrameRanges.size()
+            || box >= (int) boxClipIds.size() || box >= (int) boxNoteIndices.size())
+            continue;
+
+        const auto* placement = editModel->findPlacement (boxPlacementIds[(size_t) box]);
+        const auto* model = editModel->findNoteModel (boxClipIds[(size_t) box]);
+        const int noteIndex = boxNoteIndices[(size_t) box];
+        if (placement == nullptr || model == nullptr || noteIndex < 0 || noteIndex >= (int) model->notes.size())
+            continue;
+
+        const auto [first, last] = boxFrameRanges[(size_t) box];
+        earliest = std::min (earliest, (double) placement->frameToTime (first));
+        latest = std::max (latest, (double) placement->frameToTime (last));
+
+        const float notePitch = model->notes[(size_t) noteIndex].pitch;
+        highest = std::max (highest, notePitch);
+        lowest = std::min (lowest, notePitch);
+        for (int frame = std::max (0, first); frame <= last && frame < (int) model->pitch.size(); ++frame)
+            if (frame < (int) model->voicedFlags.size() && model->voicedFlags[(size_t) frame])
+            {
+                highest = std::max (highest, model->pitch[(size_t) frame]);
+                lowest = std::min (lowest, model->pitch[(size_t) frame]);
+            }
+    }
+
+    if (horizontal && earliest < latest)
+    {
+        const double margin = (latest - earliest) * vc::noteZoomTimeMargin;
+        const double from = std::max (0.0, earliest - margin), to = latest + margin;
+        zoomToTimeRange (from, to);
+        setTopLeftPosition (ZoomMath::positionShowingTime ((from + to) / 2.0, pixelsPerSecond, getVisibleWidth(), true), getY());
+    }
+
+    if (vertical && highest > lowest)
+    {
+        const double top = highest + vc::noteZoomPitchMargin;
+        const double bottom = std::max (0.0, (double) lowest - vc::noteZoomPitchMargin);
+        verticalZoomSlider.setValue (ZoomMath::verticalSliderToFit (getVisibleHeight(), top, bottom, minPixelsPerSemitone,
+                                                                    maxPixelsPerSemitone),
+                                     juce::sendNotificationSync);
+        // The middle pitch's row centre in the middle of the view.
+        setTopLeftPosition (getX(), ZoomMath::positionCentringPitch ((top + bottom) / 2.0 + 0.5, pixelsPerSemitone,
+                                                                     getVisibleHeight()));
+    }
+}
+
+std::pair<float, float> TrackPanel::getVisiblePitchRange() const
+{
+    const auto visible = getVisibleTimeRange();
+    const double left = visible.first, right = visible.second;
+    float lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
+
+    const auto scan = [&] (const EditModel& model)
+    {
+        for (const auto& [id, placement] : model.placements)
+        {
+            if (placement == nullptr)
+                continue;
+            const auto* notes = model.findNoteModel (placement->clipId);
+            if (notes == nullptr)
+                continue;
+
+            const int last = std::min (placement->getEndFrame(), (int) notes->pitch.size() - 1);
+            for (int frame = std::max (0, placement->startFrame); frame <= last; ++frame)
+            {
+                if (frame >= (int) notes->voicedFlags.size() || ! notes->voicedFlags[(size_t) frame])
+                    continue;
+                const double time = placement->frameToTime (frame);
+                if (time < left || time > right)
+                    continue;
+                lowest = std::min (lowest, notes->pitch[(size_t) frame]);
+                highest = std::max (highest, notes->pitch[(size_t) frame]);
+            }
+        }
+    };
+
+    scan (*editModel);
+    for (const auto* other : document->collectTrackItems())
+        scan (other->editModel);
+
+    return { lowest, highest };
+}
+
+void TrackPanel::autoZoomVertically()
+{
+    if (isMouseButtonHeldOver (*this))
+        return;
+
+    auto [lowest, highest] = getVisiblePitchRange();
+    if (highest <= lowest)
+        return;
+
+    const double top = highest + vc::autoZoomTopMargin, bottom = lowest - vc::autoZoomBottomMargin;
+    verticalZoomSlider.setValue (ZoomMath::verticalSliderToFit (getVisibleHeight(), top, bottom, minPixelsPerSemitone,
+                                                                maxPixelsPerSemitone),
+                                 juce::sendNotificationSync);
+    setTopLeftPosition (getX(), ZoomMath::positionCentringPitch ((top + bottom) / 2.0, pixelsPerSemitone, getVisibleHeight()));
+}
+
+void TrackPanel::autoZoomIfToggled (int option)
+{
+    if (isAutoZoomOptionOn (option))
+        autoZoomVertically();
+}
+
+//==============================================================================
+void TrackPanel::scrollToTime (double seconds, bool centre, bool centreOnPitch)
+{
+    const int x = ZoomMath::positionShowingTime (seconds, pixelsPerSecond, getVisibleWidth(), centre);
+    int y = getY();
+
+    if (centreOnPitch)
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (const auto& [id, model] : editModel->noteModels)
+            if (model != nullptr)
+                for (const auto& note : model->notes)
+                {
+                    sum += note.pitch;
+                    ++count;
+                }
+
+        if (count > 0)
+            y = ZoomMath::positionCentringPitch (sum / count, pixelsPerSemitone, getVisibleHeight());
+    }
+
+    setTopLeftPosition (x, y);
+}
+
+void TrackPanel::scrollToShowRange (const UndoRange& range)
+{
+    const double pps = pixelsPerSecond;
+    const double left = -getX() / pps, right = (getParentWidth() - getX()) / pps;
+    const double middle = (range.startTime + range.endTime) / 2.0;
+
+    int x = getX();
+    bool moved = false;
+    if (! (range.startTime < right) || ! (range.endTime > left))
+    {
+        x = getVisibleWidth() / 2 - (int) std::lround (middle * pps);
+        moved = true;
+    }
+
+    if (range.showPitch)
+        if (const auto* placement = findPlacementAt (*editModel, middle))
+            if (const auto* model = editModel->findNoteModel (placement->clipId); model != nullptr && ! model->pitch.empty())
+            {
+                const auto pitches = CanvasCoordinates::visiblePitchRange (getY(), getVisibleHeight(), pixelsPerSemitone);
+                const double top = pitches.start, bottom = pitches.end;
+                const double from = std::max ((double) range.startTime, left);
+                const double to = std::min ((double) range.endTime, right);
+
+                if (from <= to)
+                {
+                    const int first = placement->timeToNearestFrame ((float) from);
+                    const int last = placement->timeToNearestFrame ((float) to);
+                    for (int frame = std::max (0, first); frame <= last && frame < (int) model->pitch.size(); ++frame)
+                    {
+                        const float pitch = model->pitch[(size_t) frame];
+                        if (pitch > bottom && pitch < top - 1.0)
+                            return;
+                    }
+                }
+
+                const int middleFrame = std::clamp (placement->timeToNearestFrame ((float) middle), 0, (int) model->pitch.size() - 1);
+                setTopLeftPosition (x, ZoomMath::positionCentringPitch (model->pitch[(size_t) middleFrame], pixelsPerSemitone,
+                                                                        getVisibleHeight()));
+                return;
+            }
+
+    if (moved)
+        setTopLeftPosition (x, getY());
+}
+
+//==============================================================================
+void TrackPanel::setPlayCursor (float seconds)
+{
+    if (std::isnan (seconds) || seconds == playCursorTime)
+        return;
+
+    if (followCursor)
+    {
+        const double left = -getX() / (double) pixelsPerSecond;
+        const double right = (getParentWidth() - getX()) / (double) pixelsPerSecond;
+        // Following waits while a gesture runs anywhere in the document (the track
+        // chooser's held buttons join this with the chooser).
+        if (ZoomMath::shouldFollowCursor (playCursorTime, seconds, left, right, followCursorForwardOnly)
+            && ! isMouseButtonHeldOver (*document))
+        {
+            setTopLeftPosition (ZoomMath::positionShowingTime (seconds, pixelsPerSecond, getVisibleWidth(), false), getY());
+            autoZoomIfToggled (vc::followCursorOption);
+        }
+    }
+
+    if (millisecondsSinceMove() < vc::wholeRepaintAfterMoveMs)
+        repaint();
+    else
+        repaint (ZoomMath::playCursorStrip (playCursorTime, seconds, pixelsPerSecond, -getY(), getVisibleHeight()));
+
+    playCursorTime = seconds;
+    sendViewChanged();
+}
+
+void TrackPanel::setPreviewCursor (float seconds)
+{
+    if (std::isnan (seconds) || seconds == previewCursorTime)
+        return;
+
+    const auto oldX = (int) std::lround (previewCursorTime * pixelsPerSecond);
+    const auto newX = (int) std::lround (seconds * pixelsPerSecond);
+    previewCursorTime = seconds;
+
+    // The boxes of the unedited notes that a bypassed canvas shows come with the note-box
+    // table; until then the canvas's own boxes stand for them.
+    if (millisecondsSinceMove() > vc::wholeRepaintAfterMoveMs && previewFirstBox != -1)
+    {
+        juce::Rectangle<int> touched;
+        const int last = std::min (previewLastBox, (int) noteBoxes.size() - 1);
+        for (int box = std::max (0, previewFirstBox); box <= last; ++box)
+        {
+            const auto& area = noteBoxes[(size_t) box];
+            const auto holds = [&area] (int x) { return area.getX() <= x && x <= area.getRight(); };
+            if (holds (oldX) || holds (newX))
+                touched = touched.isEmpty() ? area : touched.getUnion (area);
+        }
+
+        if (! touched.isEmpty())
+        {
+            repaint (touched.expanded (vc::previewRepaintGrowth));
+            return;
+        }
+    }
+
+    repaint();
+}
+
+//==============================================================================
+void TrackPanel::refreshAfterModelChange (bool keepHorizontalZoom, bool fitAmplitude, bool keepSelection)
+{
+    // The edit state is brought in line with the model here once the tools exist.
+    const int oldX = getX();
+    const float oldPixelsPerSecond = pixelsPerSecond;
+    tempo = editModel->tempo;
+    updateTimelineLength();
+    document->refreshAllEditors();
+
+    minPixelsPerSecond = ZoomMath::minimumPixelsPerSecond (viewport->getWidth(), timelineLength);
+    pixelsPerSecond = std::max (pixelsPerSecond, minPixelsPerSecond);
+
+    if (keepHorizontalZoom)
+    {
+        const double slider = ZoomMath::horizontalSliderFor (oldPixelsPerSecond, minPixelsPerSecond, maxPixelsPerSecond);
+        if (slider >= 0.0 && slider <= vc::zoomSliderMaximum)
+            horizontalZoomSlider.setValue (slider, juce::dontSendNotification);
+        setTopLeftPosition (oldX, getY());
+    }
+
+    applyZoom (true, false);
+
+    if (fitAmplitude && ! amplitudeFitted && ! noteBoxes.empty())
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (const auto& box : noteBoxes)
+            if (box.getHeight() >= vc::amplitudeFitMinimumBoxHeight)
+            {
+                sum += box.getHeight();
+                ++count;
+            }
+
+        if (count > 0)
+        {
+            const double mean = sum / count;
+            amplitudeZoomSlider.setValue (amplitudeZoomSlider.getValue() * (pixelsPerSemitone * vc::amplitudeFitRowShare / mean),
+                                          juce::dontSendNotification);
+            applyZoom (false, false);
+            amplitudeFitted = true;
+        }
+    }
+
+    hoveredNote = hoveredColumnBoxIndex = previewStartBox = -1;
+    if (! keepSelection)
+        selectedNotes.deselectAll();
+    validateCurrentClip();
+    clipOrderButton.setVisible (! editModel->overlapRanges.empty());
+    repaint();
+}
+
+//==============================================================================
+void TrackPanel::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const bool zoomPitch = event.mods.isAltDown(), zoomTime = event.mods.isCtrlDown();
+
+    if (zoomPitch || zoomTime)
+    {
+        if (zoomPitch)
+            verticalZoomSlider.setValue (verticalZoomSlider.getValue() + wheel.deltaY * vc::wheelPitchZoomStep,
+                                         juce::dontSendNotification);
+        if (zoomTime)
+            horizontalZoomSlider.setValue (horizontalZoomSlider.getValue() + wheel.deltaY * vc::wheelTimeZoomStep,
+                                           juce::dontSendNotification);
+        applyZoom (false, zoomToMousePosition);
+        return;
+    }
+
+    const auto inViewport = event.getEventRelativeTo (viewport);
+    if (event.mods.isShiftDown())
+    {
+        auto sideways = wheel;
+        sideways.deltaX = wheel.deltaX + wheel.deltaY;
+        sideways.deltaY = 0.0f;
+        viewport->mouseWheelMove (inViewport, sideways);
+        autoZoomIfToggled (vc::shiftScrollOption);
+        return;
+    }
+
+    viewport->mouseWheelMove (inViewport, wheel);
+}
+
+void TrackPanel::mouseMagnify (const juce::MouseEvent&, float scaleFactor)
+{
+    horizontalZoomSlider.setValue (horizontalZoomSlider.getValue() * scaleFactor, juce::dontSendNotification);
+    verticalZoomSlider.setValue (verticalZoomSlider.getValue() * scaleFactor, juce::dontSendNotification);
+    applyZoom (false, zoomToMousePosition);
+}
+
+void TrackPanel::startZoomAnimation (bool zoomIn, bool zoomTime, bool zoomPitch)
+{
+    zoomAnimationTicks = vc::zoomAnimationSteps;
+    zoomAnimationIn = zoomIn;
+    zoomAnimateTime = zoomTime;
+    zoomAnimatePitch = zoomPitch;
+    startTimer (vc::zoomAnimationTimerId, vc::zoomAnimationIntervalMs);
+}
+
+void TrackPanel::timerCallback (int timerId)
+{
+    if (timerId != vc::zoomAnimationTimerId)
+        return;
+
+    if (zoomAnimateTime)
+        horizontalZoomSlider.setValue (horizontalZoomSlider.getValue() * (zoomAnimationIn ? vc::timeZoomInFactor : vc::timeZoomOutFactor),
+                                       juce::sendNotificationAsync);
+    if (zoomAnimatePitch)
+        verticalZoomSlider.setValue (verticalZoomSlider.getValue() * (zoomAnimationIn ? vc::pitchZoomInFactor : vc::pitchZoomOutFactor),
+                                     juce::sendNotificationAsync);
+
+    if (--zoomAnimationTicks <= 0)
+        stopTimer (timerId);
+}
+
+} // namespace kaloret
