@@ -421,8 +421,17 @@ public:
     /** The plug-in start state: nothing playing or processing, the host drives the transport. */
     void resetPlaybackTiming();
 
-    /** Stops playback (or asks the host to); returns true when something was stopped or asked. */
+    /** Stop: ends a playing preview (in every document) and returns true; otherwise stops
+        playback and rewinds to 0 s (or asks the host to); returns true when something was
+        stopped or asked. */
     bool stopPlayback();
+
+    /** Follows a play state without moving the position: playing ends every preview, then
+        plays, processes and wakes the processing; stopped pauses both. */
+    void setHostPlaying (bool shouldPlay);
+
+    /** True while a preview of this document plays: its preview holds the engine pair. */
+    virtual bool isPreviewPlaying() const { return previewRendering.holdsEngines(); }
 
     /** Asks the host's playback controller to start or stop (host-track documents only). */
     void callHostPlaybackController (bool start);
@@ -437,6 +446,7 @@ public:
     /** Wakes the document's processing client. */
     void wakeProcessing();
 
+    /** High-resolution ticks at the last change of the play state. */
     juce::int64 playStartTime = 0;
     /** Where the background player reads, document samples. */
     int backgroundPlayPosition = 0;
