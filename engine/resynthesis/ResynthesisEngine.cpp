@@ -110,11 +110,11 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     storedCuts.assign (ring, -1);
     storedVoiced.resize (ring);
 
-    for (auto* v : { &waveformPhase, &correction })
-        v->assign (capacity, 0.0f);
+    correction.assign (capacity, 0.0f);
     const auto subBlocks = capacity / (size_t) subBlock + 2;
-    for (auto* v : { &deviation, &deviationSine, &deviationCosine, &windowSine, &windowCosine, &windowAngle })
+    for (auto* v : { &deviation, &deviationSine, &deviationCosine })
         v->assign (subBlocks, 0.0f);
+    windowScratch.assign (3 * subBlocks, 0.0f); // window sums of both histories and their angles
     phasorSumCosine.resize (K);
     phasorSumSine.resize (K);
     phasorHistoryCosine.resize (K * (size_t) historyLength);
@@ -177,8 +177,7 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
                            &harmonicPhase, &overlapReal, &overlapImag, &bandPhase, &bandMagnitude, &bandPeak,
                            &fundamentalPhase, &resampledPhase, &outputPhase, &trackPhase, &trackMagnitude, &lowPhase,
                            &lowMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks, &storedEdgeMagnitudes,
-                           &waveformPhase, &correction, &deviation, &deviationSine, &deviationCosine, &windowSine,
-                           &windowCosine, &windowAngle, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
+                           &correction, &deviation, &deviationSine, &deviationCosine, &windowScratch, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
                            &phasorHistorySine })
         bytes += bytesOf (*v);
 

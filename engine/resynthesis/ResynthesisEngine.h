@@ -145,8 +145,8 @@ private:
     std::vector<int> storedHarmonicCounts, storedHistoryPositions, storedCuts;
     std::vector<std::uint8_t> storedVoiced;
 
-    std::vector<float> waveformPhase, correction;
-    std::vector<float> deviation, deviationSine, deviationCosine, windowSine, windowCosine, windowAngle;
+    std::vector<float> correction;
+    std::vector<float> deviation, deviationSine, deviationCosine, windowScratch;
     std::vector<float> phasorSumCosine, phasorSumSine;
     std::vector<float> phasorHistoryCosine, phasorHistorySine;
 

@@ -1,8 +1,10 @@
 // The synthesis half of the resynthesis engine: rebuilds the output harmonics from the
 // analysed bands, phase-locks them to the output fundamental and writes the delayed block.
 
-// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3.
-#pragma GCC optimize ("vect-cost-model=dynamic")
+// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3. No
+// contraction into fused multiply-adds: the AVX-512 build has them, and every build is to
+// give the same bits.
+#pragma GCC optimize ("vect-cost-model=dynamic", "fp-contract=off")
 
 #include "engine/resynthesis/ResynthesisEngine.h"
 
@@ -41,14 +43,37 @@ namespace
         return D[breakpointCount - 1];
     }
 
-    // A band's track read at output sample u of a block whose band samples each stand for
+    // A band's track read at output samples of a block whose band samples each stand for
     // samplesPerStep output samples, linearly between band samples.
-    inline float trackAt (const float* track, int u, int samplesPerStep)
+    struct TrackReader
     {
-        const int j = u / samplesPerStep;
-        const float fraction = (float) (u - j * samplesPerStep) / (float) samplesPerStep;
-        return track[j] + (track[j + 1] - track[j]) * fraction;
-    }
+        TrackReader (const float* t, int samplesPerStep)
+            : track (t), step (samplesPerStep), powerOfTwo ((samplesPerStep & (samplesPerStep - 1)) == 0),
+              shift (__builtin_ctz ((unsigned) samplesPerStep)), reciprocal (1.0f / (float) samplesPerStep)
+        {
+        }
+
+        float at (int u) const
+        {
+            // The steps are powers of two: a shift and an exact scaling give what the
+            // division gives.
+            if (powerOfTwo)
+            {
+                const int j = u >> shift;
+                const float fraction = (float) (u - (j << shift)) * reciprocal;
+                return track[j] + (track[j + 1] - track[j]) * fraction;
+            }
+            const int j = u / step;
+            const float fraction = (float) (u - j * step) / (float) step;
+            return track[j] + (track[j + 1] - track[j]) * fraction;
+        }
+
+        const float* track;
+        int step;
+        bool powerOfTwo;
+        int shift;
+        float reciprocal;
+    };
 
     // The band segments and stored blocks were written hops before they are read and have
     // left the near caches by then; the hop asks for the next band's or harmonic's lines
@@ -73,9 +98,9 @@ namespace
     }
 }
 
-// The block loops are plain float arithmetic the compiler vectorises, eight lanes wide where
-// the processor has AVX2.
-KALORET_AVX2_CLONES
+// The block loops are plain float arithmetic the compiler vectorises, eight or sixteen lanes
+// wide where the processor has AVX2 or AVX-512.
+KALORET_WIDE_CLONES
 void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L, int n, float S, bool highVoice,
                     bool voiced, int C, float r, int h, const float* phi, float phaseOffset)
 {
@@ -125,14 +150,12 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
                 prefetchRange (e.harmonicSlot (newest, b + 1, part), next / 2 + 1);
             }
         }
-        overlapThreeSegments (e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0),
-                              e.harmonicSlot (newest, b, 0), hb, e.overlapReal.data());
-        overlapThreeSegments (e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1),
-                              e.harmonicSlot (newest, b, 1), hb, e.overlapImag.data());
-        float* phase = e.bandTrack (e.bandPhase, b);
-        float* magnitude = e.bandTrack (e.bandMagnitude, b);
-        e.bandPeak[(size_t) b] = computePhaseAndMagnitude (e.overlapReal.data(), e.overlapImag.data(), phase, magnitude, hb + 1, hb);
-        unwrapForwardPhase (phase, hb + 1);
+        const BandSegments real { e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0),
+                                  e.harmonicSlot (newest, b, 0) };
+        const BandSegments imag { e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1),
+                                  e.harmonicSlot (newest, b, 1) };
+        e.bandPeak[(size_t) b] = computeBandTrack (real, imag, hb, e.bandTrack (e.bandPhase, b),
+                                                   e.bandTrack (e.bandMagnitude, b));
     }
 
     // 3. Nothing to synthesise until the ring is full.
@@ -360,19 +383,18 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         // against the same for this output harmonic, one phasor per sub-block.
         int P = k <= resynthesis::lastSelfReferencedHarmonic ? k : (int) std::lround (E * (float) k);
         P = std::clamp (P, 0, B - 1);
-        const float* referenceTrack = e.bandTrack (e.bandPhase, P);
-        const int referenceStep = (N / e.bandSizes[(size_t) P]) * (n / H);
+        const TrackReader reference (e.bandTrack (e.bandPhase, P), (N / e.bandSizes[(size_t) P]) * (n / H));
         // With a single band there is no fundamental band to measure against.
         const bool hasFundamentalBand = B >= 2 && P > 0;
-        const float* fundamentalTrack = hasFundamentalBand ? e.bandTrack (e.bandPhase, 1) : nullptr;
-        const int fundamentalStep = hasFundamentalBand ? (N / e.bandSizes[1]) * (n / H) : 1;
+        const TrackReader fundamental (hasFundamentalBand ? e.bandTrack (e.bandPhase, 1) : nullptr,
+                                       hasFundamentalBand ? (N / e.bandSizes[1]) * (n / H) : 1);
 
         for (int s = 0; s < subBlocks; ++s)
         {
             const int u = s * sub;
-            const float reference = trackAt (referenceTrack, u, referenceStep);
-            const float fundamental = hasFundamentalBand ? (float) P * trackAt (fundamentalTrack, u, fundamentalStep) : 0.0f;
-            e.deviation[(size_t) s] = reference - fundamental - (phaseBlock[u] - (float) k * phi[u]);
+            const float measured = reference.at (u);
+            const float multiple = hasFundamentalBand ? (float) P * fundamental.at (u) : 0.0f;
+            e.deviation[(size_t) s] = measured - multiple - (phaseBlock[u] - (float) k * phi[u]);
         }
         computeSineCosine (e.deviation.data(), e.deviationSine.data(), e.deviationCosine.data(), subBlocks);
 
@@ -437,7 +459,6 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     {
         const float* phaseBlock = e.storedPhase (j, w);
         const float* magnitudeBlock = e.storedMagnitude (j, w);
-        float* waveform = e.waveformPhase.data();
 
         if (j + 1 < harmonicCount)
             prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
@@ -445,36 +466,19 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         const bool uncut = cutW == -1 || j < cutW;
         const bool unvoicedHigh = ! voicedW && j > resynthesis::lastCorrectedUnvoicedHarmonic;
         const bool corrected = j > 0 && uncut && (! unvoicedHigh || voicedFadeOut || voicedFadeIn);
+        const float* correction = nullptr;
+        const float* fade = nullptr;
 
         if (corrected)
         {
-            // 8.2.1: mean deviation over the lock window centred on each sub-block.
-            const float* historyCosine = e.history (e.phasorHistoryCosine, j);
-            const float* historySine = e.history (e.phasorHistorySine, j);
-            int from = wrapIndex (historyStart, historyLength);
-            int to = wrapIndex (historyStart + e.lockWindow, historyLength);
-            for (int i = 0; i < angles; ++i)
-            {
-                e.windowCosine[(size_t) i] = historyCosine[to] - historyCosine[from];
-                e.windowSine[(size_t) i] = historySine[to] - historySine[from];
-                from = from + 1 == historyLength ? 0 : from + 1;
-                to = to + 1 == historyLength ? 0 : to + 1;
-            }
-            computeAtan2 (e.windowSine.data(), e.windowCosine.data(), e.windowAngle.data(), angles);
-
-            // 8.2.2: a straight line per sub-block towards the next angle.
-            float* correction = e.correction.data();
-            const float perSample = 1.0f / (float) sub;
-            for (int i = 0; i + 1 < angles; ++i)
-            {
-                const float start = e.windowAngle[(size_t) i];
-                const float rise = wrapPhase (e.windowAngle[(size_t) i + 1] - start) * perSample;
-                for (int t = 0; t < sub; ++t)
-                    correction[i * sub + t] = start + rise * (float) t;
-            }
+            // 8.2.1 - 8.2.2: mean deviation over the lock window centred on each sub-block, and
+            // a straight line per sub-block towards the next angle.
+            computePhaseCorrection (e.history (e.phasorHistoryCosine, j), e.history (e.phasorHistorySine, j),
+                                    historyLength, wrapIndex (historyStart, historyLength), e.lockWindow, angles, sub,
+                                    e.windowScratch.data(), e.correction.data());
+            correction = e.correction.data();
 
             // 8.2.3 - 8.2.4: which fade weighs the correction.
-            const float* fade = nullptr;
             if (unvoicedHigh)
             {
                 fade = voicedFadeOut ? fallingHalf : risingHalf;
@@ -492,31 +496,16 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
                 fillHannWindow (2 * h, e.fadeWindow.data());
                 fadeWindowFilled = true;
             }
-
-            if (fade != nullptr)
-                for (int i = 0; i < h; ++i)
-                    waveform[i] = phaseBlock[i] + correction[i] * fade[i] + phaseOffset;
-            else
-                for (int i = 0; i < h; ++i)
-                    waveform[i] = phaseBlock[i] + correction[i] + phaseOffset;
-        }
-        else
-        {
-            for (int i = 0; i < h; ++i)
-                waveform[i] = phaseBlock[i] + phaseOffset;
         }
 
-        computeCosine (waveform, waveform, h);
-
-        // 8.2.6 - 8.2.7: magnitudes bent at the edges to meet the neighbours, then summed.
+        // 8.2.5 - 8.2.7: the cosine of the phase, with the magnitudes bent at the edges to
+        // meet the neighbours, summed.
         const float* edgesW = e.storedEdges (j, w);
         const float predecessorLast = e.storedEdges (j, predecessor)[1];
         const float successorFirst = e.storedEdges (j, successor)[0];
         const float c = (edgesW[0] + predecessorLast) * 0.5f - edgesW[0];
         const float slope = ((edgesW[1] + successorFirst) * 0.5f - edgesW[1] - c) / (float) h;
-
-        for (int i = 0; i < h; ++i)
-            out[i] += (magnitudeBlock[i] + c + slope * (float) i) * waveform[i];
+        accumulateHarmonic (phaseBlock, magnitudeBlock, correction, fade, phaseOffset, c, slope, out, h);
     }
 
     // 9. Bookkeeping of the block written now.

@@ -1,11 +1,14 @@
+// No contraction into fused multiply-adds: the AVX-512 builds have them, and every width is
+// to give the same bits.
+#pragma GCC optimize ("fp-contract=off")
+
 #include "engine/resynthesis/ResynthesisKernels.h"
 
-// Eight-lane vectors pass between inlined helpers; they never cross a call boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "engine/resynthesis/ResynthesisConstants.h"
+#include "engine/resynthesis/ResynthesisLanes.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -16,183 +19,29 @@ namespace kaloret
 
 namespace
 {
-    constexpr float pi = 3.14159265358979f;
-    constexpr float twoPi = 6.28318530717959f;
+    using namespace lanes;
 
-    // The kernels are written once over GCC's vector extension and built twice: four lanes
-    // (one SSE register) for any x86-64, and eight lanes where the processor has AVX2. The
-    // operations are the same lane by lane, so both widths give the same bits. The polynomial
-    // forms are the classic single-precision ones, accurate to a few units in the last place.
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    typedef int Ints4 __attribute__ ((vector_size (16)));
-    typedef float Floats8 __attribute__ ((vector_size (32)));
-    typedef int Ints8 __attribute__ ((vector_size (32)));
+    // Offsets an unwrapped phase can carry: entry c is 2 pi added c times, one after the
+    // other, as the running offset of unwrapForwardPhase builds it, so a table read gives
+    // the same bits.
+    constexpr int tabledTurns = 4096;
 
-    template <typename Floats>
-    struct LanesOf;
-    template <>
-    struct LanesOf<Floats4>
+    struct ForwardTurns
     {
-        using Ints = Ints4;
-    };
-    template <>
-    struct LanesOf<Floats8>
-    {
-        using Ints = Ints8;
-    };
-
-    #define KALORET_LANE_FUNCTION __attribute__ ((always_inline)) inline
-
-    template <typename Floats>
-    constexpr int lanesIn = (int) (sizeof (Floats) / sizeof (float));
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats splat (float v)
-    {
-        return Floats {} + v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats absolute (Floats v)
-    {
-        typename LanesOf<Floats>::Ints bits;
-        std::memcpy (&bits, &v, sizeof (v));
-        bits &= 0x7fffffff;
-        std::memcpy (&v, &bits, sizeof (v));
-        return v;
-    }
-
-    KALORET_LANE_FUNCTION Floats4 squareRoot (Floats4 v)
-    {
-       #if defined(__SSE__)
-        return __builtin_ia32_sqrtps (v);
-       #else
-        for (int l = 0; l < 4; ++l)
-            v[l] = std::sqrt (v[l]);
-        return v;
-       #endif
-    }
-
-    // Two SSE halves: the vector helpers carry no target of their own, so they cannot use
-    // an AVX instruction directly, and the magnitude is a small part of the kernel.
-    KALORET_LANE_FUNCTION Floats8 squareRoot (Floats8 v)
-    {
-        Floats4 halves[2];
-        std::memcpy (halves, &v, sizeof (v));
-        halves[0] = squareRoot (halves[0]);
-        halves[1] = squareRoot (halves[1]);
-        std::memcpy (&v, halves, sizeof (v));
-        return v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
-    {
-        using Ints = typename LanesOf<Floats>::Ints;
-        const Floats ax = absolute (x);
-        const Floats ay = absolute (y);
-        const Ints swapped = ay > ax;
-        const Floats num = swapped ? ax : ay;
-        Floats den = swapped ? ay : ax;
-        const Ints zeroDen = den == 0.0f;
-        den = zeroDen ? splat<Floats> (1.0f) : den;
-        Floats a = num / den;
-
-        const Ints reduced = a > 0.41421356f;
-        a = reduced ? (a - 1.0f) / (a + 1.0f) : a;
-        const Floats base = reduced ? splat<Floats> (pi * 0.25f) : splat<Floats> (0.0f);
-        const Floats z = a * a;
-        Floats r = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * a + a);
-
-        r = swapped ? pi * 0.5f - r : r;
-        r = x < 0.0f ? pi - r : r;
-        r = y < 0.0f ? -r : r;
-        return r;
-    }
-
-    // Quadrant and reduced argument of x against pi/2 (three-part Cody-Waite split).
-    template <typename Floats, typename Ints>
-    KALORET_LANE_FUNCTION void reduceQuadrant (Floats x, Floats& r, Ints& quadrant)
-    {
-        constexpr float rounder = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-        const Floats shifted = x * 0.636619772367581f + rounder;
-        Ints bits;
-        std::memcpy (&bits, &shifted, sizeof (bits));
-        quadrant = bits & 3;
-        const Floats j = shifted - rounder;
-        r = ((x - j * 1.5703125f) - j * 4.837512969970703125e-4f) - j * 7.54978995489188216e-8f;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats sinePolynomial (Floats r, Floats z)
-    {
-        return r + r * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats cosinePolynomial (Floats z)
-    {
-        return 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION void sinCosLanes (Floats x, Floats& sine, Floats& cosine)
-    {
-        using Ints = typename LanesOf<Floats>::Ints;
-        Floats r;
-        Ints q;
-        reduceQuadrant (x, r, q);
-        const Floats z = r * r;
-        const Floats s = sinePolynomial (r, z);
-        const Floats c = cosinePolynomial (z);
-        const Ints odd = (q & 1) != 0;
-        const Floats sv = odd ? c : s;
-        const Floats cv = odd ? s : c;
-        sine = ((q & 2) != 0) ? -sv : sv;
-        cosine = ((q == 1) | (q == 2)) ? -cv : cv;
-    }
-
-    // The sine half is dead code here and left out by the compiler.
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats cosLanes (Floats x)
-    {
-        Floats sine, cosine;
-        sinCosLanes (x, sine, cosine);
-        return cosine;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats loadPartial (const float* p, int n)
-    {
-        float tmp[lanesIn<Floats>] = {};
-        std::memcpy (tmp, p, (size_t) n * sizeof (float));
-        Floats v;
-        std::memcpy (&v, tmp, sizeof (v));
-        return v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats load (const float* p, int n)
-    {
-        if (n < lanesIn<Floats>)
-            return loadPartial<Floats> (p, n);
-        Floats v;
-        std::memcpy (&v, p, sizeof (v));
-        return v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION void store (float* p, Floats v, int n)
-    {
-        if (n == lanesIn<Floats>)
+        ForwardTurns()
         {
-            std::memcpy (p, &v, sizeof (v));
-            return;
+            float offset = 0.0f;
+            for (auto& v : offsets)
+            {
+                v = offset;
+                offset += twoPi;
+            }
         }
-        float tmp[lanesIn<Floats>];
-        std::memcpy (tmp, &v, sizeof (v));
-        std::memcpy (p, tmp, (size_t) n * sizeof (float));
-    }
+
+        std::array<float, tabledTurns + 64> offsets;
+    };
+
+    const ForwardTurns forwardTurns;
 
     //==============================================================================
     // The loops run whole vectors and a zero-padded tail (n lanes of the last vector are
@@ -219,6 +68,91 @@ namespace
                 for (int l = 0; l < inPeak; ++l)
                     peak[l] = std::max (peak[l], m[l]);
         }
+
+        float largest = 0.0f;
+        for (int l = 0; l < lanes; ++l)
+            largest = std::max (largest, peak[l]);
+        return largest;
+    }
+
+    // The running state of a forward unwrap across vectors: the raw phase of the sample
+    // before and the 2 pi turns added so far.
+    struct UnwrapState
+    {
+        float previous = 0.0f;
+        int turns = 0;
+    };
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState& state, int n)
+    {
+        using Ints = IntsOf<Floats>;
+        const Floats before = shiftInOne (raw, state.previous);
+        const Ints drops = inclusiveSums<Ints> ((raw < before - pi) & 1);
+        const Floats offset = lookUpWindow<Floats> (forwardTurns.offsets.data() + state.turns, drops);
+        state.turns += drops[lanesIn<Floats> - 1];
+        state.previous = raw[n - 1];
+        return raw + offset;
+    }
+
+    // One stretch of a band track: samples [from, to) overlap the middle segment (from half)
+    // with other, which starts at sample from.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void bandTrackStretch (const BandSegments& real, const BandSegments& imag, const float* otherReal,
+                                                 const float* otherImag, int half, int from, int to, int peakCount,
+                                                 float* phase, float* magnitude, Floats& peak, UnwrapState& state,
+                                                 bool unwrap)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        for (int i = from; i < to; i += lanes)
+        {
+            const int n = std::min (lanes, to - i);
+            const Floats re = load<Floats> (real.middle + half + i, n) + load<Floats> (otherReal + (i - from), n);
+            const Floats im = load<Floats> (imag.middle + half + i, n) + load<Floats> (otherImag + (i - from), n);
+            Floats angle = atan2Lanes (im, re);
+            if (unwrap)
+            {
+                if (i == 0)
+                    state.previous = angle[0];
+                angle = unwrapLanes (angle, state, n);
+            }
+            store (phase + i, angle, n);
+            const Floats m = squareRoot (re * re + im * im);
+            store (magnitude + i, m, n);
+
+            const int inPeak = std::min (n, peakCount - i);
+            if (inPeak == lanes)
+                peak = peak > m ? peak : m;
+            else
+                for (int l = 0; l < inPeak; ++l)
+                    peak[l] = std::max (peak[l], m[l]);
+        }
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION float bandTrackLoop (BandSegments real, BandSegments imag, int h, float* phase, float* magnitude)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        const int half = h / 2;
+        // The table holds the turns of every track it is used for.
+        const bool unwrap = h + 1 <= tabledTurns;
+        Floats peak {};
+        UnwrapState state;
+
+        // As in overlapThreeSegments: the oldest segment from h + half below the centre,
+        // the newest from 0 above it (half + 1 samples; an odd h leaves the last sample to
+        // the middle segment alone).
+        bandTrackStretch (real, imag, real.oldest + h + half, imag.oldest + h + half, half, 0, half, h, phase, magnitude,
+                          peak, state, unwrap);
+        bandTrackStretch (real, imag, real.newest, imag.newest, half, half, 2 * half + 1, h, phase, magnitude, peak,
+                          state, unwrap);
+        if (h > 2 * half)
+        {
+            static const float nothing[lanes] = {};
+            bandTrackStretch (real, imag, nothing, nothing, half, h, h + 1, h, phase, magnitude, peak, state, unwrap);
+        }
+        if (! unwrap)
+            unwrapForwardPhase (phase, h + 1);
 
         float largest = 0.0f;
         for (int l = 0; l < lanes; ++l)
@@ -263,45 +197,194 @@ namespace
     }
 
     //==============================================================================
-    // Each kernel in both widths.
-    float phaseAndMagnitude4 (const float* re, const float* im, float* phase, float* magnitude, int count, int peakCount)
+    // Window sums of the phasor histories: the difference of two prefix-sum entries a
+    // window apart, positions wrapped at the history length.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void windowSums (const float* history, int length, int from, int window, int count, float* out)
     {
-        return phaseAndMagnitudeLoop<Floats4> (re, im, phase, magnitude, count, peakCount);
-    }
-    void atan2Of4 (const float* y, const float* x, float* out, int count) { atan2Loop<Floats4> (y, x, out, count); }
-    void cosine4 (const float* in, float* out, int count) { cosineLoop<Floats4> (in, out, count); }
-    void sineCosine4 (const float* in, float* sine, float* cosine, int count)
-    {
-        sineCosineLoop<Floats4> (in, sine, cosine, count);
+        constexpr int lanes = lanesIn<Floats>;
+        int to = from + window;
+        to = to >= length ? to - length : to;
+
+        int i = 0;
+        // Whole vectors while neither position wraps inside one.
+        for (; i + lanes <= count && from + lanes <= length && to + lanes <= length; i += lanes)
+        {
+            store (out + i, load<Floats> (history + to) - load<Floats> (history + from), lanes);
+            from += lanes;
+            to += lanes;
+            from = from == length ? 0 : from;
+            to = to == length ? 0 : to;
+        }
+        for (; i < count; ++i)
+        {
+            out[i] = history[to] - history[from];
+            from = from + 1 == length ? 0 : from + 1;
+            to = to + 1 == length ? 0 : to + 1;
+        }
     }
 
-   #if defined(__x86_64__) || defined(__i386__)
-    #define KALORET_WIDE __attribute__ ((target ("avx2")))
-    KALORET_WIDE float phaseAndMagnitude8 (const float* re, const float* im, float* phase, float* magnitude, int count,
-                                           int peakCount)
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void phaseCorrectionLoop (const float* historyCosine, const float* historySine, int length,
+                                                    int from, int window, int angles, int subBlock, float* scratch,
+                                                    float* correction)
     {
-        return phaseAndMagnitudeLoop<Floats8> (re, im, phase, magnitude, count, peakCount);
-    }
-    KALORET_WIDE void atan2Of8 (const float* y, const float* x, float* out, int count) { atan2Loop<Floats8> (y, x, out, count); }
-    KALORET_WIDE void cosine8 (const float* in, float* out, int count) { cosineLoop<Floats8> (in, out, count); }
-    KALORET_WIDE void sineCosine8 (const float* in, float* sine, float* cosine, int count)
-    {
-        sineCosineLoop<Floats8> (in, sine, cosine, count);
-    }
-    #undef KALORET_WIDE
+        constexpr int lanes = lanesIn<Floats>;
+        float* sumCosine = scratch;
+        float* sumSine = scratch + angles;
+        float* angle = scratch + 2 * angles;
+        windowSums<Floats> (historyCosine, length, from, window, angles, sumCosine);
+        windowSums<Floats> (historySine, length, from, window, angles, sumSine);
+        atan2Loop<Floats> (sumSine, sumCosine, angle, angles);
 
-    const bool wideAvailable = __builtin_cpu_supports ("avx2");
+        // The rise per sample of each sub-block's line, into the cosine sums' place.
+        float* rise = sumCosine;
+        const float perSample = 1.0f / (float) subBlock;
+        const int lines = angles - 1;
+        for (int i = 0; i < lines; i += lanes)
+        {
+            const int n = std::min (lanes, lines - i);
+            const Floats step = load<Floats> (angle + i + 1, n) - load<Floats> (angle + i, n);
+            store (rise + i, wrapPhaseLanes (step) * perSample, n);
+        }
+
+        if (subBlock % 4 == 0)
+        {
+            // Four samples of a line at a time: the sub-blocks are 8 or 16 samples long.
+            const Floats4 steps = { 0.0f, 1.0f, 2.0f, 3.0f };
+            for (int i = 0; i < lines; ++i)
+            {
+                const Floats4 start = splat<Floats4> (angle[i]);
+                const Floats4 slope = splat<Floats4> (rise[i]);
+                float* line = correction + i * subBlock;
+                for (int t = 0; t < subBlock; t += 4)
+                    store (line + t, start + slope * (steps + (float) t), 4);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < lines; ++i)
+                for (int t = 0; t < subBlock; ++t)
+                    correction[i * subBlock + t] = angle[i] + rise[i] * (float) t;
+        }
+    }
+
+    //==============================================================================
+    template <typename Floats, bool corrected, bool faded>
+    KALORET_LANE_FUNCTION void accumulateLoop (const float* phase, const float* magnitude, const float* correction,
+                                               const float* fade, float offset, float c, float slope, float* out,
+                                               int count)
+    {
+        using Ints = IntsOf<Floats>;
+        constexpr int lanes = lanesIn<Floats>;
+        const Ints indices = laneIndices<Floats>();
+        for (int i = 0; i < count; i += lanes)
+        {
+            const int n = std::min (lanes, count - i);
+            Floats waveform = load<Floats> (phase + i, n);
+            if constexpr (corrected)
+            {
+                if constexpr (faded)
+                    waveform = waveform + load<Floats> (correction + i, n) * load<Floats> (fade + i, n);
+                else
+                    waveform = waveform + load<Floats> (correction + i, n);
+            }
+            waveform = waveform + offset;
+
+            const Floats index = __builtin_convertvector (indices + i, Floats);
+            const Floats bent = load<Floats> (magnitude + i, n) + c + slope * index;
+            store (out + i, load<Floats> (out + i, n) + bent * cosLanes (waveform), n);
+        }
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void accumulateHarmonicLoop (const float* phase, const float* magnitude, const float* correction,
+                                                       const float* fade, float offset, float c, float slope, float* out,
+                                                       int count)
+    {
+        if (correction == nullptr)
+            accumulateLoop<Floats, false, false> (phase, magnitude, correction, fade, offset, c, slope, out, count);
+        else if (fade == nullptr)
+            accumulateLoop<Floats, true, false> (phase, magnitude, correction, fade, offset, c, slope, out, count);
+        else
+            accumulateLoop<Floats, true, true> (phase, magnitude, correction, fade, offset, c, slope, out, count);
+    }
+
+    //==============================================================================
+    // Every kernel in every width.
+    #define KALORET_KERNELS_OF_WIDTH(WIDTH, TARGET)                                                                    \
+        TARGET float phaseAndMagnitude##WIDTH (const float* re, const float* im, float* phase, float* magnitude,         \
+                                               int count, int peakCount)                                               \
+        {                                                                                                              \
+            return phaseAndMagnitudeLoop<Floats##WIDTH> (re, im, phase, magnitude, count, peakCount);                  \
+        }                                                                                                              \
+        TARGET float bandTrack##WIDTH (BandSegments re, BandSegments im, int h, float* phase, float* magnitude)         \
+        {                                                                                                              \
+            return bandTrackLoop<Floats##WIDTH> (re, im, h, phase, magnitude);                                         \
+        }                                                                                                              \
+        TARGET void atan2Of##WIDTH (const float* y, const float* x, float* out, int count)                             \
+        {                                                                                                              \
+            atan2Loop<Floats##WIDTH> (y, x, out, count);                                                               \
+        }                                                                                                              \
+        TARGET void cosine##WIDTH (const float* in, float* out, int count) { cosineLoop<Floats##WIDTH> (in, out, count); } \
+        TARGET void sineCosine##WIDTH (const float* in, float* sine, float* cosine, int count)                         \
+        {                                                                                                              \
+            sineCosineLoop<Floats##WIDTH> (in, sine, cosine, count);                                                   \
+        }                                                                                                              \
+        TARGET void phaseCorrection##WIDTH (const float* historyCosine, const float* historySine, int length, int from, \
+                                            int window, int angles, int subBlock, float* scratch, float* correction)   \
+        {                                                                                                              \
+            phaseCorrectionLoop<Floats##WIDTH> (historyCosine, historySine, length, from, window, angles, subBlock,    \
+                                                scratch, correction);                                                  \
+        }                                                                                                              \
+        TARGET void accumulateHarmonic##WIDTH (const float* phase, const float* magnitude, const float* correction,     \
+                                               const float* fade, float offset, float c, float slope, float* out,      \
+                                               int count)                                                              \
+        {                                                                                                              \
+            accumulateHarmonicLoop<Floats##WIDTH> (phase, magnitude, correction, fade, offset, c, slope, out, count);  \
+        }
+
+    KALORET_KERNELS_OF_WIDTH (4, )
+
+   #if KALORET_WIDE_LANES
+    KALORET_KERNELS_OF_WIDTH (8, __attribute__ ((target ("avx2"))))
+    KALORET_KERNELS_OF_WIDTH (16, __attribute__ ((target ("avx512f"))))
+
+    int findWidestWidth()
+    {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports ("avx512f"))
+            return 16;
+        return __builtin_cpu_supports ("avx2") ? 8 : 4;
+    }
    #else
-    const bool wideAvailable = false;
+    int findWidestWidth() { return 4; }
    #endif
 
-    std::atomic<bool> wideInUse { wideAvailable };
+    #undef KALORET_KERNELS_OF_WIDTH
+
+    const int widestWidth = findWidestWidth();
+    std::atomic<int> widthInUse { widestWidth };
 }
 
-bool useWideResynthesisKernels (bool wide)
+int getWidestResynthesisKernelWidth()
 {
-    wideInUse.store (wide && wideAvailable, std::memory_order_relaxed);
-    return wideInUse.load (std::memory_order_relaxed);
+    return widestWidth;
+}
+
+int useResynthesisKernelWidth (int lanes)
+{
+    int width = 4;
+    for (int w : { 8, 16 })
+        if (w <= lanes && w <= widestWidth)
+            width = w;
+    widthInUse.store (width, std::memory_order_relaxed);
+    return width;
+}
+
+int getResynthesisKernelWidth()
+{
+    return widthInUse.load (std::memory_order_relaxed);
 }
 
 float sanitiseFundamentalBin (float x)
@@ -375,32 +458,52 @@ int makeHarmonicBandEdges (float x, int activeBands, int frameSize, int* edges)
     return count - 1;
 }
 
-// Eight lanes where the processor has them, four otherwise.
-#if defined(__x86_64__) || defined(__i386__)
- #define KALORET_DISPATCH(wide, narrow) (wideInUse.load (std::memory_order_relaxed) ? wide : narrow)
+// The kernel of the width in use.
+#if KALORET_WIDE_LANES
+ #define KALORET_DISPATCH(name)                                                                                         \
+     (widthInUse.load (std::memory_order_relaxed) == 16 ? name##16                                                      \
+                                                         : (widthInUse.load (std::memory_order_relaxed) == 8 ? name##8 : name##4))
 #else
- #define KALORET_DISPATCH(wide, narrow) narrow
+ #define KALORET_DISPATCH(name) name##4
 #endif
 
 float computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count,
                                 int peakCount)
 {
-    return KALORET_DISPATCH (phaseAndMagnitude8, phaseAndMagnitude4) (real, imag, phase, magnitude, count, peakCount);
+    return KALORET_DISPATCH (phaseAndMagnitude) (real, imag, phase, magnitude, count, peakCount);
+}
+
+float computeBandTrack (BandSegments real, BandSegments imag, int h, float* phase, float* magnitude)
+{
+    return KALORET_DISPATCH (bandTrack) (real, imag, h, phase, magnitude);
 }
 
 void computeAtan2 (const float* y, const float* x, float* out, int count)
 {
-    KALORET_DISPATCH (atan2Of8, atan2Of4) (y, x, out, count);
+    KALORET_DISPATCH (atan2Of) (y, x, out, count);
 }
 
 void computeCosine (const float* in, float* out, int count)
 {
-    KALORET_DISPATCH (cosine8, cosine4) (in, out, count);
+    KALORET_DISPATCH (cosine) (in, out, count);
 }
 
 void computeSineCosine (const float* in, float* sine, float* cosine, int count)
 {
-    KALORET_DISPATCH (sineCosine8, sineCosine4) (in, sine, cosine, count);
+    KALORET_DISPATCH (sineCosine) (in, sine, cosine, count);
+}
+
+void computePhaseCorrection (const float* historyCosine, const float* historySine, int length, int from, int window,
+                             int angles, int subBlock, float* scratch, float* correction)
+{
+    KALORET_DISPATCH (phaseCorrection) (historyCosine, historySine, length, from, window, angles, subBlock, scratch,
+                                        correction);
+}
+
+void accumulateHarmonic (const float* phase, const float* magnitude, const float* correction, const float* fade,
+                         float offset, float c, float slope, float* out, int count)
+{
+    KALORET_DISPATCH (accumulateHarmonic) (phase, magnitude, correction, fade, offset, c, slope, out, count);
 }
 
 #undef KALORET_DISPATCH

@@ -1,9 +1,17 @@
 #pragma once
 
-/** Marks a function of plain float loops to be built twice, for AVX2 and for any x86-64,
-    the build picked when the program loads. AVX2 alone brings no fused multiply-add, so
-    the compiler cannot contract and both builds give the same bits. (Left out under
-    AddressSanitizer, whose instrumentation does not mix with the loader's choice.) */
+/** Marks a function of plain float loops to be built for AVX-512, for AVX2 and for any
+    x86-64, the build picked when the program loads. The resynthesis sources are compiled
+    without contraction into fused multiply-adds, so every build gives the same bits. (Left
+    out under AddressSanitizer, whose instrumentation does not mix with the loader's choice.) */
+#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
+ #define KALORET_WIDE_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define KALORET_WIDE_CLONES
+#endif
+
+/** The same for AVX2 and any x86-64 alone, for sources compiled with contraction: AVX2
+    brings no fused multiply-add, so its build gives the same bits as the other. */
 #if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
  #define KALORET_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
@@ -73,10 +81,48 @@ __attribute__ ((always_inline)) inline void overlapThreeSegments (const float* o
         out[half + i] += newest[i];
 }
 
-/** The trigonometric kernels run eight lanes at a time where the processor has AVX2 and
-    four otherwise; both give the same results. This picks the width (wide only where
-    available; the default is the widest) and returns whether the wide path is now in use.
-    Meant for tests and benchmarks. */
-bool useWideResynthesisKernels (bool wide);
+/** The three ring segments of one part (real or imaginary) of a band: the oldest, middle and
+    newest frame's, as overlapThreeSegments takes them. */
+struct BandSegments
+{
+    const float* oldest = nullptr;
+    const float* middle = nullptr;
+    const float* newest = nullptr;
+};
+
+/** One band's track over a hop in a single pass: overlapThreeSegments of both parts, then
+    the phase and magnitude of the h + 1 samples as computePhaseAndMagnitude gives them, the
+    phase unwrapped as unwrapForwardPhase does. Returns the largest magnitude among the first
+    h samples. Bit for bit the same as those three steps. */
+float computeBandTrack (BandSegments real, BandSegments imag, int h, float* phase, float* magnitude);
+
+/** The lock-window phase correction of one harmonic's block. For the angles sub-block
+    positions from the history position from: the window sums history[from + window + i] -
+    history[from + i] of both histories (positions wrapped at length), their angle (atan2),
+    and for every sub-block a straight line of subBlock samples from its angle rising by the
+    wrapped difference to the next angle: (angles - 1) x subBlock samples into correction.
+    scratch needs 3 x angles floats. */
+void computePhaseCorrection (const float* historyCosine, const float* historySine, int length, int from, int window,
+                             int angles, int subBlock, float* scratch, float* correction);
+
+/** Adds one harmonic of a stored block into out: for i < count,
+    out[i] += (magnitude[i] + c + slope i) cos(phase[i] + correction[i] fade[i] + offset).
+    Without a correction (null) the phase is phase[i] + offset; without a fade (null) the
+    correction counts whole. */
+void accumulateHarmonic (const float* phase, const float* magnitude, const float* correction, const float* fade,
+                         float offset, float c, float slope, float* out, int count);
+
+/** The kernels run four lanes at a time on any x86-64, eight where the processor has AVX2
+    and sixteen where it has AVX-512 (the wide builds are left out under AddressSanitizer);
+    every width gives the same results. The widest available width is picked when the
+    program loads. */
+int getWidestResynthesisKernelWidth();
+
+/** Picks the widest available width not above lanes (four at least) and returns it; meant
+    for tests and benchmarks. */
+int useResynthesisKernelWidth (int lanes);
+
+/** The width in use. */
+int getResynthesisKernelWidth();
 
 } // namespace kaloret

@@ -1,0 +1,182 @@
+// kaloret-resynthesis-diff: how far the resynthesis output moved.
+//
+//   kaloret-resynthesis-diff --write DIR      renders the generated voices into DIR
+//   kaloret-resynthesis-diff --against DIR    renders them again and compares with DIR
+//   kaloret-resynthesis-diff A.wav B.wav      compares two files channel by channel
+//
+// --width 4|8|16 first renders with the kernels of that vector width (the widest available
+// by default).
+// A difference is printed as its peak and its RMS in dB below the peak and the RMS of the
+// first signal; "identical" when every sample agrees bit for bit.
+
+#include "engine/resynthesis/ResynthesisEngine.h"
+#include "engine/resynthesis/ResynthesisKernels.h"
+#include "support/AudioFileIO.h"
+#include "support/HarmonicToneGenerator.h"
+#include "support/ResynthesisTestRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace kaloret;
+using namespace kaloret::testsignals;
+
+struct Case
+{
+    const char* name;
+    double f0;
+    double vibratoCents;
+    float cents;
+    float formantSemitones;
+    float stretch;
+    int cut;
+    bool voiced;
+};
+
+// The benchmark's voices and the changes the tests and the peer comparison use.
+const Case cases[] = {
+    { "110Hz-up100", 110.0, 30.0, 100.0f, 0.0f, 1.0f, -1, true },
+    { "200Hz-up100", 200.0, 30.0, 100.0f, 0.0f, 1.0f, -1, true },
+    { "400Hz-up100", 400.0, 30.0, 100.0f, 0.0f, 1.0f, -1, true },
+    { "200Hz-identity", 200.0, 40.0, 0.0f, 0.0f, 1.0f, -1, true },
+    { "110Hz-down500", 110.0, 30.0, -500.0f, 0.0f, 1.0f, -1, true },
+    { "200Hz-down200-formant1-stretch0.9", 200.0, 30.0, -200.0f, 1.0f, 0.9f, -1, true },
+    { "200Hz-up100-formant1-stretch1.1", 200.0, 30.0, 100.0f, 1.0f, 1.1f, -1, true },
+    { "200Hz-up300-cut3", 200.0, 30.0, 300.0f, 0.0f, 1.0f, 3, true },
+    { "200Hz-down300-unvoiced", 200.0, 30.0, -300.0f, 0.0f, 1.0f, -1, false },
+};
+
+std::vector<float> render (const Case& c)
+{
+    HarmonicVoiceSettings s;
+    s.numSamples = (int) (4.0 * s.sampleRate);
+    s.fundamental = c.f0;
+    s.vibratoCents = c.vibratoCents;
+    const auto voice = HarmonicToneGenerator::generate (s);
+
+    ResynthesisEngine engine (4096, 256, 200, 10.0f, 60.0f);
+    ResynthesisRenderSettings settings;
+    settings.pitchRatio = std::pow (2.0f, c.cents / 1200.0f);
+    settings.formantFactor = std::pow (2.0f, -c.formantSemitones / 12.0f);
+    settings.stretch = c.stretch;
+    settings.harmonicCut = c.cut;
+    settings.voiced = c.voiced;
+    return renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
+}
+
+void printDifference (const std::string& name, const float* a, const float* b, int count)
+{
+    double peakA = 0.0, peakD = 0.0, sumA = 0.0, sumD = 0.0;
+    bool same = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const double d = (double) a[i] - (double) b[i];
+        same = same && a[i] == b[i];
+        peakA = std::max (peakA, std::abs ((double) a[i]));
+        peakD = std::max (peakD, std::abs (d));
+        sumA += (double) a[i] * a[i];
+        sumD += d * d;
+    }
+
+    if (same)
+    {
+        std::printf ("%-36s identical (%d samples)\n", name.c_str(), count);
+        return;
+    }
+    auto below = [] (double signal, double difference)
+    { return difference > 0.0 && signal > 0.0 ? 20.0 * std::log10 (signal / difference) : 0.0; };
+    std::printf ("%-36s peak %7.1f dB  rms %7.1f dB below the signal (%d samples)\n", name.c_str(),
+                 below (peakA, peakD), below (std::sqrt (sumA / count), std::sqrt (sumD / count)), count);
+}
+
+void compareBuffers (const std::string& name, const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    const int count = std::min (a.getNumSamples(), b.getNumSamples());
+    if (a.getNumSamples() != b.getNumSamples() || a.getNumChannels() != b.getNumChannels())
+        std::printf ("%s: lengths or channel counts differ (%d x %d against %d x %d)\n", name.c_str(), a.getNumChannels(),
+                     a.getNumSamples(), b.getNumChannels(), b.getNumSamples());
+    for (int ch = 0; ch < std::min (a.getNumChannels(), b.getNumChannels()); ++ch)
+        printDifference (name + " ch" + std::to_string (ch), a.getReadPointer (ch), b.getReadPointer (ch), count);
+}
+
+juce::AudioBuffer<float> asBuffer (const std::vector<float>& samples)
+{
+    juce::AudioBuffer<float> buffer (1, (int) samples.size());
+    std::copy (samples.begin(), samples.end(), buffer.getWritePointer (0));
+    return buffer;
+}
+
+int usage()
+{
+    std::fprintf (stderr, "usage: kaloret-resynthesis-diff [--width 4|8|16] --write DIR | --against DIR | A.wav B.wav\n");
+    return 2;
+}
+}
+
+int main (int argc, char** argv)
+{
+    if (argc == 5 && std::string (argv[1]) == "--width")
+    {
+        std::printf ("kernel width %d\n", useResynthesisKernelWidth (std::atoi (argv[2])));
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc != 3)
+        return usage();
+
+    const std::string mode = argv[1];
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (mode == "--write" || mode == "--against")
+    {
+        const auto folder = cwd.getChildFile (argv[2]);
+        if (mode == "--write" && ! folder.createDirectory())
+            return usage();
+
+        for (const auto& c : cases)
+        {
+            const auto out = asBuffer (render (c));
+            const auto file = folder.getChildFile (juce::String (c.name) + ".wav");
+            if (mode == "--write")
+            {
+                // 32-bit PCM keeps differences far below the ones worth reporting.
+                const auto error = AudioFileIO::writeWav (file, out, 44100.0, 32);
+                if (error.isNotEmpty())
+                {
+                    std::fprintf (stderr, "%s\n", error.toRawUTF8());
+                    return 1;
+                }
+                continue;
+            }
+            const auto stored = AudioFileIO::readWav (file);
+            if (stored.error.isNotEmpty())
+            {
+                std::fprintf (stderr, "%s: %s\n", c.name, stored.error.toRawUTF8());
+                return 1;
+            }
+            // Through the same 32-bit quantisation as the stored render.
+            const auto scratch = folder.getChildFile ("latest.wav");
+            AudioFileIO::writeWav (scratch, out, 44100.0, 32);
+            const auto latest = AudioFileIO::readWav (scratch);
+            scratch.deleteFile();
+            compareBuffers (c.name, stored.audio, latest.audio);
+        }
+        return 0;
+    }
+
+    const auto a = AudioFileIO::readWav (cwd.getChildFile (argv[1]));
+    const auto b = AudioFileIO::readWav (cwd.getChildFile (argv[2]));
+    if (a.error.isNotEmpty() || b.error.isNotEmpty())
+    {
+        std::fprintf (stderr, "%s%s\n", a.error.toRawUTF8(), b.error.toRawUTF8());
+        return 1;
+    }
+    compareBuffers (juce::File (argv[2]).getFileName().toStdString(), a.audio, b.audio);
+    return 0;
+}
