@@ -1,5 +1,6 @@
-// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3.
-#pragma GCC optimize ("vect-cost-model=dynamic")
+// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3, without
+// contraction into fused multiply-adds (every build is to give the same bits).
+#pragma GCC optimize ("vect-cost-model=dynamic", "fp-contract=off")
 
 #include "engine/resynthesis/ResynthesisEngine.h"
 
@@ -112,7 +113,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
 
     correction.assign (capacity, 0.0f);
     const auto subBlocks = capacity / (size_t) subBlock + 2;
-    for (auto* v : { &deviation, &deviationSine, &deviationCosine })
+    for (auto* v : { &deviation, &deviationSine, &deviationCosine, &subBlockFundamental, &subBlockPhi })
         v->assign (subBlocks, 0.0f);
     windowScratch.assign (3 * subBlocks, 0.0f); // window sums of both histories and their angles
     phasorSumCosine.resize (K);
@@ -177,7 +178,8 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
                            &harmonicPhase, &overlapReal, &overlapImag, &bandPhase, &bandMagnitude, &bandPeak,
                            &fundamentalPhase, &resampledPhase, &outputPhase, &trackPhase, &trackMagnitude, &lowPhase,
                            &lowMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks, &storedEdgeMagnitudes,
-                           &correction, &deviation, &deviationSine, &deviationCosine, &windowScratch, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
+                           &correction, &deviation, &deviationSine, &deviationCosine, &windowScratch,
+                           &subBlockFundamental, &subBlockPhi, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
                            &phasorHistorySine })
         bytes += bytesOf (*v);
 
@@ -250,6 +252,7 @@ int ResynthesisEngine::clampBlockLength (int length) const noexcept
     return std::min (n, longest);
 }
 
+KALORET_WIDE_CLONES
 const float* ResynthesisEngine::transformFrame (const float* frame, bool highRate)
 {
     const int length = highRate ? 2 * frameSize : frameSize;
@@ -257,15 +260,17 @@ const float* ResynthesisEngine::transformFrame (const float* frame, bool highRat
 
     // analyseFundamental and analyseHarmonics get the same frame: when the windowed frame
     // is the one already transformed, its spectrum is reused.
-    bool same = spectrumLength == length;
+    // No early exit: the comparison runs as one vector loop with the windowing.
+    float* windowed = frameBuffer.data();
+    int differs = spectrumLength == length ? 0 : 1;
     for (int i = 0; i < length; ++i)
     {
         const float v = frame[i] * window[i];
-        same = same && v == frameBuffer[(size_t) i];
-        frameBuffer[(size_t) i] = v;
+        differs |= v != windowed[i] ? 1 : 0;
+        windowed[i] = v;
     }
 
-    if (! same)
+    if (differs != 0)
     {
         (highRate ? transformDouble : transform)->forward (frameBuffer.data(), zeroBuffer.data(), spectrumReal.data(),
                                                           spectrumImag.data());

@@ -147,6 +147,7 @@ private:
 
     std::vector<float> correction;
     std::vector<float> deviation, deviationSine, deviationCosine, windowScratch;
+    std::vector<float> subBlockFundamental, subBlockPhi;
     std::vector<float> phasorSumCosine, phasorSumSine;
     std::vector<float> phasorHistoryCosine, phasorHistorySine;
 

@@ -43,37 +43,37 @@ namespace
         return D[breakpointCount - 1];
     }
 
-    // A band's track read at output samples of a block whose band samples each stand for
+    // A band's track read at output sample u of a block whose band samples each stand for
     // samplesPerStep output samples, linearly between band samples.
-    struct TrackReader
+    inline float trackAt (const float* track, int u, int samplesPerStep)
     {
-        TrackReader (const float* t, int samplesPerStep)
-            : track (t), step (samplesPerStep), powerOfTwo ((samplesPerStep & (samplesPerStep - 1)) == 0),
-              shift (__builtin_ctz ((unsigned) samplesPerStep)), reciprocal (1.0f / (float) samplesPerStep)
+        const int j = u / samplesPerStep;
+        const float fraction = (float) (u - j * samplesPerStep) / (float) samplesPerStep;
+        return track[j] + (track[j + 1] - track[j]) * fraction;
+    }
+
+    // The same at the starts of count sub-blocks of subBlock samples. The steps are powers of
+    // two: there a shift and an exact scaling give what the division gives, in a loop the
+    // compiler vectorises.
+    void readTrackAtSubBlocks (const float* track, int samplesPerStep, int subBlock, int count, float* out)
+    {
+        if ((samplesPerStep & (samplesPerStep - 1)) != 0)
         {
+            for (int s = 0; s < count; ++s)
+                out[s] = trackAt (track, s * subBlock, samplesPerStep);
+            return;
         }
 
-        float at (int u) const
+        const int shift = __builtin_ctz ((unsigned) samplesPerStep);
+        const float reciprocal = 1.0f / (float) samplesPerStep;
+        for (int s = 0; s < count; ++s)
         {
-            // The steps are powers of two: a shift and an exact scaling give what the
-            // division gives.
-            if (powerOfTwo)
-            {
-                const int j = u >> shift;
-                const float fraction = (float) (u - (j << shift)) * reciprocal;
-                return track[j] + (track[j + 1] - track[j]) * fraction;
-            }
-            const int j = u / step;
-            const float fraction = (float) (u - j * step) / (float) step;
-            return track[j] + (track[j + 1] - track[j]) * fraction;
+            const int u = s * subBlock;
+            const int j = u >> shift;
+            const float fraction = (float) (u - (j << shift)) * reciprocal;
+            out[s] = track[j] + (track[j + 1] - track[j]) * fraction;
         }
-
-        const float* track;
-        int step;
-        bool powerOfTwo;
-        int shift;
-        float reciprocal;
-    };
+    }
 
     // The band segments and stored blocks were written hops before they are read and have
     // left the near caches by then; the hop asks for the next band's or harmonic's lines
@@ -184,6 +184,15 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     int R = -1;
     const int blockPos = e.blockPos;
     const int subBlocks = n / sub;
+
+    // The fundamental band's phase and the output fundamental's phase at the sub-block
+    // starts, which every harmonic's deviation measures against.
+    float* fundamentalAt = e.subBlockFundamental.data();
+    float* phiAt = e.subBlockPhi.data();
+    if (B >= 2)
+        readTrackAtSubBlocks (e.bandTrack (e.bandPhase, 1), (N / e.bandSizes[1]) * (n / H), sub, subBlocks, fundamentalAt);
+    for (int s = 0; s < subBlocks; ++s)
+        phiAt[s] = phi[s * sub];
 
     for (int k = 0; k < M; ++k)
     {
@@ -383,18 +392,21 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         // against the same for this output harmonic, one phasor per sub-block.
         int P = k <= resynthesis::lastSelfReferencedHarmonic ? k : (int) std::lround (E * (float) k);
         P = std::clamp (P, 0, B - 1);
-        const TrackReader reference (e.bandTrack (e.bandPhase, P), (N / e.bandSizes[(size_t) P]) * (n / H));
-        // With a single band there is no fundamental band to measure against.
-        const bool hasFundamentalBand = B >= 2 && P > 0;
-        const TrackReader fundamental (hasFundamentalBand ? e.bandTrack (e.bandPhase, 1) : nullptr,
-                                       hasFundamentalBand ? (N / e.bandSizes[1]) * (n / H) : 1);
-
-        for (int s = 0; s < subBlocks; ++s)
+        float* deviation = e.deviation.data();
+        readTrackAtSubBlocks (e.bandTrack (e.bandPhase, P), (N / e.bandSizes[(size_t) P]) * (n / H), sub, subBlocks,
+                              deviation);
+        const float kFloat = (float) k;
+        if (B >= 2 && P > 0)
         {
-            const int u = s * sub;
-            const float measured = reference.at (u);
-            const float multiple = hasFundamentalBand ? (float) P * fundamental.at (u) : 0.0f;
-            e.deviation[(size_t) s] = measured - multiple - (phaseBlock[u] - (float) k * phi[u]);
+            const float pFloat = (float) P;
+            for (int s = 0; s < subBlocks; ++s)
+                deviation[s] = deviation[s] - pFloat * fundamentalAt[s] - (phaseBlock[s * sub] - kFloat * phiAt[s]);
+        }
+        else
+        {
+            // With a single band there is no fundamental band to measure against.
+            for (int s = 0; s < subBlocks; ++s)
+                deviation[s] = deviation[s] - 0.0f - (phaseBlock[s * sub] - kFloat * phiAt[s]);
         }
         computeSineCosine (e.deviation.data(), e.deviationSine.data(), e.deviationCosine.data(), subBlocks);
 

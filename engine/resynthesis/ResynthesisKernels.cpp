@@ -224,6 +224,22 @@ namespace
         }
     }
 
+    // Line i: subBlock samples start[i] + rise[i] t, a chunk of lanes at a time.
+    template <typename Chunk>
+    KALORET_LANE_FUNCTION void fillLines (const float* start, const float* rise, int lines, int subBlock, float* out)
+    {
+        constexpr int lanes = lanesIn<Chunk>;
+        const Chunk steps = __builtin_convertvector (laneIndices<Chunk>(), Chunk);
+        for (int i = 0; i < lines; ++i)
+        {
+            const Chunk from = splat<Chunk> (start[i]);
+            const Chunk slope = splat<Chunk> (rise[i]);
+            float* line = out + i * subBlock;
+            for (int t = 0; t < subBlock; t += lanes)
+                store (line + t, from + slope * (steps + (float) t), lanes);
+        }
+    }
+
     template <typename Floats>
     KALORET_LANE_FUNCTION void phaseCorrectionLoop (const float* historyCosine, const float* historySine, int length,
                                                     int from, int window, int angles, int subBlock, float* scratch,
@@ -248,25 +264,15 @@ namespace
             store (rise + i, wrapPhaseLanes (step) * perSample, n);
         }
 
-        if (subBlock % 4 == 0)
-        {
-            // Four samples of a line at a time: the sub-blocks are 8 or 16 samples long.
-            const Floats4 steps = { 0.0f, 1.0f, 2.0f, 3.0f };
-            for (int i = 0; i < lines; ++i)
-            {
-                const Floats4 start = splat<Floats4> (angle[i]);
-                const Floats4 slope = splat<Floats4> (rise[i]);
-                float* line = correction + i * subBlock;
-                for (int t = 0; t < subBlock; t += 4)
-                    store (line + t, start + slope * (steps + (float) t), 4);
-            }
-        }
+        // Eight or four samples of a line at a time: the sub-blocks are 8 or 16 samples long.
+        if (lanes >= 8 && subBlock % 8 == 0)
+            fillLines<Floats8> (angle, rise, lines, subBlock, correction);
+        else if (subBlock % 4 == 0)
+            fillLines<Floats4> (angle, rise, lines, subBlock, correction);
         else
-        {
             for (int i = 0; i < lines; ++i)
                 for (int t = 0; t < subBlock; ++t)
                     correction[i * subBlock + t] = angle[i] + rise[i] * (float) t;
-        }
     }
 
     //==============================================================================
