@@ -142,96 +142,11 @@ namespace
 
     const bool fusedMultiplyAdd = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 
-   #if KALORET_WIDE_LANES
-    // The same sums sixteen samples per vector where the processor has AVX-512: the same
-    // fused multiply-adds in the same order, so the same bits as the eight-lane build. The
-    // samples past the last whole 32, which that build takes four at a time, are left to it.
-    __attribute__ ((target ("avx512f"))) void horner16 (const float* zr, const float* zi, const float* cr,
-                                                        const float* ci, int count, int length, float* real,
-                                                        float* imag)
-    {
-        constexpr int lanes = 16;
-        int t = 0;
-
-        for (; t + 4 * lanes <= length; t += 4 * lanes)
-        {
-            __m512 zR[4], zI[4], aR[4], aI[4];
-            for (int v = 0; v < 4; ++v)
-            {
-                zR[v] = _mm512_loadu_ps (zr + t + v * lanes);
-                zI[v] = _mm512_loadu_ps (zi + t + v * lanes);
-                aR[v] = _mm512_set1_ps (cr[count - 1]);
-                aI[v] = _mm512_set1_ps (ci[count - 1]);
-            }
-
-            for (int m = count - 2; m >= 0; --m)
-            {
-                const __m512 cR = _mm512_set1_ps (cr[m]);
-                const __m512 cI = _mm512_set1_ps (ci[m]);
-                #pragma GCC unroll 4
-                for (int v = 0; v < 4; ++v)
-                {
-                    const __m512 r = _mm512_fmadd_ps (aR[v], zR[v], _mm512_fnmadd_ps (aI[v], zI[v], cR));
-                    aI[v] = _mm512_fmadd_ps (aR[v], zI[v], _mm512_fmadd_ps (aI[v], zR[v], cI));
-                    aR[v] = r;
-                }
-            }
-
-            for (int v = 0; v < 4; ++v)
-            {
-                _mm512_storeu_ps (real + t + v * lanes, aR[v]);
-                _mm512_storeu_ps (imag + t + v * lanes, aI[v]);
-            }
-        }
-
-        if (t + 2 * lanes <= length)
-        {
-            __m512 zR[2], zI[2], aR[2], aI[2];
-            for (int v = 0; v < 2; ++v)
-            {
-                zR[v] = _mm512_loadu_ps (zr + t + v * lanes);
-                zI[v] = _mm512_loadu_ps (zi + t + v * lanes);
-                aR[v] = _mm512_set1_ps (cr[count - 1]);
-                aI[v] = _mm512_set1_ps (ci[count - 1]);
-            }
-
-            for (int m = count - 2; m >= 0; --m)
-            {
-                const __m512 cR = _mm512_set1_ps (cr[m]);
-                const __m512 cI = _mm512_set1_ps (ci[m]);
-                for (int v = 0; v < 2; ++v)
-                {
-                    const __m512 r = _mm512_fmadd_ps (aR[v], zR[v], _mm512_fnmadd_ps (aI[v], zI[v], cR));
-                    aI[v] = _mm512_fmadd_ps (aR[v], zI[v], _mm512_fmadd_ps (aI[v], zR[v], cI));
-                    aR[v] = r;
-                }
-            }
-
-            for (int v = 0; v < 2; ++v)
-            {
-                _mm512_storeu_ps (real + t + v * lanes, aR[v]);
-                _mm512_storeu_ps (imag + t + v * lanes, aI[v]);
-            }
-            t += 2 * lanes;
-        }
-
-        if (t < length)
-            hornerWide (zr + t, zi + t, cr, ci, count, length - t, real + t, imag + t);
-    }
-   #endif
    #endif
 
     void hornerSegment (const float* zr, const float* zi, const float* cr, const float* ci, int count, int length,
                         float* real, float* imag)
     {
-       #if KALORET_WIDE_LANES
-        const int width = getResynthesisKernelWidth();
-        if (width == 16)
-        {
-            horner16 (zr, zi, cr, ci, count, length, real, imag);
-            return;
-        }
-       #endif
        #if defined(__x86_64__) || defined(__i386__)
         if (fusedMultiplyAdd && getResynthesisKernelWidth() >= 8)
         {
@@ -303,7 +218,14 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
         return;
     }
 
-    hornerSegment (stepReal.data(), stepImag.data(), coefficientsReal, coefficientsImag, count, length, real, imag);
+    // Whole blocks of 32 in one pass where the processor allows, the rest here.
+    const BandSegmentTables tables { stepReal.data(), stepImag.data(), rootReal.data(), rootImag.data(), window.data(),
+                                     transformSize, segmentStart, length };
+    const int done = computeBandSegmentBlocks (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+    if (done == length)
+        return;
+    hornerSegment (stepReal.data() + done, stepImag.data() + done, coefficientsReal, coefficientsImag, count,
+                   length - done, real + done, imag + done);
 
     // Times z^first and the synthesis window. z^(first n) for n = n0 + 8a + b is the product
     // of two root-table entries, one per group of eight samples and one per place in the group.
@@ -318,7 +240,7 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
     }
 
     const float* w = window.data();
-    int t = 0;
+    int t = done; // a whole number of groups
     for (; t + group <= length; t += group)
     {
         const int index = (int) (((long long) first * (segmentStart + t)) & mask);

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstring>
 
+#if KALORET_WIDE_LANES
+ #include <immintrin.h>
+#endif
 
 namespace kaloret
 {
@@ -371,6 +374,154 @@ namespace
 
     const int widestWidth = findWidestWidth();
     std::atomic<int> widthInUse { widestWidth };
+
+   #if KALORET_WIDE_LANES
+    //==============================================================================
+    // The band segments: Horner's scheme with fused multiply-adds, four chains per block to
+    // hide their latency, then the rotation by z^first and the window without fusing, as the
+    // evaluator's own loop does them. z^(first n) for n = n0 + 8a + b is the product of two
+    // root-table entries, one per group of eight samples and one per place in the group.
+    const bool fusedMultiplyAdd = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+
+    struct GroupRoots
+    {
+        GroupRoots (const BandSegmentTables& tables, int first)
+        {
+            const int mask = tables.transformSize - 1;
+            for (int b = 0; b < 16; ++b)
+            {
+                const int index = (int) (((long long) first * (b % 8)) & mask);
+                real[b] = tables.rootReal[index];
+                imag[b] = tables.rootImag[index];
+            }
+        }
+
+        float real[16], imag[16]; // the eight places twice
+    };
+
+    inline int rootIndex (const BandSegmentTables& tables, int first, int t)
+    {
+        return (int) (((long long) first * (tables.start + t)) & (tables.transformSize - 1));
+    }
+
+    __attribute__ ((target ("avx2,fma"))) int bandSegmentBlocks8 (const BandSegmentTables& tables, const float* cr,
+                                                                  const float* ci, int first, int count, float* real,
+                                                                  float* imag)
+    {
+        constexpr int lanes = 8;
+        const GroupRoots roots (tables, first);
+        const __m256 groupReal = _mm256_loadu_ps (roots.real);
+        const __m256 groupImag = _mm256_loadu_ps (roots.imag);
+        const int length = tables.length;
+        int t = 0;
+
+        for (; t + 4 * lanes <= length; t += 4 * lanes)
+        {
+            __m256 zR[4], zI[4], aR[4], aI[4];
+            for (int v = 0; v < 4; ++v)
+            {
+                zR[v] = _mm256_loadu_ps (tables.stepReal + t + v * lanes);
+                zI[v] = _mm256_loadu_ps (tables.stepImag + t + v * lanes);
+                aR[v] = _mm256_set1_ps (cr[count - 1]);
+                aI[v] = _mm256_set1_ps (ci[count - 1]);
+            }
+
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const __m256 cR = _mm256_set1_ps (cr[m]);
+                const __m256 cI = _mm256_set1_ps (ci[m]);
+                #pragma GCC unroll 4
+                for (int v = 0; v < 4; ++v)
+                {
+                    const __m256 r = _mm256_fmadd_ps (aR[v], zR[v], _mm256_fnmadd_ps (aI[v], zI[v], cR));
+                    aI[v] = _mm256_fmadd_ps (aR[v], zI[v], _mm256_fmadd_ps (aI[v], zR[v], cI));
+                    aR[v] = r;
+                }
+            }
+
+            for (int v = 0; v < 4; ++v)
+            {
+                const int index = rootIndex (tables, first, t + v * lanes);
+                const __m256 baseReal = _mm256_set1_ps (tables.rootReal[index]);
+                const __m256 baseImag = _mm256_set1_ps (tables.rootImag[index]);
+                const __m256 c = _mm256_sub_ps (_mm256_mul_ps (baseReal, groupReal), _mm256_mul_ps (baseImag, groupImag));
+                const __m256 s = _mm256_add_ps (_mm256_mul_ps (baseReal, groupImag), _mm256_mul_ps (baseImag, groupReal));
+                const __m256 w = _mm256_loadu_ps (tables.window + t + v * lanes);
+                _mm256_storeu_ps (real + t + v * lanes,
+                                  _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (aR[v], c), _mm256_mul_ps (aI[v], s)), w));
+                _mm256_storeu_ps (imag + t + v * lanes,
+                                  _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (aR[v], s), _mm256_mul_ps (aI[v], c)), w));
+            }
+        }
+        return t;
+    }
+
+    template <int chains>
+    __attribute__ ((target ("avx512f"), always_inline)) inline void bandSegmentBlock16 (
+        const BandSegmentTables& tables, const GroupRoots& roots, const float* cr, const float* ci, int first, int count,
+        int t, float* real, float* imag)
+    {
+        constexpr int lanes = 16;
+        __m512 zR[chains], zI[chains], aR[chains], aI[chains];
+        for (int v = 0; v < chains; ++v)
+        {
+            zR[v] = _mm512_loadu_ps (tables.stepReal + t + v * lanes);
+            zI[v] = _mm512_loadu_ps (tables.stepImag + t + v * lanes);
+            aR[v] = _mm512_set1_ps (cr[count - 1]);
+            aI[v] = _mm512_set1_ps (ci[count - 1]);
+        }
+
+        for (int m = count - 2; m >= 0; --m)
+        {
+            const __m512 cR = _mm512_set1_ps (cr[m]);
+            const __m512 cI = _mm512_set1_ps (ci[m]);
+            #pragma GCC unroll 4
+            for (int v = 0; v < chains; ++v)
+            {
+                const __m512 r = _mm512_fmadd_ps (aR[v], zR[v], _mm512_fnmadd_ps (aI[v], zI[v], cR));
+                aI[v] = _mm512_fmadd_ps (aR[v], zI[v], _mm512_fmadd_ps (aI[v], zR[v], cI));
+                aR[v] = r;
+            }
+        }
+
+        const __m512 groupReal = _mm512_loadu_ps (roots.real);
+        const __m512 groupImag = _mm512_loadu_ps (roots.imag);
+        for (int v = 0; v < chains; ++v)
+        {
+            // Two groups of eight per vector: the base root of each in its half.
+            const int low = rootIndex (tables, first, t + v * lanes);
+            const int high = rootIndex (tables, first, t + v * lanes + 8);
+            const __m512 baseReal = _mm512_mask_blend_ps ((__mmask16) 0xff00, _mm512_set1_ps (tables.rootReal[low]),
+                                                          _mm512_set1_ps (tables.rootReal[high]));
+            const __m512 baseImag = _mm512_mask_blend_ps ((__mmask16) 0xff00, _mm512_set1_ps (tables.rootImag[low]),
+                                                          _mm512_set1_ps (tables.rootImag[high]));
+            const __m512 c = _mm512_sub_ps (_mm512_mul_ps (baseReal, groupReal), _mm512_mul_ps (baseImag, groupImag));
+            const __m512 s = _mm512_add_ps (_mm512_mul_ps (baseReal, groupImag), _mm512_mul_ps (baseImag, groupReal));
+            const __m512 w = _mm512_loadu_ps (tables.window + t + v * lanes);
+            _mm512_storeu_ps (real + t + v * lanes,
+                              _mm512_mul_ps (_mm512_sub_ps (_mm512_mul_ps (aR[v], c), _mm512_mul_ps (aI[v], s)), w));
+            _mm512_storeu_ps (imag + t + v * lanes,
+                              _mm512_mul_ps (_mm512_add_ps (_mm512_mul_ps (aR[v], s), _mm512_mul_ps (aI[v], c)), w));
+        }
+    }
+
+    __attribute__ ((target ("avx512f"))) int bandSegmentBlocks16 (const BandSegmentTables& tables, const float* cr,
+                                                                  const float* ci, int first, int count, float* real,
+                                                                  float* imag)
+    {
+        const GroupRoots roots (tables, first);
+        const int length = tables.length;
+        int t = 0;
+        for (; t + 64 <= length; t += 64)
+            bandSegmentBlock16<4> (tables, roots, cr, ci, first, count, t, real, imag);
+        if (t + 32 <= length)
+        {
+            bandSegmentBlock16<2> (tables, roots, cr, ci, first, count, t, real, imag);
+            t += 32;
+        }
+        return t;
+    }
+   #endif
 }
 
 int getWidestResynthesisKernelWidth()
@@ -504,6 +655,19 @@ void computePhaseCorrection (const float* historyCosine, const float* historySin
 {
     KALORET_DISPATCH (phaseCorrection) (historyCosine, historySine, length, from, window, angles, subBlock, scratch,
                                         correction);
+}
+
+int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coefficientsReal,
+                              const float* coefficientsImag, int first, int count, float* real, float* imag)
+{
+   #if KALORET_WIDE_LANES
+    const int width = widthInUse.load (std::memory_order_relaxed);
+    if (width == 16)
+        return bandSegmentBlocks16 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+    if (width == 8 && fusedMultiplyAdd)
+        return bandSegmentBlocks8 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+   #endif
+    return 0;
 }
 
 void accumulateHarmonic (const float* phase, const float* magnitude, const float* correction, const float* fade,

@@ -112,6 +112,29 @@ void computePhaseCorrection (const float* historyCosine, const float* historySin
 void accumulateHarmonic (const float* phase, const float* magnitude, const float* correction, const float* fade,
                          float offset, float c, float slope, float* out, int count);
 
+/** What a band's segment is evaluated from: the segment's powers z = e^(2 pi i n / g) at
+    its samples n = start + t, the root table e^(2 pi i j / g) (g a power of two) and the
+    synthesis window, all of length samples but the roots (g of them). */
+struct BandSegmentTables
+{
+    const float* stepReal = nullptr;
+    const float* stepImag = nullptr;
+    const float* rootReal = nullptr;
+    const float* rootImag = nullptr;
+    const float* window = nullptr;
+    int transformSize = 0;
+    int start = 0;
+    int length = 0;
+};
+
+/** The leading whole 32-sample blocks of a band segment in one pass where the processor has
+    fused multiply-adds (eight or sixteen lanes): the sum over the count coefficients by
+    Horner's scheme in z, times z^first and the window, as BandSegmentEvaluator::evaluate
+    gives them. Returns the number of samples written (0 at four lanes); the caller does the
+    rest. */
+int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coefficientsReal,
+                              const float* coefficientsImag, int first, int count, float* real, float* imag);
+
 /** The kernels run four lanes at a time on any x86-64, eight where the processor has AVX2
     and sixteen where it has AVX-512 (the wide builds are left out under AddressSanitizer);
     every width gives the same results. The widest available width is picked when the
