@@ -5,9 +5,10 @@
 //   kaloret-resynthesis-diff A.wav B.wav      compares two files channel by channel
 //
 // --width 4|8|16 first renders with the kernels of that vector width (the widest available
-// by default).
+// by default); --only NAME renders that case alone (for a profiler).
 // A difference is printed as its peak and its RMS in dB below the peak and the RMS of the
-// first signal; "identical" when every sample agrees bit for bit.
+// first signal; "identical" when every sample agrees bit for bit. Each rendered case also
+// shows the processor time its render took.
 
 #include "engine/resynthesis/ResynthesisEngine.h"
 #include "engine/resynthesis/ResynthesisKernels.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,16 @@ const Case cases[] = {
     { "200Hz-down300-unvoiced", 200.0, 30.0, -300.0f, 0.0f, 1.0f, -1, false },
 };
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+// Processor time of the last render (the voice's generation left out).
+double renderSeconds = 0.0;
+
 std::vector<float> render (const Case& c)
 {
     HarmonicVoiceSettings s;
@@ -61,17 +73,24 @@ std::vector<float> render (const Case& c)
     const auto voice = HarmonicToneGenerator::generate (s);
 
     ResynthesisEngine engine (4096, 256, 200, 10.0f, 60.0f);
+    const double began = threadCpuSeconds();
     ResynthesisRenderSettings settings;
     settings.pitchRatio = std::pow (2.0f, c.cents / 1200.0f);
     settings.formantFactor = std::pow (2.0f, -c.formantSemitones / 12.0f);
     settings.stretch = c.stretch;
     settings.harmonicCut = c.cut;
     settings.voiced = c.voiced;
-    return renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
+    auto out = renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
+    renderSeconds = threadCpuSeconds() - began;
+    return out;
 }
 
 void printDifference (const std::string& name, const float* a, const float* b, int count)
 {
+    if (renderSeconds > 0.0)
+        std::printf ("%-36s %6.3f s  ", name.c_str(), renderSeconds);
+    else
+        std::printf ("%-36s ", name.c_str());
     double peakA = 0.0, peakD = 0.0, sumA = 0.0, sumD = 0.0;
     bool same = true;
     for (int i = 0; i < count; ++i)
@@ -86,13 +105,13 @@ void printDifference (const std::string& name, const float* a, const float* b, i
 
     if (same)
     {
-        std::printf ("%-36s identical (%d samples)\n", name.c_str(), count);
+        std::printf ("identical (%d samples)\n", count);
         return;
     }
     auto below = [] (double signal, double difference)
     { return difference > 0.0 && signal > 0.0 ? 20.0 * std::log10 (signal / difference) : 0.0; };
-    std::printf ("%-36s peak %7.1f dB  rms %7.1f dB below the signal (%d samples)\n", name.c_str(),
-                 below (peakA, peakD), below (std::sqrt (sumA / count), std::sqrt (sumD / count)), count);
+    std::printf ("peak %7.1f dB  rms %7.1f dB below the signal (%d samples)\n", below (peakA, peakD),
+                 below (std::sqrt (sumA / count), std::sqrt (sumD / count)), count);
 }
 
 void compareBuffers (const std::string& name, const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -114,16 +133,23 @@ juce::AudioBuffer<float> asBuffer (const std::vector<float>& samples)
 
 int usage()
 {
-    std::fprintf (stderr, "usage: kaloret-resynthesis-diff [--width 4|8|16] --write DIR | --against DIR | A.wav B.wav\n");
+    std::fprintf (stderr, "usage: kaloret-resynthesis-diff [--width 4|8|16] [--only NAME] --write DIR | --against DIR | A.wav B.wav\n");
     return 2;
 }
 }
 
 int main (int argc, char** argv)
 {
-    if (argc == 5 && std::string (argv[1]) == "--width")
+    std::string only;
+    while (argc >= 5)
     {
-        std::printf ("kernel width %d\n", useResynthesisKernelWidth (std::atoi (argv[2])));
+        const std::string option = argv[1];
+        if (option == "--width")
+            std::printf ("kernel width %d\n", useResynthesisKernelWidth (std::atoi (argv[2])));
+        else if (option == "--only")
+            only = argv[2];
+        else
+            return usage();
         argv += 2;
         argc -= 2;
     }
@@ -141,6 +167,8 @@ int main (int argc, char** argv)
 
         for (const auto& c : cases)
         {
+            if (! only.empty() && only != c.name)
+                continue;
             const auto out = asBuffer (render (c));
             const auto file = folder.getChildFile (juce::String (c.name) + ".wav");
             if (mode == "--write")

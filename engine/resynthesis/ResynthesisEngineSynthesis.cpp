@@ -91,6 +91,23 @@ namespace
         prefetchRange (magnitude, count);
     }
 
+    // The same for lines about to be written.
+    void prefetchForWriting (const float* p, int count)
+    {
+        constexpr int floatsPerLine = 16;
+        for (int i = 0; i < count; i += floatsPerLine)
+            __builtin_prefetch (p + i, 1);
+    }
+
+    // The history entries from position on, count of them, wrapped at the history length.
+    void prefetchHistory (const float* history, int position, int count, int length)
+    {
+        const int first = std::min (count, length - position);
+        prefetchRange (history + position, first);
+        if (first < count)
+            prefetchRange (history, count - first);
+    }
+
     inline int wrapIndex (int i, int length)
     {
         i %= length;
@@ -200,6 +217,16 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         float* magnitudeBlock = e.storedMagnitude (k, blockPos);
         float* edges = e.storedEdges (k, blockPos);
         const float kE = (float) k * E;
+
+        // The next harmonic's block and history lines are far from this one's and have left
+        // the near caches since the hop that last wrote them.
+        if (k + 1 < M)
+        {
+            prefetchForWriting (e.storedPhase (k + 1, blockPos), n + 1);
+            prefetchForWriting (e.storedMagnitude (k + 1, blockPos), n + 1);
+            prefetchHistory (e.history (e.phasorHistoryCosine, k + 1), e.historyPos, subBlocks, historyLength);
+            prefetchHistory (e.history (e.phasorHistorySine, k + 1), e.historyPos, subBlocks, historyLength);
+        }
 
         // 6.1 - 6.3: where in the source harmonic series this output harmonic reads.
         float shift = 0.0f;
@@ -473,7 +500,15 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         const float* magnitudeBlock = e.storedMagnitude (j, w);
 
         if (j + 1 < harmonicCount)
+        {
             prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
+            for (auto* histories : { &e.phasorHistoryCosine, &e.phasorHistorySine })
+            {
+                const float* next = e.history (*histories, j + 1);
+                prefetchHistory (next, wrapIndex (historyStart, historyLength), angles, historyLength);
+                prefetchHistory (next, wrapIndex (historyStart + e.lockWindow, historyLength), angles, historyLength);
+            }
+        }
 
         const bool uncut = cutW == -1 || j < cutW;
         const bool unvoicedHigh = ! voicedW && j > resynthesis::lastCorrectedUnvoicedHarmonic;
