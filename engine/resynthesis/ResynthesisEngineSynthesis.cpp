@@ -91,6 +91,10 @@ namespace
         prefetchRange (magnitude, count);
     }
 
+    // Harmonics ahead whose lines are asked for: a harmonic's work takes less time than a
+    // line coming from the shared cache.
+    constexpr int prefetchDistance = 2;
+
     // The same for lines about to be written.
     void prefetchForWriting (const float* p, int count)
     {
@@ -218,14 +222,15 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         float* edges = e.storedEdges (k, blockPos);
         const float kE = (float) k * E;
 
-        // The next harmonic's block and history lines are far from this one's and have left
-        // the near caches since the hop that last wrote them.
-        if (k + 1 < M)
+        // The block and history lines of the harmonics ahead are far from this one's and
+        // have left the near caches since the hop that last touched them.
+        for (int ahead = k == 0 ? 1 : prefetchDistance; ahead <= prefetchDistance && k + ahead < M; ++ahead)
         {
-            prefetchForWriting (e.storedPhase (k + 1, blockPos), n + 1);
-            prefetchForWriting (e.storedMagnitude (k + 1, blockPos), n + 1);
-            prefetchHistory (e.history (e.phasorHistoryCosine, k + 1), e.historyPos, subBlocks, historyLength);
-            prefetchHistory (e.history (e.phasorHistorySine, k + 1), e.historyPos, subBlocks, historyLength);
+            const int next = k + ahead;
+            prefetchForWriting (e.storedPhase (next, blockPos), n + 1);
+            prefetchForWriting (e.storedMagnitude (next, blockPos), n + 1);
+            prefetchHistory (e.history (e.phasorHistoryCosine, next), e.historyPos, subBlocks, historyLength);
+            prefetchHistory (e.history (e.phasorHistorySine, next), e.historyPos, subBlocks, historyLength);
         }
 
         // 6.1 - 6.3: where in the source harmonic series this output harmonic reads.
@@ -499,14 +504,15 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         const float* phaseBlock = e.storedPhase (j, w);
         const float* magnitudeBlock = e.storedMagnitude (j, w);
 
-        if (j + 1 < harmonicCount)
+        for (int ahead = j == 0 ? 1 : prefetchDistance; ahead <= prefetchDistance && j + ahead < harmonicCount; ++ahead)
         {
-            prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
+            const int next = j + ahead;
+            prefetchBlock (e.storedPhase (next, w), e.storedMagnitude (next, w), h);
             for (auto* histories : { &e.phasorHistoryCosine, &e.phasorHistorySine })
             {
-                const float* next = e.history (*histories, j + 1);
-                prefetchHistory (next, wrapIndex (historyStart, historyLength), angles, historyLength);
-                prefetchHistory (next, wrapIndex (historyStart + e.lockWindow, historyLength), angles, historyLength);
+                const float* history = e.history (*histories, next);
+                prefetchHistory (history, wrapIndex (historyStart, historyLength), angles, historyLength);
+                prefetchHistory (history, wrapIndex (historyStart + e.lockWindow, historyLength), angles, historyLength);
             }
         }
 

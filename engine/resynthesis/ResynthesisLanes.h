@@ -13,6 +13,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+#endif
+
 
 /** Defined where the eight- and sixteen-lane builds exist: x86-64, and not under
     AddressSanitizer, whose builds keep to the narrow kernels. */
@@ -97,9 +101,9 @@ KALORET_LANE_FUNCTION Floats roundDown (Floats v)
 }
 
 //==============================================================================
-// Square roots in SSE pieces: the helpers carry no target of their own (a helper with one
-// could not be inlined into the width-neutral loops that call it), and the magnitude is a
-// small part of the kernels.
+// Square roots need the instruction of their width. The wide ones are not forced inline: a
+// helper with a target of its own cannot be forced into the width-neutral loops that call
+// it, but once a loop is inlined into its width's kernel the compiler inlines the helper.
 KALORET_LANE_FUNCTION Floats4 squareRoot (Floats4 v)
 {
    #if defined(__SSE__)
@@ -111,17 +115,23 @@ KALORET_LANE_FUNCTION Floats4 squareRoot (Floats4 v)
    #endif
 }
 
-template <typename Floats>
-KALORET_LANE_FUNCTION Floats squareRoot (Floats v)
+#if KALORET_WIDE_LANES
+ #pragma GCC push_options
+ #pragma GCC target ("avx2")
+inline Floats8 squareRoot (Floats8 v)
 {
-    constexpr int pieces = lanesIn<Floats> / 4;
-    Floats4 piece[pieces];
-    std::memcpy (piece, &v, sizeof (v));
-    for (int p = 0; p < pieces; ++p)
-        piece[p] = squareRoot (piece[p]);
-    std::memcpy (&v, piece, sizeof (v));
-    return v;
+    return _mm256_sqrt_ps (v);
 }
+ #pragma GCC pop_options
+
+ #pragma GCC push_options
+ #pragma GCC target ("avx512f")
+inline Floats16 squareRoot (Floats16 v)
+{
+    return _mm512_mask_sqrt_ps (v, (__mmask16) 0xffff, v); // every lane, with no undefined source
+}
+ #pragma GCC pop_options
+#endif
 
 //==============================================================================
 // Constant lane orders for __builtin_shuffle, built from the lane numbers.
