@@ -137,8 +137,10 @@ namespace
     {
         constexpr int lanes = lanesIn<Floats>;
         const int half = h / 2;
-        // The table holds the turns of every track it is used for.
-        const bool unwrap = h + 1 <= tabledTurns;
+        // The table holds the turns of every track it is used for. Four lanes have no
+        // shuffle with lane numbers from a register, so they unwrap afterwards, one sample
+        // at a time.
+        const bool unwrap = lanes > 4 && h + 1 <= tabledTurns;
         Floats peak {};
         UnwrapState state;
 
