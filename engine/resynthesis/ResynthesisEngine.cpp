@@ -86,7 +86,10 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     coefficientsImag.resize (N);
 
     fundamentalRing.assign (resynthesis::ringSlots * 2 * segment, 0.0f);
-    harmonicRing.assign (resynthesis::ringSlots * K * 2 * segment, 0.0f);
+    bandPending.assign (K * 2 * (size_t) (hopSize / 2), 0.0f);
+    bandTail.assign (K * 2 * track, 0.0f);
+    segmentReal.assign (segment, 0.0f);
+    segmentImag.assign (segment, 0.0f);
     harmonicPhase.resize (K);
 
     overlapReal.resize (track);
@@ -141,7 +144,8 @@ void ResynthesisEngine::reset()
         return;
 
     analysisPhaseEnd = synthesisPhaseEnd = 0.0f;
-    std::fill (harmonicRing.begin(), harmonicRing.end(), 0.0f);
+    std::fill (bandPending.begin(), bandPending.end(), 0.0f);
+    std::fill (bandTail.begin(), bandTail.end(), 0.0f);
     std::fill (std::begin (bandCounts), std::end (bandCounts), 0);
     std::fill (std::begin (fundamentalBins), std::end (fundamentalBins), 0.0f);
     std::fill (harmonicPhase.begin(), harmonicPhase.end(), 0.0f);
@@ -174,7 +178,8 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
     size_t bytes = sizeof (*this);
 
     for (const auto* v : { &analysisWindow, &analysisWindowDouble, &fadeWindow, &frameBuffer, &zeroBuffer, &spectrumReal,
-                           &spectrumImag, &coefficientsReal, &coefficientsImag, &fundamentalRing, &harmonicRing,
+                           &spectrumImag, &coefficientsReal, &coefficientsImag, &fundamentalRing, &bandPending,
+                           &bandTail, &segmentReal, &segmentImag,
                            &harmonicPhase, &overlapReal, &overlapImag, &bandPhase, &bandMagnitude, &bandPeak,
                            &fundamentalPhase, &resampledPhase, &outputPhase, &trackPhase, &trackMagnitude, &lowPhase,
                            &lowMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks, &storedEdgeMagnitudes,
@@ -202,10 +207,10 @@ float* ResynthesisEngine::fundamentalSlot (int slot, int part) noexcept
     return fundamentalRing.data() + ((size_t) slot * 2 + (size_t) part) * (size_t) (2 * hopSize);
 }
 
-float* ResynthesisEngine::harmonicSlot (int slot, int band, int part) noexcept
+BandCarry ResynthesisEngine::bandCarry (int band, int part) noexcept
 {
-    return harmonicRing.data()
-           + (((size_t) slot * (size_t) maxHarmonics + (size_t) band) * 2 + (size_t) part) * (size_t) (2 * hopSize);
+    const auto index = (size_t) band * 2 + (size_t) part;
+    return { bandPending.data() + index * (size_t) (hopSize / 2), bandTail.data() + index * (size_t) (hopSize + 1) };
 }
 
 float* ResynthesisEngine::storedPhase (int harmonic, int block) noexcept
@@ -381,8 +386,20 @@ void ResynthesisEngine::analyseHarmonics (const float* frame, float x, bool high
             coefficientsReal[0] *= 0.5f; // DC counts once in an analytic signal
 
         evaluatorFor (bandSizes[(size_t) i])
-            .evaluate (coefficientsReal.data(), coefficientsImag.data(), firstBin, bins, harmonicSlot (ringIndex, i, 0),
-                       harmonicSlot (ringIndex, i, 1));
+            .evaluate (coefficientsReal.data(), coefficientsImag.data(), firstBin, bins, segmentReal.data(),
+                       segmentImag.data());
+
+        // The band's track over the hop: its share of the overlap arrives with this frame.
+        if (i + 1 < count)
+            for (int part = 0; part < 2; ++part)
+            {
+                const auto next = bandCarry (i + 1, part);
+                __builtin_prefetch (next.pending);
+                __builtin_prefetch (next.tail);
+            }
+        const int h = (int) ((long long) hopSize * bandSizes[(size_t) i] / frameSize);
+        bandPeak[(size_t) i] = computeBandTrack (segmentReal.data(), segmentImag.data(), bandCarry (i, 0),
+                                                 bandCarry (i, 1), h, bandTrack (bandPhase, i), bandTrack (bandMagnitude, i));
     }
 
     bandCounts[ringIndex] = count;

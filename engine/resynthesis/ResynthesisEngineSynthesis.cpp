@@ -150,34 +150,11 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
                                            : e.blocksSinceRenormalisation + 1;
     };
 
-    // 2. Phase and magnitude of every band over the middle frame's hop.
+    // 2. The phase and magnitude of every band over the middle frame's hop came with
+    // analyseHarmonics, which overlaps each band's share of the three frames as it arrives.
     const int B = std::min ({ e.bandCounts[0], e.bandCounts[1], e.bandCounts[2] });
-    const int oldest = e.ringIndex;
-    const int middle = (e.ringIndex + 1) % resynthesis::ringSlots;
-    const int newest = (e.ringIndex + 2) % resynthesis::ringSlots;
 
     auto halfLengthOf = [&] (int band) { return (int) ((long long) H * e.bandSizes[(size_t) band] / N); };
-
-    for (int b = 0; b < B; ++b)
-    {
-        const int hb = halfLengthOf (b);
-        if (b + 1 < B)
-        {
-            const int next = halfLengthOf (b + 1);
-            for (int part = 0; part < 2; ++part)
-            {
-                prefetchRange (e.harmonicSlot (oldest, b + 1, part) + next + next / 2, next / 2);
-                prefetchRange (e.harmonicSlot (middle, b + 1, part) + next / 2, next + 1);
-                prefetchRange (e.harmonicSlot (newest, b + 1, part), next / 2 + 1);
-            }
-        }
-        const BandSegments real { e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0),
-                                  e.harmonicSlot (newest, b, 0) };
-        const BandSegments imag { e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1),
-                                  e.harmonicSlot (newest, b, 1) };
-        e.bandPeak[(size_t) b] = computeBandTrack (real, imag, hb, e.bandTrack (e.bandPhase, b),
-                                                   e.bandTrack (e.bandMagnitude, b));
-    }
 
     // 3. Nothing to synthesise until the ring is full.
     const float meanBin = (e.fundamentalBins[0] + e.fundamentalBins[1] + e.fundamentalBins[2]) / 3.0f;

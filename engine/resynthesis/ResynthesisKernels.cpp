@@ -98,45 +98,44 @@ namespace
         return raw + offset;
     }
 
-    // One stretch of a band track: samples [from, to) overlap the middle segment (from half)
-    // with other, which starts at sample from.
+    // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
+    // running unwrap and peak.
     template <typename Floats>
-    KALORET_LANE_FUNCTION void bandTrackStretch (const BandSegments& real, const BandSegments& imag, const float* otherReal,
-                                                 const float* otherImag, int half, int from, int to, int peakCount,
-                                                 float* phase, float* magnitude, Floats& peak, UnwrapState& state,
-                                                 bool unwrap)
+    KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
+                                           float* magnitude, Floats& peak, UnwrapState& state, bool unwrap)
     {
         constexpr int lanes = lanesIn<Floats>;
-        for (int i = from; i < to; i += lanes)
+        Floats angle = atan2Lanes (im, re);
+        if (unwrap)
         {
-            const int n = std::min (lanes, to - i);
-            const Floats re = load<Floats> (real.middle + half + i, n) + load<Floats> (otherReal + (i - from), n);
-            const Floats im = load<Floats> (imag.middle + half + i, n) + load<Floats> (otherImag + (i - from), n);
-            Floats angle = atan2Lanes (im, re);
-            if (unwrap)
-            {
-                if (i == 0)
-                    state.previous = angle[0];
-                angle = unwrapLanes (angle, state, n);
-            }
-            store (phase + i, angle, n);
-            const Floats m = squareRoot (re * re + im * im);
-            store (magnitude + i, m, n);
-
-            const int inPeak = std::min (n, peakCount - i);
-            if (inPeak == lanes)
-                peak = peak > m ? peak : m;
-            else
-                for (int l = 0; l < inPeak; ++l)
-                    peak[l] = std::max (peak[l], m[l]);
+            if (i == 0)
+                state.previous = angle[0];
+            angle = unwrapLanes (angle, state, n);
         }
+        store (phase + i, angle, n);
+        const Floats m = squareRoot (re * re + im * im);
+        store (magnitude + i, m, n);
+
+        const int inPeak = std::min (n, peakCount - i);
+        if (inPeak == lanes)
+            peak = peak > m ? peak : m;
+        else
+            for (int l = 0; l < inPeak; ++l)
+                peak[l] = std::max (peak[l], m[l]);
     }
 
+    // The overlap of a hop as overlapThreeSegments builds it, from the newest segment and
+    // what the middle and oldest frames left: sample i < half is pending[i] (middle plus
+    // oldest, summed a hop ago), sample half + i the middle frame's tail plus the newest
+    // segment, and an odd h leaves its last sample to the middle frame alone. The middle
+    // segment's samples from 2 half on are its tail.
     template <typename Floats>
-    KALORET_LANE_FUNCTION float bandTrackLoop (BandSegments real, BandSegments imag, int h, float* phase, float* magnitude)
+    KALORET_LANE_FUNCTION float bandTrackLoop (const float* newestReal, const float* newestImag, BandCarry real,
+                                               BandCarry imag, int h, float* phase, float* magnitude)
     {
         constexpr int lanes = lanesIn<Floats>;
         const int half = h / 2;
+        const int tailStart = 2 * half;
         // The table holds the turns of every track it is used for. Four lanes have no
         // shuffle with lane numbers from a register, so they unwrap afterwards, one sample
         // at a time.
@@ -144,20 +143,41 @@ namespace
         Floats peak {};
         UnwrapState state;
 
-        // As in overlapThreeSegments: the oldest segment from h + half below the centre,
-        // the newest from 0 above it (half + 1 samples; an odd h leaves the last sample to
-        // the middle segment alone).
-        bandTrackStretch (real, imag, real.oldest + h + half, imag.oldest + h + half, half, 0, half, h, phase, magnitude,
-                          peak, state, unwrap);
-        bandTrackStretch (real, imag, real.newest, imag.newest, half, half, 2 * half + 1, h, phase, magnitude, peak,
-                          state, unwrap);
-        if (h > 2 * half)
+        // Samples below half; the newest and middle frames' shares of the next hop's first
+        // half take their place.
+        for (int i = 0; i < half; i += lanes)
         {
-            static const float nothing[lanes] = {};
-            bandTrackStretch (real, imag, nothing, nothing, half, h, h + 1, h, phase, magnitude, peak, state, unwrap);
+            const int n = std::min (lanes, half - i);
+            const Floats re = load<Floats> (real.pending + i, n);
+            const Floats im = load<Floats> (imag.pending + i, n);
+            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
+            store (real.pending + i, load<Floats> (newestReal + half + i, n) + load<Floats> (real.tail + h + half - tailStart + i, n), n);
+            store (imag.pending + i, load<Floats> (newestImag + half + i, n) + load<Floats> (imag.tail + h + half - tailStart + i, n), n);
         }
+
+        // Samples from half to 2 half.
+        for (int i = half; i <= tailStart; i += lanes)
+        {
+            const int n = std::min (lanes, tailStart + 1 - i);
+            const Floats re = load<Floats> (real.tail + half + i - tailStart, n) + load<Floats> (newestReal + i - half, n);
+            const Floats im = load<Floats> (imag.tail + half + i - tailStart, n) + load<Floats> (newestImag + i - half, n);
+            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
+        }
+
+        if (h > tailStart)
+        {
+            const Floats re = load<Floats> (real.tail + half + h - tailStart, 1);
+            const Floats im = load<Floats> (imag.tail + half + h - tailStart, 1);
+            trackLanes (re, im, h, 1, h, phase, magnitude, peak, state, unwrap);
+        }
+
         if (! unwrap)
             unwrapForwardPhase (phase, h + 1);
+
+        // The newest segment's tail for the next hop.
+        const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
+        std::memcpy (real.tail, newestReal + tailStart, tailBytes);
+        std::memcpy (imag.tail, newestImag + tailStart, tailBytes);
 
         float largest = 0.0f;
         for (int l = 0; l < lanes; ++l)
@@ -329,9 +349,10 @@ namespace
         {                                                                                                              \
             return phaseAndMagnitudeLoop<Floats##WIDTH> (re, im, phase, magnitude, count, peakCount);                  \
         }                                                                                                              \
-        TARGET float bandTrack##WIDTH (BandSegments re, BandSegments im, int h, float* phase, float* magnitude)         \
+        TARGET float bandTrack##WIDTH (const float* newestRe, const float* newestIm, BandCarry re, BandCarry im, int h, \
+                                       float* phase, float* magnitude)                                                 \
         {                                                                                                              \
-            return bandTrackLoop<Floats##WIDTH> (re, im, h, phase, magnitude);                                         \
+            return bandTrackLoop<Floats##WIDTH> (newestRe, newestIm, re, im, h, phase, magnitude);                     \
         }                                                                                                              \
         TARGET void atan2Of##WIDTH (const float* y, const float* x, float* out, int count)                             \
         {                                                                                                              \
@@ -632,9 +653,18 @@ float computePhaseAndMagnitude (const float* real, const float* imag, float* pha
     return KALORET_DISPATCH (phaseAndMagnitude) (real, imag, phase, magnitude, count, peakCount);
 }
 
-float computeBandTrack (BandSegments real, BandSegments imag, int h, float* phase, float* magnitude)
+int bandTailLength (int h)
 {
-    return KALORET_DISPATCH (bandTrack) (real, imag, h, phase, magnitude);
+    // The middle frame's samples from 2 (h/2) to half + h, and the oldest share of the next
+    // hop up to 2h - 1.
+    const int half = h / 2;
+    return std::max (2 * h - 2 * half, h - half + 1);
+}
+
+float computeBandTrack (const float* newestReal, const float* newestImag, BandCarry real, BandCarry imag, int h,
+                        float* phase, float* magnitude)
+{
+    return KALORET_DISPATCH (bandTrack) (newestReal, newestImag, real, imag, h, phase, magnitude);
 }
 
 void computeAtan2 (const float* y, const float* x, float* out, int count)

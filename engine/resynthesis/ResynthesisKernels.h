@@ -81,20 +81,27 @@ __attribute__ ((always_inline)) inline void overlapThreeSegments (const float* o
         out[half + i] += newest[i];
 }
 
-/** The three ring segments of one part (real or imaginary) of a band: the oldest, middle and
-    newest frame's, as overlapThreeSegments takes them. */
-struct BandSegments
+/** What the two frames before the newest leave of one part (real or imaginary) of a band for
+    the overlap of the next hop: pending, the first h/2 overlapped samples, already summed
+    from the middle and the oldest frame's segments; tail, the middle frame's segment from
+    sample 2 (h/2) on (bandTailLength samples). */
+struct BandCarry
 {
-    const float* oldest = nullptr;
-    const float* middle = nullptr;
-    const float* newest = nullptr;
+    float* pending = nullptr;
+    float* tail = nullptr;
 };
 
-/** One band's track over a hop in a single pass: overlapThreeSegments of both parts, then
-    the phase and magnitude of the h + 1 samples as computePhaseAndMagnitude gives them, the
-    phase unwrapped as unwrapForwardPhase does. Returns the largest magnitude among the first
-    h samples. Bit for bit the same as those three steps. */
-float computeBandTrack (BandSegments real, BandSegments imag, int h, float* phase, float* magnitude);
+/** Samples a band carry's tail holds for hops of h band samples: at most h + 1. */
+int bandTailLength (int h);
+
+/** One band's track over a hop in a single pass, from the segment the newest frame gave it
+    (2h samples per part) and the carries of both parts: the h + 1 samples that
+    overlapThreeSegments gives from the three frames' segments, their phase and magnitude as
+    computePhaseAndMagnitude gives them, the phase unwrapped as unwrapForwardPhase does; the
+    carries are left for the next hop. Returns the largest magnitude among the first h
+    samples. Bit for bit the same as those steps on the three segments. */
+float computeBandTrack (const float* newestReal, const float* newestImag, BandCarry real, BandCarry imag, int h,
+                        float* phase, float* magnitude);
 
 /** The lock-window phase correction of one harmonic's block. For the angles sub-block
     positions from the history position from: the window sums history[from + window + i] -

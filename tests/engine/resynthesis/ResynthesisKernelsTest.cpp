@@ -154,55 +154,79 @@ TEST (ResynthesisKernels, EveryVectorWidthMeetsTheErrorTableAndAgrees)
         EXPECT_EQ (results[i], results[0]) << "width " << availableWidths()[i];
 }
 
-// One pass over a band gives bit for bit what the overlap, the phase and magnitude and the
-// unwrap give one after the other, at every width, for every band length the engines use and
-// for phases that wrap almost every sample.
+// One pass over a band per hop, from the newest segment and what the hops before left, gives
+// bit for bit what the overlap of the three latest segments, their phase and magnitude and
+// the unwrap give one after the other: at every width, for every band length the engines use
+// (and the degenerate ones of very short hops) and for phases that wrap almost every sample.
 TEST (ResynthesisKernels, BandTrackIsTheOverlapPhaseMagnitudeAndUnwrapInOne)
 {
     juce::Random random (5);
-    for (const int h : { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 })
+    for (const int h : { 0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 })
     {
         for (const float turnsPerSample : { 0.0f, 0.02f, 0.45f })
         {
             SCOPED_TRACE ("h " + std::to_string (h) + ", turns per sample " + std::to_string (turnsPerSample));
-            // Three segments of 2h samples per part, each a windowed rotating phasor with noise.
-            std::vector<float> segments[2][3];
-            for (int slot = 0; slot < 3; ++slot)
+            // Five hops' segments of 2h samples (2 at least) per part, each a rotating phasor
+            // with noise.
+            const int length = 2 * std::max (1, h);
+            std::vector<float> segments[5][2];
+            for (auto& hop : segments)
             {
                 const float start = random.nextFloat() * 6.0f;
-                segments[0][slot].resize ((size_t) 2 * h);
-                segments[1][slot].resize ((size_t) 2 * h);
-                for (int i = 0; i < 2 * h; ++i)
+                hop[0].resize ((size_t) length);
+                hop[1].resize ((size_t) length);
+                for (int i = 0; i < length; ++i)
                 {
                     const float angle = start + 6.2831853f * turnsPerSample * (float) i;
                     const float level = 0.5f + random.nextFloat();
-                    segments[0][slot][(size_t) i] = level * std::cos (angle) + 0.01f * (random.nextFloat() - 0.5f);
-                    segments[1][slot][(size_t) i] = level * std::sin (angle) + 0.01f * (random.nextFloat() - 0.5f);
+                    hop[0][(size_t) i] = level * std::cos (angle) + 0.01f * (random.nextFloat() - 0.5f);
+                    hop[1][(size_t) i] = level * std::sin (angle) + 0.01f * (random.nextFloat() - 0.5f);
                 }
             }
-
-            std::vector<float> real ((size_t) h + 1), imag ((size_t) h + 1);
-            overlapThreeSegments (segments[0][0].data(), segments[0][1].data(), segments[0][2].data(), h, real.data());
-            overlapThreeSegments (segments[1][0].data(), segments[1][1].data(), segments[1][2].data(), h, imag.data());
-            std::vector<float> expectedPhase ((size_t) h + 1), expectedMagnitude ((size_t) h + 1);
-            const float expectedPeak = computePhaseAndMagnitude (real.data(), imag.data(), expectedPhase.data(),
-                                                                 expectedMagnitude.data(), h + 1, h);
-            unwrapForwardPhase (expectedPhase.data(), h + 1);
 
             for (const int width : availableWidths())
             {
                 SCOPED_TRACE (width);
                 const KernelWidthScope scope (width);
-                // Poisoned one past the end: nothing beyond h + 1 samples is written.
-                std::vector<float> phase ((size_t) h + 2, 99.0f), magnitude ((size_t) h + 2, 99.0f);
-                const float peak = computeBandTrack ({ segments[0][0].data(), segments[0][1].data(), segments[0][2].data() },
-                                                     { segments[1][0].data(), segments[1][1].data(), segments[1][2].data() },
-                                                     h, phase.data(), magnitude.data());
-                EXPECT_EQ (peak, expectedPeak);
-                EXPECT_EQ (std::vector<float> (phase.begin(), phase.end() - 1), expectedPhase);
-                EXPECT_EQ (std::vector<float> (magnitude.begin(), magnitude.end() - 1), expectedMagnitude);
-                EXPECT_EQ (phase.back(), 99.0f);
-                EXPECT_EQ (magnitude.back(), 99.0f);
+                // The carries of an engine after a reset: zero.
+                std::vector<float> pending[2], tail[2];
+                for (int part = 0; part < 2; ++part)
+                {
+                    pending[part].assign ((size_t) h / 2, 0.0f);
+                    tail[part].assign ((size_t) bandTailLength (h), 0.0f);
+                }
+
+                for (int t = 0; t < 5; ++t)
+                {
+                    // Poisoned one past the end: nothing beyond h + 1 samples is written.
+                    std::vector<float> phase ((size_t) h + 2, 99.0f), magnitude ((size_t) h + 2, 99.0f);
+                    const float peak = computeBandTrack (segments[t][0].data(), segments[t][1].data(),
+                                                         { pending[0].data(), tail[0].data() },
+                                                         { pending[1].data(), tail[1].data() }, h, phase.data(),
+                                                         magnitude.data());
+                    EXPECT_EQ (phase.back(), 99.0f);
+                    EXPECT_EQ (magnitude.back(), 99.0f);
+                    if (t < 2)
+                        continue; // the carries still hold the zeros of the reset
+
+                    std::vector<float> overlapped[2];
+                    for (int part = 0; part < 2; ++part)
+                    {
+                        overlapped[part].resize ((size_t) h + 1);
+                        overlapThreeSegments (segments[t - 2][part].data(), segments[t - 1][part].data(),
+                                              segments[t][part].data(), h, overlapped[part].data());
+                    }
+                    std::vector<float> expectedPhase ((size_t) h + 1), expectedMagnitude ((size_t) h + 1);
+                    const float expectedPeak = computePhaseAndMagnitude (overlapped[0].data(), overlapped[1].data(),
+                                                                         expectedPhase.data(), expectedMagnitude.data(),
+                                                                         h + 1, h);
+                    unwrapForwardPhase (expectedPhase.data(), h + 1);
+
+                    SCOPED_TRACE (t);
+                    EXPECT_EQ (peak, expectedPeak);
+                    EXPECT_EQ (std::vector<float> (phase.begin(), phase.end() - 1), expectedPhase);
+                    EXPECT_EQ (std::vector<float> (magnitude.begin(), magnitude.end() - 1), expectedMagnitude);
+                }
             }
         }
     }
