@@ -158,6 +158,111 @@ static void BM_AnalysisOfOneMinute (benchmark::State& state)
 }
 BENCHMARK (BM_AnalysisOfOneMinute)->Arg (44100)->Arg (96000)->Unit (benchmark::kSecond)->Iterations (1);
 
+namespace
+{
+    double medianOf (std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    }
+
+    /** The one-minute load average of the machine, which the ratios below are to be read with. */
+    double loadAverage()
+    {
+        const auto text = juce::File ("/proc/loadavg").loadFileAsString();
+        return text.upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+    }
+
+    /** Wall-clock and CPU seconds of the runs of one program. */
+    struct RunTimes
+    {
+        std::vector<double> wall, cpu;
+        bool failed = false;
+
+        void add (const ProcessRun& run)
+        {
+            if (! run.succeeded())
+            {
+                failed = true;
+                return;
+            }
+
+            wall.push_back (run.wallSeconds);
+            cpu.push_back (run.cpuSeconds);
+        }
+
+        bool usable() const { return ! failed && ! wall.empty(); }
+    };
+}
+
+// Whole processes on the same minute of generated melody: kaloret-analyse with its default
+// thread count (one per logical processor) and with one thread, Praat's "To Pitch (ac)" and
+// aubiopitch -p yinfft, run in turn five times over so that the machine's load falls alike on
+// all of them. Medians of wall-clock and CPU (user + system) seconds, ours over theirs as
+// ratios (below 1 is faster), and the load average before and after.
+static void BM_AnalysisProcessesAgainstPeers (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto file = oneMinuteFile (rate);
+    const auto json = scratch().getFile ("minute-" + juce::String ((int) rate) + ".json").getFullPathName();
+    const PeerTools peers;
+    const PeerTools ourTool (juce::StringArray { juce::File (KALORET_ANALYSE_PROGRAM).getParentDirectory().getFullPathName() });
+    constexpr int rounds = 5;
+    RunTimes ours, oursAlone, praat, aubio;
+    const auto loadBefore = loadAverage();
+
+    for (auto _ : state)
+    {
+        for (int r = 0; r < rounds; ++r)
+        {
+            ours.add (ourTool.run ("kaloret-analyse", { file.getFullPathName(), "--json", json }));
+            oursAlone.add (ourTool.run ("kaloret-analyse", { file.getFullPathName(), "--json", json, "--threads", "1" }));
+            praat.add (peers.runPraatPitch (file).run);
+            aubio.add (peers.runAubioPitch (file).run);
+        }
+    }
+
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = loadAverage();
+    state.counters["threads"] = (double) juce::SystemStats::getNumCpus();
+
+    if (! ours.usable() || ! oursAlone.usable())
+    {
+        state.SkipWithError ("kaloret-analyse did not run");
+        return;
+    }
+
+    const auto wall = medianOf (ours.wall), cpu = medianOf (ours.cpu);
+    const auto aloneWall = medianOf (oursAlone.wall), aloneCpu = medianOf (oursAlone.cpu);
+    state.counters["kaloret_wall_s"] = wall;
+    state.counters["kaloret_cpu_s"] = cpu;
+    state.counters["kaloret_1thread_wall_s"] = aloneWall;
+    state.counters["kaloret_1thread_cpu_s"] = aloneCpu;
+
+    if (praat.usable())
+    {
+        state.counters["praat_wall_s"] = medianOf (praat.wall);
+        state.counters["praat_cpu_s"] = medianOf (praat.cpu);
+        state.counters["wall_ratio_praat"] = wall / medianOf (praat.wall);
+        state.counters["cpu_ratio_praat"] = cpu / medianOf (praat.cpu);
+        state.counters["1thread_cpu_ratio_praat"] = aloneCpu / medianOf (praat.cpu);
+    }
+
+    if (aubio.usable())
+    {
+        state.counters["aubiopitch_wall_s"] = medianOf (aubio.wall);
+        state.counters["aubiopitch_cpu_s"] = medianOf (aubio.cpu);
+        state.counters["wall_ratio_aubiopitch"] = wall / medianOf (aubio.wall);
+        state.counters["cpu_ratio_aubiopitch"] = cpu / medianOf (aubio.cpu);
+        state.counters["1thread_cpu_ratio_aubiopitch"] = aloneCpu / medianOf (aubio.cpu);
+    }
+}
+BENCHMARK (BM_AnalysisProcessesAgainstPeers)->Arg (44100)->Arg (96000)->Unit (benchmark::kSecond)->Iterations (1);
+
 // The delay of aubionotes' onsets on these melodies (its buffer of 512 and its onset detector).
 constexpr double aubioNotesDelay = 0.064;
 

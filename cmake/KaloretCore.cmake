@@ -1,6 +1,6 @@
 # Our own code, compiled once for every target. Each subsystem folder is globbed so
 # that adding a class means adding its files, nothing more.
-set(KALORET_CORE_DIRS model engine files platform)
+set(KALORET_CORE_DIRS model engine files look platform commands)
 set(KALORET_CORE_SOURCES "")
 foreach(dir IN LISTS KALORET_CORE_DIRS)
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
@@ -8,9 +8,10 @@ foreach(dir IN LISTS KALORET_CORE_DIRS)
   list(APPEND KALORET_CORE_SOURCES ${dir_sources})
 endforeach()
 
-add_library(kaloret_core STATIC ${KALORET_CORE_SOURCES})
+include(KaloretFonts)
+add_library(kaloret_core STATIC ${KALORET_CORE_SOURCES} "${KALORET_FONT_SOURCE}")
 target_include_directories(kaloret_core PUBLIC "${CMAKE_SOURCE_DIR}")
-target_link_libraries(kaloret_core PUBLIC kaloret_juce_headers PkgConfig::FFTW3F)
+target_link_libraries(kaloret_core PUBLIC kaloret_juce_headers PkgConfig::FFTW3F PkgConfig::X11)
 target_compile_options(kaloret_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
 
 # Targets that are not plug-ins link the core and the one compiled copy of JUCE.
@@ -26,4 +27,5 @@ set_source_files_properties(
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchRefinement.cpp"
   "${CMAKE_SOURCE_DIR}/engine/dsp/FFTLowPassFilter.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/FrameFeatureAnalyser.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/analysis/PitchNetworks.cpp"
   PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>")

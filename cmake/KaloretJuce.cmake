@@ -6,6 +6,8 @@ find_package(Threads REQUIRED)
 pkg_check_modules(KALORET_SYSLIBS REQUIRED IMPORTED_TARGET
   zlib flac vorbis vorbisfile vorbisenc ogg libpng libjpeg libcurl freetype2 fontconfig alsa)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+# Our own window-manager atom seam talks to the X server directly.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Definitions every translation unit that sees JUCE's headers must share.
 set(KALORET_JUCE_DEFINITIONS

@@ -1,8 +1,8 @@
 // kaloret-analyse: the analysis of an audio file as JSON, or a render of it with every note
 // changed.
 //
-//   kaloret-analyse IN [--json OUT]
-//   kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S]
+//   kaloret-analyse IN [--json OUT] [--threads N]
+//   kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S] [--threads N]
 //
 // Without --json the JSON goes to stdout. Times are seconds on the file's time line (frame
 // centres), f0 is in Hz (0 where unvoiced), note pitches in semitones (69 = 440 Hz); each
@@ -10,12 +10,17 @@
 // The render writes a WAV at the file's rate and channel count; C cents are added to every
 // note, F is the notes' formant shift in semitones (the spectrum is read at 2^(F/12) times
 // each output frequency), S output samples per source sample stretch the notes.
+// The analysis runs on N threads, by default one per logical processor (1: on the calling
+// thread alone); the result is the same for every N.
 
+#include "engine/threads/GlobalThreadPool.h"
+#include "platform/ProcessorInfo.h"
 #include "support/AnalyseTool.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace
@@ -30,8 +35,8 @@ int fail (const std::string& message)
 
 int usage()
 {
-    std::cerr << "usage: kaloret-analyse IN [--json OUT]\n"
-                 "       kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S]\n";
+    std::cerr << "usage: kaloret-analyse IN [--json OUT] [--threads N]\n"
+                 "       kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S] [--threads N]\n";
     return 2;
 }
 
@@ -56,6 +61,7 @@ int main (int argc, char** argv)
     std::string input, jsonPath, renderPath;
     RenderChange change;
     bool changed = false;
+    int threads = kaloret::getLogicalProcessorCount();
 
     for (int i = 1; i < argc; ++i)
     {
@@ -64,6 +70,15 @@ int main (int argc, char** argv)
 
         if (argument == "--json" && hasValue)
             jsonPath = argv[++i];
+        else if (argument == "--threads" && hasValue)
+        {
+            double value = 0.0;
+
+            if (! parseNumber (argv[++i], value) || value < 1.0 || value > 1024.0 || value != std::floor (value))
+                return fail ("the thread count must be a whole number from 1 to 1024");
+
+            threads = (int) value;
+        }
         else if (argument == "--render" && hasValue)
             renderPath = argv[++i];
         else if ((argument == "--pitch-cents" || argument == "--formant-semitones" || argument == "--stretch") && hasValue)
@@ -92,6 +107,12 @@ int main (int argc, char** argv)
 
     if (input.empty() || (changed && renderPath.empty()) || (! jsonPath.empty() && ! renderPath.empty()))
         return usage();
+
+    // The analysis runs on this thread, helped by the pool's threads.
+    std::unique_ptr<kaloret::GlobalThreadPool> pool;
+
+    if (threads > 1)
+        pool = std::make_unique<kaloret::GlobalThreadPool> (threads - 1);
 
     if (! renderPath.empty())
     {

@@ -41,15 +41,19 @@ void FrameFeatureAnalyser::addFrameSpectrum (const float* x, int n)
     addWindowedSpectrum (transform.getOutputBuffer());
 }
 
+CorrelationSums FrameFeatureAnalyser::measureKeptSpectrum (const float* spectrum, float* kept)
+{
+    for (int k = spectrumFirstBin; k < spectrumEndBin; ++k)
+        kept[k - spectrumFirstBin] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
+
+    return makeCorrelationSums (kept, keptBins);
+}
+
 void FrameFeatureAnalyser::addWindowedSpectrum (const float* spectrum)
 {
     const auto j = getNumSpectra();
     auto* kept = recentSpectra.data() + (size_t) (j % similarityEndOffset) * keptBins;
-
-    for (int k = spectrumFirstBin; k < spectrumEndBin; ++k)
-        kept[k - spectrumFirstBin] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
-
-    const auto sums = makeCorrelationSums (kept, keptBins);
+    const auto sums = measureKeptSpectrum (spectrum, kept);
     recentSums[(size_t) (j % similarityEndOffset)] = sums;
     similarity.push_back (0.0f);
 
@@ -63,6 +67,23 @@ void FrameFeatureAnalyser::addWindowedSpectrum (const float* spectrum)
     }
 }
 
+void FrameFeatureAnalyser::addKeptSpectrum (const float* keptToCopy, const CorrelationSums& sums, const float* correlations)
+{
+    const auto j = getNumSpectra();
+    auto* kept = recentSpectra.data() + (size_t) (j % similarityEndOffset) * keptBins;
+    std::copy (keptToCopy, keptToCopy + keptBins, kept);
+    recentSums[(size_t) (j % similarityEndOffset)] = sums;
+    similarity.push_back (0.0f);
+
+    const auto earliest = j - similarityEndOffset + 1;
+
+    for (int i = std::max (0, earliest); i <= j - similarityFirstOffset; ++i)
+    {
+        auto& best = similarity[(size_t) i];
+        best = std::max (best, correlations[i - earliest]);
+    }
+}
+
 const float* FrameFeatureAnalyser::getKeptSpectrum (int frameIndex) const noexcept
 {
     if (frameIndex < 0 || frameIndex >= getNumSpectra() || frameIndex < getNumSpectra() - similarityEndOffset)
@@ -72,6 +93,11 @@ const float* FrameFeatureAnalyser::getKeptSpectrum (int frameIndex) const noexce
 }
 
 void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
+{
+    energies.push_back (measureCentreEnergy (x, n));
+}
+
+float FrameFeatureAnalyser::measureCentreEnergy (const float* x, int n)
 {
     const auto start = n / 2 - shortFrameSize / 2;
 
@@ -95,7 +121,7 @@ void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
         sum += std::log10 (magnitude + 0.5f) - floorLog;
     }
 
-    energies.push_back ((1.0f / (float) (energyEndBin - energyFirstBin)) * sum);
+    return (1.0f / (float) (energyEndBin - energyFirstBin)) * sum;
 }
 
 std::vector<float> FrameFeatureAnalyser::spectralChange() const

@@ -31,8 +31,22 @@ public:
         addFrameSpectrum makes it (frameSize complex values, interleaved). */
     void addWindowedSpectrum (const float* spectrum);
 
+    /** The magnitudes that addWindowedSpectrum keeps of a spectrum (keptBins values into
+        kept) and their sums; any thread. */
+    static CorrelationSums measureKeptSpectrum (const float* spectrum, float* kept);
+
+    /** Keeps the next frame's magnitudes (from measureKeptSpectrum) given its correlation
+        coefficients with the frames 39 down to 14 hops before it, the earliest first (the
+        values for frames before the clip are not read): what addWindowedSpectrum does with
+        the comparisons worked out beforehand, on any thread. */
+    void addKeptSpectrum (const float* kept, const CorrelationSums& sums, const float* correlations);
+
     /** Keeps the mean log magnitude over bins 3 .. 100c - 1 of the frame's centre. */
     void addCentreEnergy (const float* frame, int n);
+
+    /** That mean for one frame, without keeping it: analysers of the same size measure
+        different frames on different threads. */
+    float measureCentreEnergy (const float* frame, int n);
 
     /** The smoothed spectral-change curve: one value fewer than there are frames. */
     std::vector<float> spectralChange() const;
@@ -62,6 +76,9 @@ public:
     static constexpr float energyKernelCutoff = 0.16f;
 
     static constexpr int keptBins = spectrumEndBin - spectrumFirstBin;
+
+    /** How many earlier frames a frame is compared with: those 14 to 39 hops before it. */
+    static constexpr int comparedFrames = similarityEndOffset - similarityFirstOffset;
 
     /** Per frame: the centre energy (normalised by energyChange). */
     std::vector<float> energies;

@@ -154,7 +154,27 @@ void PitchDetector::analyseFrame (int frameIndex, const float* x, const float* y
 void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high, const float* spectrumToUse)
 {
     std::copy (spectrumToUse, spectrumToUse + 2 * frameSize, rawSpectrum.begin());
+    appendFrame (measureFrame (x, y, high, rawSpectrum.data()));
+}
 
+void PitchDetector::appendFrame (FrameMeasures&& m, bool keepFeatures)
+{
+    peakLevel.push_back (m.peakLevel);
+    zeroCrossingRate.push_back (m.zeroCrossingRate);
+    peakLevelCopy.push_back (m.peakLevel);
+    candidates.push_back (std::move (m.candidates));
+
+    if (keepFeatures)
+        candidateFeatures.push_back (std::move (m.features));
+
+    minDifference.push_back (m.minDifference);
+    voicingFeatures.push_back (m.voicing);
+    ++frameCount;
+}
+
+PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const float* y, bool high, const float* spectrum)
+{
+    FrameMeasures result;
     const auto F = frameSize;
     const auto G = hopSize;
 
@@ -181,9 +201,6 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
     }
 
     const auto zcr = (float) crossings / (float) (high ? G : 2 * G);
-    peakLevel.push_back (peak);
-    zeroCrossingRate.push_back (zcr);
-    peakLevelCopy.push_back (peak);
 
     // 2. Centre clipping of the low-passed frame.
     float m1 = 0.0f, m2 = 0.0f;
@@ -226,8 +243,6 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
     auto minDiff = *std::min_element (normalised.begin(), normalised.end());
 
     // 7. Magnitude spectrum of the windowed raw frame.
-    const auto* spectrum = rawSpectrum.data();
-
     for (int k = 0; k < F; ++k)
     {
         const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
@@ -339,12 +354,15 @@ void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high
         features.push_back (f);
     }
 
-    // 14.
-    candidates.push_back (std::move (frameCandidates));
-    candidateFeatures.push_back (std::move (features));
-    minDifference.push_back (minDiff);
-    voicingFeatures.push_back ({ peak, zcr, highLowRatio, minDiff, spectralCrest });
-    ++frameCount;
+    // 14. The lists are kept for the whole clip: no spare capacity.
+    frameCandidates.shrink_to_fit();
+    result.peakLevel = peak;
+    result.zeroCrossingRate = zcr;
+    result.minDifference = minDiff;
+    result.voicing = { peak, zcr, highLowRatio, minDiff, spectralCrest };
+    result.candidates = std::move (frameCandidates);
+    result.features = std::move (features);
+    return result;
 }
 
 } // namespace kaloret

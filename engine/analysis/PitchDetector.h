@@ -41,6 +41,17 @@ public:
     static constexpr int featuresPerCandidate = 12;
     using CandidateFeatures = std::array<float, featuresPerCandidate>;
 
+    /** Everything one frame adds to the per-frame lists. */
+    struct FrameMeasures
+    {
+        float peakLevel = 0.0f;
+        float zeroCrossingRate = 0.0f;
+        float minDifference = 1.0f;
+        VoicingFeatures voicing;
+        std::vector<Candidate> candidates;
+        std::vector<CandidateFeatures> features;
+    };
+
     /** maxLag 800 and minLag 25 at the normal rates (1600 and 50 at the high rates). */
     PitchDetector (int frameSize, int hopSize, int maxLag, int minLag);
     ~PitchDetector();
@@ -53,6 +64,15 @@ public:
         the transform of the Hann-windowed raw frame (frameSize complex values, interleaved),
         the spectrum that getFrameSpectrum would give. It is copied. */
     void analyseFrame (int frameIndex, const float* raw, const float* lowPassed, bool high, const float* rawSpectrum);
+
+    /** The analysis of one frame without touching the per-frame lists, on this object's work
+        buffers: detectors of the same sizes measure different frames on different threads,
+        and one of them appends the measures in frame order. rawSpectrum is read in place. */
+    FrameMeasures measureFrame (const float* raw, const float* lowPassed, bool high, const float* rawSpectrum);
+
+    /** Appends one frame's measures to every per-frame list; without keepFeatures the
+        candidates' features are left to the caller and candidateFeatures stays empty. */
+    void appendFrame (FrameMeasures&& measures, bool keepFeatures = true);
 
     /** Fills the difference function for lags 0 .. maxLag - 1 from a clipped frame. */
     void computeDifference (const float* clipped);

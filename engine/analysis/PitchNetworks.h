@@ -40,19 +40,29 @@ inline float networkSigmoid (float z) noexcept
 
 namespace detail
 {
-    /** One layer of logistic units: each unit sums its inputs in input order, then adds its bias. */
+    /** One layer of logistic units: each unit sums its inputs in input order, then adds its bias.
+        The units are summed side by side, input by input along the weight rows, which lets
+        the compiler use vector instructions; every unit's sum is still the same chain of
+        additions. */
     template <int Inputs, int Hidden>
     inline void evaluateLayer (const float* x, const float* weights, const float* biases, float* out) noexcept
     {
+        float z[Hidden];
+
         for (int j = 0; j < Hidden; ++j)
+            z[j] = x[0] * weights[j];
+
+        for (int i = 1; i < Inputs; ++i)
         {
-            float z = x[0] * weights[j];
+            const auto xi = x[i];
+            const auto* row = weights + i * Hidden;
 
-            for (int i = 1; i < Inputs; ++i)
-                z += x[i] * weights[i * Hidden + j];
-
-            out[j] = networkSigmoid (z + biases[j]);
+            for (int j = 0; j < Hidden; ++j)
+                z[j] += xi * row[j];
         }
+
+        for (int j = 0; j < Hidden; ++j)
+            out[j] = networkSigmoid (z[j] + biases[j]);
     }
 
     /** The linear output: units summed in unit order, c added last. */

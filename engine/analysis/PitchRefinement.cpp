@@ -41,15 +41,23 @@ namespace
 //==============================================================================
 void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* frame)
 {
-    const auto F = track.frameSize;
     const auto G = track.hopSize;
-    const auto half = F / 2;
     const auto idx = (long) std::lround ((double) sampleOffset / (double) G);
 
     if (idx < 0 || idx >= (long) track.trackLag.size())
         return;
 
-    auto& r = track.refinement;
+    const auto refined = measureFramePeriod (track, track.refinement, (int) idx, frame);
+    track.refinedLag[(size_t) idx] = refined.lag;
+    track.harmonicProminence.push_back (refined.harmonicProminence);
+}
+
+RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState::RefinementBuffers& r,
+                                  int idx, const float* frame)
+{
+    const auto F = track.frameSize;
+    const auto G = track.hopSize;
+    const auto half = F / 2;
     auto e = track.trackLag[(size_t) idx];
     const auto b = (float) F / e;
 
@@ -125,8 +133,6 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
         e = (float) F / ((med / pi) * (float) half);
     }
 
-    track.refinedLag[(size_t) idx] = e;
-
     const auto bins = (float) F / e;
     const auto q = bins / 4.0f;
     float sum = 0.0f;
@@ -140,7 +146,7 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
         sum += (peak + tiny) / (std::max (left, right) + tiny);
     }
 
-    track.harmonicProminence.push_back (sum / (float) prominenceHarmonics);
+    return { e, sum / (float) prominenceHarmonics };
 }
 
 //==============================================================================

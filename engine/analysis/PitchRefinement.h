@@ -14,6 +14,19 @@ namespace kaloret
     ignored; a frame with fewer than two usable phase increments keeps its track lag. */
 void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* frame);
 
+/** The refined lag and the harmonic prominence of one frame. */
+struct RefinedPeriod
+{
+    float lag = 0.0f;
+    float harmonicProminence = 0.0f;
+};
+
+/** What refineFramePeriod finds for the frame at index frameIndex (which must lie in the
+    track), worked out on the given buffers and stored nowhere: frames refined on different
+    threads, each with its own buffers, give what refining them in turn gives. */
+RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState::RefinementBuffers& buffers,
+                                  int frameIndex, const float* frame);
+
 /** Finishes the track after every frame was refined: withdraws voicing where the period
     leaves the clip's common range and from short runs, bridges the unvoiced gaps, turns
     the lags into a smoothed fundamental in bins and marks the sibilant harmonics.

@@ -1,6 +1,7 @@
 #include "engine/analysis/PitchTrackSelection.h"
 
 #include "engine/dsp/SincLowPass.h"
+#include "engine/threads/PoolWorkGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,23 @@ namespace
     constexpr int segmentMinSpan = 4;
     constexpr float spikeRatio = 1.7f;
     constexpr float anchorPeak = 0.005f;
+
+    /** Calls body (first, end) over blocks of frames that together cover 0 .. n - 1, on the
+        group's threads when there is one. Each frame's result depends on that frame alone. */
+    template <typename Body>
+    void forEachFrameBlock (PoolWorkGroup* group, int n, Body&& body)
+    {
+        constexpr int blockFrames = 256;
+
+        if (group == nullptr)
+        {
+            body (0, n);
+            return;
+        }
+
+        const auto blocks = (n + blockFrames - 1) / blockFrames;
+        group->run (blocks, [&] (int block, int) { body (block * blockFrames, std::min (n, (block + 1) * blockFrames)); });
+    }
 }
 
 PitchTrackInput PitchTrackInput::of (PitchDetector& detector)
@@ -177,27 +195,38 @@ std::vector<UnvoicedSegment> findUnvoicedSegments (const std::vector<bool>& soun
     return segments;
 }
 
+float chooseCandidateLag (const std::vector<PitchDetector::Candidate>& candidates,
+                          const std::vector<PitchDetector::CandidateFeatures>& features,
+                          int maxLag, const TrackNetworks& networks)
+{
+    auto lag = (float) maxLag;
+    auto best = smallestNormal;
+
+    for (size_t j = 0; j < candidates.size(); ++j)
+    {
+        const auto score = networks.candidate (features[j]);
+
+        if (score > best)
+        {
+            best = score;
+            lag = (float) candidates[j].lag;
+        }
+    }
+
+    return lag;
+}
+
 std::vector<float> chooseCandidateLags (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
                                         const std::vector<std::vector<PitchDetector::CandidateFeatures>>& features,
-                                        int maxLag, const TrackNetworks& networks)
+                                        int maxLag, const TrackNetworks& networks, PoolWorkGroup* group)
 {
     std::vector<float> lags (candidates.size(), (float) maxLag);
 
-    for (size_t i = 0; i < candidates.size(); ++i)
+    forEachFrameBlock (group, (int) candidates.size(), [&] (int first, int end)
     {
-        auto best = smallestNormal;
-
-        for (size_t j = 0; j < candidates[i].size(); ++j)
-        {
-            const auto score = networks.candidate (features[i][j]);
-
-            if (score > best)
-            {
-                best = score;
-                lags[i] = (float) candidates[i][j].lag;
-            }
-        }
-    }
+        for (auto i = (size_t) first; i < (size_t) end; ++i)
+            lags[i] = chooseCandidateLag (candidates[i], features[i], maxLag, networks);
+    });
 
     return lags;
 }
@@ -232,12 +261,10 @@ std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDete
     return x;
 }
 
-std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
-                                                        const std::vector<std::vector<float>>& scores,
-                                                        int frameSize)
+std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
+                                                const std::vector<PitchDetector::Candidate>& there,
+                                                const std::vector<float>& scores, int frameSize)
 {
-    const auto n = (int) candidates.size();
-    std::vector<std::vector<CandidateLink>> links ((size_t) std::max (n, 0));
     const auto F = (float) frameSize;
 
     auto nearest = [F] (const std::vector<PitchDetector::Candidate>& list, float bins)
@@ -259,29 +286,36 @@ std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::v
         return found;
     };
 
-    for (int z = 0; z + 1 < n; ++z)
+    std::vector<CandidateLink> frameLinks (here.size());
+
+    for (size_t u = 0; u < here.size(); ++u)
     {
-        const auto& here = candidates[(size_t) z];
-        const auto& there = candidates[(size_t) z + 1];
-        auto& frameLinks = links[(size_t) z];
-        frameLinks.resize (here.size());
+        frameLinks[u].score = scores[u];
+        frameLinks[u].next = -1;
 
-        for (size_t u = 0; u < here.size(); ++u)
-        {
-            frameLinks[u].score = scores[(size_t) z][u];
-            frameLinks[u].next = -1;
+        const auto v = nearest (there, F / (float) here[u].lag);
 
-            const auto v = nearest (there, F / (float) here[u].lag);
+        if (v < 0)
+            continue;
 
-            if (v < 0)
-                continue;
+        const auto w = nearest (here, F / (float) there[(size_t) v].lag);
 
-            const auto w = nearest (here, F / (float) there[(size_t) v].lag);
-
-            if (w == (int) u)
-                frameLinks[u].next = v;
-        }
+        if (w == (int) u)
+            frameLinks[u].next = v;
     }
+
+    return frameLinks;
+}
+
+std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
+                                                        const std::vector<std::vector<float>>& scores,
+                                                        int frameSize)
+{
+    const auto n = (int) candidates.size();
+    std::vector<std::vector<CandidateLink>> links ((size_t) std::max (n, 0));
+
+    for (int z = 0; z + 1 < n; ++z)
+        links[(size_t) z] = linkFrameCandidates (candidates[(size_t) z], candidates[(size_t) z + 1], scores[(size_t) z], frameSize);
 
     return links;
 }
@@ -443,67 +477,99 @@ void removeLagSpikes (std::vector<float>& trackLag)
     }
 }
 
+std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candidate>& candidates,
+                                         const std::vector<PitchDetector::CandidateFeatures>& features,
+                                         int frame, const std::vector<float>& lags, const std::vector<bool>& voiced,
+                                         const TrackNetworks& networks)
+{
+    std::vector<float> scores (candidates.size());
+
+    for (size_t j = 0; j < candidates.size(); ++j)
+        scores[j] = networks.continuity (makeContinuityInputs (features[j], candidates[j].lag, frame, lags, voiced));
+
+    return scores;
+}
+
 //==============================================================================
+namespace
+{
+    /** Voicing, silence and unvoiced segments: the first steps of track selection. */
+    void decideVoicing (const PitchTrackInput& input, PitchTrackState& track, const TrackNetworks& networks)
+    {
+        const auto n = (int) input.candidates.size();
+
+        input.zeroCrossingRate = smoothZeroCrossingRate (input.zeroCrossingRate);
+
+        track.voicingScore.assign ((size_t) n, 0.0f);
+        track.voicedFlags.assign ((size_t) n, false);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto s = networks.voicing (makeVoicingInputs (input.voicingFeatures[(size_t) i]));
+            track.voicingScore[(size_t) i] = s;
+            track.voicedFlags[(size_t) i] = s > voicedScoreThreshold;
+        }
+
+        removeShortVoicedRuns (track.voicedFlags);
+        track.silentFlags = findSilentFrames (track.voicedFlags, input.peakLevel);
+        track.unvoicedSegments = findUnvoicedSegments (findSoundFrames (track.voicedFlags, input.peakLevel));
+    }
+
+    /** The steps after the links: paths and the lag of every frame. */
+    void followTrackPaths (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                           std::vector<float>&& lags, std::vector<std::vector<CandidateLink>>&& links)
+    {
+        const auto n = (int) input.candidates.size();
+        track.trackLag = std::move (lags);
+
+        addVoicingTransitions (track.voicedFlags, anchorFrames);
+
+        auto paths = buildTrackPaths (links, n, anchorFrames);
+        links = {};
+
+        assignTrackPaths (paths, input.candidates, track.trackLag);
+        fillMissingLags (track.trackLag, track.maxLag);
+        removeLagSpikes (track.trackLag);
+
+        track.refinedLag.assign ((size_t) n, -1.0f);
+        track.harmonicProminence.clear();
+        track.harmonicProminence.reserve ((size_t) n);
+        track.sibilantHarmonics.clear();
+    }
+}
+
 void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
-                       const TrackNetworks& networks)
+                       const TrackNetworks& networks, PoolWorkGroup* group)
 {
     const auto n = (int) input.candidates.size();
+    decideVoicing (input, track, networks);
 
-    input.zeroCrossingRate = smoothZeroCrossingRate (input.zeroCrossingRate);
-
-    track.voicingScore.assign ((size_t) n, 0.0f);
-    track.voicedFlags.assign ((size_t) n, false);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto s = networks.voicing (makeVoicingInputs (input.voicingFeatures[(size_t) i]));
-        track.voicingScore[(size_t) i] = s;
-        track.voicedFlags[(size_t) i] = s > voicedScoreThreshold;
-    }
-
-    removeShortVoicedRuns (track.voicedFlags);
-    track.silentFlags = findSilentFrames (track.voicedFlags, input.peakLevel);
-    track.unvoicedSegments = findUnvoicedSegments (findSoundFrames (track.voicedFlags, input.peakLevel));
-
-    const auto lags = chooseCandidateLags (input.candidates, input.candidateFeatures, track.maxLag, networks);
-
+    auto lags = chooseCandidateLags (input.candidates, input.candidateFeatures, track.maxLag, networks, group);
     std::vector<std::vector<float>> scores ((size_t) n);
 
-    for (int p = 0; p < n; ++p)
+    forEachFrameBlock (group, n, [&] (int first, int end)
     {
-        const auto& frameCandidates = input.candidates[(size_t) p];
-        auto& frameScores = scores[(size_t) p];
-        frameScores.resize (frameCandidates.size());
-
-        for (size_t j = 0; j < frameCandidates.size(); ++j)
-            frameScores[j] = networks.continuity (makeContinuityInputs (input.candidateFeatures[(size_t) p][j],
-                                                                              frameCandidates[j].lag, p,
-                                                                              lags, track.voicedFlags));
-    }
-
-    track.trackLag = lags;
+        for (int p = first; p < end; ++p)
+            scores[(size_t) p] = scoreFrameContinuity (input.candidates[(size_t) p], input.candidateFeatures[(size_t) p],
+                                                       p, lags, track.voicedFlags, networks);
+    });
 
     auto links = linkCandidates (input.candidates, scores, track.frameSize);
     scores = {};
-
-    addVoicingTransitions (track.voicedFlags, anchorFrames);
-
-    auto paths = buildTrackPaths (links, n, anchorFrames);
-    links = {};
-
-    assignTrackPaths (paths, input.candidates, track.trackLag);
-    fillMissingLags (track.trackLag, track.maxLag);
-    removeLagSpikes (track.trackLag);
-
-    track.refinedLag.assign ((size_t) n, -1.0f);
-    track.harmonicProminence.clear();
-    track.harmonicProminence.reserve ((size_t) n);
-    track.sibilantHarmonics.clear();
+    followTrackPaths (input, track, anchorFrames, std::move (lags), std::move (links));
 }
 
-void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames)
+void selectLinkedPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                             std::vector<float> candidateLags, std::vector<std::vector<CandidateLink>> links)
 {
-    selectPitchTrack (PitchTrackInput::of (detector), track, anchorFrames);
+    decideVoicing (input, track, {});
+    followTrackPaths (input, track, anchorFrames, std::move (candidateLags), std::move (links));
+}
+
+void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames,
+                       PoolWorkGroup* group)
+{
+    selectPitchTrack (PitchTrackInput::of (detector), track, anchorFrames, {}, group);
 }
 
 } // namespace kaloret

@@ -12,6 +12,8 @@
 namespace kaloret
 {
 
+class PoolWorkGroup;
+
 /** The period detector's per-frame lists that track selection reads, by reference, so that
     hand-built lists can stand in for a detector's. Track selection smooths the
     zero-crossing rate in place. */
@@ -64,10 +66,20 @@ std::set<int> findAnchorFrames (const std::vector<float>& spectralChange);
     gaps filled and isolated jumps removed. Extends anchorFrames by the voicing
     transitions; paths never run through an anchor. Leaves refinedLag at -1 per frame. */
 void selectPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
-                       const TrackNetworks& networks = {});
+                       const TrackNetworks& networks = {}, PoolWorkGroup* group = nullptr);
 
-/** The same on a detector's own lists. */
-void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames);
+/** The same with the candidate lags (chooseCandidateLags) and the candidates' links
+    (linkFrameCandidates, with the continuity scores that scoreFrameContinuity gives against
+    those lags and the voicing after removeShortVoicedRuns) worked out beforehand, as the
+    analysis job does while the frames arrive; the candidates' features are not read. The
+    default networks are used. */
+void selectLinkedPitchTrack (const PitchTrackInput& input, PitchTrackState& track, std::set<int>& anchorFrames,
+                             std::vector<float> candidateLags, std::vector<std::vector<CandidateLink>> links);
+
+/** The same on a detector's own lists. With a work group the frames' network scores are
+    shared among its threads; the track is the same. */
+void selectPitchTrack (PitchDetector& detector, PitchTrackState& track, std::set<int>& anchorFrames,
+                       PoolWorkGroup* group = nullptr);
 
 //==============================================================================
 // The steps of track selection, in their order; each is used alone by tests and by the
@@ -101,7 +113,13 @@ std::vector<UnvoicedSegment> findUnvoicedSegments (const std::vector<bool>& soun
     smallest positive normal float, or maxLag. */
 std::vector<float> chooseCandidateLags (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
                                         const std::vector<std::vector<PitchDetector::CandidateFeatures>>& features,
-                                        int maxLag, const TrackNetworks& networks = {});
+                                        int maxLag, const TrackNetworks& networks = {},
+                                        PoolWorkGroup* group = nullptr);
+
+/** The lag chooseCandidateLags gives one frame. */
+float chooseCandidateLag (const std::vector<PitchDetector::Candidate>& candidates,
+                          const std::vector<PitchDetector::CandidateFeatures>& features,
+                          int maxLag, const TrackNetworks& networks = {});
 
 /** max(a / b, b / a) - 1. */
 float lagDeviation (float a, float b) noexcept;
@@ -113,12 +131,24 @@ std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDete
                                                                  const std::vector<float>& lags,
                                                                  const std::vector<bool>& voiced);
 
+/** The continuity score of every candidate of one frame. */
+std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candidate>& candidates,
+                                         const std::vector<PitchDetector::CandidateFeatures>& features,
+                                         int frame, const std::vector<float>& lags, const std::vector<bool>& voiced,
+                                         const TrackNetworks& networks = {});
+
 /** Links of every candidate of frames 0 .. n - 2 to the nearest-frequency candidate of the
     next frame when that one's nearest candidate back is the same one. scores holds the
     continuity score of every candidate. */
 std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::vector<PitchDetector::Candidate>>& candidates,
                                                         const std::vector<std::vector<float>>& scores,
                                                         int frameSize);
+
+/** The links of one frame's candidates (here) to those of the next frame (there), scores
+    holding the continuity score of each candidate here: one frame of linkCandidates. */
+std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
+                                                const std::vector<PitchDetector::Candidate>& there,
+                                                const std::vector<float>& scores, int frameSize);
 
 /** Adds the unvoiced frame next to every voicing transition to the anchors. */
 void addVoicingTransitions (const std::vector<bool>& voiced, std::set<int>& anchorFrames);

@@ -43,8 +43,11 @@ int countAnalysisFrames (int length, int hopSize) noexcept;
     and harmonic refinement hop by hop, chooses and finishes the pitch track, cuts it into
     notes and hands the filled ClipAnalysis to its result store.
 
-    It runs on a thread of the job pool, or synchronously by calling runJob. A stop request
-    (the pool job's exit flag) is obeyed at the next frame; a stopped run stores nothing.
+    It runs on a thread of the job pool, or synchronously by calling runJob. The frames of
+    each pass that do not depend on each other are shared, batch by batch, with the pool's
+    other threads (PoolWorkGroup); whatever walks the frames in order stays on the job's
+    thread, so the result is the same for any number of threads. A stop request (the pool
+    job's exit flag) is obeyed at the next frame on every thread; a stopped run stores nothing.
     Every run ends by telling the progress sink of a host source that its analysis has
     completed, exactly once. Not copyable.
 */

@@ -48,6 +48,27 @@ FFTLowPassFilter::~FFTLowPassFilter() = default;
 
 void FFTLowPassFilter::process (const float* frame)
 {
+    transformFrame (frame);
+    const auto* output = inverseTransform.getOutputBuffer();
+
+    for (int i = 0; i < blockCount; ++i)
+    {
+        auto& slot = ring[(size_t) ((ringIndex + i) % ringSize)];
+
+        if (i == blockCount - 1)
+            std::fill (slot.begin(), slot.end(), 0.0f); // this slot starts a new hop
+
+        const float* y = output + 2 * (size_t) i * (size_t) hopSize;
+
+        for (size_t j = 0; j < slot.size(); ++j)
+            slot[j] += y[2 * j] * scale;
+    }
+
+    ringIndex = (ringIndex + 1) % ringSize;
+}
+
+void FFTLowPassFilter::transformFrame (const float* frame)
+{
     // Both transforms run on their own interleaved buffers, the spectrum filtered on its
     // way from the one to the other.
     auto* in = forwardTransform.getInputBuffer();
@@ -70,22 +91,6 @@ void FFTLowPassFilter::process (const float* frame)
     }
 
     inverseTransform.inverseOnBuffers();
-    const auto* output = inverseTransform.getOutputBuffer();
-
-    for (int i = 0; i < blockCount; ++i)
-    {
-        auto& slot = ring[(size_t) ((ringIndex + i) % ringSize)];
-
-        if (i == blockCount - 1)
-            std::fill (slot.begin(), slot.end(), 0.0f); // this slot starts a new hop
-
-        const float* y = output + 2 * (size_t) i * (size_t) hopSize;
-
-        for (size_t j = 0; j < slot.size(); ++j)
-            slot[j] += y[2 * j] * scale;
-    }
-
-    ringIndex = (ringIndex + 1) % ringSize;
 }
 
 const float* FFTLowPassFilter::getOutputBlock (int index) const

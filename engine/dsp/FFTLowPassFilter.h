@@ -31,6 +31,18 @@ public:
     /** Filters one frame of frameSize samples and adds it into the ring. */
     void process (const float* frame);
 
+    /** Filters one frame without adding it into the ring: afterwards getFrameSpectrum and
+        getFilteredFrame hold its transforms. Filters of the same sizes may transform
+        different frames on different threads. */
+    void transformFrame (const float* frame);
+
+    /** The filtered frame of the last transform, before scaling: frameSize complex values,
+        interleaved; the ring adds real part i times getOutputScale to sample i of the frame. */
+    const float* getFilteredFrame() const noexcept   { return inverseTransform.getOutputBuffer(); }
+
+    /** The factor of every contribution to the ring. */
+    float getOutputScale() const noexcept            { return scale; }
+
     /** The spectrum of the last frame given to process, Hann-windowed: frameSize complex
         values, real and imaginary parts interleaved. Valid until the next call of process. */
     const float* getFrameSpectrum() const noexcept   { return forwardTransform.getOutputBuffer(); }

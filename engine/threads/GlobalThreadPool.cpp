@@ -14,10 +14,14 @@ namespace
 }
 
 GlobalThreadPool::GlobalThreadPool()
+    : GlobalThreadPool (getLogicalProcessorCount())
+{
+}
+
+GlobalThreadPool::GlobalThreadPool (int numThreads)
     : runningLimit (std::max (1, getLogicalProcessorCount() - 1))
 {
-    const auto processors = std::max (1, getLogicalProcessorCount());
-    frameworkPool = std::make_unique<juce::ThreadPool> (processors);
+    frameworkPool = std::make_unique<juce::ThreadPool> (std::max (1, numThreads));
     scheduler = std::make_unique<ProcessingScheduler>();
 
     GlobalThreadPool* expected = nullptr;

@@ -28,6 +28,10 @@ public:
         limited jobs is max(1, processors - 1). */
     GlobalThreadPool();
 
+    /** The same with numThreads framework threads (at least one), for a program or a test
+        that chooses its own count; the cap on limited jobs stays as above. */
+    explicit GlobalThreadPool (int numThreads);
+
     /** Stops the scheduler's threads, then the framework pool; jobs still waiting in the
         queue are never run. */
     ~GlobalThreadPool() override;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "platform/WindowManagerAtoms.h"
+
 #include <cstdlib>
 #include <memory>
 
 // Brings JUCE up for the whole test program, so tests that post messages or use
-// timers have a message manager; the others pay only for its construction.
+// timers have a message manager; the others pay only for its construction. Windows may
+// open on the test display, which runs no window manager.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    kaloret::ensureWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
