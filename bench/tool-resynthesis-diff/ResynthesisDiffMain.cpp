@@ -39,6 +39,7 @@ struct Case
     float stretch;
     int cut;
     bool voiced;
+    bool silentSecond = false; // digital silence from 1.5 s to 2.5 s
 };
 
 // The benchmark's voices and the changes the tests and the peer comparison use.
@@ -52,6 +53,7 @@ const Case cases[] = {
     { "200Hz-up100-formant1-stretch1.1", 200.0, 30.0, 100.0f, 1.0f, 1.1f, -1, true },
     { "200Hz-up300-cut3", 200.0, 30.0, 300.0f, 0.0f, 1.0f, 3, true },
     { "200Hz-down300-unvoiced", 200.0, 30.0, -300.0f, 0.0f, 1.0f, -1, false },
+    { "200Hz-up100-silent-second", 200.0, 30.0, 100.0f, 0.0f, 1.0f, -1, true, true },
 };
 
 double threadCpuSeconds()
@@ -70,7 +72,10 @@ std::vector<float> render (const Case& c)
     s.numSamples = (int) (4.0 * s.sampleRate);
     s.fundamental = c.f0;
     s.vibratoCents = c.vibratoCents;
-    const auto voice = HarmonicToneGenerator::generate (s);
+    auto voice = HarmonicToneGenerator::generate (s);
+    if (c.silentSecond)
+        std::fill (voice.samples.begin() + (long) (1.5 * s.sampleRate), voice.samples.begin() + (long) (2.5 * s.sampleRate),
+                   0.0f);
 
     ResynthesisEngine engine (4096, 256, 200, 10.0f, 60.0f);
     const double began = threadCpuSeconds();

@@ -113,6 +113,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     storedHistoryPositions.resize (ring);
     storedCuts.assign (ring, -1);
     storedVoiced.resize (ring);
+    storedSilences.assign (K * ring, 0);
 
     correction.assign (capacity, 0.0f);
     const auto subBlocks = capacity / (size_t) subBlock + 2;
@@ -158,6 +159,7 @@ void ResynthesisEngine::reset()
     std::fill (storedHarmonicCounts.begin(), storedHarmonicCounts.end(), 0);
     std::fill (storedHistoryPositions.begin(), storedHistoryPositions.end(), 0);
     std::fill (storedVoiced.begin(), storedVoiced.end(), (std::uint8_t) 0);
+    std::fill (storedSilences.begin(), storedSilences.end(), (std::uint8_t) 0);
     std::fill (storedCuts.begin(), storedCuts.end(), -1);
     framesAnalysed = 0;
     reAnchor = false;
@@ -191,7 +193,7 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
     for (const auto* v : { &bandSizes, &bandEdges, &storedHarmonicCounts, &storedHistoryPositions, &storedCuts })
         bytes += bytesOf (*v);
 
-    bytes += bytesOf (bandUsed) + bytesOf (storedVoiced);
+    bytes += bytesOf (bandUsed) + bytesOf (storedVoiced) + bytesOf (storedSilences);
 
     for (const auto& e : evaluators)
         bytes += e->getMemoryBytes();
@@ -228,6 +230,11 @@ float* ResynthesisEngine::storedMagnitude (int harmonic, int block) noexcept
 float* ResynthesisEngine::storedEdges (int harmonic, int block) noexcept
 {
     return storedEdgeMagnitudes.data() + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * 2;
+}
+
+std::uint8_t* ResynthesisEngine::storedSilence (int harmonic, int block) noexcept
+{
+    return storedSilences.data() + (size_t) block * (size_t) maxHarmonics + (size_t) harmonic;
 }
 
 float* ResynthesisEngine::history (std::vector<float>& histories, int harmonic) noexcept
@@ -390,14 +397,18 @@ void ResynthesisEngine::analyseHarmonics (const float* frame, float x, bool high
                        segmentImag.data());
 
         // The band's track over the hop: its share of the overlap arrives with this frame.
+        const int h = (int) ((long long) hopSize * bandSizes[(size_t) i] / frameSize);
         if (i + 1 < count)
             for (int part = 0; part < 2; ++part)
             {
+                // The next band's carries have left the near caches since the last hop.
                 const auto next = bandCarry (i + 1, part);
-                __builtin_prefetch (next.pending);
-                __builtin_prefetch (next.tail);
+                const int nextLength = (int) ((long long) hopSize * bandSizes[(size_t) i + 1] / frameSize);
+                for (int j = 0; j < nextLength / 2; j += 16)
+                    __builtin_prefetch (next.pending + j, 1);
+                for (int j = 0; j < bandTailLength (nextLength); j += 16)
+                    __builtin_prefetch (next.tail + j, 1);
             }
-        const int h = (int) ((long long) hopSize * bandSizes[(size_t) i] / frameSize);
         bandPeak[(size_t) i] = computeBandTrack (segmentReal.data(), segmentImag.data(), bandCarry (i, 0),
                                                  bandCarry (i, 1), h, bandTrack (bandPhase, i), bandTrack (bandMagnitude, i));
     }

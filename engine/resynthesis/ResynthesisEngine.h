@@ -106,6 +106,7 @@ private:
     float* storedPhase (int harmonic, int block) noexcept;
     float* storedMagnitude (int harmonic, int block) noexcept;
     float* storedEdges (int harmonic, int block) noexcept;
+    std::uint8_t* storedSilence (int harmonic, int block) noexcept;
     float* history (std::vector<float>& histories, int harmonic) noexcept;
     float* bandTrack (std::vector<float>& tracks, int band) noexcept;
 
@@ -150,6 +151,7 @@ private:
     size_t storedPhaseStart = 0, storedMagnitudeStart = 0; // first float on a cache-line boundary
     std::vector<int> storedHarmonicCounts, storedHistoryPositions, storedCuts;
     std::vector<std::uint8_t> storedVoiced;
+    std::vector<std::uint8_t> storedSilences; // per block and harmonic: every magnitude zero
 
     std::vector<float> correction;
     std::vector<float> deviation, deviationSine, deviationCosine, windowScratch;

@@ -397,6 +397,13 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         edges[1] = magnitudeBlock[n];
         R = k;
 
+        // A block whose magnitudes are all zero (silent input, or a band the band sizes
+        // leave empty) adds nothing to the output unless a neighbour bends it.
+        int sounding = 0;
+        for (int j = 0; j <= n; ++j)
+            sounding |= magnitudeBlock[j] != 0.0f ? 1 : 0; // NaN counts as sounding
+        *e.storedSilence (k, blockPos) = sounding == 0 ? 1 : 0;
+
         // 6.8: deviation of the source harmonic from its multiple of the source fundamental,
         // against the same for this output harmonic, one phasor per sub-block.
         int P = k <= resynthesis::lastSelfReferencedHarmonic ? k : (int) std::lround (E * (float) k);
@@ -493,6 +500,13 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             }
         }
 
+        // 8.2.6: silence whose neighbours end and start silent too stays silent; no work.
+        const float* edgesW = e.storedEdges (j, w);
+        const float predecessorLast = e.storedEdges (j, predecessor)[1];
+        const float successorFirst = e.storedEdges (j, successor)[0];
+        if (*e.storedSilence (j, w) != 0 && predecessorLast == 0.0f && successorFirst == 0.0f)
+            continue;
+
         const bool uncut = cutW == -1 || j < cutW;
         const bool unvoicedHigh = ! voicedW && j > resynthesis::lastCorrectedUnvoicedHarmonic;
         const bool corrected = j > 0 && uncut && (! unvoicedHigh || voicedFadeOut || voicedFadeIn);
@@ -530,9 +544,6 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
 
         // 8.2.5 - 8.2.7: the cosine of the phase, with the magnitudes bent at the edges to
         // meet the neighbours, summed.
-        const float* edgesW = e.storedEdges (j, w);
-        const float predecessorLast = e.storedEdges (j, predecessor)[1];
-        const float successorFirst = e.storedEdges (j, successor)[0];
         const float c = (edgesW[0] + predecessorLast) * 0.5f - edgesW[0];
         const float slope = ((edgesW[1] + successorFirst) * 0.5f - edgesW[1] - c) / (float) h;
         accumulateHarmonic (phaseBlock, magnitudeBlock, correction, fade, phaseOffset, c, slope, out, h);
