@@ -211,7 +211,12 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
     const int length = 2 * halfLength;
     count = std::min (count, transformSize - first); // bins at and above g do not exist here
 
-    if (count <= 0 || first < 0)
+    // No bins, or digital silence in all of them, give a silent segment without the sums.
+    bool silent = true;
+    for (int m = 0; m < count && silent; ++m)
+        silent = coefficientsReal[m] == 0.0f && coefficientsImag[m] == 0.0f;
+
+    if (silent || first < 0)
     {
         std::fill (real, real + length, 0.0f);
         std::fill (imag, imag + length, 0.0f);
