@@ -75,9 +75,9 @@ namespace
         }
     }
 
-    // The band segments and stored blocks were written hops before they are read and have
-    // left the near caches by then; the hop asks for the next band's or harmonic's lines
-    // while it works on this one.
+    // The stored blocks and phasor histories were written hops before they are read and have
+    // left the near caches by then; the hop asks for the lines of the harmonics ahead while
+    // it works on this one.
     void prefetchRange (const float* p, int count)
     {
         constexpr int floatsPerLine = 16;

@@ -1,9 +1,10 @@
 #pragma once
 
 /** Marks a function of plain float loops to be built for AVX-512, for AVX2 and for any
-    x86-64, the build picked when the program loads. The resynthesis sources are compiled
-    without contraction into fused multiply-adds, so every build gives the same bits. (Left
-    out under AddressSanitizer, whose instrumentation does not mix with the loader's choice.) */
+    x86-64, the build picked when the program loads. Only for sources that forbid contraction
+    into fused multiply-adds (#pragma GCC optimize ("fp-contract=off")), which AVX-512 would
+    otherwise bring: then every build gives the same bits. (Left out under AddressSanitizer,
+    whose instrumentation does not mix with the loader's choice.) */
 #if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
  #define KALORET_WIDE_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
