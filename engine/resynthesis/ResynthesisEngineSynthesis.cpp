@@ -4,7 +4,11 @@
 // The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3. No
 // contraction into fused multiply-adds: the AVX-512 build has them, and every build is to
 // give the same bits.
-#pragma GCC optimize ("vect-cost-model=dynamic", "fp-contract=off")
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#else
+ #pragma GCC optimize ("vect-cost-model=dynamic", "fp-contract=off")
+#endif
 
 #include "engine/resynthesis/ResynthesisEngine.h"
 

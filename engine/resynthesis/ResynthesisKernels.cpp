@@ -1,6 +1,10 @@
 // No contraction into fused multiply-adds: the AVX-512 builds have them, and every width is
 // to give the same bits.
-#pragma GCC optimize ("fp-contract=off")
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#else
+ #pragma GCC optimize ("fp-contract=off")
+#endif
 
 #include "engine/resynthesis/ResynthesisKernels.h"
 

@@ -9,6 +9,8 @@
 // Wide vectors pass between inlined helpers; they never cross a call boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+#include "engine/resynthesis/ResynthesisKernels.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -18,9 +20,10 @@
 #endif
 
 
-/** Defined where the eight- and sixteen-lane builds exist: x86-64, and not under
-    AddressSanitizer, whose builds keep to the narrow kernels. */
-#if (defined(__x86_64__) || defined(__i386__)) && ! defined(__SANITIZE_ADDRESS__)
+/** Defined where the eight- and sixteen-lane builds exist: x86-64 with GCC (clang builds
+    only the fuzzing targets here, and lacks the shuffles with lane numbers from a register),
+    and not under AddressSanitizer, whose builds keep to the narrow kernels. */
+#if (defined(__x86_64__) || defined(__i386__)) && ! defined(__clang__) && ! KALORET_ADDRESS_SANITIZER
  #define KALORET_WIDE_LANES 1
 #endif
 
@@ -116,49 +119,51 @@ KALORET_LANE_FUNCTION Floats4 squareRoot (Floats4 v)
 }
 
 #if KALORET_WIDE_LANES
- #pragma GCC push_options
- #pragma GCC target ("avx2")
-inline Floats8 squareRoot (Floats8 v)
+__attribute__ ((target ("avx2"))) inline Floats8 squareRoot (Floats8 v)
 {
     return _mm256_sqrt_ps (v);
 }
- #pragma GCC pop_options
 
- #pragma GCC push_options
- #pragma GCC target ("avx512f")
-inline Floats16 squareRoot (Floats16 v)
+__attribute__ ((target ("avx512f"))) inline Floats16 squareRoot (Floats16 v)
 {
     return _mm512_mask_sqrt_ps (v, (__mmask16) 0xffff, v); // every lane, with no undefined source
 }
- #pragma GCC pop_options
 #endif
 
 //==============================================================================
-// Constant lane orders for __builtin_shuffle, built from the lane numbers.
-template <typename Ints, int... l>
-constexpr Ints shiftDownOrder (std::integer_sequence<int, l...>)
+// Lane shuffles with constant lane numbers: lane l of the result takes lane order(l) of the
+// pair (a, b), lanes of b counting from the lane count on.
+template <typename Vector, typename Order, int... l>
+KALORET_LANE_FUNCTION Vector shuffleLanes (Vector a, Vector b, Order order, std::integer_sequence<int, l...>)
 {
-    // Lane 0 takes the last lane of the first operand, lane j > 0 lane j - 1 of the second.
-    constexpr int n = (int) sizeof... (l);
-    return Ints { (l == 0 ? n - 1 : n + l - 1)... };
+   #if defined(__clang__)
+    return __builtin_shufflevector (a, b, Order::lane (l)...);
+   #else
+    using Ints = decltype (a == a);
+    return __builtin_shuffle (a, b, Ints { Order::lane (l)... });
+   #endif
 }
 
-template <typename Ints, int shift, int... l>
-constexpr Ints shiftUpOrder (std::integer_sequence<int, l...>)
+template <int lanes>
+struct ShiftDownOrder
 {
-    // Lanes below the shift take lane 0 of the first operand (zero), the others lane j - shift
-    // of the second.
-    constexpr int n = (int) sizeof... (l);
-    return Ints { (l >= shift ? n + l - shift : 0)... };
-}
+    // Lane 0 takes the last lane of a, lane l > 0 lane l - 1 of b.
+    static constexpr int lane (int l) { return l == 0 ? lanes - 1 : lanes + l - 1; }
+};
+
+template <int lanes, int shift>
+struct ShiftUpOrder
+{
+    // Lanes below the shift take lane 0 of a (zero), the others lane l - shift of b.
+    static constexpr int lane (int l) { return l >= shift ? lanes + l - shift : 0; }
+};
 
 /** Lane l gets v[l - 1]; lane 0 gets before. */
 template <typename Floats>
 KALORET_LANE_FUNCTION Floats shiftInOne (Floats v, float before)
 {
-    using Ints = IntsOf<Floats>;
-    constexpr Ints order = shiftDownOrder<Ints> (std::make_integer_sequence<int, lanesIn<Floats>> {});
-    return __builtin_shuffle (splat<Floats> (before), v, order);
+    constexpr int n = lanesIn<Floats>;
+    return shuffleLanes (splat<Floats> (before), v, ShiftDownOrder<n> {}, std::make_integer_sequence<int, n> {});
 }
 
 template <typename Ints, int shift>
@@ -166,14 +171,10 @@ KALORET_LANE_FUNCTION Ints addShiftedUp (Ints v)
 {
     constexpr int n = (int) (sizeof (Ints) / sizeof (int));
     if constexpr (shift >= n)
-    {
         return v;
-    }
     else
-    {
-        constexpr Ints order = shiftUpOrder<Ints, shift> (std::make_integer_sequence<int, n> {});
-        return addShiftedUp<Ints, 2 * shift> (v + __builtin_shuffle (Ints {}, v, order));
-    }
+        return addShiftedUp<Ints, 2 * shift> (
+            v + shuffleLanes (Ints {}, v, ShiftUpOrder<n, shift> {}, std::make_integer_sequence<int, n> {}));
 }
 
 /** Running sums of the lanes: lane l gets v[0] + ... + v[l]. */
@@ -183,14 +184,21 @@ KALORET_LANE_FUNCTION Ints inclusiveSums (Ints v)
     return addShiftedUp<Ints, 1> (v);
 }
 
-/** table[first + index[l]] in lane l, for indices from 0 to the lane count. */
+/** table[index[l]] in lane l, for indices from 0 to the lane count. */
 template <typename Floats>
 KALORET_LANE_FUNCTION Floats lookUpWindow (const float* table, IntsOf<Floats> index)
 {
+   #if defined(__clang__)
+    Floats v;
+    for (int l = 0; l < lanesIn<Floats>; ++l)
+        v[l] = table[index[l]];
+    return v;
+   #else
     Floats low, high;
     std::memcpy (&low, table, sizeof (low));
     std::memcpy (&high, table + lanesIn<Floats>, sizeof (high));
     return __builtin_shuffle (low, high, index);
+   #endif
 }
 
 //==============================================================================
