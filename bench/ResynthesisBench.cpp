@@ -73,10 +73,11 @@ namespace
         return HarmonicToneGenerator::generate (s);
     }
 
-    // Processor seconds of one render of the voice shifted up by a semitone.
-    double renderCpuSeconds (const HarmonicVoice& voice)
+    // Processor seconds of one render of the voice shifted up by a semitone, by an engine
+    // with the given band limits (in bins of the frame).
+    double renderCpuSeconds (const HarmonicVoice& voice, float lowestBin = 10.0f, float highestBin = 60.0f)
     {
-        ResynthesisEngine engine (4096, 256, 200, 10.0f, 60.0f);
+        ResynthesisEngine engine (4096, 256, 200, lowestBin, highestBin);
         ResynthesisRenderSettings settings;
         settings.pitchRatio = semitoneUp;
         const double start = threadCpuSeconds();
@@ -99,6 +100,22 @@ static void BM_ResynthesisRenderPerSecond (benchmark::State& state)
     state.counters["kernel_width"] = getResynthesisKernelWidth();
 }
 BENCHMARK (BM_ResynthesisRenderPerSecond)->Arg (110)->Arg (200)->Arg (400)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// The same with the band limits a document holding only this clip gives its engines: the
+// lowest and highest fundamental of the clip. Low voices need smaller bands there.
+static void BM_ResynthesisRenderWithClipBandLimits (benchmark::State& state)
+{
+    const auto voice = tenSecondVoice ((double) state.range (0));
+    const auto [lowest, highest] = std::minmax_element (voice.fundamental.begin(), voice.fundamental.end());
+    const float binsPerHz = 4096.0f / (float) benchRate;
+    double seconds = 0.0;
+    for (auto _ : state)
+        seconds += renderCpuSeconds (voice, *lowest * binsPerHz, *highest * binsPerHz);
+
+    state.counters["core_per_channel"] = seconds / ((double) state.iterations() * 10.0);
+    state.counters["highest_bin"] = *highest * binsPerHz;
+}
+BENCHMARK (BM_ResynthesisRenderWithClipBandLimits)->Arg (110)->Arg (200)->Arg (400)->Unit (benchmark::kMillisecond)->Iterations (2);
 
 // The three pitches rendered in turn, three rounds, so that they share the machine's load:
 // cores per channel of each and the dearest over the cheapest.

@@ -40,6 +40,7 @@ struct Case
     int cut;
     bool voiced;
     bool silentSecond = false; // digital silence from 1.5 s to 2.5 s
+    bool clipBandLimits = false; // band limits from the voice, as a document of this clip alone has
 };
 
 // The benchmark's voices and the changes the tests and the peer comparison use.
@@ -54,6 +55,8 @@ const Case cases[] = {
     { "200Hz-up300-cut3", 200.0, 30.0, 300.0f, 0.0f, 1.0f, 3, true },
     { "200Hz-down300-unvoiced", 200.0, 30.0, -300.0f, 0.0f, 1.0f, -1, false },
     { "200Hz-up100-silent-second", 200.0, 30.0, 100.0f, 0.0f, 1.0f, -1, true, true },
+    { "110Hz-up100-clip-bands", 110.0, 30.0, 100.0f, 0.0f, 1.0f, -1, true, false, true },
+    { "110Hz-down300-stretch1.3-clip-bands", 110.0, 30.0, -300.0f, 0.0f, 1.3f, -1, true, false, true },
 };
 
 double threadCpuSeconds()
@@ -77,7 +80,14 @@ std::vector<float> render (const Case& c)
         std::fill (voice.samples.begin() + (long) (1.5 * s.sampleRate), voice.samples.begin() + (long) (2.5 * s.sampleRate),
                    0.0f);
 
-    ResynthesisEngine engine (4096, 256, 200, 10.0f, 60.0f);
+    float lowest = 10.0f, highest = 60.0f;
+    if (c.clipBandLimits)
+    {
+        const auto range = std::minmax_element (voice.fundamental.begin(), voice.fundamental.end());
+        lowest = *range.first * 4096.0f / (float) s.sampleRate;
+        highest = *range.second * 4096.0f / (float) s.sampleRate;
+    }
+    ResynthesisEngine engine (4096, 256, 200, lowest, highest);
     const double began = threadCpuSeconds();
     ResynthesisRenderSettings settings;
     settings.pitchRatio = std::pow (2.0f, c.cents / 1200.0f);

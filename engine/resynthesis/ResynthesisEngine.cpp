@@ -124,6 +124,8 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     for (auto* v : { &deviation, &deviationSine, &deviationCosine, &subBlockFundamental, &subBlockPhi })
         v->assign (subBlocks, 0.0f);
     windowScratch.assign (3 * subBlocks, 0.0f); // window sums of both histories and their angles
+    stepStarts.assign (2 * track, 0.0f);
+    stepRises.assign (2 * track, 0.0f);
     phasorSumCosine.resize (K);
     phasorSumSine.resize (K);
     phasorHistoryCosine.resize (K * (size_t) historyLength);
@@ -190,7 +192,7 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
                            &fundamentalPhase, &resampledPhase, &outputPhase, &trackPhase, &trackMagnitude, &lowPhase,
                            &lowMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks, &storedEdgeMagnitudes,
                            &correction, &deviation, &deviationSine, &deviationCosine, &windowScratch,
-                           &subBlockFundamental, &subBlockPhi, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
+                           &subBlockFundamental, &subBlockPhi, &stepStarts, &stepRises, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
                            &phasorHistorySine })
         bytes += bytesOf (*v);
 
@@ -410,7 +412,8 @@ void ResynthesisEngine::analyseHarmonics (const float* frame, float x, bool high
                 const int nextLength = (int) ((long long) hopSize * bandSizes[(size_t) i + 1] / frameSize);
                 for (int j = 0; j < nextLength / 2; j += 16)
                     __builtin_prefetch (next.pending + j, 1);
-                for (int j = 0; j < bandTailLength (nextLength); j += 16)
+                const int tail = bandTailLength (nextLength);
+                for (int j = 0; j < tail; j += 16)
                     __builtin_prefetch (next.tail + j, 1);
             }
         bandPeak[(size_t) i] = computeBandTrack (segmentReal.data(), segmentImag.data(), bandCarry (i, 0),

@@ -156,6 +156,7 @@ private:
     std::vector<float> correction;
     std::vector<float> deviation, deviationSine, deviationCosine, windowScratch;
     std::vector<float> subBlockFundamental, subBlockPhi;
+    std::vector<float> stepStarts, stepRises; // 2 x (H + 1): a block's magnitude and phase per band step
     std::vector<float> phasorSumCosine, phasorSumSine;
     std::vector<float> phasorHistoryCosine, phasorHistorySine;
 

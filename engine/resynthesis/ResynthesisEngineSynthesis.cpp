@@ -376,21 +376,22 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         }
         else
         {
+            // Each band step's start and rise per output sample, then its q samples.
             const float stepFraction = 1.0f / (float) q;
+            float* magnitudeStart = e.stepStarts.data();
+            float* magnitudeRise = e.stepRises.data();
+            float* phaseStart = magnitudeStart + (H + 1);
+            float* phaseRise = magnitudeRise + (H + 1);
             for (int j = 0; j < hQ; ++j)
             {
                 const float m0 = magnitudeTrack[j] * magnitudeGain;
-                const float dm = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
-                const float p0 = running + perStep * (phaseTrack[j] - theta0);
-                const float dp = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
-                float* mags = magnitudeBlock + j * q;
-                float* phases = phaseBlock + j * q;
-                for (int t = 0; t < q; ++t)
-                {
-                    mags[t] = m0 + dm * (float) t;
-                    phases[t] = p0 + dp * (float) t;
-                }
+                magnitudeStart[j] = m0;
+                magnitudeRise[j] = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
+                phaseStart[j] = running + perStep * (phaseTrack[j] - theta0);
+                phaseRise[j] = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
             }
+            expandSteps (magnitudeStart, magnitudeRise, hQ, q, magnitudeBlock);
+            expandSteps (phaseStart, phaseRise, hQ, q, phaseBlock);
         }
         const float phase = running + perStep * (phaseTrack[hQ] - theta0);
         magnitudeBlock[n] = magnitudeTrack[hQ] * magnitudeGain;

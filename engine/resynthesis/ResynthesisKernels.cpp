@@ -269,6 +269,47 @@ namespace
         }
     }
 
+    // Lines shorter than a chunk: each chunk takes lanes / q of them, every start and rise
+    // spread over its q lanes.
+    template <typename Chunk, int q, int... l>
+    KALORET_LANE_FUNCTION void fillShortLines (const float* start, const float* rise, int lines, float* out,
+                                               std::integer_sequence<int, l...>)
+    {
+        constexpr int lanes = lanesIn<Chunk>;
+        constexpr int perChunk = lanes / q;
+        const Chunk steps = { (float) (l % q)... };
+        int i = 0;
+        for (; i + perChunk <= lines; i += perChunk)
+        {
+            Chunk from, slope;
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                from[lane] = start[i + lane / q];
+                slope[lane] = rise[i + lane / q];
+            }
+            store (out + i * q, from + slope * steps, lanes);
+        }
+        for (; i < lines; ++i)
+            for (int t = 0; t < q; ++t)
+                out[i * q + t] = start[i] + rise[i] * (float) t;
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void expandStepsLoop (const float* start, const float* rise, int count, int q, float* out)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        if (lanes >= 8 && q % 8 == 0)
+            fillLines<Floats8> (start, rise, count, q, out);
+        else if (q % 4 == 0)
+            fillLines<Floats4> (start, rise, count, q, out);
+        else if (q == 2)
+            fillShortLines<Floats4, 2> (start, rise, count, out, std::make_integer_sequence<int, 4> {});
+        else
+            for (int i = 0; i < count; ++i)
+                for (int t = 0; t < q; ++t)
+                    out[i * q + t] = start[i] + rise[i] * (float) t;
+    }
+
     template <typename Floats>
     KALORET_LANE_FUNCTION void phaseCorrectionLoop (const float* historyCosine, const float* historySine, int length,
                                                     int from, int window, int angles, int subBlock, float* scratch,
@@ -372,6 +413,10 @@ namespace
         {                                                                                                              \
             phaseCorrectionLoop<Floats##WIDTH> (historyCosine, historySine, length, from, window, angles, subBlock,    \
                                                 scratch, correction);                                                  \
+        }                                                                                                              \
+        TARGET void expandSteps##WIDTH (const float* start, const float* rise, int count, int q, float* out)          \
+        {                                                                                                              \
+            expandStepsLoop<Floats##WIDTH> (start, rise, count, q, out);                                               \
         }                                                                                                              \
         TARGET void accumulateHarmonic##WIDTH (const float* phase, const float* magnitude, const float* correction,     \
                                                const float* fade, float offset, float c, float slope, float* out,      \
@@ -704,6 +749,11 @@ int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coef
         return bandSegmentBlocks8 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
    #endif
     return 0;
+}
+
+void expandSteps (const float* start, const float* rise, int count, int q, float* out)
+{
+    KALORET_DISPATCH (expandSteps) (start, rise, count, q, out);
 }
 
 void accumulateHarmonic (const float* phase, const float* magnitude, const float* correction, const float* fade,

@@ -125,6 +125,10 @@ float computeBandTrack (const float* newestReal, const float* newestImag, BandCa
 void computePhaseCorrection (const float* historyCosine, const float* historySine, int length, int from, int window,
                              int angles, int subBlock, float* scratch, float* correction);
 
+/** Straight lines of q samples each: out[j q + t] = start[j] + rise[j] t for j < count and
+    t < q. */
+void expandSteps (const float* start, const float* rise, int count, int q, float* out);
+
 /** Adds one harmonic of a stored block into out: for i < count,
     out[i] += (magnitude[i] + c + slope i) cos(phase[i] + correction[i] fade[i] + offset).
     Without a correction (null) the phase is phase[i] + offset; without a fade (null) the
