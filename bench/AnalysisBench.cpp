@@ -400,4 +400,33 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
 }
 BENCHMARK (BM_NoteOnsetsAgainstAubioNotes)->Unit (benchmark::kSecond)->Iterations (1);
 
+// Onset F-measure and sung notes per known note on each kind of hard material (bass notes,
+// tremolo, a doubled take, consonant onsets), six clean 10 s melodies of each.
+static void BM_NoteOnsetsOnHardMaterial (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (auto kind : { HardMaterial::bass, HardMaterial::tremolo, HardMaterial::doubled, HardMaterial::consonantOnsets })
+        {
+            int known = 0, found = 0, matched = 0;
+
+            for (int i = 0; i < 6; ++i)
+            {
+                const auto voice = GeneratedTakes::makeHardMelody (kind, i);
+                const auto file = scratch().getFile ("hard-" + juce::String ((int) kind) + "-" + juce::String (i) + ".wav");
+                AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
+                const auto scores = scoreNoteOnsets (voice.truth.getNotes(), AnalyseTool::analyseFile (file).getSungNotes());
+                known += scores.referenceNotes;
+                found += scores.estimatedNotes;
+                matched += scores.matchedNotes;
+            }
+
+            const auto name = juce::String (getName (kind)).replace (" ", "_");
+            state.counters[("kaloret_f_" + name).toStdString()] = fMeasure (known, found, matched);
+            state.counters[("notes_per_known_" + name).toStdString()] = known > 0 ? (double) found / known : 0.0;
+        }
+    }
+}
+BENCHMARK (BM_NoteOnsetsOnHardMaterial)->Unit (benchmark::kSecond)->Iterations (1);
+
 } // namespace kaloret::testsignals

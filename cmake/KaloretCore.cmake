@@ -11,8 +11,14 @@ endforeach()
 include(KaloretFonts)
 add_library(kaloret_core STATIC ${KALORET_CORE_SOURCES} "${KALORET_FONT_SOURCE}")
 target_include_directories(kaloret_core PUBLIC "${CMAKE_SOURCE_DIR}")
-target_link_libraries(kaloret_core PUBLIC kaloret_juce_headers PkgConfig::FFTW3F PkgConfig::X11)
+target_link_libraries(kaloret_core PUBLIC kaloret_juce_headers PkgConfig::FFTW3F PkgConfig::X11 PkgConfig::CURL)
 target_compile_options(kaloret_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
+
+# The update server's base address: an https address ending with "/", to which the update
+# check appends "updateCheck". Download links are accepted only on its host and port.
+set(KALORET_UPDATE_SERVER "https://update.kaloret.example/" CACHE STRING "Base address of the update server")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/commands/UpdateCheckConstants.cpp"
+  PROPERTIES COMPILE_DEFINITIONS "KALORET_UPDATE_SERVER=\"${KALORET_UPDATE_SERVER}\"")
 
 # Targets that are not plug-ins link the core and the one compiled copy of JUCE.
 add_library(kaloret_app_core INTERFACE)

@@ -8,6 +8,8 @@ pkg_check_modules(KALORET_SYSLIBS REQUIRED IMPORTED_TARGET
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 # Our own window-manager atom seam talks to the X server directly.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# The update check speaks HTTPS through libcurl itself, with its own certificate and redirect rules.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 
 # Definitions every translation unit that sees JUCE's headers must share.
 set(KALORET_JUCE_DEFINITIONS

@@ -48,7 +48,7 @@ bool exportAudio (DocumentCore& document, ExportTask& task, const juce::File& fi
         || slot == document.renderSlots.end() || slot->second == nullptr || task.isExporting())
         return false;
 
-    document.stopPlayback();
+    document.setHostPlaying (false);
     document.resetRenderEngines();
 
     auto reportFailure = [&document, &file] (const juce::String& reason)

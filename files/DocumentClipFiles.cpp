@@ -89,7 +89,7 @@ void DocumentCore::restoreClipsFromArchive (const void* hostObject, const juce::
     if (hostObject != nullptr)
     {
         if (trackRegistry != nullptr)
-            trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id));
+            trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id), hostTrack);
         registerHostObject (hostObject, id, name);
     }
 }

@@ -14,12 +14,6 @@ namespace
 {
     /** Samples handed to the writer at a time; the output equals one block of the whole length. */
     constexpr int chunkSize = 16384;
-
-    /** The samples of the clip's source that a placement covers, scaled by its length factor. */
-    juce::int64 placementLengthInSamples (const ClipPlacement& placement, double rate)
-    {
-        return std::llround ((placement.sourceEnd - placement.offset) * placement.scale * rate);
-    }
 } // namespace
 
 //==============================================================================
@@ -60,7 +54,7 @@ bool ExportTask::start (std::unique_ptr<FileReplacement> newTarget, std::unique_
     const double slotRate = clipSlot.sampleRate;
 
     // The voice with the engines' tail; the slot's reader keeps no phase offset.
-    length = std::llround ((double) placementLengthInSamples (placement, slotRate) * exportRate / slotRate)
+    length = std::llround ((double) placement.lengthInSamples() * exportRate / slotRate)
              + std::max (0, clipSlot.frameSize) - clipSlot.hopSize;
     if (length < 0)
         return refuse();
@@ -87,10 +81,9 @@ bool ExportTask::start (std::unique_ptr<FileReplacement> newTarget, std::unique_
     if (length <= 0)
         return refuse();
 
-    // The processing step stays paused for the export: both would render through the same
-    // engines.
-    document.stopPlayback();
-    document.processingActive = false;
+    // The processing step stays paused for the export, both would render through the same
+    // engines; the play position stays where it is.
+    document.setHostPlaying (false);
     document.resetRenderEngines();
 
     // A reader of the export's own, so that no other renderer moves its stream.
@@ -267,8 +260,10 @@ void ExportTask::renderNextHop()
         // Silence up to the clip's start.
         count = std::min (hop, s.startSample - s.renderPos);
     }
-    else if (s.renderPos < s.endSample)
+    else
     {
+        // Everything the hop render gives, up to the export's length: the take's last
+        // samples after the placement's end and the engines' tail are the file's end.
         {
             const juce::ScopedLock slots (document.slotLock);
             document.renderTrackBlock (s, placementId, false, hopBuffer, count);
@@ -280,18 +275,6 @@ void ExportTask::renderNextHop()
             count = std::max (0, count - s.skipSamples);
         }
         s.skipSamples = 0;
-
-        const int first = s.renderPos, last = s.renderPos + count;
-
-        applySlotEdgeFades (s, hopBuffer, offset, first, count, 2);
-
-        // Nothing of the clip sounds after its end.
-        if (last > s.endSample)
-        {
-            const int from = std::max (first, s.endSample);
-            for (int ch = 0; ch < 2; ++ch)
-                hopBuffer.clear (ch, offset + from - first, last - from);
-        }
     }
 
     if (backgroundSource != nullptr)

@@ -130,7 +130,8 @@ juce::File getMidiExportStartFile (const juce::File& lastExportFolder, const juc
 
 bool exportMidi (DocumentCore& document, const juce::File& path, int beatsPerBar, int beatUnit)
 {
-    document.stopPlayback();
+    // Pauses: the position stays where it is.
+    document.setHostPlaying (false);
 
     const auto result = writeMidiFile (path, collectMidiExportNotes (document.editModel, beatsPerBar, beatUnit));
     if (result.failed())

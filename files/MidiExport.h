@@ -42,10 +42,10 @@ juce::Result writeMidiFile (const juce::File& path, const MidiSequenceData& data
     without a main audio file; "Export.mid" in the home folder when there is no folder. */
 juce::File getMidiExportStartFile (const juce::File& lastExportFolder, const juce::File& mainAudioFile);
 
-/** The document's MIDI export to a chosen file: stops playback, writes the notes of every
-    placed clip with the document's tempo and the given time signature, and shows "Error"
-    with the reason through the document's message interface when the file could not be
-    written. Returns true when it was. Call on the message thread. */
+/** The document's MIDI export to a chosen file: pauses playback where it is, writes the
+    notes of every placed clip with the document's tempo and the given time signature, and
+    shows "Error" with the reason through the document's message interface when the file
+    could not be written. Returns true when it was. Call on the message thread. */
 bool exportMidi (DocumentCore& document, const juce::File& path, int beatsPerBar, int beatUnit);
 
 } // namespace kaloret

@@ -88,15 +88,26 @@ juce::String StoredValueReader::readString()
     const auto* bytes = static_cast<const char*> (text.getData());
     const auto numBytes = static_cast<int> (text.getDataSize());
 
-    // The framework keeps invalid UTF-8 as it is but counts it differently when writing it
-    // back, which would shift every later field of a saved state.
     if (! juce::CharPointer_UTF8::isValidString (bytes, numBytes))
     {
         failed = true;
         return {};
     }
 
-    return juce::String::fromUTF8 (bytes, numBytes);
+    // The framework keeps the bytes as they are but counts them by the characters they decode
+    // to when writing them back. A sequence in a longer form than needed (0xc1 0x9b for '[')
+    // passes the check above and would be written back without its terminating zero, shifting
+    // every later field of a saved state; the only text kept is text that writes back unchanged.
+    auto result = juce::String::fromUTF8 (bytes, numBytes);
+
+    if (result.getNumBytesAsUTF8() != static_cast<size_t> (numBytes)
+        || (numBytes > 0 && std::memcmp (result.toRawUTF8(), bytes, static_cast<size_t> (numBytes)) != 0))
+    {
+        failed = true;
+        return {};
+    }
+
+    return result;
 }
 
 } // namespace kaloret

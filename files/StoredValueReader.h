@@ -26,7 +26,8 @@ public:
     /** Nonzero reads as true. */
     bool readBool();
     /** Bytes up to the next zero byte, as UTF-8; a stream that ends first, or bytes that are
-        not valid UTF-8, are damaged data. */
+        not valid UTF-8 or would not be written back as the same bytes (a character in a
+        longer form than needed), are damaged data. */
     juce::String readString();
 
     //==============================================================================

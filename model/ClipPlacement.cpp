@@ -3,6 +3,7 @@
 #include "model/EditModel.h"
 #include "model/NoteModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kaloret
@@ -36,6 +37,29 @@ float ClipPlacement::frameToTime (int frame) const
     const auto index = static_cast<size_t> (std::max (frame, 0));
     const float frameTime = index < frameTimes.size() ? frameTimes[index] : frameTimes.back();
     return static_cast<float> ((frameTime + clip->timeOffset - offset) * static_cast<float> (scale) + start);
+}
+
+double ClipPlacement::frameGridTime (int frame) const
+{
+    const auto* clip = findClip();
+    if (clip == nullptr || clip->fundamentalBins.empty() || clip->sampleRate <= 0.0)
+        return 0.0;
+
+    const float clipTime = static_cast<float> (std::max (frame, 0) * clip->hopSize) / static_cast<float> (clip->sampleRate);
+    return (static_cast<double> (clipTime) - offset) * static_cast<double> (static_cast<float> (scale)) + start;
+}
+
+juce::int64 ClipPlacement::lengthInSamples() const
+{
+    const auto* clip = findClip();
+    if (clip == nullptr)
+        return 0;
+
+    auto samples = static_cast<juce::int64> (std::lround (static_cast<float> (clip->sampleRate) * clip->timeOffset));
+    for (const auto step : clip->committedFrameSteps)
+        samples += step;
+
+    return static_cast<juce::int64> (std::llround (static_cast<double> (samples) * scale));
 }
 
 int ClipPlacement::timeToNearestFrame (float time) const

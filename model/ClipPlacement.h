@@ -33,6 +33,15 @@ public:
     /** Time-line time of clip frame i (clamped to the clip's frames); 0 for a clip without frames. */
     float frameToTime (int frame) const;
 
+    /** Time-line time of clip frame i before any timing edit: its place on the plain hop
+        grid, without the clip's time offset, the division in single precision and the rest
+        in double; 0 for a clip without frames. */
+    double frameGridTime (int frame) const;
+
+    /** The placement's length in samples at the clip's rate: the clip's time offset in
+        samples plus its committed frame steps, scaled; 0 for a missing clip. */
+    juce::int64 lengthInSamples() const;
+
     /** The clip frame nearest to time-line time t (ties go to the later frame). */
     int timeToNearestFrame (float time) const;
 

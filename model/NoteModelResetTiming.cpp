@@ -153,7 +153,7 @@ EditRecord NoteModel::resetTimingOfSelection (const std::set<int>& selection)
         if (std::abs (t) > smallestDisplacement && w < v)
         {
             const auto count = v - w;
-            const auto steps = spreadSampleShift (shiftToSamples (t, sampleRate), count);
+            const auto steps = spreadSampleShift (shiftToSamples (t, sampleRate), count, RampOrder::productFirst);
 
             for (auto q = 1; q <= count; ++q)
             {

@@ -122,12 +122,13 @@ namespace
     }
 
     /** Spreads total samples over the frames [from, to) of the steps. */
-    void addStepRamp (std::vector<std::int32_t>& steps, std::int32_t from, std::int32_t to, std::int64_t total)
+    void addStepRamp (std::vector<std::int32_t>& steps, std::int32_t from, std::int32_t to, std::int64_t total,
+                      RampOrder order = RampOrder::shareFirst)
     {
         if (to <= from)
             return;
 
-        const auto ramp = spreadSampleShift (total, to - from);
+        const auto ramp = spreadSampleShift (total, to - from, order);
         for (auto j = from; j < to; ++j)
             steps[static_cast<size_t> (j)] += ramp[static_cast<size_t> (j - from)];
     }
@@ -292,7 +293,7 @@ EditRecord NoteModel::makeAutoTimingCorrectEdit (EditRecord record, const std::v
         {
             const auto count = anchorStart - groupStart;
             addTimeRamp (frameTimes, groupStart, anchorStart, moved / static_cast<float> (count));
-            addStepRamp (frameSteps, groupStart, anchorStart, samples);
+            addStepRamp (frameSteps, groupStart, anchorStart, samples, RampOrder::productFirst);
         }
 
         addFallingTimeRamp (frameTimes, anchorStart, groupEnd, moved, std::max (groupEnd - anchorStart, 1));

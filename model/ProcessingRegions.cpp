@@ -50,7 +50,11 @@ void editProcessingRegion (DocumentServices& document, EditModel& model, int reg
 {
     auto regions = document.getProcessingRegions();
     if (regionIndex < 0 || static_cast<size_t> (regionIndex) >= regions.size())
+    {
+        // Nothing to move and nothing to record, but the view is refreshed either way.
+        document.repaintProcessingRegions();
         return;
+    }
 
     const auto clamped = time < 0.0f ? 0.0f : std::min (time, document.getProjectLength());
 

@@ -25,7 +25,8 @@ void mergeOverlappingRegions (ProcessingRegionList& regions);
 /** The "Processing Region" drag (undo code 37): moves an edge of region index to time t
     (clamped to 0 .. the project length) starting again from the committed regions, merges what
     now overlaps and sets the working regions; with commit also the committed copy, recording one
-    document-level undo step. Repaints either way. An index without a region does nothing. */
+    document-level undo step. Repaints either way; an index without a region changes and
+    records nothing. */
 void editProcessingRegion (DocumentServices& document, EditModel& model, int regionIndex, bool editStart,
                            float time, bool commit);
 

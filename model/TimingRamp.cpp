@@ -5,7 +5,7 @@
 namespace kaloret
 {
 
-std::vector<std::int32_t> spreadSampleShift (std::int64_t total, std::int32_t count)
+std::vector<std::int32_t> spreadSampleShift (std::int64_t total, std::int32_t count, RampOrder order)
 {
     std::vector<std::int32_t> steps;
     if (count < 1)
@@ -17,7 +17,10 @@ std::vector<std::int32_t> spreadSampleShift (std::int64_t total, std::int32_t co
 
     for (std::int32_t k = 1; k <= count; ++k)
     {
-        const auto step = static_cast<std::int64_t> (std::llround (static_cast<double> (k) * perFrame - static_cast<double> (given)));
+        const double share = order == RampOrder::productFirst
+                               ? static_cast<double> (k) * static_cast<double> (total) / static_cast<double> (count)
+                               : static_cast<double> (k) * perFrame;
+        const auto step = static_cast<std::int64_t> (std::llround (share - static_cast<double> (given)));
         steps.push_back (static_cast<std::int32_t> (step));
         given += step;
     }

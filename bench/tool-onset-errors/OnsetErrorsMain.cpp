@@ -3,7 +3,9 @@
 // nearest sung note of its pitch, summed up by how the note begins; how far the pitch track
 // lags the truth; with -v every note; with -c the boundary curves of one melody frame by frame.
 // A note glided into from the note before is known to begin halfway through its glide; the F
-// measure with such notes beginning where their glide starts is printed beside.
+// measure with such notes beginning where their glide starts is printed beside. Then the
+// onset F and the sung notes per known note on each kind of hard material: bass notes,
+// tremolo, a doubled take and consonant onsets.
 //
 //   kaloret-onset-errors [-v] [RATE]
 //   kaloret-onset-errors -c MELODY FROM TO
@@ -31,6 +33,7 @@ using namespace kaloret::testsignals;
 namespace
 {
     constexpr int melodyCount = 12;
+    constexpr int hardMelodyCount = 6;
     const char* const startNames[] = { "separate", "consonant", "glide" };
 
     struct Tally
@@ -86,7 +89,8 @@ namespace
 
         const auto spectral = features.spectralChange();
         const auto energy = features.energyChange();
-        const auto roughness = kaloret::computeLevelRoughness (a.peakLevel);
+        const auto roughness = kaloret::computeLevelRoughness (
+            kaloret::computeRoughnessLevel (a.peakLevel, a.fundamentalBins, a.voicedFlags, frameSize, hop));
         const auto variation = kaloret::computePitchVariation (a.fundamentalBins);
         std::vector<bool> boundary ((size_t) n + 1, false);
         for (const auto& note : a.notes)
@@ -231,5 +235,36 @@ int main (int argc, char** argv)
     for (int k = 0; k < 3; ++k)
         print (startNames[k], tallies[k]);
     print ("all", tallies[3]);
+
+    std::printf ("\n%-17s %6s %6s %8s %7s %15s\n", "hard material", "known", "sung", "matched", "F", "notes per known");
+    for (auto kind : { HardMaterial::bass, HardMaterial::tremolo, HardMaterial::doubled, HardMaterial::consonantOnsets })
+    {
+        int known = 0, sungCount = 0, hits = 0;
+        for (int i = 0; i < hardMelodyCount; ++i)
+        {
+            const auto voice = GeneratedTakes::makeHardMelody (kind, i, rate);
+            const auto file = scratch.getFile ("hard-" + juce::String ((int) kind) + "-" + juce::String (i) + ".wav");
+            AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
+            const auto sung = AnalyseTool::analyseFile (file).getSungNotes();
+            const auto scores = scoreNoteOnsets (voice.truth.getNotes(), sung);
+            if (verbose)
+            {
+                const auto reference = voice.truth.getNotes();
+                const auto nearest = findNearestReferenceNotes (reference, sung);
+                for (size_t e = 0; e < sung.size() && ! reference.empty(); ++e)
+                {
+                    const auto& near = reference[(size_t) nearest[e]];
+                    if (std::abs (near.onset - sung[e].onset) > 0.05 || std::abs (near.pitch - sung[e].pitch) > 0.5)
+                        std::printf ("  %s %d: unmatched sung note %.3f..%.3f pitch %.2f (nearest known note %.3f..%.3f pitch %.1f)\n",
+                                     getName (kind), i, sung[e].onset, sung[e].offset, sung[e].pitch, near.onset, near.offset, near.pitch);
+                }
+            }
+            known += scores.referenceNotes;
+            sungCount += scores.estimatedNotes;
+            hits += scores.matchedNotes;
+        }
+        std::printf ("%-17s %6d %6d %8d %7.3f %15.2f\n", getName (kind), known, sungCount, hits,
+                     scoreNoteCounts (known, sungCount, hits).fMeasure, known > 0 ? (double) sungCount / known : 0.0);
+    }
     return 0;
 }

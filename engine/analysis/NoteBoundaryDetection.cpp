@@ -117,6 +117,40 @@ namespace
         }
     }
 
+    // A note that follows a silence starts where its voice does, not where the consonant
+    // before it does: a boundary inside the unvoiced sound between a silence and the voice
+    // moves over at most a short run to the unvoiced frame just before the voicing.
+    void moveSilenceEndsToVoicingOnsets (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced,
+                                         const std::vector<bool>& silent)
+    {
+        for (size_t j = 0; j + 1 < boundaries.size(); ++j)
+        {
+            const auto a = boundaries[j], b = boundaries[j + 1];
+
+            if (a <= 0 || flagAt (silent, a) || flagAt (voiced, a))
+                continue;
+
+            // Only a consonant that rises out of a silence: back from a, nothing but
+            // unvoiced sound until a silent frame.
+            auto first = a;
+
+            while (first > 0 && ! flagAt (voiced, first - 1) && ! flagAt (silent, first - 1))
+                --first;
+
+            if (! flagAt (silent, first - 1))
+                continue;
+
+            auto last = a;
+
+            while (last + 1 < b && ! flagAt (voiced, last + 1) && ! flagAt (silent, last + 1))
+                ++last;
+
+            if (last > a && last + 1 < b && flagAt (voiced, last + 1)
+                && last - a <= boundaryConstants::longestPulledOnset && b - last >= boundaryConstants::shortestNote)
+                boundaries[j] = last;
+        }
+    }
+
     void splitAtUnvoicedGaps (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced,
                               const std::vector<float>& peakLevel)
     {
@@ -202,6 +236,34 @@ std::vector<float> computeLevelRoughness (const std::vector<float>& a)
 
     roughness.insert (roughness.end(), 5, 0.0f);
     return smoothTwice (std::move (roughness), 20, 0.2f);
+}
+
+std::vector<float> computeRoughnessLevel (const std::vector<float>& peakLevel, const std::vector<float>& fundamentalBins,
+                                          const std::vector<bool>& voicedFlags, int frameSize, int hopSize)
+{
+    auto level = peakLevel;
+    const auto n = (int) peakLevel.size();
+    const auto frames = std::min ({ peakLevel.size(), fundamentalBins.size(), voicedFlags.size() });
+
+    if (hopSize <= 0 || frameSize <= 0)
+        return level;
+
+    for (size_t k = 0; k < frames; ++k)
+    {
+        const auto bins = fundamentalBins[k];
+
+        if (! voicedFlags[k] || ! (bins > 0.0f))
+            continue;
+
+        // Frames k - reach .. k + reach span 2 (reach + 1) hops of samples.
+        const auto period = (double) frameSize / (double) bins;
+        const auto reach = std::min (frameSize / hopSize, (int) std::ceil (period / (2.0 * hopSize)) - 1);
+
+        for (int j = std::max (0, (int) k - reach); j <= std::min (n - 1, (int) k + reach); ++j)
+            level[k] = std::max (level[k], peakLevel[(size_t) j]);
+    }
+
+    return level;
 }
 
 std::vector<float> computePitchVariation (const std::vector<float>& fundamentalBins)
@@ -310,6 +372,7 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
     auto boundaries = thinPeaks (findStrengthPeaks (strong), strong);
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
+    moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);
     splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel);
     finishBoundaries (boundaries, numFrames);
     return boundaries;

@@ -52,6 +52,15 @@ namespace boundaryConstants
     (at most 2), five zeros appended, smoothed twice: n - 5 values for n > 10, else 5. */
 std::vector<float> computeLevelRoughness (const std::vector<float>& peakLevel);
 
+/** The level the roughness reads: per frame the peak level over at least one period of the
+    frame's own pitch. A voiced frame whose period (frameSize / fundamental bins samples) is
+    longer than the two hops its peak level spans takes the largest peak level of as many
+    frames on either side as the period needs; every other frame keeps its peak level. Below
+    that pitch a frame's peak level depends on whether a pulse falls in it, and its swings
+    would read as a rough level. */
+std::vector<float> computeRoughnessLevel (const std::vector<float>& peakLevel, const std::vector<float>& fundamentalBins,
+                                          const std::vector<bool>& voicedFlags, int frameSize, int hopSize);
+
 /** How fast the smoothed fundamental moves over the next seven frames, eight zeros
     appended, smoothed twice and made positive: n values for n > 8, else 8. */
 std::vector<float> computePitchVariation (const std::vector<float>& fundamentalBins);

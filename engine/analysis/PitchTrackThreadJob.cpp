@@ -531,7 +531,8 @@ void PitchTrackThreadJob::analyse()
         return;
 
     // Note boundaries.
-    const auto roughness = computeLevelRoughness (request.peakLevel);
+    const auto roughness = computeLevelRoughness (computeRoughnessLevel (request.peakLevel, request.fundamentalBins,
+                                                                          request.voicedFlags, F, G));
     const auto pitchVariation = computePitchVariation (request.fundamentalBins);
     const auto strength = computeBoundaryStrength (spectralChange, energyChange, pitchVariation, roughness,
                                                    request.voicedFlags, request.peakLevelCopy);

@@ -97,7 +97,7 @@ int DocumentCore::addAnalysedClip (const ClipAnalysis& analysis, const void* hos
     }
 
     if (hostObject != nullptr && trackRegistry != nullptr)
-        trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id));
+        trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id), hostTrack);
 
     registerHostObject (hostObject, id, name);
 
@@ -189,7 +189,7 @@ int DocumentCore::addHostClip (const void* sourceObject, const void* trackObject
 
     if (newObject != nullptr)
     {
-        trackRegistry->add (newObject, this, hostTrackObject, editModel.findNoteModel (id));
+        trackRegistry->add (newObject, this, hostTrackObject, editModel.findNoteModel (id), hostTrack);
         registerHostObject (newObject, id, name);
     }
 
@@ -223,7 +223,9 @@ void DocumentCore::removeAllClips()
             editModel.removeClipModel (id);
     }
 
-    if (trackRegistry != nullptr)
+    // A host-track document never deletes its note models: the registry keeps them for the
+    // host objects that come back. Elsewhere the models are gone, and so are their entries.
+    if (trackRegistry != nullptr && ! hostTrackDocument)
         trackRegistry->removeDocument (this);
 
     araObjectClipIds.clear();

@@ -19,8 +19,13 @@ DocumentCore::DocumentCore()
 
 DocumentCore::~DocumentCore()
 {
+    // Everything that works for the document stops before any of its members goes, in this
+    // order: the preview thread (its hop waits for its second channel), the analysis
+    // hand-offs and the processing step (its hop waits for its second channel and voices),
+    // then the voice jobs, which may still be letting go of the document after that wait.
     shutDownPreview();
     leaveEngine();
+    poolJobs.waitForAll();
     destroyClipEngines();
 }
 

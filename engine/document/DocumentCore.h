@@ -12,6 +12,7 @@
 #include "engine/document/HostTrackLink.h"
 #include "engine/document/InfoWindowPresenter.h"
 #include "engine/resynthesis/MonitorSounds.h"
+#include "engine/threads/JobTracker.h"
 #include "engine/threads/ProcessingDocument.h"
 #include "engine/resynthesis/RenderTrackSlot.h"
 #include "engine/document/VoiceSettings.h"
@@ -393,8 +394,17 @@ public:
     /** The plug-in start state: nothing playing or processing, the host drives the transport. */
     void resetPlaybackTiming();
 
-    /** Stops playback (or asks the host to); returns true when something was stopped or asked. */
+    /** Stop: ends a playing preview (in every document) and returns true; otherwise stops
+        playback and rewinds to 0 s (or asks the host to); returns true when something was
+        stopped or asked. */
     bool stopPlayback();
+
+    /** Follows a play state without moving the position: playing ends every preview, then
+        plays, processes and wakes the processing; stopped pauses both. */
+    void setHostPlaying (bool shouldPlay);
+
+    /** True while a preview of this document plays: its preview holds the engine pair. */
+    virtual bool isPreviewPlaying() const { return previewRendering.holdsEngines(); }
 
     /** Asks the host's playback controller to start or stop (host-track documents only). */
     void callHostPlaybackController (bool start);
@@ -409,6 +419,7 @@ public:
     /** Wakes the document's processing client. */
     void wakeProcessing();
 
+    /** High-resolution ticks at the last change of the play state. */
     juce::int64 playStartTime = 0;
     /** Where the background player reads, document samples. */
     int backgroundPlayPosition = 0;
@@ -474,6 +485,10 @@ public:
         signals harmonyDone. Voices that are not rendered are counted here too. */
     void countHarmonyVoiceDone();
 
+    /** The pool jobs that work for this document (its harmony voices); the destructor waits
+        for them after it has stopped the threads that launch them. */
+    JobTracker& getPoolJobs() noexcept { return poolJobs; }
+
     /** True when the voices are panned: in the standalone program or with stereo output. */
     bool playsHarmonyInStereo() const noexcept { return standalone || stereoOutput; }
 
@@ -510,6 +525,9 @@ private:
     juce::CriticalSection harmonyCountLock;
     int harmonyVoicesDone = 0, harmonyVoicesExpected = 0;
     std::vector<VoiceSettingsRecord> hopVoices;
+
+    // After everything the pool jobs use, so that they are gone before it goes.
+    JobTracker poolJobs;
 
     // Last, so the document leaves the registry before anything else of it goes away.
     ManagerRegistration managerRegistration { *this };

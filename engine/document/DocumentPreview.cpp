@@ -24,6 +24,7 @@ void DocumentCore::resetPreviewState (bool alsoOtherDocuments, bool stopThread)
     }
 
     previewRendering.requestStopWithFade();
+    rangePreviewRunning = false;
 
     if (stopThread)
         previewRendering.stopPreviewThread (-1);

@@ -115,40 +115,40 @@ int DocumentCore::runProcessingStep()
             usedSets.insert (slot.engineSetIndex);
     }
 
-    // Second pass: one block per active slot that holds less than its target.
+    // Second pass: one block per active slot that holds less than its target. A seek found
+    // on any slot, rendering or not, ends the pass there.
     for (auto& [placementId, slotPointer] : renderSlots)
     {
-        if (activeIds.count (placementId) == 0)
-            continue;
-
         auto& slot = *slotPointer;
 
-        if (slot.engineSetIndex == -1)
+        if (activeIds.count (placementId) != 0)
         {
-            for (int index = 0; index < numSets; ++index)
+            if (slot.engineSetIndex == -1)
             {
-                if (usedSets.count (index) == 0)
+                for (int index = 0; index < numSets; ++index)
                 {
-                    slot.engineSetIndex = index;
-                    usedSets.insert (index);
-                    break;
+                    if (usedSets.count (index) == 0)
+                    {
+                        slot.engineSetIndex = index;
+                        usedSets.insert (index);
+                        break;
+                    }
                 }
             }
 
-            if (slot.engineSetIndex == -1)
-                continue;
+            if (slot.engineSetIndex != -1)
+            {
+                if (slot.outputFifo.getFill() < getRenderAheadTarget (slot) && processingActive.load())
+                    if (! renderSlotBlock (slot, placementId))
+                        return 0;
+
+                wait = std::min (wait, (double) slot.outputFifo.getFill() / sampleRate);
+            }
         }
 
-        if (slot.outputFifo.getFill() < getRenderAheadTarget (slot) && processingActive.load())
-            if (! renderSlotBlock (slot, placementId))
-                return 0;
-
-        wait = std::min (wait, (double) slot.outputFifo.getFill() / sampleRate);
-    }
-
-    for (auto& [placementId, slotPointer] : renderSlots)
-        if (isSeekPending (*slotPointer))
+        if (isSeekPending (slot))
             return 0;
+    }
 
     return (int) std::lround (wait * 1000.0);
 }

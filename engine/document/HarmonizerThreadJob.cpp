@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace kaloret
 {
@@ -24,8 +25,9 @@ float harmonyFormantFactor (float meanFormantShift, float voiceFormants)
 //==============================================================================
 HarmonizerThreadJob::HarmonizerThreadJob (DocumentCore& owner, const VoiceSettingsRecord& settings,
                                           ResynthesisEngine& engineToUse, const HarmonyHopParameters& parameters,
-                                          juce::AudioBuffer<float>& outputBuffer)
-    : document (owner), voice (settings), engine (engineToUse), hop (parameters), output (outputBuffer)
+                                          juce::AudioBuffer<float>& outputBuffer, JobTracker::Hold holdOnOwner)
+    : document (owner), voice (settings), engine (engineToUse), hop (parameters), output (outputBuffer),
+      hold (std::move (holdOnOwner))
 {
 }
 
@@ -64,12 +66,16 @@ void HarmonizerThreadJob::render()
     }
 
     document.countHarmonyVoiceDone();
+
+    // The hop may be over and the document closing: from here on it is not ours to touch.
+    hold.release();
 }
 
 void HarmonizerThreadJob::launch (DocumentCore& document, const VoiceSettingsRecord& voice, ResynthesisEngine& engine,
                                   const HarmonyHopParameters& hop, juce::AudioBuffer<float>& output)
 {
-    auto job = std::make_unique<HarmonizerThreadJob> (document, voice, engine, hop, output);
+    auto job = std::make_unique<HarmonizerThreadJob> (document, voice, engine, hop, output,
+                                                      document.getPoolJobs().hold());
 
     if (GlobalThreadPool::getInstance() != nullptr)
     {

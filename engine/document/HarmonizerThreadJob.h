@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/threads/GlobalThreadPoolJob.h"
+#include "engine/threads/JobTracker.h"
 #include "engine/document/VoiceSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -43,23 +44,26 @@ float harmonyFormantFactor (float meanFormantShift, float voiceFormants);
 /** Renders one harmony voice of a track hop on the job pool: resynthesises the hop's mono
     input at the voice's interval, formants and phase into the voice's own buffer, applies
     its volume (and its pan when the document plays in stereo), then counts itself done with
-    the document. Touches only its own engine and buffer. */
+    the document. Touches only its own engine and buffer, and nothing of the document once
+    its hold on the document's pool jobs is let go. */
 class HarmonizerThreadJob  : public GlobalThreadPoolJob
 {
 public:
-    /** The engine, buffer and document must outlive the job's run. */
+    /** The engine, buffer and document must outlive the job's run; the hold, let go when the
+        job is done with the document, is what the document waits for before they go. */
     HarmonizerThreadJob (DocumentCore& document, const VoiceSettingsRecord& voice, ResynthesisEngine& engine,
-                         const HarmonyHopParameters& hop, juce::AudioBuffer<float>& output);
+                         const HarmonyHopParameters& hop, juce::AudioBuffer<float>& output,
+                         JobTracker::Hold hold = {});
 
     /** Renders and counts the voice done. */
     JobStatus runJob() override;
 
-    /** Renders on the calling thread, as the pool's run does. */
+    /** Renders on the calling thread, as the pool's run does, then lets go of the document. */
     void render();
 
-    /** Hands the job to the live pool outside its job limit, to be deleted when done; with
-        no pool it runs at once on the calling thread, so the hop never waits for a job
-        nothing would run. */
+    /** Hands the job to the live pool outside its job limit, to be deleted when done, holding
+        on to the document's pool jobs; with no pool it runs at once on the calling thread, so
+        the hop never waits for a job nothing would run. */
     static void launch (DocumentCore& document, const VoiceSettingsRecord& voice, ResynthesisEngine& engine,
                         const HarmonyHopParameters& hop, juce::AudioBuffer<float>& output);
 
@@ -69,6 +73,7 @@ private:
     ResynthesisEngine& engine;
     const HarmonyHopParameters hop;
     juce::AudioBuffer<float>& output;
+    JobTracker::Hold hold;
 
     JUCE_DECLARE_NON_COPYABLE (HarmonizerThreadJob)
 };

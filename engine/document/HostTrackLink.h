@@ -29,6 +29,10 @@ public:
 
     /** The process runs under the AAX wrapper. */
     virtual bool isAaxHost() const = 0;
+
+    /** The generation the track-data registry compares with its current one: the order index
+        of the track's region sequence, -1 without one. */
+    virtual int getGeneration() const = 0;
 };
 
 } // namespace kaloret

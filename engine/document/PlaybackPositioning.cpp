@@ -163,9 +163,9 @@ void DocumentCore::resetPlaybackTiming()
 
 bool DocumentCore::stopPlayback()
 {
-    if (rangePreviewRunning)
+    if (isPreviewPlaying())
     {
-        rangePreviewRunning = false;
+        resetPreviewState (true, true);
         return true;
     }
 
@@ -193,6 +193,27 @@ void DocumentCore::callHostPlaybackController (bool start)
 {
     if (hostTrack != nullptr)
         hostTrack->requestPlayback (start);
+}
+
+void DocumentCore::setHostPlaying (bool shouldPlay)
+{
+    if (shouldPlay)
+    {
+        playing = 1;
+        resetPreviewState (true, false);
+        processingActive = true;
+        wakeProcessing();
+    }
+    else
+    {
+        playing = 0;
+        processingActive = false;
+    }
+
+    if (standalone)
+        realtimeRendering = true;
+
+    playStartTime = juce::Time::getHighResolutionTicks();
 }
 
 void DocumentCore::startPlayback (int position)

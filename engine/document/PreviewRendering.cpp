@@ -210,16 +210,6 @@ void PreviewRendering::run()
     }
 }
 
-float PreviewRendering::frameGridTime (int frame) const
-{
-    // The frame's place before timing edits: the plain hop grid of the clip.
-    if (noteModel == nullptr || noteModel->fundamentalBins.empty() || noteModel->sampleRate <= 0.0)
-        return 0.0f;
-
-    const auto clipTime = (float) (std::max (frame, 0) * noteModel->hopSize) / (float) noteModel->sampleRate;
-    return (clipTime - (float) placement->offset) * (float) placement->scale + (float) placement->start;
-}
-
 bool PreviewRendering::renderNextHop()
 {
     const juce::ScopedLock hopLocked (hopLock);
@@ -344,7 +334,7 @@ bool PreviewRendering::renderNextHop()
         pendingLengths.advance (blockLength, outputStep);
     }
 
-    // 9. Fades.
+    // 9. Fades, each one whose condition holds.
     bool ended = false;
 
     if (hopCount == (playsUnprocessed ? 0 : silentHops))
@@ -355,7 +345,8 @@ bool PreviewRendering::renderNextHop()
         applyLinearFade (blockBuffer, 2, b, false);
         ended = true;
     }
-    else if (switchUnprocessed.load())
+
+    if (switchUnprocessed.load())
     {
         applyLinearFade (blockBuffer, 2, b, false);
         const bool nowUnprocessed = ! unprocessed.load();
@@ -374,16 +365,17 @@ bool PreviewRendering::renderNextHop()
         fadeInPending.store (false);
     }
 
-    // 10. Volume and pan.
-    if (! playsUnprocessed)
+    // 10. Volume and pan, as a switch above has left the unprocessed flag.
+    const bool unprocessedNow = unprocessed.load();
+    if (! unprocessedNow)
     {
         applyChannelGain (blockBuffer, 0, b, std::min (1.0f, 1.0f - pan) * volume);
         applyChannelGain (blockBuffer, 1, b, std::min (1.0f, 1.0f + pan) * volume);
     }
 
     // 11. Into the FIFO, stamped with the frame's place on the time line.
-    const float time = playsUnprocessed ? frameGridTime (f) : placement->frameToTime (f);
-    const int stamp = (int) std::lround (outputRate * (double) time);
+    const double time = unprocessedNow ? placement->frameGridTime (f) : (double) placement->frameToTime (f);
+    const int stamp = (int) std::lround (outputRate * time);
     const juce::AudioBuffer<float>* written = &blockBuffer;
 
     if (slot->sampleRate != outputRate)

@@ -102,7 +102,6 @@ public:
 
 private:
     void run() override;
-    float frameGridTime (int frame) const;
 
     DocumentCore& document;
     AudioRingBuffer& outputFifo;

@@ -1,15 +1,18 @@
 #include "engine/document/TrackDataRegistry.h"
 
+#include "engine/document/HostTrackLink.h"
+
 #include <algorithm>
 
 namespace kaloret
 {
 
-void TrackDataRegistry::add (const void* object, const void* document, const void* track, const NoteModel* snapshot)
+void TrackDataRegistry::add (const void* object, const void* document, const void* track, const NoteModel* snapshot,
+                             const HostTrackLink* documentTrack)
 {
     entries.erase (std::remove_if (entries.begin(), entries.end(), [object] (const Entry& e) { return e.object == object; }),
                    entries.end());
-    entries.push_back ({ object, document, track, snapshot, currentGeneration });
+    entries.push_back ({ object, document, track, snapshot, currentGeneration, documentTrack });
 }
 
 const NoteModel* TrackDataRegistry::findSnapshot (const void* object, bool anyGeneration) const
@@ -28,6 +31,10 @@ const NoteModel* TrackDataRegistry::findSnapshotOfTrack (const void* track) cons
 
     for (const auto& entry : entries)
         if (entry.track == track && entry.generation == currentGeneration)
+            return entry.snapshot;
+
+    for (const auto& entry : entries)
+        if (entry.track == track && entry.documentTrack != nullptr && entry.documentTrack->getGeneration() == currentGeneration)
             return entry.snapshot;
 
     for (const auto& entry : entries)

@@ -7,6 +7,7 @@
 namespace kaloret
 {
 
+class HostTrackLink;
 class NoteModel;
 
 /** The process-wide record of the note models made for host objects, so that a host object
@@ -24,15 +25,18 @@ public:
         const void* track = nullptr;      ///< The host track the document shows, or null.
         const NoteModel* snapshot = nullptr;
         int generation = 0;
+        const HostTrackLink* documentTrack = nullptr; ///< The document's host track link, or null.
     };
 
     /** Records a model for a host object; an older entry of the same object is dropped. */
-    void add (const void* object, const void* document, const void* track, const NoteModel* snapshot);
+    void add (const void* object, const void* document, const void* track, const NoteModel* snapshot,
+              const HostTrackLink* documentTrack = nullptr);
 
     /** The model recorded for the object (of the current generation unless any is set), or null. */
     const NoteModel* findSnapshot (const void* object, bool anyGeneration) const;
 
-    /** The model recorded for a host track: first one of the current generation, then any. */
+    /** The model recorded for a host track: first one of the current generation, then one
+        whose document's host track has the current generation, then any. */
     const NoteModel* findSnapshotOfTrack (const void* track) const;
 
     /** Drops every entry whose snapshot is the model. */

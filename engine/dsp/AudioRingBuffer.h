@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <vector>
 
 namespace kaloret
@@ -10,9 +11,11 @@ namespace kaloret
 /** A circular multi-channel float FIFO in which every sample carries a stamp: the
     playback position, in output samples, that it belongs to.
 
-    It has no lock of its own: writers and readers hold their owner's lock. Nothing here
-    checks the fill: writers stay below the capacity and readers check the fill before
-    reading. Reading and writing never allocate, so the audio thread may read.
+    It has no lock of its own: writers and readers hold their owner's lock. The fill alone
+    may be asked without that lock (a renderer deciding whether to render more while the
+    audio thread reads): it is atomic, and what it says may be one block out of date.
+    Nothing here checks the fill: writers stay below the capacity and readers check the
+    fill before reading. Reading and writing never allocate, so the audio thread may read.
 
     Non-copyable.
 */
@@ -37,13 +40,13 @@ public:
     void setCapacity (int newCapacity);
 
     /** Samples that can still be written. */
-    int getFreeSpace() const noexcept       { return capacity - fill; }
+    int getFreeSpace() const noexcept       { return capacity - fill.load(); }
 
     /** Empties the ring: read and write positions and fill back to 0. */
     void reset() noexcept;
 
     /** Samples written and not yet read. */
-    int getFill() const noexcept            { return fill; }
+    int getFill() const noexcept            { return fill.load(); }
     int getWritePosition() const noexcept   { return writePosition; }
     int getReadPosition() const noexcept    { return readPosition; }
     int getNumChannels() const noexcept     { return channels; }
@@ -62,7 +65,7 @@ private:
     juce::AudioBuffer<float> samples;
     int writePosition = 0;
     int readPosition = 0;
-    int fill = 0;
+    std::atomic<int> fill { 0 };
     std::vector<int> stamps;
 
     JUCE_DECLARE_NON_COPYABLE (AudioRingBuffer)

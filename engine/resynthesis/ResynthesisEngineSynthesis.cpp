@@ -12,6 +12,7 @@
 
 #include "engine/resynthesis/ResynthesisEngine.h"
 
+#include "engine/resynthesis/HarmonicSynthesisRules.h"
 #include "engine/resynthesis/ResynthesisConstants.h"
 #include "engine/resynthesis/ResynthesisKernels.h"
 #include "engine/dsp/Windows.h"
@@ -26,26 +27,6 @@ namespace kaloret
 namespace
 {
     constexpr int breakpointCount = formantBreakpointCount;
-
-    // Harmonic-number shift of the formant model at frequency f (in bins).
-    float formantShiftAt (float f, const float* A, const float* D)
-    {
-        if (f <= A[0])
-            return D[0];
-        if (f >= A[breakpointCount - 1])
-            return D[breakpointCount - 1];
-
-        for (int i = 1; i < breakpointCount; ++i)
-        {
-            if (A[i - 1] <= f && f <= A[i])
-            {
-                const float span = A[i] - A[i - 1];
-                return span > 0.0f ? D[i - 1] + (D[i] - D[i - 1]) * (f - A[i - 1]) / span : D[i - 1];
-            }
-        }
-
-        return D[breakpointCount - 1];
-    }
 
     // A band's track read at output sample u of a block whose band samples each stand for
     // samplesPerStep output samples, linearly between band samples.
@@ -172,13 +153,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     float A[breakpointCount] = {}, D[breakpointCount] = {};
     const float meanBinAtRate = meanBin * r;
     if (E < 1.0f)
-    {
-        float T[breakpointCount];
-        fillFormantBreakpoints (meanBinAtRate, highVoice, A);
-        fillFormantBreakpoints (a * r, highVoice, T);
-        for (int i = 0; i < breakpointCount; ++i)
-            D[i] = (A[i] - T[i]) / meanBinAtRate;
-    }
+        fillFormantShiftTable (meanBinAtRate, a * r, highVoice, A, D);
 
     // 5. Output harmonics.
     std::fill (e.bandUsed.begin(), e.bandUsed.end(), (std::uint8_t) 0);
@@ -215,41 +190,20 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         }
 
         // 6.1 - 6.3: where in the source harmonic series this output harmonic reads.
-        float shift = 0.0f;
-        if (k > 0 && E < 1.0f)
-            shift = formantShiftAt ((float) k * meanBinAtRate, A, D);
-        const float p = (kE + shift) * L;
-        const bool pitched = C == -1 || k < C;
+        const float p = harmonicSourcePosition (k, E, L, meanBinAtRate, A, D);
+        const auto source = findHarmonicSource (k, p, C, B);
+        const int lo = source.lo, hi = source.hi;
+        int Q = source.dominant;
+        const float wLo = source.lowWeight, wHi = source.highWeight;
 
-        int lo = k, hi = k, Q = k;
-        float wLo = 1.0f, wHi = 0.0f;
-        bool skip = false;
-
-        if (pitched)
-        {
-            const float floorP = std::floor (p);
-            const float ceilP = std::ceil (p);
-            if (! (floorP >= 0.0f) || ceilP >= (float) B)
-            {
-                skip = true; // a negative (or undefined) position, or beyond the analysed bands
-            }
-            else
-            {
-                lo = (int) floorP;
-                hi = (int) ceilP;
-                wLo = 1.0f - (p - floorP);
-                wHi = 1.0f - (ceilP - p);
-                Q = lo == hi ? lo : (lo < 1 ? hi : (wHi < wLo ? lo : hi));
-            }
-        }
-
-        if (skip || Q >= B || hi >= B)
+        if (source.skipped)
         {
             // A skipped harmonic below a rendered one outputs silence for this block rather
             // than the block stored nine hops earlier.
             std::fill (magnitudeBlock, magnitudeBlock + n + 1, 0.0f);
             std::fill (phaseBlock, phaseBlock + n + 1, e.harmonicPhase[(size_t) k]);
             edges[0] = edges[1] = 0.0f;
+            *e.storedSilence (k, blockPos) = 1;
             continue;
         }
 
@@ -259,33 +213,33 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         float magnitudeGain = 1.0f;
         float phaseScale = 1.0f;
 
-        if (! pitched)
+        const auto track = chooseHarmonicTrack (k, source);
+
+        if (track == HarmonicTrack::ownBand)
         {
             magnitudeTrack = e.bandTrack (e.bandMagnitude, k);
             phaseTrack = e.bandTrack (e.bandPhase, k);
         }
-        else if (lo == hi)
+        else if (track == HarmonicTrack::singleBand)
         {
             magnitudeTrack = e.bandTrack (e.bandMagnitude, lo);
             phaseTrack = e.bandTrack (e.bandPhase, lo);
             phaseScale = (k == 0 || lo == 0) ? 1.0f : kE / (float) lo; // band 0 cannot be scaled to k
         }
-        else if (lo == 0)
+        else if (track == HarmonicTrack::aboveFundamental)
         {
             magnitudeTrack = e.bandTrack (e.bandMagnitude, hi);
             phaseTrack = e.bandTrack (e.bandPhase, hi);
             phaseScale = kE / (float) hi;
         }
-        else if (k > resynthesis::lastMixedHarmonic)
+        else if (track == HarmonicTrack::dominantBand)
         {
-            const float peakQ = e.bandPeak[(size_t) Q];
-            const float epsilon = std::max (resynthesis::peakRatioFloor, resynthesis::peakRatioRelative * peakQ);
-            float G = (e.bandPeak[(size_t) hi] * wHi + e.bandPeak[(size_t) lo] * wLo + epsilon) / (epsilon + peakQ);
+            float G = dominantBandGain (e.bandPeak[(size_t) lo], e.bandPeak[(size_t) hi], e.bandPeak[(size_t) Q], wLo, wHi);
             magnitudeTrack = e.bandTrack (e.bandMagnitude, Q);
             phaseTrack = e.bandTrack (e.bandPhase, Q);
             phaseScale = kE / (float) Q;
 
-            if (! voiced && k > resynthesis::lastTunedNoiseHarmonic && e.bandUsed[(size_t) Q] != 0)
+            if (sharesNoiseBand (k, voiced, e.bandUsed[(size_t) Q] != 0))
             {
                 phaseScale = 1.0f; // noise is not tuned, and a shared band gives each half
                 G *= 0.5f;
@@ -411,8 +365,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
 
         // 6.8: deviation of the source harmonic from its multiple of the source fundamental,
         // against the same for this output harmonic, one phasor per sub-block.
-        int P = k <= resynthesis::lastSelfReferencedHarmonic ? k : (int) std::lround (E * (float) k);
-        P = std::clamp (P, 0, B - 1);
+        const int P = phaseReferenceBand (k, E, B);
         float* deviation = e.deviation.data();
         readTrackAtSubBlocks (e.bandTrack (e.bandPhase, P), (N / e.bandSizes[(size_t) P]) * (n / H), sub, subBlocks,
                               deviation);
@@ -476,8 +429,6 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     const bool voicedW = e.storedVoiced[(size_t) w] != 0;
     const bool voicedP = e.storedVoiced[(size_t) predecessor] != 0;
     const bool voicedS = e.storedVoiced[(size_t) successor] != 0;
-    const bool voicedFadeOut = ! voicedW && voicedP && ! voicedS;
-    const bool voicedFadeIn = ! voicedW && ! voicedP && voicedS;
     const int cutW = e.storedCuts[(size_t) w];
     const int cutP = e.storedCuts[(size_t) predecessor];
     const int cutS = e.storedCuts[(size_t) successor];
@@ -512,13 +463,11 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         if (*e.storedSilence (j, w) != 0 && predecessorLast == 0.0f && successorFirst == 0.0f)
             continue;
 
-        const bool uncut = cutW == -1 || j < cutW;
-        const bool unvoicedHigh = ! voicedW && j > resynthesis::lastCorrectedUnvoicedHarmonic;
-        const bool corrected = j > 0 && uncut && (! unvoicedHigh || voicedFadeOut || voicedFadeIn);
+        const auto weight = correctionWeight (j, voicedW, voicedP, voicedS, cutW, cutP, cutS);
         const float* correction = nullptr;
         const float* fade = nullptr;
 
-        if (corrected)
+        if (weight != CorrectionWeight::none)
         {
             // 8.2.1 - 8.2.2: mean deviation over the lock window centred on each sub-block, and
             // a straight line per sub-block towards the next angle.
@@ -528,17 +477,9 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             correction = e.correction.data();
 
             // 8.2.3 - 8.2.4: which fade weighs the correction.
-            if (unvoicedHigh)
-            {
-                fade = voicedFadeOut ? fallingHalf : risingHalf;
-            }
-            else
-            {
-                const bool cutFadeOut = cutS != -1 && cutS <= j;
-                const bool cutFadeIn = cutP != -1 && cutP <= j;
-                if (cutFadeOut != cutFadeIn)
-                    fade = cutFadeOut ? fallingHalf : risingHalf;
-            }
+            fade = weight == CorrectionWeight::fadingOut ? fallingHalf
+                 : weight == CorrectionWeight::fadingIn ? risingHalf
+                                                        : nullptr;
 
             if (fade != nullptr && ! fadeWindowFilled)
             {

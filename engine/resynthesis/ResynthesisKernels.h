@@ -1,23 +1,25 @@
 #pragma once
 
-/** 1 in AddressSanitizer builds (GCC names them by a macro, clang by a feature). */
-#if defined(__SANITIZE_ADDRESS__)
- #define KALORET_ADDRESS_SANITIZER 1
+/** 1 in AddressSanitizer and ThreadSanitizer builds (GCC names them by macros, clang by
+    features). */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KALORET_SANITIZED_BUILD 1
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define KALORET_ADDRESS_SANITIZER 1
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define KALORET_SANITIZED_BUILD 1
  #endif
 #endif
-#ifndef KALORET_ADDRESS_SANITIZER
- #define KALORET_ADDRESS_SANITIZER 0
+#ifndef KALORET_SANITIZED_BUILD
+ #define KALORET_SANITIZED_BUILD 0
 #endif
 
 /** Marks a function of plain float loops to be built for AVX-512, for AVX2 and for any
     x86-64, the build picked when the program loads. Only for sources that forbid contraction
-    into fused multiply-adds (a pragma at their top), which AVX-512 would
-    otherwise bring: then every build gives the same bits. (Left out under AddressSanitizer,
-    whose instrumentation does not mix with the loader's choice.) */
-#if defined(__x86_64__) && ! KALORET_ADDRESS_SANITIZER
+    into fused multiply-adds (a pragma at their top), which AVX-512 would otherwise bring:
+    then every build gives the same bits. (Left out under AddressSanitizer and
+    ThreadSanitizer: the loader runs the instrumented choice before the sanitizer's runtime
+    is up.) */
+#if defined(__x86_64__) && ! KALORET_SANITIZED_BUILD
  #define KALORET_WIDE_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
  #define KALORET_WIDE_CLONES
@@ -25,7 +27,7 @@
 
 /** The same for AVX2 and any x86-64 alone, for sources compiled with contraction: AVX2
     brings no fused multiply-add, so its build gives the same bits as the other. */
-#if defined(__x86_64__) && ! KALORET_ADDRESS_SANITIZER
+#if defined(__x86_64__) && ! KALORET_SANITIZED_BUILD
  #define KALORET_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define KALORET_AVX2_CLONES

@@ -22,8 +22,9 @@
 
 /** Defined where the eight- and sixteen-lane builds exist: x86-64 with GCC (clang builds
     only the fuzzing targets here, and lacks the shuffles with lane numbers from a register),
-    and not under AddressSanitizer, whose builds keep to the narrow kernels. */
-#if (defined(__x86_64__) || defined(__i386__)) && ! defined(__clang__) && ! KALORET_ADDRESS_SANITIZER
+    and not in the sanitizer builds, which keep to the narrow kernels as they keep to the
+    plain builds of the cloned functions. */
+#if (defined(__x86_64__) || defined(__i386__)) && ! defined(__clang__) && ! KALORET_SANITIZED_BUILD
  #define KALORET_WIDE_LANES 1
 #endif
 

@@ -10,8 +10,8 @@ namespace kaloret
 
 SecondChannelThreadJob::SecondChannelThreadJob (ResynthesisEngine& engineToUse, const SecondChannelParameters& p,
                                                 const float* inputFrame, juce::WaitableEvent& doneEvent,
-                                                juce::AudioBuffer<float>& outputBuffer)
-    : engine (engineToUse), parameters (p), input (inputFrame), done (doneEvent), output (outputBuffer)
+                                                float* outputSamples)
+    : engine (engineToUse), parameters (p), input (inputFrame), done (doneEvent), output (outputSamples)
 {
 }
 
@@ -23,7 +23,7 @@ juce::ThreadPoolJob::JobStatus SecondChannelThreadJob::runJob()
 
 void SecondChannelThreadJob::render()
 {
-    renderChannel (engine, parameters, input, output.getWritePointer (1));
+    renderChannel (engine, parameters, input, output);
     done.signal();
 }
 
@@ -42,10 +42,15 @@ bool SecondChannelThreadJob::renderHop (ResynthesisEngine& mainEngine, Resynthes
                                         const float* secondInput, juce::WaitableEvent& done,
                                         juce::AudioBuffer<float>& output)
 {
-    if (secondEngine != nullptr)
-        launch (*secondEngine, parameters, secondInput, done, output);
+    // Taking a write pointer marks the buffer as not clear, a write the job must not race:
+    // both are taken here, before the job exists.
+    float* mainOutput = output.getWritePointer (0);
+    float* secondOutput = secondEngine != nullptr ? output.getWritePointer (1) : nullptr;
 
-    renderChannel (mainEngine, parameters, mainInput, output.getWritePointer (0));
+    if (secondEngine != nullptr)
+        launch (*secondEngine, parameters, secondInput, done, secondOutput);
+
+    renderChannel (mainEngine, parameters, mainInput, mainOutput);
 
     if (secondEngine != nullptr)
         done.wait (-1);
@@ -54,7 +59,7 @@ bool SecondChannelThreadJob::renderHop (ResynthesisEngine& mainEngine, Resynthes
 }
 
 void SecondChannelThreadJob::launch (ResynthesisEngine& engine, const SecondChannelParameters& parameters,
-                                     const float* input, juce::WaitableEvent& done, juce::AudioBuffer<float>& output)
+                                     const float* input, juce::WaitableEvent& done, float* output)
 {
     auto job = std::make_unique<SecondChannelThreadJob> (engine, parameters, input, done, output);
 

@@ -31,14 +31,15 @@ struct SecondChannelParameters
 
 //==============================================================================
 /** Renders the second channel of a stereo clip's hop on the job pool while the caller renders
-    the first: analyses the input frame on its own engine, synthesises into channel 1 of the
-    output buffer and signals the done event. It touches nothing else. */
+    the first: analyses the input frame on its own engine, synthesises into the second
+    channel's samples and signals the done event, the last thing it touches. It never sees
+    the buffer object, whose state the caller keeps using. */
 class SecondChannelThreadJob  : public GlobalThreadPoolJob
 {
 public:
-    /** The input frame, engine, buffer and event must outlive the job's run. */
+    /** The input frame, engine, output samples and event must outlive the job's run. */
     SecondChannelThreadJob (ResynthesisEngine& engine, const SecondChannelParameters& parameters, const float* input,
-                            juce::WaitableEvent& done, juce::AudioBuffer<float>& output);
+                            juce::WaitableEvent& done, float* output);
 
     /** Renders and signals the done event. */
     JobStatus runJob() override;
@@ -49,7 +50,7 @@ public:
     /** Hands the job to the live pool outside its job limit, to be deleted when done; with
         no pool it runs at once on the calling thread and is deleted. */
     static void launch (ResynthesisEngine& engine, const SecondChannelParameters& parameters, const float* input,
-                        juce::WaitableEvent& done, juce::AudioBuffer<float>& output);
+                        juce::WaitableEvent& done, float* output);
 
     /** Analyses one channel's input frame on engine and synthesises the hop into output with
         the record's values (target fundamental = mean fundamental x pitch ratio). */
@@ -58,7 +59,8 @@ public:
 
     /** Renders a hop's two channels with one record into channels 0 and 1 of output: the
         second input on secondEngine as a launched job when secondEngine is given, the main
-        input here on mainEngine, then waits for done. Returns whether channel 1 was rendered. */
+        input here on mainEngine, then waits for done. Both channels' samples are taken from
+        the buffer before the job starts. Returns whether channel 1 was rendered. */
     static bool renderHop (ResynthesisEngine& mainEngine, ResynthesisEngine* secondEngine,
                            const SecondChannelParameters& parameters, const float* mainInput, const float* secondInput,
                            juce::WaitableEvent& done, juce::AudioBuffer<float>& output);
@@ -68,7 +70,7 @@ private:
     const SecondChannelParameters parameters;
     const float* input;
     juce::WaitableEvent& done;
-    juce::AudioBuffer<float>& output;
+    float* output;
 
     JUCE_DECLARE_NON_COPYABLE (SecondChannelThreadJob)
 };

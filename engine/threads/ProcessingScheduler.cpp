@@ -109,6 +109,7 @@ void ProcessingScheduler::setNumThreads()
             threads.emplace_back (thread);
         }
 
+        deliverPendingWake();
         thread->startThread (juce::Thread::Priority::normal);
     }
 
@@ -122,10 +123,9 @@ void ProcessingScheduler::setNumThreads()
             threads.pop_back();
         }
 
+        deliverPendingWake();
         surplus->stopThread (-1);
     }
-
-    deliverPendingWake();
 }
 
 int ProcessingScheduler::getNumThreads() const
@@ -242,28 +242,18 @@ void ProcessingScheduler::unlinkClient (ProcessingClient& client)
 
 void ProcessingScheduler::wakeAllThreads()
 {
-    const juce::ScopedTryLock sl (threadListLock);
-
-    if (! sl.isLocked())
-    {
-        // The message thread is resizing the list; it delivers the wake-up when done.
-        wakePending = true;
-        return;
-    }
-
-    for (auto& thread : threads)
-        thread->notify();
+    wakeHandOff.wake ([this] { notifyAllThreads(); });
 }
 
 void ProcessingScheduler::deliverPendingWake()
 {
-    if (wakePending.exchange (false))
-    {
-        const juce::ScopedLock sl (threadListLock);
+    wakeHandOff.deliverPending (true, [this] { notifyAllThreads(); });
+}
 
-        for (auto& thread : threads)
-            thread->notify();
-    }
+void ProcessingScheduler::notifyAllThreads()
+{
+    for (auto& thread : threads)
+        thread->notify();
 }
 
 } // namespace kaloret

@@ -3,6 +3,7 @@
 #include "engine/threads/ProcessingClient.h"
 #include "engine/threads/ProcessingPause.h"
 #include "engine/threads/ProcessingThread.h"
+#include "engine/threads/WakeHandOff.h"
 #include "platform/MillisecondClock.h"
 
 #include <juce_core/juce_core.h>
@@ -98,6 +99,7 @@ private:
     void unlinkClient (ProcessingClient& client);
     void wakeAllThreads();
     void deliverPendingWake();
+    void notifyAllThreads();
 
     MillisecondClock& clock;
     ProcessingPause& pause;
@@ -107,10 +109,11 @@ private:
     ProcessingClient* queueHead = nullptr;
 
     // Changed only on the message thread, under threadListLock, so that a wake-up from
-    // the audio thread never walks a list that is being resized.
+    // the audio thread never walks a list that is being resized; the message thread hands
+    // on the wake-ups that found the list held after each change.
     juce::CriticalSection threadListLock;
     std::deque<std::unique_ptr<ProcessingThread>> threads;
-    std::atomic<bool> wakePending { false };
+    WakeHandOff<juce::CriticalSection> wakeHandOff { threadListLock };
 
     JUCE_DECLARE_NON_COPYABLE (ProcessingScheduler)
 };

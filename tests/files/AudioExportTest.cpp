@@ -96,12 +96,17 @@ struct ExportFixture
         return task->finishIfDone() && outcome.wasOk();
     }
 
-    /** The length the clip's placement gives at a rate: the clip with the engines' tail. */
+    /** The length the clip's placement gives at a rate: the clip's offset and frame steps,
+        scaled, with the engines' tail. */
     juce::int64 voiceLength (double rate) const
     {
         const auto& slot = *document.renderSlots.at (0);
         const auto& placement = *document.getFirstClipPlacement();
-        const auto covered = std::llround ((placement.sourceEnd - placement.offset) * placement.scale * slot.sampleRate);
+        const auto& clip = *document.editModel.findNoteModel (0);
+        auto covered = (juce::int64) std::lround ((float) slot.sampleRate * clip.timeOffset);
+        for (const auto step : clip.committedFrameSteps)
+            covered += step;
+        covered = std::llround ((double) covered * placement.scale);
         return std::llround ((double) covered * rate / slot.sampleRate) + slot.frameSize - slot.hopSize;
     }
 
@@ -257,13 +262,67 @@ TEST (AudioExport, AtTheSourceRateTheUneditedNoteIsTheSource)
     for (int i = 0; i < (int) (0.8 * sourceRate); ++i)
         ASSERT_EQ (back.samples.getSample (0, i), fixture.source[(size_t) i]) << i;
 
-    // The raised note differs, and after the clip's end only silence follows.
+    // The raised note differs.
     float difference = 0.0f;
     for (int i = (int) (1.5 * sourceRate); i < (int) (2.2 * sourceRate); ++i)
         difference = std::max (difference, std::abs (back.samples.getSample (0, i) - fixture.source[(size_t) i]));
     EXPECT_GT (difference, 0.05f);
+}
+
+TEST (AudioExport, ANoteSungToTheEndOfTheTakeKeepsItsEnd)
+{
+    ExportFixture fixture;
+    ASSERT_TRUE (fixture.opened);
+
+    AudioExportOptions options;
+    options.formatName = "Wav";
+    options.bitsPerSample = 32;
+    const auto file = fixture.folder.getChildFile ("Export.wav");
+    ASSERT_TRUE (fixture.exportTo (file, options));
+    const auto back = readBack (file);
+    ASSERT_EQ (back.length, fixture.voiceLength (sourceRate));
+
+    // The placement ends at its last frame, before the take's last samples; the raised note
+    // sounds on to the take's end, and the engines' tail dies away inside the file.
     const int clipEnd = fixture.document.renderSlots.at (0)->endSample;
-    EXPECT_EQ (back.samples.getMagnitude (0, clipEnd, (int) back.length - clipEnd), 0.0f);
+    const int takeEnd = (int) fixture.source.size();
+    ASSERT_LT (clipEnd + 64, takeEnd);
+    const float before = back.samples.getMagnitude (0, clipEnd - 256, 256);
+    EXPECT_GT (before, 0.1f);
+    EXPECT_GT (back.samples.getMagnitude (0, clipEnd, takeEnd - clipEnd), 0.5f * before);
+    EXPECT_GT (back.samples.getMagnitude (0, takeEnd, 256), 0.0f);
+    EXPECT_LT (back.samples.getMagnitude (0, (int) back.length - 512, 512), 0.01f * before);
+}
+
+TEST (AudioExport, AMovedOrStretchedClipExportsItsOwnLength)
+{
+    struct Case { const char* what; float timeOffset; double scale; };
+    const Case cases[] = { { "moved", 0.25f, 1.0 }, { "stretched", 0.0f, 1.25 }, { "both", 0.1f, 0.8 } };
+
+    for (const auto& c : cases)
+    {
+        ExportFixture fixture;
+        ASSERT_TRUE (fixture.opened);
+        auto& document = fixture.document;
+        auto& clip = *document.editModel.findNoteModel (0);
+        auto& placement = *document.getFirstClipPlacement();
+        clip.timeOffset = clip.committedTimeOffset = c.timeOffset;
+        placement.scale = c.scale;
+        placement.updateLength();
+        document.updateClipPlacementEngine (0);
+
+        AudioExportOptions options;
+        options.formatName = "Wav";
+        options.bitsPerSample = 32;
+        const auto file = fixture.folder.getChildFile ("Export.wav");
+        ASSERT_TRUE (fixture.exportTo (file, options)) << c.what;
+
+        const auto frames = (juce::int64) clip.committedFrameSteps.size();
+        const auto expected = std::llround ((double) (std::lround (44100.0f * c.timeOffset) + frames * 256) * c.scale)
+                              + 4096 - 256;
+        EXPECT_EQ (readBack (file).length, expected) << c.what;
+        EXPECT_EQ (fixture.voiceLength (sourceRate), expected) << c.what;
+    }
 }
 
 TEST (AudioExport, ACycleExportFadesInOnlyAfterZeroAndAlwaysFadesOut)

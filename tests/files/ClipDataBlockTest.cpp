@@ -6,12 +6,15 @@
 #include "files/VectorCodec.h"
 #include "model/EditModel.h"
 #include "support/QuietDocument.h"
+#include "support/StateReaderRoundTrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string>
 
 namespace kaloret
 {
@@ -331,6 +334,118 @@ TEST (ClipDataBlock, AVersionOneRecordHasNoLaterFields)
     EXPECT_EQ (read->noteBounds, clip->noteBounds);
 }
 
+/** A record built byte by byte: little-endian ints, floats and doubles, one byte per bool. */
+struct HandBuiltRecord
+{
+    void raw (const void* data, size_t size)
+    {
+        // Little-endian on every machine this is built for; checked below.
+        const auto* b = static_cast<const unsigned char*> (data);
+        bytes.insert (bytes.end(), b, b + size);
+    }
+    void i32 (std::int32_t v)     { raw (&v, 4); }
+    void f32 (float v)            { raw (&v, 4); }
+    void f64 (double v)           { raw (&v, 8); }
+    void flag (bool v)            { bytes.push_back (v ? 1 : 0); }
+    void floats (std::vector<float> v) { i32 ((std::int32_t) v.size()); for (auto x : v) f32 (x); }
+    void ints (std::vector<std::int32_t> v) { i32 ((std::int32_t) v.size()); for (auto x : v) i32 (x); }
+    void flags (std::vector<bool> v) { i32 ((std::int32_t) v.size()); for (bool x : v) flag (x); }
+    void note (Note n)            { i32 (n.start); i32 (n.end); f32 (n.pitch); flag (n.flag1); flag (n.flag2); i32 (n.sibilantMode); }
+
+    Bytes bytes;
+};
+
+TEST (ClipDataBlock, AHandBuiltVersionTwoRecordReadsBackFieldByField)
+{
+    const std::int32_t one = 1;
+    ASSERT_EQ (*reinterpret_cast<const unsigned char*> (&one), 1) << "the builder writes the machine's byte order";
+
+    const Note note { 0, 3, 62.5f, true, false, 4 }, analysedNote { 1, 2, 61.5f, false, true, -1 };
+    HandBuiltRecord r;
+    r.i32 (7);                                      //  1 clip id
+    r.floats ({ 0.11f, 0.12f, 0.13f });             //  2 amplitude, unedited
+    r.floats ({ 0.21f, 0.22f, 0.23f });             //  3 amplitude
+    r.floats ({ 0.31f, 0.32f, 0.33f });             //  4 per-frame gain
+    r.floats ({ 20.1f, 20.2f, 20.3f });             //  5 fundamental, analysis units
+    r.floats ({ 60.1f, 60.2f, 60.3f });             //  6 pitch, unedited
+    r.floats ({ 61.1f, 61.2f, 61.3f });             //  7 pitch
+    r.floats ({ 0.41f, 0.42f, 0.43f });             //  8 pitch offset curve
+    r.floats ({ 0.5f, 0.6f, 0.7f });                //  9 frame times
+    r.ints ({ 255, 256, 257 });                     // 10 per-frame ints
+    r.floats ({ 0.51f, 0.52f });                    // 11 further curve
+    r.floats ({ 0.61f, 0.62f, 0.63f });             // 12 curve from the analysis
+    r.flags ({ true, false, true });                // 13 first flags
+    r.flags ({ false, true, true });                // 14 second flags
+    r.ints ({ 1, 2 });                              // 15 frame ranges, one pair
+    r.ints ({ 5, 6, 7 });                           // 16 int list (version 2)
+    r.ints ({ 11, 12, 13 });                        // 17 edit counters
+    r.i32 (1); r.note (note);                       // 18 notes
+    r.i32 (1); r.note (analysedNote);               // 19 notes, unedited
+    r.floats ({ 0.71f, 0.72f, 0.73f, 0.74f });      // 20 float list
+    r.floats ({ 0.81f, 0.82f, 0.83f, 0.84f });      // 21 second float list (version 2)
+    r.i32 (1); for (std::int32_t v : { 0, 1, 2, 3, 0, 3 }) r.i32 (v); // 22 note bounds
+    r.i32 (1); r.floats ({ 0.91f, 0.92f });         // 23 per-note curves
+    r.i32 (2); r.floats ({ 0.95f }); r.floats ({ 0.96f, 0.97f }); // 24 second per-note curves
+    r.flag (true);                                  // 25 analysis flag
+    r.flag (false);                                 // 26 loud-signal flag
+    r.f64 (48000.0);                                // 27 source rate
+    r.flag (true);                                  // 28 high internal rate
+    r.i32 (256);                                    // 29 hop
+    r.i32 (4096);                                   // 30 analysis rate value
+    r.f32 (0.125f);                                 // 31 time offset
+
+    QuietDocument document;
+    EditModel owner (document);
+    juce::MemoryInputStream in (r.bytes.data(), r.bytes.size(), false);
+    const auto m = readTrackNotesFromStream (&owner, in, 2);
+    ASSERT_NE (m, nullptr);
+    EXPECT_TRUE (in.isExhausted());
+
+    EXPECT_EQ (m->clipId, 7);
+    EXPECT_EQ (m->analysedAmplitude, (std::vector<float> { 0.11f, 0.12f, 0.13f }));
+    EXPECT_EQ (m->amplitude, (std::vector<float> { 0.21f, 0.22f, 0.23f }));
+    EXPECT_EQ (m->muteGain, (std::vector<float> { 0.31f, 0.32f, 0.33f }));
+    EXPECT_EQ (m->fundamentalBins, (std::vector<float> { 20.1f, 20.2f, 20.3f }));
+    EXPECT_EQ (m->analysedPitch, (std::vector<float> { 60.1f, 60.2f, 60.3f }));
+    EXPECT_EQ (m->pitch, (std::vector<float> { 61.1f, 61.2f, 61.3f }));
+    EXPECT_EQ (m->formantShift, (std::vector<float> { 0.41f, 0.42f, 0.43f }));
+    EXPECT_EQ (m->frameTimes, (std::vector<float> { 0.5f, 0.6f, 0.7f }));
+    EXPECT_EQ (m->frameSteps, (std::vector<std::int32_t> { 255, 256, 257 }));
+    EXPECT_EQ (m->reservedCurve, (std::vector<float> { 0.51f, 0.52f }));
+    EXPECT_EQ (m->peakLevel, (std::vector<float> { 0.61f, 0.62f, 0.63f }));
+    EXPECT_EQ (m->voicedFlags, (std::vector<bool> { true, false, true }));
+    EXPECT_EQ (m->silentFlags, (std::vector<bool> { false, true, true }));
+    EXPECT_EQ (m->unvoicedSegments, (std::vector<UnvoicedSegment> { { 1, 2 } }));
+    EXPECT_EQ (m->sibilantHarmonics, (std::vector<std::int32_t> { 5, 6, 7 }));
+    EXPECT_EQ (m->editCounts, (std::vector<std::int32_t> { 11, 12, 13 }));
+    ASSERT_EQ (m->notes.size(), 1u);
+    EXPECT_EQ (m->notes[0], note);
+    ASSERT_EQ (m->analysedNotes.size(), 1u);
+    EXPECT_EQ (m->analysedNotes[0], analysedNote);
+    EXPECT_EQ (m->boundaryStrength, (std::vector<float> { 0.71f, 0.72f, 0.73f, 0.74f }));
+    EXPECT_EQ (m->boundaryStrengthAlt, (std::vector<float> { 0.81f, 0.82f, 0.83f, 0.84f }));
+    ASSERT_EQ (m->noteBounds.size(), 1u);
+    const auto& b = m->noteBounds[0];
+    EXPECT_EQ ((std::vector<std::int32_t> { b.boundsStart, b.fadeInEnd, b.fadeOutStart, b.boundsEnd, b.pitchWindowStart, b.pitchWindowEnd }),
+               (std::vector<std::int32_t> { 0, 1, 2, 3, 0, 3 }));
+    EXPECT_EQ (m->referenceOvertoneMagnitudes, (std::vector<std::vector<float>> { { 0.91f, 0.92f } }));
+    EXPECT_EQ (m->overtoneMagnitudes, (std::vector<std::vector<float>> { { 0.95f }, { 0.96f, 0.97f } }));
+    EXPECT_TRUE (m->isStereo);
+    EXPECT_FALSE (m->isHighVoice);
+    EXPECT_EQ (m->sampleRate, 48000.0);
+    EXPECT_TRUE (m->isHighRate);
+    EXPECT_EQ (m->hopSize, 256);
+    EXPECT_EQ (m->frameSize, 4096);
+    EXPECT_EQ (m->timeOffset, 0.125f);
+    EXPECT_EQ (m->committedTimeOffset, 0.125f);
+    EXPECT_EQ (m->stateVersion, 2);
+
+    // Written back, the stored fields are the same bytes.
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (writeTrackNotesToStream (*m, out));
+    EXPECT_EQ (toBytes (out), r.bytes);
+}
+
 TEST (ClipDataBlock, EveryCutRecordIsRefused)
 {
     QuietDocument document;
@@ -605,20 +720,91 @@ TEST (ClipDataBlock, ADamagedBlockLeavesTheModelAsItWas)
     EXPECT_FALSE (target.model.stateLoaded);
 }
 
-TEST (ClipDataBlock, APlacementNameThatIsNotUtf8IsDamagedData)
+TEST (ClipDataBlock, APlacementNameIsReadOnlyWhenItWritesBackAsTheSameBytes)
 {
     ModelFixture source;
     source.addPlacement (0, 0, 0.0, 1.0).name = "Clip 1";
-    auto bytes = writeBlock (source.model);
+    const auto written = writeBlock (source.model);
 
     // No clips: the name follows the count 0, the placement count, two ints, six doubles and two ints.
     const size_t nameAt = 4 + 4 + 4 + 4 + 6 * 8 + 4 + 4;
-    ASSERT_EQ (bytes[nameAt], 'C');
-    bytes[nameAt + 1] = 0xc3; // a lead byte followed by a plain 'i'
+    ASSERT_EQ (std::string (reinterpret_cast<const char*> (written.data() + nameAt)), "Clip 1");
 
-    ModelFixture target;
-    EXPECT_FALSE (readBlock (target.model, bytes));
-    EXPECT_TRUE (target.model.placements.empty());
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool accepted;
+    };
+
+    // The framework counts a character in a longer form than needed by its shortest form, so
+    // such a name would be written back short of its terminating zero.
+    const Case cases[] = {
+        { "plain", "Clip 1", true },
+        { "two-byte character", "Vocals \xc3\xa9", true },
+        { "three-byte character", "\xe2\x82\xac 2", true },
+        { "four-byte character", "\xf0\x9d\x84\x9e", true },
+        { "a lead byte before a plain letter", "C\xc3ip 1", false },
+        { "'[' in two bytes", "\xc1\x9b$", false },
+        { "a zero in two bytes", "Clip\xc0\x80 1", false },
+        { "'/' in three bytes", "\xe0\x80\xaf", false },
+        { "U+07FF in three bytes", "\xe0\x9f\xbf", false },
+        { "U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Bytes bytes (written.begin(), written.begin() + (std::ptrdiff_t) nameAt);
+        bytes.insert (bytes.end(), c.bytes.begin(), c.bytes.end());
+        bytes.insert (bytes.end(), written.begin() + (std::ptrdiff_t) (nameAt + 6), written.end());
+
+        ModelFixture target;
+        ASSERT_EQ (readBlock (target.model, bytes), c.accepted);
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (target.model.placements.at (0)->name, juce::String::fromUTF8 (c.bytes.data(), (int) c.bytes.size()));
+            EXPECT_EQ (writeBlock (target.model), bytes);
+        }
+        else
+        {
+            EXPECT_TRUE (target.model.placements.empty());
+        }
+    }
+}
+
+TEST (ClipDataBlock, EveryInputThatOnceBrokeAReaderIsRefusedOrWritesBackUnchanged)
+{
+    using testsignals::StateRoundTrip;
+
+    struct Case
+    {
+        const char* file;
+        StateRoundTrip expected;
+    };
+
+    // Each input the fuzz target found (tests/data/state-readers), with what it does now.
+    const Case cases[] = {
+        // An edit-model block in a container whose third placement is named 0xc1 0x9b '$'.
+        { "overlong-utf8-placement-name.bin", StateRoundTrip::refused },
+    };
+
+    const juce::File folder (juce::String (KALORET_TEST_DATA_DIR) + "/state-readers");
+    std::set<juce::String> listed;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        listed.insert (c.file);
+        juce::MemoryBlock input;
+        ASSERT_TRUE (folder.getChildFile (c.file).loadFileAsData (input));
+        const auto result = testsignals::roundTripStateInput (static_cast<const std::uint8_t*> (input.getData()), input.getSize());
+        EXPECT_EQ (result, c.expected) << testsignals::getName (result);
+    }
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+        EXPECT_EQ (listed.count (file.getFileName()), 1u) << file.getFileName() << " has no expected result here";
 }
 
 TEST (ClipDataBlock, TheBlockReadsBackThroughTheContainer)

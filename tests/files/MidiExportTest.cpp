@@ -1,10 +1,13 @@
 #include "engine/document/DocumentCore.h"
+#include "engine/document/DocumentCoreTestFixture.h"
 #include "engine/threads/GlobalThreadPool.h"
 #include "files/MidiExport.h"
 #include "files/MidiImport.h"
 #include "model/RecordingDocumentServices.h"
 #include "support/PeerTools.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/RecordingHostTrack.h"
+#include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +257,36 @@ TEST (MidiExportNotes, TheDocumentsExportReportsAFailure)
     EXPECT_EQ (document.headlessInfoWindows.title, "Error");
     EXPECT_TRUE (document.headlessInfoWindows.message.contains ("Export.mid"));
     EXPECT_EQ (readBytes (file), before);
+}
+
+TEST (MidiExportNotes, TheExportPausesPlaybackWhereItIs)
+{
+    for (const bool hostTrack : { false, true })
+    {
+        SCOPED_TRACE (hostTrack ? "host track" : "own transport");
+        testsignals::RecordingHostTrack host;
+        test::DocumentFixture fixture;
+        auto& document = fixture.document;
+        fixture.addClip (0, 0, test::makeSteadyAnalysis ({}, 400), { test::makeSine (220.0, 44100.0, 102400) });
+        document.standalone = ! hostTrack;
+        document.hostDrivenTransport = hostTrack;
+        if (hostTrack)
+            document.hostTrack = &host;
+
+        document.setSourcePlayPosition (nullptr, -1, 30000, true, false, true);
+        document.playing = 1;
+        document.processingActive = true;
+
+        ScratchFolder scratch;
+        ASSERT_TRUE (exportMidi (document, scratch.file ("Export.mid"), 4, 4));
+
+        EXPECT_EQ (document.playing.load(), 0);
+        EXPECT_FALSE (document.processingActive.load());
+        EXPECT_EQ (document.renderSlots.at (0)->renderPos, 30000) << "not rewound";
+        EXPECT_FLOAT_EQ (document.cursorPosition.load(), 30000.0f / 44100.0f);
+        EXPECT_TRUE (host.positionRequests.empty()) << "the host is not asked to move";
+        EXPECT_TRUE (host.playbackRequests.empty());
+    }
 }
 
 //==============================================================================

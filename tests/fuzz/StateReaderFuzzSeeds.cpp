@@ -1,5 +1,7 @@
 // Writes a small seed corpus for StateReaderFuzzer into the folder named on the command line:
-// valid inputs for each road, so that a short run starts from real containers and records.
+// valid inputs for each road, so that a short run starts from real containers and records,
+// and every input that once broke a reader (tests/data/state-readers), so that each run
+// tries them again.
 
 #include "files/SerializationOutputStream.h"
 #include "files/TrackMapSerializer.h"
@@ -101,5 +103,13 @@ int main (int argc, char** argv)
     writeSeed (folder, "plain-block", 2 | 1, plainBlock);
     writeSeed (folder, "note-record", 4 | 1, record);
     writeSeed (folder, "container", 6, containerBlock);
+
+    for (const auto& found : juce::File (KALORET_FOUND_INPUTS_DIR).findChildFiles (juce::File::findFiles, false))
+        if (! found.copyFileTo (folder.getChildFile ("found-" + found.getFileName())))
+        {
+            std::cerr << "could not copy " << found.getFullPathName() << "\n";
+            return 1;
+        }
+
     return 0;
 }

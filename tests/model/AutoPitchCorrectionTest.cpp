@@ -145,6 +145,21 @@ TEST (AutoPitchCorrection, TargetsAndFilters)
     }
 }
 
+TEST (AutoPitchCorrection, ANoteExactlyAtTheMinimumLengthIsCorrected)
+{
+    AutoPitchClip probe;
+    const float length = probe.clip.frameTimes[70] - probe.clip.frameTimes[50]; // note 2, as the builder measures it
+
+    for (const auto& [minLength, corrected] : { std::pair { length, true },
+                                                std::pair { std::nextafter (length, 1.0f), false } })
+    {
+        AutoPitchClip f ({ 62.0f, 62.0f, 60.3f, 62.0f, 62.0f });
+        f.run ({ 2 }, 0.1f, 0.5f, minLength, 1.0f);
+        EXPECT_EQ (f.corrected == std::set<int> { 2 }, corrected) << minLength;
+        EXPECT_EQ (f.corrected.empty(), ! corrected) << minLength;
+    }
+}
+
 TEST (AutoPitchCorrection, ConsecutiveCorrectedNotesBlendWithoutADip)
 {
     // Notes 1 and 2 move by -0.2 and +0.3; they meet in [46, 54), note 2's fade-in.

@@ -87,7 +87,7 @@ TEST (ClipPlacement, FrameAndTimeConversions)
 TEST (ClipPlacement, TimeToFrameIndexByRate)
 {
     ModelFixture fixture;
-    auto& clip = fixture.addClip (0, 200);
+    auto& clip = fixture.addClip (0, 6000);
     clip.sampleRate = 44100.0;
     clip.hopSize = 256;
     auto& placement = fixture.addPlacement (0, 0, 2.0, 3.0);
@@ -95,8 +95,8 @@ TEST (ClipPlacement, TimeToFrameIndexByRate)
     const std::pair<float, int> cases[] = {
         { 2.0f, 0 },
         { 2.1f, 17 },              // 0.1 * 44100 / 256 = 17.2
-        { 2.0f + 0.5f * 256.0f / 44100.0f, 1 }, // half a hop rounds away from zero
-        { 100.0f, 199 },           // capped at the last pitch frame
+        { 34.0f, 5513 },           // 32 * 44100 / 256 = 5512.5 exactly: halves round away from zero
+        { 200.0f, 5999 },          // capped at the last pitch frame
         { 1.0f, -172 },            // before the start: no lower clamp
     };
     for (const auto& [time, frame] : cases)
@@ -161,11 +161,60 @@ TEST (ClipPlacement, ConversionsWithoutAClipGiveZero)
     EXPECT_FLOAT_EQ (placement.getScaledOffset(), 0.0f);
     EXPECT_FLOAT_EQ (placement.frameSpanToTime(), 0.0f);
 
+    EXPECT_EQ (placement.frameGridTime (3), 0.0);
+    EXPECT_EQ (placement.lengthInSamples(), 0);
+
     fixture.addClip (43, 0);
     auto& empty = fixture.addPlacement (1, 43, 5.0, 6.0);
     EXPECT_FLOAT_EQ (empty.frameToTime (0), 0.0f);
     EXPECT_EQ (empty.timeToNearestFrame (5.0f), -1);
     EXPECT_FLOAT_EQ (empty.frameSpanToTime(), 0.0f);
+    EXPECT_EQ (empty.frameGridTime (0), 0.0);
+}
+
+TEST (ClipPlacement, FrameGridTimeDividesInSinglePrecisionAndAddsInDouble)
+{
+    ModelFixture fixture;
+    auto& clip = fixture.addClip (0, 10);
+    clip.fundamentalBins.assign (10, 20.0f);
+    clip.sampleRate = 44100.0;
+    clip.hopSize = 256;
+    clip.timeOffset = 0.25f; // not part of the grid
+    auto& placement = fixture.addPlacement (0, 0, 1.3, 2.0, 0.1);
+    placement.scale = 1.5;
+
+    for (const int frame : { -3, 0, 7, 100003 })
+    {
+        const float clipTime = (float) (std::max (frame, 0) * 256) / 44100.0f;
+        EXPECT_EQ (placement.frameGridTime (frame), ((double) clipTime - 0.1) * 1.5 + 1.3) << frame;
+    }
+}
+
+TEST (ClipPlacement, LengthInSamplesIsTheOffsetPlusTheCommittedStepsScaledOnce)
+{
+    struct Case { const char* what; float timeOffset; double scale; int extraSteps; juce::int64 expected; };
+    const Case cases[] = {
+        { "plain", 0.0f, 1.0, 0, 100 * 256 },
+        { "moved by a ripple drag", 0.5f, 1.0, 0, 22050 + 100 * 256 },
+        { "stretched", 0.0f, 1.5, 0, 38400 },
+        { "moved and stretched", 0.1f, 2.0, 0, (4410 + 25600) * 2 },
+        { "timing edits", 0.0f, 1.0, 441, 25600 + 441 },
+        { "a scaled half rounds away from zero", 0.0f, 1.5, 1, 38402 }, // 25601 x 1.5 = 38401.5
+    };
+
+    for (const auto& c : cases)
+    {
+        ModelFixture fixture;
+        auto& clip = fixture.addClip (0, 100);
+        clip.sampleRate = 44100.0;
+        clip.committedFrameSteps.assign (100, 256);
+        clip.committedFrameSteps[50] += c.extraSteps;
+        clip.frameSteps = clip.committedFrameSteps;
+        clip.timeOffset = c.timeOffset;
+        auto& placement = fixture.addPlacement (0, 0, 0.0, 1.0);
+        placement.scale = c.scale;
+        EXPECT_EQ (placement.lengthInSamples(), c.expected) << c.what;
+    }
 }
 
 //==============================================================================

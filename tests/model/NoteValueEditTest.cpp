@@ -227,6 +227,32 @@ TEST (NoteSlopeEdit, EndSlopeOfASingleNoteAddsNothingAtItsStart)
     EXPECT_GT (at (c.clip.pitch, 65) - at (c.before.pitch, 65), 2.0f);
 }
 
+TEST (NoteSlopeEdit, TheFirstNoteOfAStartSlopeRampsFromItsFadeInEndToItsEnd)
+{
+    // The first note of a run holds its start offset a until its fade-in ends, then falls to
+    // its end offset b over end - fadeInEnd frames, one step after every frame.
+    for (const auto& selection : { std::set<int> { 2 }, std::set<int> { 2, 3 } })
+    {
+        FiveNoteClip c;
+        const float x = 1.5f;
+        const auto segment = c.clip.buildSlopeSegments (selection).at (2);
+        const float a = (1.0f - segment.first) * x, b = (1.0f - segment.second) * x;
+        const auto& bounds = c.clip.noteBounds[2];
+        const auto& note = c.clip.notes[2];
+
+        c.clip.makeStartSlopeEdit (selection, x, true);
+
+        const float step = (a - b) / (float) (note.end - bounds.fadeInEnd);
+        float expected = a;
+        for (int j = bounds.fadeInEnd; j < note.end; ++j)
+        {
+            EXPECT_NEAR (at (c.clip.pitch, j) - at (c.before.pitch, j), expected, 1.0e-5f)
+                << selection.size() << " selected, frame " << j;
+            expected -= step;
+        }
+    }
+}
+
 TEST (NoteSlopeEdit, StartSlopeMovesTheRunStartAndFallsToNothingAtItsEnd)
 {
     FiveNoteClip c;
@@ -281,6 +307,44 @@ TEST (NoteVibratoEdit, FactorZeroFlattensTheCoreToTheCentrePitch)
     EXPECT_NE (at (c.clip.pitch, 52), at (c.before.pitch, 52));
     for (int j = 70; j < clipFrames; ++j)
         EXPECT_EQ (at (c.clip.pitch, j), at (c.before.pitch, j)) << "frame " << j;
+}
+
+TEST (NoteVibratoEdit, TheShortenedFadesFrameByFrame)
+{
+    // Note 2 runs 50 .. 70 with fades ending at 54 and starting at 66. Its bounds 46 and 74
+    // shorten to 50 and 70; bounds 45 and 75 to 49 and 70 (halves cut towards zero). The
+    // fades are Hann halves raised to 1.3.
+    struct Case { int boundsStart, boundsEnd, start, end; };
+    for (const auto& b : { Case { 46, 74, 50, 70 }, Case { 45, 75, 49, 70 } })
+    {
+        FiveNoteClip c;
+        for (auto* bounds : { &c.clip.noteBounds[2], &c.clip.committedNoteBounds[2] })
+        {
+            bounds->boundsStart = b.boundsStart;
+            bounds->boundsEnd = b.boundsEnd;
+        }
+
+        const auto& before = c.before.committedPitch;
+        const float x = 0.5f, k = 1.0f - x;
+        const auto p = noteMedianValue (54, 66, 50, 70, before, c.before.analysedAmplitude, c.before.voicedFlags);
+        auto hann = [] (int i, int length) { return (1.0f - std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (length - 1))) / 2.0f; };
+        const int a = 54 - b.start, d = b.end - 66;
+
+        c.clip.makeVibratoEdit ({ 2 }, x, true);
+
+        for (int j = 44; j < 76; ++j)
+        {
+            float expected = at (before, j);
+            if (j >= b.start && j < 54)
+                expected += (p - at (before, 54)) * k * std::pow (hann (j - b.start, 2 * a), 1.3f);
+            else if (j >= 54 && j < 66)
+                expected += (p - at (before, j)) * k;
+            else if (j >= 66 && j < b.end)
+                expected += (p - at (before, 66)) * k * std::pow (hann (d + j - 66, 2 * d), 1.3f);
+            EXPECT_NEAR (at (c.clip.committedPitch, j), expected, 1.0e-5f) << "bounds from " << b.boundsStart << ", frame " << j;
+            EXPECT_EQ (at (c.clip.pitch, j), at (c.clip.committedPitch, j)) << "frame " << j;
+        }
+    }
 }
 
 TEST (NoteVibratoEdit, FactorOneChangesNothing)

@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P (
                      RegionCase { "Touching", { { 0, 10 } }, { 10, 12 }, { { 0, 10 } } },
                      RegionCase { "RightPartTooShort", { { 0, 2 } }, { 1.0f, 1.97f }, { { 0, 1.0f } } },
                      RegionCase { "LeftPartTooShort", { { 0, 2 } }, { 0.04f, 1.0f }, { { 1.0f, 2 } } },
+                     RegionCase { "PieceOfFiveHundredthsStays", { { 0, 2 } }, { 0.05f, 2.0f }, { { 0, 0.05f } } },
+                     RegionCase { "PieceOfSixHundredthsStays", { { 0, 2 } }, { 0.06f, 2.0f }, { { 0, 0.06f } } },
                      RegionCase { "ShortUntouchedRegionGoesToo", { { 0, 0.02f }, { 1, 3 } }, { 2, 4 }, { { 1, 2 } } },
                      RegionCase { "AcrossTwo", { { 0, 2 }, { 4, 6 } }, { 1, 5 }, { { 0, 1 }, { 5, 6 } } },
                      RegionCase { "SplitPieceSortedIn", { { 0, 10 }, { 11, 12 } }, { 2, 3 }, { { 0, 2 }, { 3, 10 }, { 11, 12 } } }),

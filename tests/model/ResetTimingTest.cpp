@@ -112,6 +112,26 @@ TEST (TimingReset, ANoteDisplacedByAStretchedNeighbourGoesBackAndTheNeighboursTa
     expectRecordCovers (record, before, clip, 40, 130);
 }
 
+TEST (TimingReset, TheLeftNeighboursStretchMultipliesBeforeItDivides)
+{
+    // Frame 10 one step of 61 samples long, so note 1 starts 61 samples late; its reset
+    // spreads -61 samples over the 14 frames of note 0, a case where q * D / n and
+    // q * (D / n) round apart.
+    ModelFixture fixture;
+    auto& clip = addSungClip (fixture, 0, { { 10, 24 }, { 24, 60 }, { 60, 100 } }, 120);
+    setEditedTiming (clip, { { 10, 11, hop + 61 } });
+    const NoteModel before (clip);
+
+    clip.resetTimingOfSelection ({ 1 });
+
+    const std::vector<std::int32_t> stretch { -4, -5, -4, -4, -5, -4, -5, -4, -4, -5, -4, -4, -5, -4 };
+    for (int k = 0; k < 14; ++k)
+        EXPECT_EQ (clip.committedFrameSteps[(size_t) (10 + k)] - before.committedFrameSteps[(size_t) (10 + k)],
+                   stretch[(size_t) k]) << "frame " << 10 + k;
+    expectUnedited (clip, 24, 60);
+    EXPECT_EQ (sumSteps (clip, 60, 100) - sumSteps (before, 60, 100), 61);
+}
+
 TEST (TimingReset, ANeighbourThatCannotAbsorbTheChangeIsResetWithTheRun)
 {
     ModelFixture fixture;

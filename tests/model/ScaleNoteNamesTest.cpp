@@ -69,6 +69,42 @@ TEST (ScaleNoteNames, SpellsEveryKeyAndScaleAsTheEditorShowsThem)
     }
 }
 
+TEST (ScaleNoteNames, EveryScaleRowSpellsItsNotesOnItsOwnDegrees)
+{
+    // In C every scale note is spelled on the letter of its degree, so a row whose degrees
+    // name other letters (with alterations that keep the same semitones) spells differently.
+    struct Row { const char* name; const char* spelling; };
+    const Row rows[] = {
+        { "Major", "C4 C#4 D4 D#4 E4 F4 F#4 G4 G#4 A4 A#4 B4" },
+        { "Minor", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Melodic Minor", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Harmonic Minor", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Pentatonic Major", "C4 C#4 D4 D#4 E4 F4 F#4 G4 G#4 A4 A#4 B4" },
+        { "Pentatonic Minor", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Blues Major", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Blues Minor", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Augmented", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Diminished", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Whole Half", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Half Whole", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Whole Tone", "C4 C#4 D4 D#4 E4 F4 F#4 G4 G#4 A4 Bb4 B4" },
+        { "Augmented Fifth", "C4 C#4 D4 D#4 E4 F4 F#4 G4 G#4 A4 A#4 B4" },
+        { "Japanese", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Oriental", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Ionian", "C4 C#4 D4 D#4 E4 F4 F#4 G4 G#4 A4 A#4 B4" },
+        { "Dorian", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Phrygian", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Lydian", "C4 C#4 D4 D#4 E4 F4 F#4 G4 G#4 A4 A#4 B4" },
+        { "Mixolydian", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Aeolian", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+        { "Locrian", "C4 Db4 D4 Eb4 E4 F4 Gb4 G4 Ab4 A4 Bb4 B4" },
+    };
+
+    ASSERT_EQ (scaleTypes.size(), std::size (rows));
+    for (size_t i = 0; i < scaleTypes.size(); ++i)
+        EXPECT_EQ (joined (buildScaleNoteNames (0, (int) i, 60, 71, false)), rows[i].spelling) << rows[i].name;
+}
+
 TEST (ScaleNoteNames, UnknownKeysAndScalesStillNameEveryNote)
 {
     EXPECT_EQ (joined (buildScaleNoteNames (102, 0, 60, 61, false)), "C4 C#4");

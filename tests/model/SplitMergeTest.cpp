@@ -109,6 +109,53 @@ TEST (NoteSplit, AtAnUnvoicedFrameThePartsFadesMeetAtThatFrame)
     expectConsistentNotes (clip);
 }
 
+TEST (NoteSplit, TheNeighboursAreReboundedAgainstThePartBesideThem)
+{
+    // On a plain rising curve every zone reaches its limits, 45 % of the note on each side of
+    // the boundary. Note 1 (40 .. 100) split at 60: the boundary at 40 is refined against the
+    // first part's 20 frames (its zone ends at 40 + 9), the one at 100 against the second
+    // part's 40 (its zone starts at 100 - 18).
+    ModelFixture fixture;
+    auto& clip = addSungClip (fixture, 0, { { 10, 40 }, { 40, 100 }, { 100, 130 } }, 150);
+    for (size_t j = 0; j < clip.pitch.size(); ++j)
+        clip.pitch[j] = 55.0f + 0.1f * (float) j;
+
+    clip.splitNote (1, 60);
+
+    EXPECT_EQ (clip.noteBounds[0].fadeOutStart, 40 - 14);
+    EXPECT_EQ (clip.noteBounds[0].boundsEnd, 40 + 9);
+    EXPECT_EQ (clip.noteBounds[0].pitchWindowEnd, 40 - 14);
+    EXPECT_EQ (clip.noteBounds[3].boundsStart, 100 - 18);
+    EXPECT_EQ (clip.noteBounds[3].fadeInEnd, 100 + 14);
+    EXPECT_EQ (clip.noteBounds[3].pitchWindowStart, 100 + 14);
+    expectConsistentNotes (clip);
+}
+
+TEST (NoteSplit, WithoutANoteAfterItTheSecondPartEndsWhereTheOldNoteReached)
+{
+    // The second part keeps the old note's fade-out start and pitch window end and ends at
+    // the later of its fade-out start and its bounds end.
+    struct Case { std::int32_t fadeOutStart, boundsEnd, expectedEnd; };
+    for (const auto& c : { Case { 105, 102, 105 }, Case { 95, 108, 108 } })
+    {
+        ModelFixture fixture;
+        auto& clip = addSungClip (fixture, 0, { { 10, 40 }, { 40, 100 } }, 150);
+        for (size_t j = 0; j < clip.pitch.size(); ++j)
+            clip.pitch[j] = 55.0f + 0.1f * (float) j;
+        auto old = clip.noteBounds[1];
+        old.fadeOutStart = c.fadeOutStart;
+        old.boundsEnd = c.boundsEnd;
+        clip.noteBounds[1] = clip.committedNoteBounds[1] = old;
+
+        clip.splitNote (1, 60);
+
+        ASSERT_EQ (clip.getNoteCount(), 3);
+        EXPECT_EQ (clip.noteBounds[2].boundsEnd, c.expectedEnd) << c.fadeOutStart << " / " << c.boundsEnd;
+        EXPECT_EQ (clip.noteBounds[2].fadeOutStart, c.fadeOutStart);
+        EXPECT_EQ (clip.noteBounds[2].pitchWindowEnd, old.pitchWindowEnd);
+    }
+}
+
 TEST (NoteMerge, TheLastTwoNotesStoreSixMinusOnesForTheMissingNoteAfterThem)
 {
     ModelFixture fixture;

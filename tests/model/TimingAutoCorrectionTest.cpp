@@ -1,6 +1,7 @@
 #include "TimingFixture.h"
 
 #include "model/AutoTimingCorrection.h"
+#include "model/TimingRamp.h"
 
 namespace kaloret
 {
@@ -39,6 +40,25 @@ TEST_F (TimingAutoCorrectionTest, NotesBeforeTheAnchorStretchAndTheRestTapersToT
     EXPECT_EQ (sumSteps (clip.frameSteps, 30, 80) - sumSteps (before.steps, 30, 80), -882);
     for (int j : { 0, 9, 80, 150, 199 })
         EXPECT_EQ (clip.frameTimes[(size_t) j], before.times[(size_t) j]) << j;
+}
+
+TEST_F (TimingAutoCorrectionTest, TheStretchRampMultipliesBeforeItDivides)
+{
+    // 61 samples over the 14 frames before the anchor, a case where k * H / n and
+    // k * (H / n) round apart; the taper after the anchor divides first.
+    auto& clip = addTimedClip (0, 100, { { 10, 24 }, { 24, 40 } });
+    const Timing before (clip);
+    const float g = 61.0f / 44100.0f;
+
+    clip.makeAutoTimingCorrectEdit ({}, { correctionItem (0, 1, 1, g) }, true);
+
+    const std::vector<std::int32_t> stretch { 4, 5, 4, 4, 5, 4, 5, 4, 4, 5, 4, 4, 5, 4 };
+    for (int k = 0; k < 14; ++k)
+        EXPECT_EQ (clip.committedFrameSteps[(size_t) (10 + k)] - before.steps[(size_t) (10 + k)], stretch[(size_t) k]) << "frame " << 10 + k;
+
+    const auto taper = spreadSampleShift (-61, 16);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ (clip.committedFrameSteps[(size_t) (24 + k)] - before.steps[(size_t) (24 + k)], taper[(size_t) k]) << "frame " << 24 + k;
 }
 
 TEST_F (TimingAutoCorrectionTest, AnAnchorAtTheGroupsStartStretchesNothingBeforeIt)

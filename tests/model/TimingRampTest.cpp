@@ -37,6 +37,24 @@ TEST (TimingRamp, StepsAreTheRoundedRunningShareMinusWhatWasGiven)
         EXPECT_EQ (spreadSampleShift (c.total, c.count), c.expected) << c.total << " over " << c.count;
 }
 
+TEST (TimingRamp, TheProductFirstOrderRoundsItsOwnHalves)
+{
+    // 61 over 14: k * 61 / 14 and k * (61 / 14) fall on different sides of a half at k = 7.
+    const std::vector<std::int32_t> productFirst { 4, 5, 4, 4, 5, 4, 5, 4, 4, 5, 4, 4, 5, 4 };
+    const std::vector<std::int32_t> shareFirst { 4, 5, 4, 4, 5, 4, 4, 5, 4, 5, 4, 4, 5, 4 };
+    EXPECT_EQ (spreadSampleShift (61, 14, RampOrder::productFirst), productFirst);
+    EXPECT_EQ (spreadSampleShift (61, 14, RampOrder::shareFirst), shareFirst);
+    EXPECT_EQ (spreadSampleShift (61, 14), shareFirst);
+
+    std::vector<std::int32_t> negated;
+    for (auto step : productFirst)
+        negated.push_back (-step);
+    EXPECT_EQ (spreadSampleShift (-61, 14, RampOrder::productFirst), negated);
+
+    // Away from such halves both orders agree.
+    EXPECT_EQ (spreadSampleShift (10, 3, RampOrder::productFirst), (std::vector<std::int32_t> { 3, 4, 3 }));
+}
+
 TEST (TimingRamp, AwkwardCountsAddUpExactlyWithoutDrift)
 {
     const std::int64_t totals[] = { 1, 882, -882, 4410, 22399, -22400, 7919, 1000003, -65537 };

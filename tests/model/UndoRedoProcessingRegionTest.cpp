@@ -146,4 +146,19 @@ TEST (ProcessingRegionEdit, TimesAreKeptWithinTheProject)
     EXPECT_EQ (f.document.processingRegions, (Regions { { 0.0f, 20.0f } }));
 }
 
+TEST (ProcessingRegionEdit, AnIndexWithoutARegionStillRepaints)
+{
+    for (const int index : { -1, 1, 7 })
+    {
+        for (const bool commit : { false, true })
+        {
+            RegionFixture f ({ { 1.0f, 3.0f } });
+            f.drag (index, true, 2.0f, commit);
+            EXPECT_EQ (f.document.regionRepaints, 1) << index << (commit ? " committed" : " live");
+            EXPECT_EQ (f.document.regionWrites, 0);
+            EXPECT_TRUE (f.model.undoSteps.empty());
+        }
+    }
+}
+
 } // namespace kaloret

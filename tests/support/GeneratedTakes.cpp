@@ -4,6 +4,7 @@
 #include "support/SeededRandom.h"
 #include "support/VoiceConstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kaloret::testsignals
@@ -92,6 +93,79 @@ GeneratedVoice GeneratedTakes::makeOnsetMelody (int i, double sampleRate)
     settings.seed = melody.seed;
     settings.sampleRate = sampleRate;
     return VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
+}
+
+const char* getName (HardMaterial kind)
+{
+    static const char* const names[] = { "bass", "tremolo", "doubled", "consonant onsets" };
+    return names[(int) kind];
+}
+
+GeneratedVoice GeneratedTakes::makeHardMelody (HardMaterial kind, int i, double sampleRate)
+{
+    const VoiceRange ranges[] = { VoiceRange::man, VoiceRange::woman, VoiceRange::child };
+    MelodySettings melody;
+    melody.range = kind == HardMaterial::bass ? VoiceRange::man : ranges[i % 3];
+    melody.seed = heldOutSeedBase + 200 + 50 * (std::uint64_t) kind + (std::uint64_t) i;
+    melody.duration = 10.0;
+
+    if (kind == HardMaterial::bass)
+    {
+        melody.lowestPitch = hzToPitch (60.0);
+        melody.highestPitch = hzToPitch (90.0);
+    }
+
+    if (kind == HardMaterial::consonantOnsets)
+    {
+        melody.restChance = 0.6;
+        melody.fricativeChance = 0.0;
+        melody.breathChance = 0.0;
+    }
+
+    auto score = MelodyMaker::makeMelody (melody);
+    SeededRandom random (SeededRandom::deriveSeed (melody.seed, 91));
+
+    if (kind == HardMaterial::tremolo)
+    {
+        for (auto& note : score.notes)
+        {
+            note.tremoloRate = random.nextRange (4.0, 7.0);
+            note.tremoloDepth = random.nextRange (1.5, 4.0);
+        }
+    }
+
+    if (kind == HardMaterial::consonantOnsets)
+    {
+        // A consonant ends at the onset of every note that follows a rest long enough for it.
+        constexpr UnvoicedKind kinds[] = { UnvoicedKind::s, UnvoicedKind::f, UnvoicedKind::sh, UnvoicedKind::t, UnvoicedKind::k };
+        double previousEnd = 0.0;
+
+        for (size_t j = 0; j < score.notes.size(); ++j)
+        {
+            const auto& note = score.notes[j];
+            const auto consonant = kinds[(j + (size_t) i) % 5];
+            const bool plosive = consonant == UnvoicedKind::t || consonant == UnvoicedKind::k;
+            const auto length = plosive ? random.nextRange (0.015, 0.03) : random.nextRange (0.06, 0.12);
+            const auto level = consonant == UnvoicedKind::f ? random.nextRange (-24.0, -18.0) : random.nextRange (-16.0, -8.0);
+
+            if (note.glideDuration <= 0.0 && note.onset - previousEnd >= length + 0.05)
+                score.unvoiced.push_back ({ note.onset - length, note.onset, consonant, level });
+
+            previousEnd = note.offset;
+        }
+
+        std::sort (score.unvoiced.begin(), score.unvoiced.end(), [] (const auto& a, const auto& b) { return a.onset < b.onset; });
+    }
+
+    VoiceSettings settings;
+    settings.range = melody.range;
+    settings.seed = melody.seed;
+    settings.sampleRate = sampleRate;
+
+    if (kind == HardMaterial::doubled)
+        return VoiceGenerator::generateDoubled (score, settings, random.nextRange (5.0, 15.0), random.nextRange (0.01, 0.03));
+
+    return VoiceGenerator::generate (score, settings);
 }
 
 } // namespace kaloret::testsignals

@@ -10,6 +10,18 @@
 namespace kaloret::testsignals
 {
 
+/** Material on which note cutting is known to be hard, each kind sung by makeHardMelody. */
+enum class HardMaterial
+{
+    bass,            ///< a low man's voice, notes from 60 to 90 Hz
+    tremolo,         ///< every note with amplitude tremolo of 4 to 7 Hz and 1.5 to 4 dB, vibrato notes included
+    doubled,         ///< two copies of one melody 5 to 15 cents and 10 to 30 ms apart
+    consonantOnsets  ///< every note after a rest begins after an s, f, sh, t or k
+};
+
+/** Names used on command lines and in the printed tables: "bass", "tremolo" and so on. */
+const char* getName (HardMaterial kind);
+
 /** What one generated take for pitch-track training or testing is made of. */
 struct TakeSpec
 {
@@ -46,6 +58,11 @@ public:
     /** Melody i of the note-onset benchmark: 10 s, sung by a man, a woman and a child in
         turn, seeded from heldOutSeedBase + 100 + i. */
     static GeneratedVoice makeOnsetMelody (int i, double sampleRate = 44100.0);
+
+    /** Melody i (of any number) of one kind of hard material: 10 s, seeded from
+        heldOutSeedBase + 200 + 50 * kind + i; bass by a man, the others by a man, a woman
+        and a child in turn. */
+    static GeneratedVoice makeHardMelody (HardMaterial kind, int i, double sampleRate = 44100.0);
 };
 
 } // namespace kaloret::testsignals

@@ -37,8 +37,10 @@ namespace
     // MIDI 37 is 69.3 Hz, 65 is 349 Hz, 53 is 175 Hz, 81 is 880 Hz, 57 is 220 Hz, 83 is 988 Hz.
     constexpr PitchRange pitchRanges[3] = { { 37.0, 65.0 }, { 53.0, 81.0 }, { 57.0, 83.0 } };
 
-    // Breath: broad aspiration; s: a high hiss; sh: a lower, darker hiss; f: weak and flat.
-    constexpr NoiseShape noiseShapes[4] = { { 400, 1500, 0.4 }, { 3500, 7000, 1.5 }, { 1800, 3000, 1.5 }, { 1200, 5000, 0.5 } };
+    // Breath: broad aspiration; s: a high hiss; sh: a lower, darker hiss; f: weak and flat;
+    // t: a bright burst; k: a burst centred lower, near the velar place.
+    constexpr NoiseShape noiseShapes[6] = { { 400, 1500, 0.4 }, { 3500, 7000, 1.5 }, { 1800, 3000, 1.5 }, { 1200, 5000, 0.5 },
+                                            { 2000, 4500, 0.8 }, { 800, 2000, 0.8 } };
 } // namespace
 
 FormantSet getFormants (VoiceRange range, Vowel vowel)
@@ -76,7 +78,7 @@ const char* getName (VoiceRange range)
 
 const char* getName (UnvoicedKind kind)
 {
-    static const char* const names[] = { "breath", "s", "sh", "f" };
+    static const char* const names[] = { "breath", "s", "sh", "f", "t", "k" };
     return names[(int) kind];
 }
 

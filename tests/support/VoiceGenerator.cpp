@@ -36,7 +36,8 @@ namespace
         aspirationStream = 2,
         unvoicedStream = 100,
         roomStream = 10000,
-        noiseStream = 20000
+        noiseStream = 20000,
+        doubledTakeStream = 30000
     };
 
     double clampedGaussian (SeededRandom& random) { return std::clamp (random.nextGaussian(), -3.0, 3.0); }
@@ -448,6 +449,51 @@ GeneratedVoice VoiceGenerator::generate (const VoiceScore& score, const VoiceSet
             result.room.applyGain (gain);
         result.voiceRms *= gain;
     }
+    return result;
+}
+
+GeneratedVoice VoiceGenerator::generateDoubled (const VoiceScore& score, const VoiceSettings& settings,
+                                                double detuneCents, double delaySeconds)
+{
+    auto result = generate (score, settings);
+    auto second = score;
+
+    for (auto& note : second.notes)
+    {
+        note.onset += delaySeconds;
+        note.offset += delaySeconds;
+        note.pitch += detuneCents / 100.0;
+        note.glideFromPitch += detuneCents / 100.0;
+    }
+
+    for (auto& sound : second.unvoiced)
+    {
+        sound.onset += delaySeconds;
+        sound.offset += delaySeconds;
+    }
+
+    second.duration = result.truth.getDuration();
+    auto otherSettings = settings;
+    otherSettings.seed = SeededRandom::deriveSeed (settings.seed, doubledTakeStream);
+    otherSettings.keepCleanSignal = false;
+    otherSettings.keepRoomSignal = false;
+    const auto other = generate (second, otherSettings);
+
+    const auto length = std::min (result.audio.getNumSamples(), other.audio.getNumSamples());
+    for (int c = 0; c < result.audio.getNumChannels(); ++c)
+        result.audio.addFrom (c, 0, other.audio, c, 0, length);
+
+    const auto peak = result.audio.getMagnitude (0, result.audio.getNumSamples());
+    if (peak > 0.0f)
+    {
+        const auto gain = (float) (std::pow (10.0, settings.peakLevelDb / 20.0) / peak);
+        result.audio.applyGain (gain);
+        result.voiceRms *= gain;
+    }
+
+    // The clean and room signals would be the first take's alone.
+    result.clean.setSize (0, 0);
+    result.room.setSize (0, 0);
     return result;
 }
 

@@ -83,6 +83,12 @@ public:
     /** Sings the score with the given settings. */
     static GeneratedVoice generate (const VoiceScore& score, const VoiceSettings& settings);
 
+    /** Sings the score twice, as a doubled vocal is recorded: the second take comes
+        delaySeconds later, detuneCents higher, with its own jitter, shimmer and noise, and
+        the two are mixed at equal level. The truth is the first take's. */
+    static GeneratedVoice generateDoubled (const VoiceScore& score, const VoiceSettings& settings,
+                                           double detuneCents, double delaySeconds);
+
     /** The complex harmonic coefficients (k = 1, 2, ...) of one glottal-flow-derivative cycle,
         scaled so that the full-band cycle has an RMS of 1. */
     static std::vector<std::complex<double>> makePulseHarmonics (double openQuotient, double speedQuotient);

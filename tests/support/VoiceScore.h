@@ -29,7 +29,9 @@ enum class UnvoicedKind
     breath,
     s,
     sh,
-    f
+    f,
+    t, ///< a plosive: a short burst of high noise
+    k  ///< a plosive: a short burst of lower noise
 };
 
 /** One sung note of a score.
@@ -53,6 +55,8 @@ struct ScoreNote
     double vibratoDepth = 0.0;   ///< peak deviation in cents, 0 for no vibrato
     double vibratoDelay = 0.0;   ///< seconds after the onset
     double vibratoFadeIn = 0.1;  ///< seconds
+    double tremoloRate = 0.0;    ///< Hz of the level's swing
+    double tremoloDepth = 0.0;   ///< peak level deviation in dB, 0 for no tremolo
     Vowel vowel = Vowel::a;
 };
 

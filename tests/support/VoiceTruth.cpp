@@ -152,6 +152,8 @@ double VoiceTruth::getNoteEnvelopeAt (const ScoreNote& note, double t)
         envelope *= raisedCosine ((t - note.onset) / attack);
     if (release > 0.0)
         envelope *= raisedCosine ((note.offset - t) / release);
+    if (note.tremoloDepth != 0.0 && note.tremoloRate > 0.0)
+        envelope *= std::pow (10.0, note.tremoloDepth / 20.0 * std::sin (2.0 * pi * note.tremoloRate * (t - note.onset)));
     return envelope;
 }
 

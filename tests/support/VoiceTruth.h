@@ -21,7 +21,7 @@ struct TruthFrame
 enum class NoteStart
 {
     separate,   ///< after a rest, a breath or a short dip: the attack ramp starts at the onset
-    consonant,  ///< right after a fricative (s, sh, f) that ends at the onset
+    consonant,  ///< right after a fricative or plosive (s, sh, f, t, k) that ends at the onset
     glide       ///< joined to the note before: the pitch starts gliding at the onset
 };
 

@@ -171,6 +171,8 @@ TEST (AnalysisQueue, WeightedProgressTable)
         { 0, { { 0, 0.7 } }, -1.0 },                          // no weight
         { 0, { { 1000, 0.25 }, { 3000, 0.25 } }, 0.25 },
         { 2000, { { 2000, 1.0 } }, 1.0 },
+        { 0, { { 1, 0.5 } }, 0.5 },                           // a weight sum of exactly 1 counts
+        { 1, {}, 1.0 },
     };
 
     for (const auto& c : cases)

@@ -136,6 +136,75 @@ TEST (FrameFeatures, ShortClipsGiveUnsmoothedStepsAndNoFramesNothing)
     EXPECT_TRUE (empty.spectralChange().empty());
 }
 
+TEST (FrameFeatures, SpectraKeepBins20To199AndCompareFrames14To39Later)
+{
+    // Made-up spectra whose bins just inside and just outside the kept range are large and
+    // change from frame to frame; 60 frames leave the 59 steps unsmoothed (the kernel is longer).
+    const int F = 4096, frames = 60;
+    auto magnitudeOf = [] (int frame, int bin)
+    {
+        const bool edge = bin == 19 || bin == 20 || bin == 199 || bin == 200;
+        return (edge ? 40.0f : 1.0f) * (1.5f + std::sin (0.37f * (float) bin * (float) (1 + frame % 7) + (float) frame));
+    };
+
+    FrameFeatureAnalyser analyser (1);
+    std::vector<std::vector<float>> kept;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        std::vector<float> spectrum (2 * (size_t) F, 0.0f);
+        for (int bin = 0; bin < F; ++bin)
+            spectrum[2 * (size_t) bin] = magnitudeOf (frame, bin);
+        analyser.addWindowedSpectrum (spectrum.data());
+
+        kept.emplace_back();
+        for (int bin = 20; bin < 200; ++bin)
+            kept.back().push_back (magnitudeOf (frame, bin));
+    }
+
+    std::vector<float> similarity ((size_t) frames, 0.0f);
+    for (int i = 0; i < frames; ++i)
+        for (int j = i + 14; j <= std::min (i + 39, frames - 1); ++j)
+            similarity[(size_t) i] = std::max (similarity[(size_t) i],
+                                               correlationCoefficient (kept[(size_t) i].data(), kept[(size_t) j].data(), 180));
+
+    const auto change = analyser.spectralChange();
+    ASSERT_EQ (change.size(), (size_t) frames - 1);
+    for (int i = 0; i + 1 < frames; ++i)
+        EXPECT_NEAR (change[(size_t) i], similarity[(size_t) i + 1] - similarity[(size_t) i], 1.0e-5f) << i;
+    EXPECT_GT (similarity[0], 0.05f);
+}
+
+TEST (FrameFeatures, TheCentreEnergyAveragesBins3To99)
+{
+    // A centre of 1024 samples with energy in every bin, each bin its own level, so that
+    // each bin at the edges of the range weighs in the mean.
+    const int F = 4096, N = 1024;
+    std::vector<float> frame ((size_t) F, 0.0f);
+    for (int bin = 1; bin < 130; ++bin)
+        for (int i = 0; i < F; ++i)
+            frame[(size_t) i] += (0.02f + 0.01f * (float) (bin % 5)) * (float) std::cos (2.0 * M_PI * bin * (i - (F - N) / 2) / N + 0.1 * bin);
+
+    FrameFeatureAnalyser analyser (1);
+    analyser.addCentreEnergy (frame.data(), F);
+    ASSERT_EQ (analyser.energies.size(), 1u);
+
+    double sum = 0.0;
+    for (int k = 3; k < 100; ++k)
+    {
+        double re = 0.0, im = 0.0;
+        for (int i = 0; i < N; ++i)
+        {
+            const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * i / N);
+            const double x = w * frame[(size_t) ((F - N) / 2 + i)];
+            re += x * std::cos (2.0 * M_PI * k * i / N);
+            im -= x * std::sin (2.0 * M_PI * k * i / N);
+        }
+        sum += std::log10 (std::sqrt (re * re + im * im) + 0.5) - std::log10 (0.5);
+    }
+
+    EXPECT_NEAR (analyser.energies[0], sum / 97.0, 1.0e-4 * sum / 97.0);
+}
+
 TEST (FrameFeatures, TheHighRateKeepsTheSameFrequencies)
 {
     FrameFeatureAnalyser normal (1), high (2);

@@ -1,8 +1,12 @@
 #include "engine/analysis/NoteBoundaryDetection.h"
 
+#include "engine/analysis/PitchNetworks.h"
+#include "engine/dsp/SincLowPass.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -360,6 +364,90 @@ TEST (NoteBoundaryDetectionTest, BoundaryStrengthCoversFramesThatEveryCurveHas)
     const auto none = computeBoundaryStrength ({}, energy, variation, roughness, voiced, level);
     EXPECT_TRUE (none.strong.empty());
     EXPECT_TRUE (none.light.empty());
+}
+
+//==============================================================================
+/** A list smoothed twice with the kernel of the given taps and cutoff, mirrored at the edges. */
+std::vector<float> smoothedTwice (std::vector<float> curve, int taps, float cutoff)
+{
+    const auto kernel = makeWindowedSincLowPass (taps, cutoff);
+    curve = convolveSame (curve, kernel, false);
+    return convolveSame (curve, kernel, false);
+}
+
+/** A short made-up curve with steps, a ramp and a wobble, so that every kernel leaves its mark. */
+std::vector<float> madeUpCurve (int frames, float base)
+{
+    std::vector<float> curve;
+    for (int i = 0; i < frames; ++i)
+        curve.push_back (base + (i % 17 < 6 ? 0.3f : 0.0f) + 0.01f * (float) i + 0.05f * std::sin (0.7f * (float) i));
+    return curve;
+}
+
+void expectSameCurve (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
+{
+    ASSERT_EQ (actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < actual.size(); ++i)
+        ASSERT_NEAR (actual[i], expected[i], 1.0e-6f * std::max (1.0f, std::abs (expected[i]))) << what << " at " << i;
+}
+
+TEST (NoteBoundaryDetectionTest, LevelRoughnessIsSmoothedTwiceWithTwentyTapsAtTwoTenths)
+{
+    const auto a = madeUpCurve (90, 0.05f);
+    std::vector<float> r;
+    for (size_t i = 0; i + 11 <= a.size(); ++i)
+    {
+        float change = 0.0f;
+        for (size_t t = i; t < i + 9; ++t)
+            change += std::abs (a[t + 1] - a[t]);
+        r.push_back (std::min (2.0f, change / 10.0f / (a[i] + 0.00001f)));
+    }
+    r.insert (r.end(), 5, 0.0f);
+
+    expectSameCurve (computeLevelRoughness (a), smoothedTwice (r, 20, 0.2f), "level roughness");
+}
+
+TEST (NoteBoundaryDetectionTest, PitchVariationSmoothsWithSixtyTapsAtThreeAndAHalfHundredthsThenTwoTenths)
+{
+    auto f = madeUpCurve (150, 20.0f);
+    for (size_t i = 70; i < f.size(); ++i)
+        f[i] += 6.0f;
+
+    const auto s = smoothedTwice (f, 60, 0.035f);
+    std::vector<float> d;
+    for (size_t i = 0; i + 9 <= s.size(); ++i)
+    {
+        float change = 0.0f;
+        for (size_t t = i; t < i + 7; ++t)
+            change += std::abs (s[t + 1] - s[t]);
+        d.push_back (0.125f * change);
+    }
+    d.insert (d.end(), 8, 0.0f);
+    auto expected = smoothedTwice (d, 60, 0.2f);
+    for (auto& v : expected)
+        v = std::abs (v);
+
+    expectSameCurve (computePitchVariation (f), expected, "pitch variation");
+}
+
+TEST (NoteBoundaryDetectionTest, BoundaryStrengthSmoothsTheNetworkWithTwentyTapsAtNineHundredthsAndTenAtAHalf)
+{
+    const int frames = 80;
+    const auto change = madeUpCurve (frames, 0.0f), energy = madeUpCurve (frames, -0.2f),
+               variation = madeUpCurve (frames, 0.1f), roughness = madeUpCurve (frames, 0.3f),
+               level = madeUpCurve (frames, 0.02f);
+    std::vector<bool> voiced;
+    for (int i = 0; i < frames; ++i)
+        voiced.push_back (i % 23 > 4);
+
+    std::vector<float> raw;
+    for (int i = 0; i < frames; ++i)
+        raw.push_back (evaluateBoundaryNetwork ({ change[(size_t) i], energy[(size_t) i], variation[(size_t) i],
+                                                  roughness[(size_t) i], level[(size_t) i], voiced[(size_t) i] ? 1.0f : -1.0f }));
+
+    const auto curves = computeBoundaryStrength (change, energy, variation, roughness, voiced, level);
+    expectSameCurve (curves.strong, smoothedTwice (raw, 20, 0.09f), "strong");
+    expectSameCurve (curves.light, smoothedTwice (raw, 10, 0.5f), "light");
 }
 
 } // namespace

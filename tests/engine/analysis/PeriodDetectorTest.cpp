@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kaloret
@@ -262,6 +263,120 @@ TEST (PeriodDetector, CandidateFeaturesOfTheTruePeriodStandOut)
 
     // The envelope at the fundamental (f4, q = 1) exceeds the one between harmonics (f3, q = 0.5).
     EXPECT_GT (f[4], f[3]);
+}
+
+/** A made-up spectrum (interleaved, F bins) of the given magnitudes. */
+std::vector<float> spectrumOf (const std::vector<float>& magnitudes)
+{
+    std::vector<float> spectrum (2 * magnitudes.size(), 0.0f);
+    for (size_t k = 0; k < magnitudes.size(); ++k)
+        spectrum[2 * k] = magnitudes[k];
+    return spectrum;
+}
+
+TEST (PeriodDetector, TheHighLowRatioSplitsAtBin400)
+{
+    const int F = 4096;
+    std::vector<float> mag ((size_t) F, 1.0f);
+    mag[399] = 50.0f;
+    mag[400] = 500.0f;
+    const auto tone = test::makeSine (200.0, 44100.0, F, 0.3f);
+
+    PitchDetector detector (F, 256, 800, 25);
+    detector.analyseFrame (0, tone.data(), tone.data(), false, spectrumOf (mag).data());
+
+    float low = 0.0f, high = 0.0f;
+    for (int k = 0; k < 400; ++k)
+        low += mag[(size_t) k];
+    for (int k = 400; k < F / 2; ++k)
+        high += mag[(size_t) k];
+    EXPECT_FLOAT_EQ (detector.voicingFeatures[0].highLowRatio, high / (low + 0.000001f));
+}
+
+TEST (PeriodDetector, EnvelopeFeaturesLookAroundEightMultiplesOfTheFundamental)
+{
+    // A spectrum whose smoothed log rises and falls every 23 bins, so that the window each
+    // feature takes its largest value from shows in the value.
+    const int F = 4096;
+    std::vector<float> mag ((size_t) F);
+    for (int k = 0; k < F; ++k)
+        mag[(size_t) k] = 1.0f + 50.0f * (1.0f + std::sin (juce::MathConstants<float>::twoPi * (float) k / 23.0f));
+    auto nearestInt = [] (float v) { return (int) std::lround (v); };
+    const float positions[] = { 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f };
+
+    // Candidates of both tones put 0.2 x bins on either side of a half.
+    for (const double fundamental : { 150.0, 190.0 })
+    {
+        const auto tone = test::makeHarmonicTone (fundamental, 44100.0, F, { 1.0f, 0.7f, 0.5f, 0.3f });
+        PitchDetector detector (F, 256, 800, 25);
+        detector.analyseFrame (0, tone.data(), tone.data(), false, spectrumOf (mag).data());
+
+        const auto& env = detector.getSmoothedLogSpectrum();
+        const auto& list = detector.candidates[0];
+        ASSERT_GE (list.size(), 2u) << fundamental;
+
+        for (size_t j = 0; j < list.size(); ++j)
+        {
+            const float bins = (float) F / (float) list[j].lag;
+            const int C = nearestInt (0.2f * bins);
+            for (int q = 0; q < 8; ++q)
+            {
+                const int D = nearestInt (positions[q] * bins);
+                float largest = -std::numeric_limits<float>::max();
+                for (int k = std::max (0, D - C); k < std::min (F / 2, D + C); ++k)
+                    largest = std::max (largest, env[(size_t) k]);
+                EXPECT_FLOAT_EQ (detector.candidateFeatures[0][j][(size_t) (2 + q)], 2.0f * largest)
+                    << "candidate at lag " << list[j].lag << ", f" << 2 + q;
+            }
+        }
+    }
+}
+
+TEST (PeriodDetector, TheDifferenceFunctionSeesTheFrameClippedAtTwoTenthsOfItsQuieterHalf)
+{
+    // The cumulative mean normalised difference of the clipped frame, summed directly.
+    const int F = 4096, maxLag = 800;
+    auto y = test::makeHarmonicTone (180.0, 44100.0, F, { 1.0f, 0.6f, 0.4f });
+    for (int i = F / 2; i < F; ++i)
+        y[(size_t) i] *= 0.7f; // a quieter second half sets the level
+
+    float m1 = 0.0f, m2 = 0.0f;
+    for (int i = 0; i < F; ++i)
+        (i < F / 2 ? m1 : m2) = std::max (i < F / 2 ? m1 : m2, std::abs (y[(size_t) i]));
+    const float e = 0.2f * std::min (m1, m2);
+    std::vector<double> c ((size_t) F);
+    for (int i = 0; i < F; ++i)
+    {
+        float v = y[(size_t) i];
+        if (v > e) v -= e;
+        if (std::abs (v) < e) v = 0.0f;
+        if (v < -e) v += e;
+        c[(size_t) i] = v;
+    }
+
+    std::vector<double> p ((size_t) F + 1, 0.0), d ((size_t) maxLag);
+    for (int i = 0; i < F; ++i)
+        p[(size_t) i + 1] = p[(size_t) i] + c[(size_t) i] * c[(size_t) i];
+    for (int tau = 0; tau < maxLag; ++tau)
+    {
+        double r = 0.0;
+        for (int i = 0; i + tau < F; ++i)
+            r += c[(size_t) i] * c[(size_t) (i + tau)];
+        d[(size_t) tau] = p[(size_t) F] + p[(size_t) (F - 1 - tau)] - p[(size_t) tau] - 2.0 * r;
+    }
+    const double lift = 2.0 * std::abs (d[0]);
+    double running = 0.0;
+
+    PitchDetector detector (F, 256, maxLag, 25);
+    detector.analyseFrame (0, y.data(), y.data(), false);
+    const auto& normalised = detector.getNormalisedDifference();
+    double worst = 0.0;
+    for (int tau = 1; tau < maxLag; ++tau)
+    {
+        running += d[(size_t) tau] + lift;
+        worst = std::max (worst, std::abs (normalised[(size_t) tau] - tau * (d[(size_t) tau] + lift) / running));
+    }
+    EXPECT_LT (worst, 2.0e-3); // single-precision sums; a clip level a hundredth off is ten times further
 }
 
 TEST (PeriodDetector, ManyFramesFillEveryListInStep)

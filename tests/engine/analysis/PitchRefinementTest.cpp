@@ -53,6 +53,27 @@ TEST (PitchRefinementTest, HarmonicsRefineAnOffTrackLag)
     }
 }
 
+TEST (PitchRefinementTest, AHarmonicCountsFromFiveHundredthsOfTheStrongest)
+{
+    // A strong harmonic 2 on bin 40 and a weak, sharp harmonic 1 on bin 21. Taken in,
+    // harmonic 1 holds the larger share of the phase increments (fewer wraps), so the
+    // median falls on its frequency; left out, harmonic 2 alone gives 20 bins.
+    auto refinedWith = [] (float firstLevel)
+    {
+        std::vector<float> x ((size_t) F);
+        for (int i = 0; i < F; ++i)
+            x[(size_t) i] = (float) (firstLevel * std::sin (2.0 * M_PI * 21.0 * i / F + 0.3) + std::sin (2.0 * M_PI * 40.0 * i / F));
+
+        PitchTrackState track (F, G, 800);
+        prepareTrack (track, 1, (float) F / 20.0f);
+        refineFramePeriod (track, 0, x.data());
+        return track.refinedLag[0];
+    };
+
+    EXPECT_NEAR (refinedWith (0.0498f), (float) F / 20.0f, 0.01f);
+    EXPECT_NEAR (refinedWith (0.0502f), (float) F / 21.0f, 0.01f);
+}
+
 TEST (PitchRefinementTest, FewerThanTwoAcceptedIncrementsKeepTheTrackLag)
 {
     PitchTrackState track (F, G, 800);
@@ -223,6 +244,51 @@ TEST (PitchRefinementTest, RangeCheckWithdrawsFramesFarFromTheCommonRangeBesideG
     }
 }
 
+TEST (PitchRefinementTest, RangeCheckProtectsOnlyScoresAboveEightyFiveHundredths)
+{
+    const int n = 200;
+    std::vector<float> lags ((size_t) n, 200.0f);
+    std::vector<float> scores ((size_t) n, 0.8f);
+    std::vector<bool> voiced ((size_t) n, true);
+
+    for (int i = 95; i < 105; ++i)
+        lags[(size_t) i] = 400.0f;
+    for (int i = 100; i < 105; ++i)
+        voiced[(size_t) i] = false;
+
+    // 0.85 itself is withdrawn; the next float above it stops the walk.
+    scores[97] = 0.85f;
+    scores[96] = std::nextafter (0.85f, 1.0f);
+
+    ASSERT_TRUE (applyRangeCheck (lags, scores, voiced, 44100.0, F));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ (voiced[(size_t) i], i < 97 || i >= 105) << i;
+}
+
+TEST (PitchRefinementTest, TheCommonRangeStartsAtAClassOfMoreThanFiftyFrames)
+{
+    // lowCount voiced frames of one class, a gap of 5, then 51 frames an octave longer. With
+    // 50 frames the low class is not common: the range is the long class's, and the walk
+    // back from the gap withdraws the low frames. With 51 both classes are common.
+    for (const int lowCount : { 50, 51 })
+    {
+        const int n = lowCount + 5 + 51;
+        std::vector<float> lags ((size_t) n, 200.0f);
+        std::vector<bool> voiced ((size_t) n, true);
+        for (int i = lowCount + 5; i < n; ++i)
+            lags[(size_t) i] = 400.0f;
+        for (int i = lowCount; i < lowCount + 5; ++i)
+            voiced[(size_t) i] = false;
+        const std::vector<float> scores ((size_t) n, 0.8f);
+
+        ASSERT_TRUE (applyRangeCheck (lags, scores, voiced, 44100.0, F));
+        for (int i = 0; i < lowCount; ++i)
+            EXPECT_EQ (voiced[(size_t) i], lowCount == 51) << lowCount << " low frames, frame " << i;
+        for (int i = lowCount + 5; i < n; ++i)
+            EXPECT_TRUE (voiced[(size_t) i]) << lowCount << " low frames, frame " << i;
+    }
+}
+
 TEST (PitchRefinementTest, RangeCheckNeedsARange)
 {
     // No class has more than 50 voiced frames and they spread over 3 classes or more: skipped.
@@ -274,6 +340,28 @@ TEST (PitchRefinementTest, SibilantHarmonicsMarkTheEdgesOfUnvoicedSegments)
     const std::vector<float> weak ((size_t) n, 1.0f);
     const auto edge = findSibilantHarmonics ({ { 0, 8 } }, bins, fromStart, weak, 44100.0, F);
     EXPECT_EQ (std::count (edge.begin(), edge.end(), 9), 8);
+}
+
+TEST (PitchRefinementTest, AperiodicFramesNeedADifferenceAboveFourTenthsAndAProminenceBelowOneAndAHalf)
+{
+    const int n = 40;
+    const std::vector<float> bins ((size_t) n, 20.48f);
+    std::vector<float> minDifference ((size_t) n, 0.1f);
+    std::vector<float> prominence ((size_t) n, 1.0f);
+
+    // Frames 14 and 25 are just aperiodic; 13 and 26 sit on the limits themselves.
+    for (const int k : { 14, 25 })
+    {
+        minDifference[(size_t) k] = std::nextafter (0.4f, 1.0f);
+        prominence[(size_t) k] = std::nextafter (1.5f, 0.0f);
+    }
+    minDifference[13] = 0.4f;
+    minDifference[26] = 0.6f;
+    prominence[26] = 1.5f;
+
+    const auto marks = findSibilantHarmonics ({ { 10, 30 } }, bins, minDifference, prominence, 44100.0, F);
+    for (int k = 0; k < n; ++k)
+        EXPECT_EQ (marks[(size_t) k], k >= 10 && k < 30 && ! (k >= 14 && k < 25) ? 9 : 0) << k;
 }
 
 TEST (PitchRefinementTest, FinishingStopsTheRangeCheckAtAProtectedFrame)

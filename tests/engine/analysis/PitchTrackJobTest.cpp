@@ -232,6 +232,26 @@ TEST (PitchTrackJobTest, StereoIsTheClipWhoseChannelsDiffer)
     }
 }
 
+TEST (PitchTrackJobTest, StereoNeedsAMeanDifferenceAboveOneHundredthItself)
+{
+    // The whole difference of a frame in one sample: a frame's mean is that sample over 4096
+    // (exact, a power of two), so 0.01 itself and the next float above it are told apart.
+    const int length = 44100;
+    for (const bool above : { false, true })
+    {
+        const float atThreshold = 0.01f * 4096.0f;
+        std::vector<float> left ((size_t) length, 0.0f), right = left;
+        right[20000] = above ? std::nextafter (atThreshold, 100.0f) : atThreshold;
+
+        MemoryAudioReader reader ({ left, right }, 44100.0);
+        ResultHolder holder;
+        PitchTrackThreadJob job (makeRequest (reader), &holder);
+        job.runJob();
+        ASSERT_EQ (holder.results.size(), 1u);
+        EXPECT_EQ (holder.results.front().isStereo, above) << (above ? "above" : "at") << " 0.01";
+    }
+}
+
 TEST (PitchTrackJobTest, AFinishedRunStoresTheWholeResultOnce)
 {
     const double rate = 44100.0;

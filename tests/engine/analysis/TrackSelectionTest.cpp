@@ -107,6 +107,15 @@ TEST (TrackSelectionTest, SoundRunsGiveUnvoicedSegments)
     EXPECT_TRUE (findUnvoicedSegments (runAt (26, 4, 30)).empty());
 }
 
+TEST (TrackSelectionTest, SoundNeedsAPeakAboveTwoThousandthsItself)
+{
+    // A flat floor at 0.002 exactly is not sound; the one frame just above it is, and the
+    // walk back takes in the frame before it, which is the least bit lower.
+    std::vector<float> peak (20, 0.002f);
+    peak[8] = std::nextafter (0.002f, 1.0f);
+    EXPECT_EQ (text (findSoundFrames (std::vector<bool> (20, false), peak)), "00000001100000000000");
+}
+
 TEST (TrackSelectionTest, SoundSpreadsAlongAFallingLevelAndClosesShortGaps)
 {
     // Frames 5..7 are loud unvoiced sound; the level falls away on both sides.
@@ -387,6 +396,22 @@ TEST (TrackSelectionTest, SelectionOnHandBuiltFramesFollowsTheBestPaths)
     EXPECT_NE (clip.zeroCrossingRate, originalRate);
     EXPECT_EQ (clip.zeroCrossingRate, smoothZeroCrossingRate (originalRate));
     EXPECT_TRUE (track.silentFlags == std::vector<bool> ((size_t) n, false));
+}
+
+TEST (TrackSelectionTest, AFrameIsVoicedOnlyAboveSixtyFiveHundredths)
+{
+    const int n = 30;
+    HandBuiltClip clip (n);
+    for (int i = 0; i < n; ++i)
+    {
+        clip.setVoicing (i, i < 10 ? 0.65f : (i < 20 ? std::nextafter (0.65f, 1.0f) : 0.1f));
+        clip.addCandidate (i, 200, 0.5f, 0.5f);
+    }
+
+    PitchTrackState track (4096, 256, 800);
+    std::set<int> anchors;
+    selectPitchTrack (clip.input(), track, anchors, HandBuiltClip::rules());
+    EXPECT_EQ (text (track.voicedFlags), std::string (10, '0') + std::string (10, '1') + std::string (10, '0'));
 }
 
 TEST (TrackSelectionTest, NoFramesGiveEmptyResults)

@@ -5,6 +5,7 @@
 #include "files/TrackNotesStream.h"
 #include "model/ProcessingRegions.h"
 #include "support/KnownAnalysisJob.h"
+#include "support/RecordingHostTrack.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,75 @@ TEST (ClipRegistry, AddHostClipCopiesTheRegisteredModel)
     EXPECT_EQ (second.clipKeyIds.size(), 0u) << "no clip key for a copy";
     EXPECT_EQ (registry.findSnapshot (&copy, false), second.editModel.findNoteModel (id));
     EXPECT_TRUE (second.changed);
+}
+
+TEST (ClipRegistry, AHostTrackDocumentKeepsItsSnapshotsThroughRemoveAllClips)
+{
+    // A host-track document never deletes its note models; a region coming back after the
+    // document was emptied (a state load) still finds its notes.
+    TrackDataRegistry registry;
+    test::MemoryAudioReader reader ({ test::makeSine (220.0, 44100.0, 44100) }, 44100.0);
+    const int source = 0, region = 0;
+    std::vector<const NoteModel*> hostOwned;
+    {
+        DocumentCore document;
+        document.hostTrackDocument = true;
+        document.trackRegistry = &registry;
+        document.addAnalysedClip (analyseInMemory (reader, "id-1", threeNotes), &source, "Take", "id-1", false);
+        const auto* snapshot = registry.findSnapshot (&source, false);
+        ASSERT_NE (snapshot, nullptr);
+        hostOwned.push_back (snapshot);
+
+        document.removeAllClips();
+        EXPECT_TRUE (document.editModel.noteModels.empty());
+        EXPECT_EQ (registry.findSnapshot (&source, false), snapshot);
+
+        const int id = document.addHostClip (&source, nullptr, &region, "Take");
+        ASSERT_GE (id, 0);
+        EXPECT_EQ (document.editModel.findNoteModel (id)->notes.size(), threeNotes.size());
+        hostOwned.push_back (document.editModel.findNoteModel (id));
+        registry.removeDocument (&document);
+    }
+
+    for (const auto* model : hostOwned)
+        delete model;
+
+    // A plain document deletes its models, so their entries go with them.
+    DocumentCore plain;
+    plain.trackRegistry = &registry;
+    plain.addAnalysedClip (analyseInMemory (reader, "id-2", threeNotes), &source, "Take", "id-2", false);
+    ASSERT_NE (registry.findSnapshot (&source, false), nullptr);
+    plain.removeAllClips();
+    EXPECT_EQ (registry.findSnapshot (&source, true), nullptr);
+}
+
+TEST (ClipRegistry, ATracksSnapshotIsSoughtByGenerationThenByItsDocumentsTrackThenAny)
+{
+    testsignals::RecordingHostTrack currentTrack, otherTrack;
+    currentTrack.generation = 2;
+    otherTrack.generation = 0;
+    const int track = 0, otherHostTrack = 0, a = 0, b = 0, c = 0;
+    NoteModel first (nullptr, 0), second (nullptr, 1), third (nullptr, 2);
+
+    TrackDataRegistry registry;
+    registry.currentGeneration = 1;
+    registry.add (&a, nullptr, &track, &first, &otherTrack);
+    registry.add (&b, nullptr, &track, &second, &currentTrack);
+    registry.add (&c, nullptr, &otherHostTrack, &third, &currentTrack);
+
+    // No entry of generation 2: the one whose document's track is of generation 2 wins over
+    // the first one listed.
+    registry.currentGeneration = 2;
+    EXPECT_EQ (registry.findSnapshotOfTrack (&track), &second);
+
+    // An entry of the current generation comes first.
+    registry.currentGeneration = 1;
+    EXPECT_EQ (registry.findSnapshotOfTrack (&track), &first);
+
+    // Neither: any entry of the track.
+    registry.currentGeneration = 5;
+    EXPECT_EQ (registry.findSnapshotOfTrack (&track), &first);
+    EXPECT_EQ (registry.findSnapshotOfTrack (nullptr), nullptr);
 }
 
 TEST (ClipRegistry, RestoringAHostObjectReplacesItsModelUnderTheSameId)

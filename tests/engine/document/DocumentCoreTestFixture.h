@@ -47,8 +47,9 @@ inline ClipAnalysis makeSteadyAnalysis (const SteadyClip& clip, int frameCount)
     return analysis;
 }
 
-/** A document core with clips whose audio lives in memory. */
-struct DocumentFixture
+/** A document core (or a document derived from it) with clips whose audio lives in memory. */
+template <typename Document>
+struct BasicDocumentFixture
 {
     /** Adds clip clipId with its note model from the analysis and places it as placement
         placementId from start for its whole length; gives it a slot reading the channels. */
@@ -85,7 +86,9 @@ struct DocumentFixture
 
     // Readers outlive the document's slots, which read them.
     std::vector<std::unique_ptr<MemoryAudioReader>> readers;
-    DocumentCore document;
+    Document document;
 };
+
+using DocumentFixture = BasicDocumentFixture<DocumentCore>;
 
 } // namespace kaloret::test

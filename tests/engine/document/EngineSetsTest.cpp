@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kaloret
 {
 namespace
@@ -45,6 +47,35 @@ INSTANTIATE_TEST_SUITE_P (Cases, EngineSetCount,
                                              CountCase { "ThreeStacked", { { 0.0, 3.0 }, { 0.5, 1.0 }, { 2.0, 2.5 } }, 2 },
                                              CountCase { "ThreeOverlapping", { { 0.0, 3.0 }, { 0.5, 2.0 }, { 1.0, 1.5 } }, 3 }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (EngineSets, AClipHoldsItsSetForItsTailAndEighteenHundredthsOfASecond)
+{
+    // A clip ending at 1 s holds its set until its tail pad, its latency and 0.18 s have
+    // passed; a second clip starting one sample before that needs a set of its own, one
+    // starting a sample after it takes the first one's.
+    const float rate = 44100.0f;
+    const float held = 4096.0f / rate + 44100.0f / rate + 1792.0f / rate + 0.18f;
+    int lastInside = (int) std::floor (held * rate) + 1;
+    while ((float) lastInside / rate >= held)
+        --lastInside;
+    int firstOutside = lastInside + 1;
+    while ((float) firstOutside / rate <= held)
+        ++firstOutside;
+    ASSERT_LE (firstOutside - lastInside, 2);
+
+    for (const auto& [start, sets] : { std::pair { lastInside, 2u }, std::pair { firstOutside, 1u } })
+    {
+        DocumentFixture fixture;
+        auto& first = fixture.addBareSlot (0, 44100.0, 0.0, 1.0);
+        fixture.addBareSlot (1, 44100.0, start / 44100.0, 2.0);
+        ASSERT_EQ (first.tailPad, 4096);
+        ASSERT_EQ (first.engineLatency, 1792);
+
+        const juce::ScopedLock locked (fixture.document.slotLock);
+        fixture.document.rebuildRenderEngines();
+        EXPECT_EQ (fixture.document.engineSets.size(), (size_t) sets) << "second clip from sample " << start;
+    }
+}
 
 TEST (EngineSets, NothingWithoutSlots)
 {

@@ -243,6 +243,27 @@ TEST_F (HarmonyVoiceHops, AMutedVoiceCountsAsDoneAndStaysSilent)
     EXPECT_GT (peak (voiceBuffer (1), hop), 0.05f);
 }
 
+/** The voices of a hop use the document's engines, buffers and locks until they have let
+    go of it; a document closed with voices on the pool waits for them. */
+TEST_F (HarmonyVoiceHops, ADocumentClosedWhileItsVoicesRenderWaitsForThem)
+{
+    GlobalThreadPool pool;
+    const auto tone = test::makeHarmonicTone (220.0, rate, 4096, { 0.4f, 0.2f, 0.1f });
+
+    for (int round = 0; round < 10; ++round)
+    {
+        build ({ voice (7.0f), voice (-5.0f), voice (12.0f), voice (4.0f) });
+        HarmonyHopParameters hopRecord;
+        hopRecord.fundamental = hopRecord.meanFundamental = 220.0f * 4096.0f / (float) rate;
+        hopRecord.voiced = true;
+        hopRecord.input = tone.data();
+
+        // Closed with the hop's voices just launched and nobody waiting for them.
+        fixture->document.launchHarmonyVoices (0, false, hopRecord);
+        fixture.reset();
+    }
+}
+
 TEST_F (HarmonyVoiceHops, ASoloVoiceRendersAloneAndSilencesTheMainVoice)
 {
     build ({ voice (4.0f), voice (7.0f, true), voice (-5.0f) });

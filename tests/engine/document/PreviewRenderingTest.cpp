@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -326,6 +327,104 @@ TEST_F (PreviewRenderingHops, SwitchingToUnprocessedFadesOutThenIn)
     EXPECT_GT (peak (renderHop()[0]), 0.05f);
 }
 
+TEST_F (PreviewRenderingHops, FadesThatMeetOnOneHopAllApply)
+{
+    // The same hop of a fresh preview, after the given requests.
+    auto hopAfter = [this] (const std::function<void()>& requests, float volume = 1.0f)
+    {
+        build (false);
+        prepare (40, 200, false, false, volume);
+        for (int i = 0; i < 12; ++i)
+            renderHop();
+        requests();
+        const auto block = renderHop()[0];
+        const bool unprocessed = preview().isUnprocessed();
+        fixture->document.resetPreviewState (false, false);
+        return std::pair { block, unprocessed };
+    };
+    auto fadedOut = [] (std::vector<float> block)
+    {
+        const auto b = (float) block.size();
+        for (size_t k = 0; k < block.size(); ++k)
+            block[k] *= 1.0f - (float) k / b;
+        return block;
+    };
+    auto expectNear = [] (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
+    {
+        ASSERT_EQ (actual.size(), expected.size()) << what;
+        float worst = 0.0f;
+        for (size_t k = 0; k < actual.size(); ++k)
+            worst = std::max (worst, std::abs (actual[k] - expected[k]));
+        EXPECT_LT (worst, 1.0e-6f) << what;
+    };
+
+    // A stop that meets a switch: both fade the hop out, and the switch still toggles.
+    const auto [stopOnly, stayedProcessed] = hopAfter ([this] { preview().requestStopWithFade(); });
+    const auto [stopAndSwitch, switched] = hopAfter ([this] { preview().requestStopWithFade(); preview().requestSwitchUnprocessed(); });
+    ASSERT_GT (peak (stopOnly), 0.05f);
+    EXPECT_FALSE (stayedProcessed);
+    EXPECT_TRUE (switched);
+    expectNear (stopAndSwitch, fadedOut (stopOnly), "stop and switch");
+
+    // A stop that meets the pending fade-in after a switch: faded in and out.
+    auto switchThen = [this] { preview().requestSwitchUnprocessed(); renderHop(); };
+    const auto [fadeInOnly, unprocessedAfterSwitch] = hopAfter (switchThen);
+    const auto [fadeInAndStop, stillUnprocessed] = hopAfter ([&] { switchThen(); preview().requestStopWithFade(); });
+    ASSERT_GT (peak (fadeInOnly), 0.05f);
+    EXPECT_TRUE (unprocessedAfterSwitch && stillUnprocessed);
+    expectNear (fadeInAndStop, fadedOut (fadeInOnly), "pending fade-in and stop");
+
+    // The hop that switches to unprocessed is already played as unprocessed: no volume.
+    const auto [switchAtFullVolume, a] = hopAfter ([this] { preview().requestSwitchUnprocessed(); });
+    const auto [switchAtHalfVolume, b] = hopAfter ([this] { preview().requestSwitchUnprocessed(); }, 0.5f);
+    expectNear (switchAtHalfVolume, switchAtFullVolume, "switch at half volume");
+}
+
+TEST_F (PreviewRenderingHops, AHopStampsWithTheUnprocessedFlagItEndsWith)
+{
+    // Timing edits put every frame 10 ms later; unprocessed audio sits on the plain grid.
+    for (auto& time : model->frameTimes)
+        time += 0.01f;
+
+    prepare (40, 200);
+    for (int i = 0; i < 12; ++i)
+        renderHop();
+
+    int stamp = -1;
+    preview().requestSwitchUnprocessed();
+    renderHop (&stamp);
+    EXPECT_EQ (stamp, (int) std::lround (44100.0 * placement->frameGridTime (52)));
+    EXPECT_EQ (stamp, 52 * hop);
+
+    renderHop (&stamp);
+    EXPECT_EQ (stamp, 53 * hop);
+    preview().requestSwitchUnprocessed();
+    renderHop (&stamp);
+    EXPECT_EQ (stamp, (int) std::lround (44100.0 * (double) placement->frameToTime (54)));
+    EXPECT_EQ (stamp, 54 * hop + 441);
+}
+
+TEST_F (PreviewRenderingHops, AFarFrameIsStampedOnTheGridInDouble)
+{
+    // Frame 100003 of a clip placed at 1.3 s: summed in single precision the stamp comes out
+    // one sample early.
+    fixture = std::make_unique<DocumentFixture>();
+    const int frames = 100004;
+    slot = &fixture->addClip (0, 0, test::makeSteadyAnalysis ({}, frames), source, 1.3);
+    model = fixture->document.editModel.findNoteModel (0);
+    placement = fixture->document.editModel.findPlacement (0);
+    preview().setThreadStartedByPrepare (false);
+
+    const int f = frames - 1;
+    prepare (f, f, true);
+    int stamp = -1;
+    renderHop (&stamp);
+
+    const float clipTime = (float) (f * hop) / 44100.0f;
+    EXPECT_EQ (stamp, (int) std::lround (44100.0 * ((double) clipTime + 1.3)));
+    EXPECT_EQ (stamp, 25658099);
+}
+
 TEST_F (PreviewRenderingHops, AStereoClipRendersItsSecondChannelOnThePool)
 {
     GlobalThreadPool pool;
@@ -409,6 +508,37 @@ TEST (PreviewRenderingThread, ClosingTheDocumentDuringALoopingPreviewReturnsProm
     EXPECT_LT (took.count(), PreviewRendering::fadeOutWaitMs);
     EXPECT_FALSE (manager.arePreviewEnginesInUse());
     EXPECT_EQ (manager.getNumDocuments(), 0);
+}
+
+TEST (PreviewRenderingThread, StopEndsARunningPreviewAndLeavesThePlayPosition)
+{
+    MainComponentManager manager;
+    DocumentFixture fixture, other;
+    const auto tone = test::makeHarmonicTone (220.0, 44100.0, 44100, { 0.4f, 0.2f });
+    auto& slot = fixture.addClip (0, 0, test::makeSteadyAnalysis ({}, 44100 / 256 + 1), { tone });
+    auto& document = fixture.document;
+    document.standalone = true;
+    document.hostDrivenTransport = false;
+    {
+        const juce::ScopedLock locked (document.slotLock);
+        document.rebuildRenderEngines();
+    }
+    document.setSourcePlayPosition (nullptr, -1, 30000, true, false, true);
+
+    document.previewRendering.prepare (&slot, document.editModel.findPlacement (0), document.editModel.findNoteModel (0),
+                                       10, 10, 20, 1.0f, 0.0f, 0.0f, 0.0f, 44100.0, true, false, true, 0);
+    ASSERT_TRUE (document.previewRendering.isThreadActive());
+    ASSERT_TRUE (document.previewDataReady.wait (2000)) << "the preview renders";
+    EXPECT_FALSE (other.document.isPreviewPlaying());
+
+    EXPECT_TRUE (document.stopPlayback());
+    EXPECT_FALSE (document.previewRendering.isThreadActive());
+    EXPECT_FALSE (document.isPreviewPlaying());
+    EXPECT_FALSE (manager.arePreviewEnginesInUse());
+    EXPECT_EQ (slot.renderPos, 30000) << "the first Stop only ends the preview";
+
+    EXPECT_TRUE (document.stopPlayback());
+    EXPECT_EQ (slot.renderPos, 0) << "the next one rewinds";
 }
 
 } // namespace

@@ -189,6 +189,46 @@ TEST (ProcessingStep, ASeekDuringAStepReturnsZero)
     EXPECT_EQ (document.renderSlots[0]->outputFifo.getStamp (0), 4410);
 }
 
+TEST (ProcessingStep, ASeekFoundOnAnySlotEndsThePassThere)
+{
+    // Rendering placement 0 posts a seek into placement 1, which does not render (it lies
+    // later on the time line); the pass stops at placement 1, so placement 2 waits.
+    struct SeekingDocument : DocumentCore
+    {
+        void slotBlockRendered (RenderTrackSlot&, int placementId) override
+        {
+            rendered.push_back (placementId);
+            if (placementId == 0)
+            {
+                auto& other = *renderSlots.at (1);
+                const juce::ScopedLock locked (other.lock);
+                other.seekRequest = { true, nullptr, 1, 0, true, false, false };
+            }
+        }
+
+        std::vector<int> rendered;
+    };
+
+    test::BasicDocumentFixture<SeekingDocument> fixture;
+    auto& document = fixture.document;
+    document.realtimeRendering = false;
+    fixture.addClip (0, 0, analysisOf (1.0), toneOf (1.0));
+    fixture.addClip (1, 1, analysisOf (1.0), toneOf (1.0), 10.0);
+    fixture.addClip (2, 2, analysisOf (1.0), toneOf (1.0));
+    {
+        const juce::ScopedLock locked (document.slotLock);
+        document.rebuildRenderEngines();
+    }
+    ASSERT_GE (document.engineSets.size(), 2u);
+    document.setSourcePlayPosition (nullptr, -1, 0, true, false, false);
+    document.processingActive = true;
+
+    EXPECT_EQ (document.runProcessingStep(), 0);
+    EXPECT_EQ (document.rendered, std::vector<int> { 0 });
+    EXPECT_EQ (document.renderSlots.at (2)->outputFifo.getFill(), 0);
+    EXPECT_GT (document.renderSlots.at (0)->outputFifo.getFill(), 0);
+}
+
 TEST (ProcessingStep, StandaloneCycleNeverWritesItsEndSample)
 {
     Playing fixture (2.0, 0.0, true);

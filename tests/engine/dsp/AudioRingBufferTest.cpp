@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace kaloret
@@ -176,6 +178,63 @@ TEST (AudioRingBuffer, ResetEmptiesAndBlocksTooLongAreCutToTheRing)
     juce::AudioBuffer<float> small (2, 32);
     ring.readBlock (small, 20, 64, true);
     EXPECT_EQ (ring.getFill(), 254);
+}
+
+/** As in playback: a renderer writes and the audio thread reads, both under the owner's
+    lock, while the renderer also asks the fill without that lock to decide whether to
+    render more. The fill it sees is always a count the ring has held. */
+TEST (AudioRingBuffer, TheFillMayBeAskedWithoutTheOwnersLock)
+{
+    constexpr int ringSize = 1024, block = 64, blocks = 20000;
+    AudioRingBuffer ring (2, ringSize);
+    juce::CriticalSection ownerLock;
+    std::atomic<bool> done { false };
+
+    std::thread reader ([&]
+    {
+        juce::AudioBuffer<float> destination (2, block);
+        for (int read = 0; read < blocks;)
+        {
+            {
+                const juce::ScopedLock locked (ownerLock);
+                if (ring.getFill() >= block)
+                {
+                    ring.readBlock (destination, 0, block, true);
+                    ++read;
+                    continue;
+                }
+            }
+            std::this_thread::yield();
+        }
+        done = true;
+    });
+
+    const auto source = makeNumberedBlock (2, block, 0.0f);
+    int written = 0, lowest = ringSize, highest = 0;
+
+    while (! done.load())
+    {
+        const int fill = ring.getFill();   // unlocked, as the processing step asks
+        lowest = std::min (lowest, fill);
+        highest = std::max (highest, fill);
+
+        if (written < blocks && fill <= ringSize - block)
+        {
+            const juce::ScopedLock locked (ownerLock);
+            ring.writeBlock (source, 0, block, written * block);
+            ++written;
+        }
+        else
+        {
+            std::this_thread::yield();
+        }
+    }
+
+    reader.join();
+    EXPECT_EQ (written, blocks);
+    EXPECT_EQ (ring.getFill(), 0);
+    EXPECT_GE (lowest, 0);
+    EXPECT_LE (highest, ringSize);
 }
 
 } // namespace

@@ -438,5 +438,96 @@ TEST_F (Scheduler, WakeClientFromAnotherThreadWhileThreadsComeAndGo)
     EXPECT_EQ (realPauses.getNumThreads(), 0);
 }
 
+TEST_F (Scheduler, AWakeWhileTheThreadListChangesIsNeverLost)
+{
+    // One document is idle (its steps ask for 10 s, so the threads pause 100 ms between
+    // passes) and is woken again and again while the message thread now and then resizes
+    // the thread list. A wake made during a pause ends it: a pause that runs its full length
+    // although a wake was made well before its end lost that wake.
+    struct WatchingPause : ProcessingPause
+    {
+        void pauseBetweenPasses (ProcessingThread& thread, int milliseconds) override
+        {
+            // Counted only when the wake came during this pause, is still not served and
+            // came well before the pause's end, so a busy machine does not make one up.
+            const int before = issued.load();
+            if (! thread.wait (milliseconds))
+            {
+                const int owed = issued.load();
+                if (owed > before && owed > served.load()
+                    && juce::Time::getMillisecondCounterHiRes() - issuedAt.load() > 50.0)
+                    ++lost;
+            }
+        }
+
+        std::atomic<int> issued { 0 }, served { 0 }, lost { 0 };
+        std::atomic<double> issuedAt { 0.0 };
+    };
+
+    struct IdleDocument : ProcessingDocument
+    {
+        explicit IdleDocument (WatchingPause& p) : pause (p) {}
+
+        int runProcessingStep() override
+        {
+            if (wanted.exchange (false))
+                ++pause.served;
+            return 10000;
+        }
+
+        bool isProcessingActive() const override { return true; }
+
+        WatchingPause& pause;
+        std::atomic<bool> wanted { false };
+    };
+
+    setLogicalProcessorCountForTesting (2);
+    WatchingPause watching;
+    IdleDocument idle (watching), other (watching);
+    ProcessingScheduler realClock (getSystemMillisecondClock(), watching);
+    realClock.addClient (idle);
+    realClock.addClient (other);
+
+    std::atomic<bool> stop { false };
+    std::thread messageThread ([&]
+    {
+        // New threads serve every document at once, so the list changes more seldom
+        // than a pause lasts, or they would hide a lost wake.
+        for (int i = 0; ! stop; ++i)
+        {
+            setLogicalProcessorCountForTesting (2);
+            realClock.setNumThreads();
+            setLogicalProcessorCountForTesting (1);
+            realClock.setNumThreads();
+            juce::Thread::sleep (150);
+        }
+    });
+
+    int unserved = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        // Let the threads settle into their pause, then wake them as the audio thread does.
+        juce::Thread::sleep (1 + i % 3);
+        idle.wanted = true;
+        realClock.wakeClient (idle);
+        watching.issuedAt = juce::Time::getMillisecondCounterHiRes();
+        const int target = ++watching.issued;
+
+        const auto until = juce::Time::getMillisecondCounter() + 2000;
+        while (watching.served.load() < target && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::yield();
+        if (watching.served.load() < target)
+            ++unserved;
+    }
+
+    stop = true;
+    messageThread.join();
+    realClock.removeClient (other);
+    realClock.removeClient (idle);
+
+    EXPECT_EQ (watching.lost.load(), 0);
+    EXPECT_EQ (unserved, 0);
+}
+
 } // namespace
 } // namespace kaloret
