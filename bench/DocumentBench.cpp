@@ -3,6 +3,7 @@
 // to keep one edited mono clip playing.
 
 #include "engine/document/DocumentCore.h"
+#include "engine/threads/GlobalThreadPool.h"
 #include "model/SelectionCommands.h"
 #include "support/KnownAnalysisJob.h"
 #include "support/MemoryAudioReader.h"
@@ -26,6 +27,14 @@ double threadCpuSeconds()
 {
     timespec now {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+// Every thread of the process: the harmony voices render on the pool's threads.
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
 }
 
@@ -173,5 +182,64 @@ void BM_ProcessingStepCpuShare (benchmark::State& state)
     state.counters["realtime_factor"] = audio / cpu;
 }
 BENCHMARK (BM_ProcessingStepCpuShare)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// Playing the whole line, every note edited, with harmony voices (range 0 of them, up to
+// four: a third, a fifth and an octave above, a fourth below) over all of it: processor time of the whole process
+// (the voices render on the pool's threads) per second of audio, and how much faster than
+// real time the hops come out.
+void BM_HarmonyVoicesCpuPerTrack (benchmark::State& state)
+{
+    GlobalThreadPool pool;
+    PlayingLine line;
+    auto& document = line.document;
+    const std::vector<VoiceSettingsRecord> all { { 50.0f, -50.0f, 4.0f, 0.0f, 0.0f, false, false },
+                                                 { 50.0f, 50.0f, 7.0f, 0.0f, 0.0f, false, false },
+                                                 { 40.0f, 0.0f, 12.0f, 0.0f, 0.0f, false, false },
+                                                 { 40.0f, 0.0f, -5.0f, 0.0f, 0.0f, false, false } };
+    const auto voiceCount = (size_t) state.range (0);
+    {
+        const juce::ScopedLock locked (document.getHarmonyLock());
+        document.editModel.harmonyRows = { { { 0.0f, (float) (noteCount * noteSeconds) } } };
+    }
+    document.voiceSettings.setVoices (std::vector<VoiceSettingsRecord> (all.begin(), all.begin() + (long) voiceCount));
+    document.syncHarmonyVoiceEngines();
+
+    // Every note edited, so that the main voice is resynthesised too.
+    std::set<int> everyNote;
+    for (int i = 0; i < noteCount; ++i)
+        everyNote.insert (i);
+    applyPitchToSelection (document.editModel, { { line.clipId, everyNote } }, 1.0f, true, line.placementId);
+
+    double cpu = 0.0, wall = 0.0, audio = 0.0;
+    juce::AudioBuffer<float> scratch (2, 512);
+
+    for (auto _ : state)
+    {
+        line.play (0);
+        auto& fifo = line.slot().outputFifo;
+        int delivered = 0;
+        const int total = (int) (noteCount * noteSeconds * rate) - 512;
+
+        const double began = processCpuSeconds();
+        const auto wallBegan = std::chrono::steady_clock::now();
+        while (delivered < total)
+        {
+            document.runProcessingStep();
+            while (fifo.getFill() >= 512)
+            {
+                fifo.readBlock (scratch, 0, 512, true);
+                delivered += 512;
+            }
+        }
+        cpu += processCpuSeconds() - began;
+        wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBegan).count();
+        audio += delivered / rate;
+    }
+
+    state.counters["voices"] = (double) voiceCount;
+    state.counters["cores_per_track"] = cpu / audio;
+    state.counters["realtime_factor"] = audio / wall;
+}
+BENCHMARK (BM_HarmonyVoicesCpuPerTrack)->Arg (0)->Arg (4)->Unit (benchmark::kMillisecond)->Iterations (2);
 
 } // namespace

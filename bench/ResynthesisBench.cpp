@@ -1,4 +1,5 @@
 #include "engine/resynthesis/ResynthesisEngine.h"
+#include "engine/resynthesis/ResynthesisKernels.h"
 
 #include "support/HarmonicToneGenerator.h"
 #include "support/ResynthesisMeasure.h"
@@ -7,9 +8,14 @@
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace kaloret
 {
@@ -40,35 +46,131 @@ namespace
     {
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
-}
 
-// Render time of the engine alone, per second of audio and channel (a mono clip is one channel).
-static void BM_ResynthesisRenderPerSecond (benchmark::State& state)
-{
-    HarmonicVoiceSettings s;
-    s.numSamples = (int) (10.0 * benchRate);
-    s.fundamental = (double) state.range (0);
-    s.vibratoCents = 30.0;
-    const auto voice = HarmonicToneGenerator::generate (s);
-    ResynthesisEngine engine (4096, 256, 200, 10.0f, 60.0f);
-    ResynthesisRenderSettings settings;
-    settings.pitchRatio = semitoneUp;
-
-    double seconds = 0.0;
-    for (auto _ : state)
+    // Processor time of this thread: what the render costs, whatever else the machine runs.
+    double threadCpuSeconds()
     {
-        const auto start = std::chrono::steady_clock::now();
-        auto out = renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
-        seconds += secondsSince (start);
-        benchmark::DoNotOptimize (out.data());
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
     }
 
+    // Processor time of the finished child processes, user and system.
+    double childrenCpuSeconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_CHILDREN, &usage);
+        return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6 + (double) usage.ru_stime.tv_sec
+               + (double) usage.ru_stime.tv_usec * 1.0e-6;
+    }
+
+    HarmonicVoice tenSecondVoice (double fundamental)
+    {
+        HarmonicVoiceSettings s;
+        s.numSamples = (int) (10.0 * benchRate);
+        s.fundamental = fundamental;
+        s.vibratoCents = 30.0;
+        return HarmonicToneGenerator::generate (s);
+    }
+
+    // Processor seconds of one render of the voice shifted up by a semitone, by an engine
+    // with the given band limits (in bins of the frame).
+    double renderCpuSeconds (const HarmonicVoice& voice, float lowestBin = 10.0f, float highestBin = 60.0f)
+    {
+        ResynthesisEngine engine (4096, 256, 200, lowestBin, highestBin);
+        ResynthesisRenderSettings settings;
+        settings.pitchRatio = semitoneUp;
+        const double start = threadCpuSeconds();
+        auto out = renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
+        benchmark::DoNotOptimize (out.data());
+        return threadCpuSeconds() - start;
+    }
+}
+
+// Render time of the engine alone, per second of audio and channel (a mono clip is one
+// channel), in processor time of the rendering thread.
+static void BM_ResynthesisRenderPerSecond (benchmark::State& state)
+{
+    const auto voice = tenSecondVoice ((double) state.range (0));
+    double seconds = 0.0;
+    for (auto _ : state)
+        seconds += renderCpuSeconds (voice);
+
     state.counters["core_per_channel"] = seconds / ((double) state.iterations() * 10.0);
+    state.counters["kernel_width"] = getResynthesisKernelWidth();
 }
 BENCHMARK (BM_ResynthesisRenderPerSecond)->Arg (110)->Arg (200)->Arg (400)->Unit (benchmark::kMillisecond)->Iterations (2);
 
-// The whole one-minute clip shifted up by 100 cents, against Rubber Band's formant-preserving
-// fine mode on the same file, both timed on this machine in the same run.
+// The same with the band limits a document holding only this clip gives its engines: the
+// lowest and highest fundamental of the clip. Low voices need smaller bands there.
+static void BM_ResynthesisRenderWithClipBandLimits (benchmark::State& state)
+{
+    const auto voice = tenSecondVoice ((double) state.range (0));
+    const auto [lowest, highest] = std::minmax_element (voice.fundamental.begin(), voice.fundamental.end());
+    const float binsPerHz = 4096.0f / (float) benchRate;
+    double seconds = 0.0;
+    for (auto _ : state)
+        seconds += renderCpuSeconds (voice, *lowest * binsPerHz, *highest * binsPerHz);
+
+    state.counters["core_per_channel"] = seconds / ((double) state.iterations() * 10.0);
+    state.counters["highest_bin"] = *highest * binsPerHz;
+}
+BENCHMARK (BM_ResynthesisRenderWithClipBandLimits)->Arg (110)->Arg (200)->Arg (400)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// The three pitches rendered in turn, three rounds, so that they share the machine's load:
+// cores per channel of each and the dearest over the cheapest.
+static void BM_ResynthesisCostAcrossPitches (benchmark::State& state)
+{
+    const double pitches[] = { 110.0, 200.0, 400.0 };
+    const HarmonicVoice voices[] = { tenSecondVoice (pitches[0]), tenSecondVoice (pitches[1]), tenSecondVoice (pitches[2]) };
+    double seconds[3] = {};
+    for (auto _ : state)
+        for (int round = 0; round < 3; ++round)
+            for (int p = 0; p < 3; ++p)
+                seconds[p] += renderCpuSeconds (voices[p]);
+
+    const double audio = (double) state.iterations() * 3.0 * 10.0;
+    double cheapest = 1.0e9, dearest = 0.0;
+    for (int p = 0; p < 3; ++p)
+    {
+        const double cores = seconds[p] / audio;
+        state.counters["core_" + std::to_string ((int) pitches[p]) + "Hz"] = cores;
+        cheapest = std::min (cheapest, cores);
+        dearest = std::max (dearest, cores);
+    }
+    state.counters["dearest_over_cheapest"] = dearest / cheapest;
+}
+BENCHMARK (BM_ResynthesisCostAcrossPitches)->Unit (benchmark::kSecond)->Iterations (1);
+
+// The same render with the kernels of one vector width (4, 8 or 16 lanes; a width the
+// processor lacks falls back to the widest it has, as kernel_width shows).
+static void BM_ResynthesisRenderAtWidth (benchmark::State& state)
+{
+    const auto voice = tenSecondVoice ((double) state.range (0));
+    const int width = useResynthesisKernelWidth ((int) state.range (1));
+    double seconds = 0.0;
+    for (auto _ : state)
+        seconds += renderCpuSeconds (voice);
+    useResynthesisKernelWidth (getWidestResynthesisKernelWidth());
+
+    state.counters["core_per_channel"] = seconds / ((double) state.iterations() * 10.0);
+    state.counters["kernel_width"] = width;
+}
+BENCHMARK (BM_ResynthesisRenderAtWidth)
+    ->Args ({ 110, 4 })
+    ->Args ({ 110, 8 })
+    ->Args ({ 110, 16 })
+    ->Args ({ 400, 4 })
+    ->Args ({ 400, 8 })
+    ->Args ({ 400, 16 })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (2);
+
+// The whole one-minute clip shifted up by 100 cents (the render alone: the fundamental is
+// known, no pitch analysis runs), against Rubber Band's formant-preserving fine mode on the
+// same file, both timed in the same run, three times in turn. The ratios are of processor
+// time (ours: the rendering thread; Rubber Band: the whole process, reading and writing its
+// files included) and of wall time.
 static void BM_ResynthesisAgainstRubberBand (benchmark::State& state)
 {
     const auto& voice = oneMinuteVoice();
@@ -83,18 +185,22 @@ static void BM_ResynthesisAgainstRubberBand (benchmark::State& state)
     const auto ourOut = folder.getChildFile ("kaloret.wav").getFullPathName().toStdString();
     writeMonoWav (input, voice.samples, benchRate);
 
-    double ours = 0.0, theirs = 0.0;
+    double ours = 0.0, theirs = 0.0, oursCpu = 0.0, theirsCpu = 0.0;
     std::vector<float> rendered;
+    const bool peerAvailable = programAvailable ("rubberband");
 
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
         rendered = renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
+        oursCpu += threadCpuSeconds() - cpuStart;
         ours += secondsSince (start);
 
-        if (programAvailable ("rubberband"))
+        if (peerAvailable)
         {
             juce::ChildProcess process;
+            const double childrenBefore = childrenCpuSeconds();
             start = std::chrono::steady_clock::now();
             if (process.start (juce::StringArray { "rubberband", "--fine", "--formant", "-p", "1", juce::String (input),
                                                    juce::String (rubberOut) }))
@@ -102,17 +208,22 @@ static void BM_ResynthesisAgainstRubberBand (benchmark::State& state)
                 process.readAllProcessOutput();
                 process.waitForProcessToFinish (600000);
                 theirs += secondsSince (start);
+                theirsCpu += childrenCpuSeconds() - childrenBefore;
             }
         }
     }
 
     const double iterations = (double) state.iterations();
     state.counters["kaloret_s"] = ours / iterations;
-    state.counters["core_per_channel"] = ours / iterations / 60.0;
+    state.counters["kaloret_cpu_s"] = oursCpu / iterations;
+    state.counters["core_per_channel"] = oursCpu / iterations / 60.0;
     if (theirs > 0.0)
     {
         state.counters["rubberband_s"] = theirs / iterations;
+        state.counters["rubberband_cpu_s"] = theirsCpu / iterations;
         state.counters["time_ratio"] = ours / theirs; // below 1: faster than Rubber Band
+        if (theirsCpu > 0.0)
+            state.counters["cpu_ratio"] = oursCpu / theirsCpu;
     }
 
     // Pitch of the result, by our estimator and by aubiopitch, against the source.
@@ -128,7 +239,7 @@ static void BM_ResynthesisAgainstRubberBand (benchmark::State& state)
 
     folder.deleteRecursively();
 }
-BENCHMARK (BM_ResynthesisAgainstRubberBand)->Unit (benchmark::kSecond)->Iterations (1);
+BENCHMARK (BM_ResynthesisAgainstRubberBand)->Unit (benchmark::kSecond)->Iterations (3);
 
 // Memory held by one engine of each size the documents build.
 static void BM_ResynthesisEngineMemory (benchmark::State& state)

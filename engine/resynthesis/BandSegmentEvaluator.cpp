@@ -1,6 +1,7 @@
 #include "engine/resynthesis/BandSegmentEvaluator.h"
 
 #include "engine/resynthesis/ResynthesisKernels.h"
+#include "engine/resynthesis/ResynthesisLanes.h"
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
 #endif
+
 
 namespace kaloret
 {
@@ -138,14 +140,15 @@ namespace
             hornerLanes<FourFloats> (zr + t, zi + t, cr, ci, count, length - t, real + t, imag + t);
     }
 
-    const bool useWide = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    const bool fusedMultiplyAdd = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+
    #endif
 
     void hornerSegment (const float* zr, const float* zi, const float* cr, const float* ci, int count, int length,
                         float* real, float* imag)
     {
        #if defined(__x86_64__) || defined(__i386__)
-        if (useWide)
+        if (fusedMultiplyAdd && getResynthesisKernelWidth() >= 8)
         {
             hornerWide (zr, zi, cr, ci, count, length, real, imag);
             return;
@@ -199,6 +202,8 @@ size_t BandSegmentEvaluator::getMemoryBytes() const noexcept
 }
 
 // The windowing pass after the sum vectorises eight lanes wide where the processor has AVX2.
+// (No AVX-512 build: this source is compiled with contraction, which the four-lane loop in
+// the AVX2 sum relies on, and AVX-512 would fuse the window's multiply-adds.)
 KALORET_AVX2_CLONES
 void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float* coefficientsImag, int first, int count,
                                      float* __restrict real, float* __restrict imag) const
@@ -206,14 +211,26 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
     const int length = 2 * halfLength;
     count = std::min (count, transformSize - first); // bins at and above g do not exist here
 
-    if (count <= 0 || first < 0)
+    // No bins, or digital silence in all of them, give a silent segment without the sums.
+    bool silent = true;
+    for (int m = 0; m < count && silent; ++m)
+        silent = coefficientsReal[m] == 0.0f && coefficientsImag[m] == 0.0f;
+
+    if (silent || first < 0)
     {
         std::fill (real, real + length, 0.0f);
         std::fill (imag, imag + length, 0.0f);
         return;
     }
 
-    hornerSegment (stepReal.data(), stepImag.data(), coefficientsReal, coefficientsImag, count, length, real, imag);
+    // Whole blocks of 32 in one pass where the processor allows, the rest here.
+    const BandSegmentTables tables { stepReal.data(), stepImag.data(), rootReal.data(), rootImag.data(), window.data(),
+                                     transformSize, segmentStart, length };
+    const int done = computeBandSegmentBlocks (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+    if (done == length)
+        return;
+    hornerSegment (stepReal.data() + done, stepImag.data() + done, coefficientsReal, coefficientsImag, count,
+                   length - done, real + done, imag + done);
 
     // Times z^first and the synthesis window. z^(first n) for n = n0 + 8a + b is the product
     // of two root-table entries, one per group of eight samples and one per place in the group.
@@ -228,7 +245,7 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
     }
 
     const float* w = window.data();
-    int t = 0;
+    int t = done; // a whole number of groups
     for (; t + group <= length; t += group)
     {
         const int index = (int) (((long long) first * (segmentStart + t)) & mask);

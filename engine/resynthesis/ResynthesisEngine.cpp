@@ -1,5 +1,10 @@
-// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3.
-#pragma GCC optimize ("vect-cost-model=dynamic")
+// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3, without
+// contraction into fused multiply-adds (every build is to give the same bits).
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#else
+ #pragma GCC optimize ("vect-cost-model=dynamic", "fp-contract=off")
+#endif
 
 #include "engine/resynthesis/ResynthesisEngine.h"
 
@@ -85,7 +90,10 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     coefficientsImag.resize (N);
 
     fundamentalRing.assign (resynthesis::ringSlots * 2 * segment, 0.0f);
-    harmonicRing.assign (resynthesis::ringSlots * K * 2 * segment, 0.0f);
+    bandPending.assign (K * 2 * (size_t) (hopSize / 2), 0.0f);
+    bandTail.assign (K * 2 * track, 0.0f);
+    segmentReal.assign (segment, 0.0f);
+    segmentImag.assign (segment, 0.0f);
     harmonicPhase.resize (K);
 
     overlapReal.resize (track);
@@ -109,12 +117,15 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     storedHistoryPositions.resize (ring);
     storedCuts.assign (ring, -1);
     storedVoiced.resize (ring);
+    storedSilences.assign (K * ring, 0);
 
-    for (auto* v : { &waveformPhase, &correction })
-        v->assign (capacity, 0.0f);
+    correction.assign (capacity, 0.0f);
     const auto subBlocks = capacity / (size_t) subBlock + 2;
-    for (auto* v : { &deviation, &deviationSine, &deviationCosine, &windowSine, &windowCosine, &windowAngle })
+    for (auto* v : { &deviation, &deviationSine, &deviationCosine, &subBlockFundamental, &subBlockPhi })
         v->assign (subBlocks, 0.0f);
+    windowScratch.assign (3 * subBlocks, 0.0f); // window sums of both histories and their angles
+    stepStarts.assign (2 * track, 0.0f);
+    stepRises.assign (2 * track, 0.0f);
     phasorSumCosine.resize (K);
     phasorSumSine.resize (K);
     phasorHistoryCosine.resize (K * (size_t) historyLength);
@@ -140,7 +151,8 @@ void ResynthesisEngine::reset()
         return;
 
     analysisPhaseEnd = synthesisPhaseEnd = 0.0f;
-    std::fill (harmonicRing.begin(), harmonicRing.end(), 0.0f);
+    std::fill (bandPending.begin(), bandPending.end(), 0.0f);
+    std::fill (bandTail.begin(), bandTail.end(), 0.0f);
     std::fill (std::begin (bandCounts), std::end (bandCounts), 0);
     std::fill (std::begin (fundamentalBins), std::end (fundamentalBins), 0.0f);
     std::fill (harmonicPhase.begin(), harmonicPhase.end(), 0.0f);
@@ -153,6 +165,7 @@ void ResynthesisEngine::reset()
     std::fill (storedHarmonicCounts.begin(), storedHarmonicCounts.end(), 0);
     std::fill (storedHistoryPositions.begin(), storedHistoryPositions.end(), 0);
     std::fill (storedVoiced.begin(), storedVoiced.end(), (std::uint8_t) 0);
+    std::fill (storedSilences.begin(), storedSilences.end(), (std::uint8_t) 0);
     std::fill (storedCuts.begin(), storedCuts.end(), -1);
     framesAnalysed = 0;
     reAnchor = false;
@@ -173,19 +186,20 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
     size_t bytes = sizeof (*this);
 
     for (const auto* v : { &analysisWindow, &analysisWindowDouble, &fadeWindow, &frameBuffer, &zeroBuffer, &spectrumReal,
-                           &spectrumImag, &coefficientsReal, &coefficientsImag, &fundamentalRing, &harmonicRing,
+                           &spectrumImag, &coefficientsReal, &coefficientsImag, &fundamentalRing, &bandPending,
+                           &bandTail, &segmentReal, &segmentImag,
                            &harmonicPhase, &overlapReal, &overlapImag, &bandPhase, &bandMagnitude, &bandPeak,
                            &fundamentalPhase, &resampledPhase, &outputPhase, &trackPhase, &trackMagnitude, &lowPhase,
                            &lowMagnitude, &storedPhaseBlocks, &storedMagnitudeBlocks, &storedEdgeMagnitudes,
-                           &waveformPhase, &correction, &deviation, &deviationSine, &deviationCosine, &windowSine,
-                           &windowCosine, &windowAngle, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
+                           &correction, &deviation, &deviationSine, &deviationCosine, &windowScratch,
+                           &subBlockFundamental, &subBlockPhi, &stepStarts, &stepRises, &phasorSumCosine, &phasorSumSine, &phasorHistoryCosine,
                            &phasorHistorySine })
         bytes += bytesOf (*v);
 
     for (const auto* v : { &bandSizes, &bandEdges, &storedHarmonicCounts, &storedHistoryPositions, &storedCuts })
         bytes += bytesOf (*v);
 
-    bytes += bytesOf (bandUsed) + bytesOf (storedVoiced);
+    bytes += bytesOf (bandUsed) + bytesOf (storedVoiced) + bytesOf (storedSilences);
 
     for (const auto& e : evaluators)
         bytes += e->getMemoryBytes();
@@ -201,10 +215,10 @@ float* ResynthesisEngine::fundamentalSlot (int slot, int part) noexcept
     return fundamentalRing.data() + ((size_t) slot * 2 + (size_t) part) * (size_t) (2 * hopSize);
 }
 
-float* ResynthesisEngine::harmonicSlot (int slot, int band, int part) noexcept
+BandCarry ResynthesisEngine::bandCarry (int band, int part) noexcept
 {
-    return harmonicRing.data()
-           + (((size_t) slot * (size_t) maxHarmonics + (size_t) band) * 2 + (size_t) part) * (size_t) (2 * hopSize);
+    const auto index = (size_t) band * 2 + (size_t) part;
+    return { bandPending.data() + index * (size_t) (hopSize / 2), bandTail.data() + index * (size_t) (hopSize + 1) };
 }
 
 float* ResynthesisEngine::storedPhase (int harmonic, int block) noexcept
@@ -222,6 +236,11 @@ float* ResynthesisEngine::storedMagnitude (int harmonic, int block) noexcept
 float* ResynthesisEngine::storedEdges (int harmonic, int block) noexcept
 {
     return storedEdgeMagnitudes.data() + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * 2;
+}
+
+std::uint8_t* ResynthesisEngine::storedSilence (int harmonic, int block) noexcept
+{
+    return storedSilences.data() + (size_t) block * (size_t) maxHarmonics + (size_t) harmonic;
 }
 
 float* ResynthesisEngine::history (std::vector<float>& histories, int harmonic) noexcept
@@ -251,6 +270,7 @@ int ResynthesisEngine::clampBlockLength (int length) const noexcept
     return std::min (n, longest);
 }
 
+KALORET_WIDE_CLONES
 const float* ResynthesisEngine::transformFrame (const float* frame, bool highRate)
 {
     const int length = highRate ? 2 * frameSize : frameSize;
@@ -258,15 +278,17 @@ const float* ResynthesisEngine::transformFrame (const float* frame, bool highRat
 
     // analyseFundamental and analyseHarmonics get the same frame: when the windowed frame
     // is the one already transformed, its spectrum is reused.
-    bool same = spectrumLength == length;
+    // No early exit: the comparison runs as one vector loop with the windowing.
+    float* windowed = frameBuffer.data();
+    int differs = spectrumLength == length ? 0 : 1;
     for (int i = 0; i < length; ++i)
     {
         const float v = frame[i] * window[i];
-        same = same && v == frameBuffer[(size_t) i];
-        frameBuffer[(size_t) i] = v;
+        differs |= v != windowed[i] ? 1 : 0;
+        windowed[i] = v;
     }
 
-    if (! same)
+    if (differs != 0)
     {
         (highRate ? transformDouble : transform)->forward (frameBuffer.data(), zeroBuffer.data(), spectrumReal.data(),
                                                           spectrumImag.data());
@@ -377,8 +399,25 @@ void ResynthesisEngine::analyseHarmonics (const float* frame, float x, bool high
             coefficientsReal[0] *= 0.5f; // DC counts once in an analytic signal
 
         evaluatorFor (bandSizes[(size_t) i])
-            .evaluate (coefficientsReal.data(), coefficientsImag.data(), firstBin, bins, harmonicSlot (ringIndex, i, 0),
-                       harmonicSlot (ringIndex, i, 1));
+            .evaluate (coefficientsReal.data(), coefficientsImag.data(), firstBin, bins, segmentReal.data(),
+                       segmentImag.data());
+
+        // The band's track over the hop: its share of the overlap arrives with this frame.
+        const int h = (int) ((long long) hopSize * bandSizes[(size_t) i] / frameSize);
+        if (i + 1 < count)
+            for (int part = 0; part < 2; ++part)
+            {
+                // The next band's carries have left the near caches since the last hop.
+                const auto next = bandCarry (i + 1, part);
+                const int nextLength = (int) ((long long) hopSize * bandSizes[(size_t) i + 1] / frameSize);
+                for (int j = 0; j < nextLength / 2; j += 16)
+                    __builtin_prefetch (next.pending + j, 1);
+                const int tail = bandTailLength (nextLength);
+                for (int j = 0; j < tail; j += 16)
+                    __builtin_prefetch (next.tail + j, 1);
+            }
+        bandPeak[(size_t) i] = computeBandTrack (segmentReal.data(), segmentImag.data(), bandCarry (i, 0),
+                                                 bandCarry (i, 1), h, bandTrack (bandPhase, i), bandTrack (bandMagnitude, i));
     }
 
     bandCounts[ringIndex] = count;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/resynthesis/BandSegmentEvaluator.h"
+#include "engine/resynthesis/ResynthesisKernels.h"
 #include "engine/dsp/RealFFT.h"
 
 #include <cstddef>
@@ -27,9 +28,10 @@ void renderSegment (ResynthesisEngine& engine, float* out, float a, float E, flo
 
     Every hop the caller hands one analysis frame to analyseFundamental and then to
     analyseHarmonics, and calls renderSegment. The engine cuts the fundamental and each
-    harmonic out of the frame's spectrum as a band, keeps the analytic signals of the last
-    three frames, and the synthesis rebuilds the voice from them with its pitch, formants
-    and timing changed; the output lags the analysis by five hops.
+    harmonic out of the frame's spectrum as a band, overlaps the analytic signals of the last
+    three frames into each band's phase and magnitude over the hop, and the synthesis
+    rebuilds the voice from them with its pitch, formants and timing changed; the output
+    lags the analysis by five hops.
 
     Everything is allocated at construction; a hop neither allocates nor locks. One thread
     at a time. Non-copyable.
@@ -58,7 +60,8 @@ public:
     const float* analyseFundamental (const float* frame, float fundamentalBin, float pitchRatio, float stretchFactor,
                                      int outputLength, bool first, bool highRate);
 
-    /** Analyses one band per harmonic of the same frame and advances the ring. */
+    /** Analyses one band per harmonic of the same frame, overlaps each with what the two
+        frames before left into the band's track over the hop, and advances the ring. */
     void analyseHarmonics (const float* frame, float fundamentalBin, bool highRate);
 
     //==============================================================================
@@ -99,10 +102,11 @@ private:
     int clampBlockLength (int length) const noexcept;
 
     float* fundamentalSlot (int slot, int part) noexcept;
-    float* harmonicSlot (int slot, int band, int part) noexcept;
+    BandCarry bandCarry (int band, int part) noexcept;
     float* storedPhase (int harmonic, int block) noexcept;
     float* storedMagnitude (int harmonic, int block) noexcept;
     float* storedEdges (int harmonic, int block) noexcept;
+    std::uint8_t* storedSilence (int harmonic, int block) noexcept;
     float* history (std::vector<float>& histories, int harmonic) noexcept;
     float* bandTrack (std::vector<float>& tracks, int band) noexcept;
 
@@ -125,7 +129,10 @@ private:
 
     int ringIndex = 0;
     std::vector<float> fundamentalRing; // 3 x 2 x 2H
-    std::vector<float> harmonicRing;    // 3 x K x 2 x 2H
+    // What the last two frames leave of each band for the next hop's overlap (the harmonic
+    // ring, kept as the shares still to come): K x 2 x H/2 pending samples, K x 2 x (H + 1)
+    // tail samples; and the newest frame's segment of one band (2 x 2H).
+    std::vector<float> bandPending, bandTail, segmentReal, segmentImag;
     int bandCounts[3] = {};
     float fundamentalBins[3] = {};
 
@@ -144,9 +151,12 @@ private:
     size_t storedPhaseStart = 0, storedMagnitudeStart = 0; // first float on a cache-line boundary
     std::vector<int> storedHarmonicCounts, storedHistoryPositions, storedCuts;
     std::vector<std::uint8_t> storedVoiced;
+    std::vector<std::uint8_t> storedSilences; // per block and harmonic: every magnitude zero
 
-    std::vector<float> waveformPhase, correction;
-    std::vector<float> deviation, deviationSine, deviationCosine, windowSine, windowCosine, windowAngle;
+    std::vector<float> correction;
+    std::vector<float> deviation, deviationSine, deviationCosine, windowScratch;
+    std::vector<float> subBlockFundamental, subBlockPhi;
+    std::vector<float> stepStarts, stepRises; // 2 x (H + 1): a block's magnitude and phase per band step
     std::vector<float> phasorSumCosine, phasorSumSine;
     std::vector<float> phasorHistoryCosine, phasorHistorySine;
 

@@ -1,8 +1,14 @@
 // The synthesis half of the resynthesis engine: rebuilds the output harmonics from the
 // analysed bands, phase-locks them to the output fundamental and writes the delayed block.
 
-// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3.
-#pragma GCC optimize ("vect-cost-model=dynamic")
+// The hop loops run over runtime lengths; let the vectoriser weigh them as at -O3. No
+// contraction into fused multiply-adds: the AVX-512 build has them, and every build is to
+// give the same bits.
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#else
+ #pragma GCC optimize ("vect-cost-model=dynamic", "fp-contract=off")
+#endif
 
 #include "engine/resynthesis/ResynthesisEngine.h"
 
@@ -31,9 +37,32 @@ namespace
         return track[j] + (track[j + 1] - track[j]) * fraction;
     }
 
-    // The band segments and stored blocks were written hops before they are read and have
-    // left the near caches by then; the hop asks for the next band's or harmonic's lines
-    // while it works on this one.
+    // The same at the starts of count sub-blocks of subBlock samples. The steps are powers of
+    // two: there a shift and an exact scaling give what the division gives, in a loop the
+    // compiler vectorises.
+    void readTrackAtSubBlocks (const float* track, int samplesPerStep, int subBlock, int count, float* out)
+    {
+        if ((samplesPerStep & (samplesPerStep - 1)) != 0)
+        {
+            for (int s = 0; s < count; ++s)
+                out[s] = trackAt (track, s * subBlock, samplesPerStep);
+            return;
+        }
+
+        const int shift = __builtin_ctz ((unsigned) samplesPerStep);
+        const float reciprocal = 1.0f / (float) samplesPerStep;
+        for (int s = 0; s < count; ++s)
+        {
+            const int u = s * subBlock;
+            const int j = u >> shift;
+            const float fraction = (float) (u - (j << shift)) * reciprocal;
+            out[s] = track[j] + (track[j + 1] - track[j]) * fraction;
+        }
+    }
+
+    // The stored blocks and phasor histories were written hops before they are read and have
+    // left the near caches by then; the hop asks for the lines of the harmonics ahead while
+    // it works on this one.
     void prefetchRange (const float* p, int count)
     {
         constexpr int floatsPerLine = 16;
@@ -47,6 +76,27 @@ namespace
         prefetchRange (magnitude, count);
     }
 
+    // Harmonics ahead whose lines are asked for: a harmonic's work takes less time than a
+    // line coming from the shared cache.
+    constexpr int prefetchDistance = 2;
+
+    // The same for lines about to be written.
+    void prefetchForWriting (const float* p, int count)
+    {
+        constexpr int floatsPerLine = 16;
+        for (int i = 0; i < count; i += floatsPerLine)
+            __builtin_prefetch (p + i, 1);
+    }
+
+    // The history entries from position on, count of them, wrapped at the history length.
+    void prefetchHistory (const float* history, int position, int count, int length)
+    {
+        const int first = std::min (count, length - position);
+        prefetchRange (history + position, first);
+        if (first < count)
+            prefetchRange (history, count - first);
+    }
+
     inline int wrapIndex (int i, int length)
     {
         i %= length;
@@ -54,9 +104,9 @@ namespace
     }
 }
 
-// The block loops are plain float arithmetic the compiler vectorises, eight lanes wide where
-// the processor has AVX2.
-KALORET_AVX2_CLONES
+// The block loops are plain float arithmetic the compiler vectorises, eight or sixteen lanes
+// wide where the processor has AVX2 or AVX-512.
+KALORET_WIDE_CLONES
 void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L, int n, float S, bool highVoice,
                     bool voiced, int C, float r, int h, const float* phi, float phaseOffset)
 {
@@ -85,36 +135,11 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
                                            : e.blocksSinceRenormalisation + 1;
     };
 
-    // 2. Phase and magnitude of every band over the middle frame's hop.
+    // 2. The phase and magnitude of every band over the middle frame's hop came with
+    // analyseHarmonics, which overlaps each band's share of the three frames as it arrives.
     const int B = std::min ({ e.bandCounts[0], e.bandCounts[1], e.bandCounts[2] });
-    const int oldest = e.ringIndex;
-    const int middle = (e.ringIndex + 1) % resynthesis::ringSlots;
-    const int newest = (e.ringIndex + 2) % resynthesis::ringSlots;
 
     auto halfLengthOf = [&] (int band) { return (int) ((long long) H * e.bandSizes[(size_t) band] / N); };
-
-    for (int b = 0; b < B; ++b)
-    {
-        const int hb = halfLengthOf (b);
-        if (b + 1 < B)
-        {
-            const int next = halfLengthOf (b + 1);
-            for (int part = 0; part < 2; ++part)
-            {
-                prefetchRange (e.harmonicSlot (oldest, b + 1, part) + next + next / 2, next / 2);
-                prefetchRange (e.harmonicSlot (middle, b + 1, part) + next / 2, next + 1);
-                prefetchRange (e.harmonicSlot (newest, b + 1, part), next / 2 + 1);
-            }
-        }
-        overlapThreeSegments (e.harmonicSlot (oldest, b, 0), e.harmonicSlot (middle, b, 0),
-                              e.harmonicSlot (newest, b, 0), hb, e.overlapReal.data());
-        overlapThreeSegments (e.harmonicSlot (oldest, b, 1), e.harmonicSlot (middle, b, 1),
-                              e.harmonicSlot (newest, b, 1), hb, e.overlapImag.data());
-        float* phase = e.bandTrack (e.bandPhase, b);
-        float* magnitude = e.bandTrack (e.bandMagnitude, b);
-        e.bandPeak[(size_t) b] = computePhaseAndMagnitude (e.overlapReal.data(), e.overlapImag.data(), phase, magnitude, hb + 1, hb);
-        unwrapForwardPhase (phase, hb + 1);
-    }
 
     // 3. Nothing to synthesise until the ring is full.
     const float meanBin = (e.fundamentalBins[0] + e.fundamentalBins[1] + e.fundamentalBins[2]) / 3.0f;
@@ -137,12 +162,32 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     const int blockPos = e.blockPos;
     const int subBlocks = n / sub;
 
+    // The fundamental band's phase and the output fundamental's phase at the sub-block
+    // starts, which every harmonic's deviation measures against.
+    float* fundamentalAt = e.subBlockFundamental.data();
+    float* phiAt = e.subBlockPhi.data();
+    if (B >= 2)
+        readTrackAtSubBlocks (e.bandTrack (e.bandPhase, 1), (N / e.bandSizes[1]) * (n / H), sub, subBlocks, fundamentalAt);
+    for (int s = 0; s < subBlocks; ++s)
+        phiAt[s] = phi[s * sub];
+
     for (int k = 0; k < M; ++k)
     {
         float* phaseBlock = e.storedPhase (k, blockPos);
         float* magnitudeBlock = e.storedMagnitude (k, blockPos);
         float* edges = e.storedEdges (k, blockPos);
         const float kE = (float) k * E;
+
+        // The block and history lines of the harmonics ahead are far from this one's and
+        // have left the near caches since the hop that last touched them.
+        for (int ahead = k == 0 ? 1 : prefetchDistance; ahead <= prefetchDistance && k + ahead < M; ++ahead)
+        {
+            const int next = k + ahead;
+            prefetchForWriting (e.storedPhase (next, blockPos), n + 1);
+            prefetchForWriting (e.storedMagnitude (next, blockPos), n + 1);
+            prefetchHistory (e.history (e.phasorHistoryCosine, next), e.historyPos, subBlocks, historyLength);
+            prefetchHistory (e.history (e.phasorHistorySine, next), e.historyPos, subBlocks, historyLength);
+        }
 
         // 6.1 - 6.3: where in the source harmonic series this output harmonic reads.
         const float p = harmonicSourcePosition (k, E, L, meanBinAtRate, A, D);
@@ -158,6 +203,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             std::fill (magnitudeBlock, magnitudeBlock + n + 1, 0.0f);
             std::fill (phaseBlock, phaseBlock + n + 1, e.harmonicPhase[(size_t) k]);
             edges[0] = edges[1] = 0.0f;
+            *e.storedSilence (k, blockPos) = 1;
             continue;
         }
 
@@ -284,21 +330,22 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         }
         else
         {
+            // Each band step's start and rise per output sample, then its q samples.
             const float stepFraction = 1.0f / (float) q;
+            float* magnitudeStart = e.stepStarts.data();
+            float* magnitudeRise = e.stepRises.data();
+            float* phaseStart = magnitudeStart + (H + 1);
+            float* phaseRise = magnitudeRise + (H + 1);
             for (int j = 0; j < hQ; ++j)
             {
                 const float m0 = magnitudeTrack[j] * magnitudeGain;
-                const float dm = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
-                const float p0 = running + perStep * (phaseTrack[j] - theta0);
-                const float dp = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
-                float* mags = magnitudeBlock + j * q;
-                float* phases = phaseBlock + j * q;
-                for (int t = 0; t < q; ++t)
-                {
-                    mags[t] = m0 + dm * (float) t;
-                    phases[t] = p0 + dp * (float) t;
-                }
+                magnitudeStart[j] = m0;
+                magnitudeRise[j] = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
+                phaseStart[j] = running + perStep * (phaseTrack[j] - theta0);
+                phaseRise[j] = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
             }
+            expandSteps (magnitudeStart, magnitudeRise, hQ, q, magnitudeBlock);
+            expandSteps (phaseStart, phaseRise, hQ, q, phaseBlock);
         }
         const float phase = running + perStep * (phaseTrack[hQ] - theta0);
         magnitudeBlock[n] = magnitudeTrack[hQ] * magnitudeGain;
@@ -309,22 +356,31 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         edges[1] = magnitudeBlock[n];
         R = k;
 
+        // A block whose magnitudes are all zero (silent input, or a band the band sizes
+        // leave empty) adds nothing to the output unless a neighbour bends it.
+        int sounding = 0;
+        for (int j = 0; j <= n; ++j)
+            sounding |= magnitudeBlock[j] != 0.0f ? 1 : 0; // NaN counts as sounding
+        *e.storedSilence (k, blockPos) = sounding == 0 ? 1 : 0;
+
         // 6.8: deviation of the source harmonic from its multiple of the source fundamental,
         // against the same for this output harmonic, one phasor per sub-block.
         const int P = phaseReferenceBand (k, E, B);
-        const float* referenceTrack = e.bandTrack (e.bandPhase, P);
-        const int referenceStep = (N / e.bandSizes[(size_t) P]) * (n / H);
-        // With a single band there is no fundamental band to measure against.
-        const bool hasFundamentalBand = B >= 2 && P > 0;
-        const float* fundamentalTrack = hasFundamentalBand ? e.bandTrack (e.bandPhase, 1) : nullptr;
-        const int fundamentalStep = hasFundamentalBand ? (N / e.bandSizes[1]) * (n / H) : 1;
-
-        for (int s = 0; s < subBlocks; ++s)
+        float* deviation = e.deviation.data();
+        readTrackAtSubBlocks (e.bandTrack (e.bandPhase, P), (N / e.bandSizes[(size_t) P]) * (n / H), sub, subBlocks,
+                              deviation);
+        const float kFloat = (float) k;
+        if (B >= 2 && P > 0)
         {
-            const int u = s * sub;
-            const float reference = trackAt (referenceTrack, u, referenceStep);
-            const float fundamental = hasFundamentalBand ? (float) P * trackAt (fundamentalTrack, u, fundamentalStep) : 0.0f;
-            e.deviation[(size_t) s] = reference - fundamental - (phaseBlock[u] - (float) k * phi[u]);
+            const float pFloat = (float) P;
+            for (int s = 0; s < subBlocks; ++s)
+                deviation[s] = deviation[s] - pFloat * fundamentalAt[s] - (phaseBlock[s * sub] - kFloat * phiAt[s]);
+        }
+        else
+        {
+            // With a single band there is no fundamental band to measure against.
+            for (int s = 0; s < subBlocks; ++s)
+                deviation[s] = deviation[s] - 0.0f - (phaseBlock[s * sub] - kFloat * phiAt[s]);
         }
         computeSineCosine (e.deviation.data(), e.deviationSine.data(), e.deviationCosine.data(), subBlocks);
 
@@ -387,75 +443,56 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     {
         const float* phaseBlock = e.storedPhase (j, w);
         const float* magnitudeBlock = e.storedMagnitude (j, w);
-        float* waveform = e.waveformPhase.data();
 
-        if (j + 1 < harmonicCount)
-            prefetchBlock (e.storedPhase (j + 1, w), e.storedMagnitude (j + 1, w), h);
+        for (int ahead = j == 0 ? 1 : prefetchDistance; ahead <= prefetchDistance && j + ahead < harmonicCount; ++ahead)
+        {
+            const int next = j + ahead;
+            prefetchBlock (e.storedPhase (next, w), e.storedMagnitude (next, w), h);
+            for (auto* histories : { &e.phasorHistoryCosine, &e.phasorHistorySine })
+            {
+                const float* history = e.history (*histories, next);
+                prefetchHistory (history, wrapIndex (historyStart, historyLength), angles, historyLength);
+                prefetchHistory (history, wrapIndex (historyStart + e.lockWindow, historyLength), angles, historyLength);
+            }
+        }
+
+        // 8.2.6: silence whose neighbours end and start silent too stays silent; no work.
+        const float* edgesW = e.storedEdges (j, w);
+        const float predecessorLast = e.storedEdges (j, predecessor)[1];
+        const float successorFirst = e.storedEdges (j, successor)[0];
+        if (*e.storedSilence (j, w) != 0 && predecessorLast == 0.0f && successorFirst == 0.0f)
+            continue;
 
         const auto weight = correctionWeight (j, voicedW, voicedP, voicedS, cutW, cutP, cutS);
+        const float* correction = nullptr;
+        const float* fade = nullptr;
 
         if (weight != CorrectionWeight::none)
         {
-            // 8.2.1: mean deviation over the lock window centred on each sub-block.
-            const float* historyCosine = e.history (e.phasorHistoryCosine, j);
-            const float* historySine = e.history (e.phasorHistorySine, j);
-            int from = wrapIndex (historyStart, historyLength);
-            int to = wrapIndex (historyStart + e.lockWindow, historyLength);
-            for (int i = 0; i < angles; ++i)
-            {
-                e.windowCosine[(size_t) i] = historyCosine[to] - historyCosine[from];
-                e.windowSine[(size_t) i] = historySine[to] - historySine[from];
-                from = from + 1 == historyLength ? 0 : from + 1;
-                to = to + 1 == historyLength ? 0 : to + 1;
-            }
-            computeAtan2 (e.windowSine.data(), e.windowCosine.data(), e.windowAngle.data(), angles);
-
-            // 8.2.2: a straight line per sub-block towards the next angle.
-            float* correction = e.correction.data();
-            const float perSample = 1.0f / (float) sub;
-            for (int i = 0; i + 1 < angles; ++i)
-            {
-                const float start = e.windowAngle[(size_t) i];
-                const float rise = wrapPhase (e.windowAngle[(size_t) i + 1] - start) * perSample;
-                for (int t = 0; t < sub; ++t)
-                    correction[i * sub + t] = start + rise * (float) t;
-            }
+            // 8.2.1 - 8.2.2: mean deviation over the lock window centred on each sub-block, and
+            // a straight line per sub-block towards the next angle.
+            computePhaseCorrection (e.history (e.phasorHistoryCosine, j), e.history (e.phasorHistorySine, j),
+                                    historyLength, wrapIndex (historyStart, historyLength), e.lockWindow, angles, sub,
+                                    e.windowScratch.data(), e.correction.data());
+            correction = e.correction.data();
 
             // 8.2.3 - 8.2.4: which fade weighs the correction.
-            const float* fade = weight == CorrectionWeight::fadingOut ? fallingHalf
-                              : weight == CorrectionWeight::fadingIn ? risingHalf
-                                                                      : nullptr;
+            fade = weight == CorrectionWeight::fadingOut ? fallingHalf
+                 : weight == CorrectionWeight::fadingIn ? risingHalf
+                                                        : nullptr;
 
             if (fade != nullptr && ! fadeWindowFilled)
             {
                 fillHannWindow (2 * h, e.fadeWindow.data());
                 fadeWindowFilled = true;
             }
-
-            if (fade != nullptr)
-                for (int i = 0; i < h; ++i)
-                    waveform[i] = phaseBlock[i] + correction[i] * fade[i] + phaseOffset;
-            else
-                for (int i = 0; i < h; ++i)
-                    waveform[i] = phaseBlock[i] + correction[i] + phaseOffset;
-        }
-        else
-        {
-            for (int i = 0; i < h; ++i)
-                waveform[i] = phaseBlock[i] + phaseOffset;
         }
 
-        computeCosine (waveform, waveform, h);
-
-        // 8.2.6 - 8.2.7: magnitudes bent at the edges to meet the neighbours, then summed.
-        const float* edgesW = e.storedEdges (j, w);
-        const float predecessorLast = e.storedEdges (j, predecessor)[1];
-        const float successorFirst = e.storedEdges (j, successor)[0];
+        // 8.2.5 - 8.2.7: the cosine of the phase, with the magnitudes bent at the edges to
+        // meet the neighbours, summed.
         const float c = (edgesW[0] + predecessorLast) * 0.5f - edgesW[0];
         const float slope = ((edgesW[1] + successorFirst) * 0.5f - edgesW[1] - c) / (float) h;
-
-        for (int i = 0; i < h; ++i)
-            out[i] += (magnitudeBlock[i] + c + slope * (float) i) * waveform[i];
+        accumulateHarmonic (phaseBlock, magnitudeBlock, correction, fade, phaseOffset, c, slope, out, h);
     }
 
     // 9. Bookkeeping of the block written now.

@@ -1,198 +1,54 @@
+// No contraction into fused multiply-adds: the AVX-512 builds have them, and every width is
+// to give the same bits.
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#else
+ #pragma GCC optimize ("fp-contract=off")
+#endif
+
 #include "engine/resynthesis/ResynthesisKernels.h"
 
-// Eight-lane vectors pass between inlined helpers; they never cross a call boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "engine/resynthesis/ResynthesisConstants.h"
+#include "engine/resynthesis/ResynthesisLanes.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
+#if KALORET_WIDE_LANES
+ #include <immintrin.h>
+#endif
 
 namespace kaloret
 {
 
 namespace
 {
-    constexpr float pi = 3.14159265358979f;
-    constexpr float twoPi = 6.28318530717959f;
+    using namespace lanes;
 
-    // The kernels are written once over GCC's vector extension and built twice: four lanes
-    // (one SSE register) for any x86-64, and eight lanes where the processor has AVX2. The
-    // operations are the same lane by lane, so both widths give the same bits. The polynomial
-    // forms are the classic single-precision ones, accurate to a few units in the last place.
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    typedef int Ints4 __attribute__ ((vector_size (16)));
-    typedef float Floats8 __attribute__ ((vector_size (32)));
-    typedef int Ints8 __attribute__ ((vector_size (32)));
+    // Offsets an unwrapped phase can carry: entry c is 2 pi added c times, one after the
+    // other, as the running offset of unwrapForwardPhase builds it, so a table read gives
+    // the same bits.
+    constexpr int tabledTurns = 4096;
 
-    template <typename Floats>
-    struct LanesOf;
-    template <>
-    struct LanesOf<Floats4>
+    struct ForwardTurns
     {
-        using Ints = Ints4;
-    };
-    template <>
-    struct LanesOf<Floats8>
-    {
-        using Ints = Ints8;
-    };
-
-    #define KALORET_LANE_FUNCTION __attribute__ ((always_inline)) inline
-
-    template <typename Floats>
-    constexpr int lanesIn = (int) (sizeof (Floats) / sizeof (float));
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats splat (float v)
-    {
-        return Floats {} + v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats absolute (Floats v)
-    {
-        typename LanesOf<Floats>::Ints bits;
-        std::memcpy (&bits, &v, sizeof (v));
-        bits &= 0x7fffffff;
-        std::memcpy (&v, &bits, sizeof (v));
-        return v;
-    }
-
-    KALORET_LANE_FUNCTION Floats4 squareRoot (Floats4 v)
-    {
-       #if defined(__SSE__)
-        return __builtin_ia32_sqrtps (v);
-       #else
-        for (int l = 0; l < 4; ++l)
-            v[l] = std::sqrt (v[l]);
-        return v;
-       #endif
-    }
-
-    // Two SSE halves: the vector helpers carry no target of their own, so they cannot use
-    // an AVX instruction directly, and the magnitude is a small part of the kernel.
-    KALORET_LANE_FUNCTION Floats8 squareRoot (Floats8 v)
-    {
-        Floats4 halves[2];
-        std::memcpy (halves, &v, sizeof (v));
-        halves[0] = squareRoot (halves[0]);
-        halves[1] = squareRoot (halves[1]);
-        std::memcpy (&v, halves, sizeof (v));
-        return v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
-    {
-        using Ints = typename LanesOf<Floats>::Ints;
-        const Floats ax = absolute (x);
-        const Floats ay = absolute (y);
-        const Ints swapped = ay > ax;
-        const Floats num = swapped ? ax : ay;
-        Floats den = swapped ? ay : ax;
-        const Ints zeroDen = den == 0.0f;
-        den = zeroDen ? splat<Floats> (1.0f) : den;
-        Floats a = num / den;
-
-        const Ints reduced = a > 0.41421356f;
-        a = reduced ? (a - 1.0f) / (a + 1.0f) : a;
-        const Floats base = reduced ? splat<Floats> (pi * 0.25f) : splat<Floats> (0.0f);
-        const Floats z = a * a;
-        Floats r = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * a + a);
-
-        r = swapped ? pi * 0.5f - r : r;
-        r = x < 0.0f ? pi - r : r;
-        r = y < 0.0f ? -r : r;
-        return r;
-    }
-
-    // Quadrant and reduced argument of x against pi/2 (three-part Cody-Waite split).
-    template <typename Floats, typename Ints>
-    KALORET_LANE_FUNCTION void reduceQuadrant (Floats x, Floats& r, Ints& quadrant)
-    {
-        constexpr float rounder = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-        const Floats shifted = x * 0.636619772367581f + rounder;
-        Ints bits;
-        std::memcpy (&bits, &shifted, sizeof (bits));
-        quadrant = bits & 3;
-        const Floats j = shifted - rounder;
-        r = ((x - j * 1.5703125f) - j * 4.837512969970703125e-4f) - j * 7.54978995489188216e-8f;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats sinePolynomial (Floats r, Floats z)
-    {
-        return r + r * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats cosinePolynomial (Floats z)
-    {
-        return 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION void sinCosLanes (Floats x, Floats& sine, Floats& cosine)
-    {
-        using Ints = typename LanesOf<Floats>::Ints;
-        Floats r;
-        Ints q;
-        reduceQuadrant (x, r, q);
-        const Floats z = r * r;
-        const Floats s = sinePolynomial (r, z);
-        const Floats c = cosinePolynomial (z);
-        const Ints odd = (q & 1) != 0;
-        const Floats sv = odd ? c : s;
-        const Floats cv = odd ? s : c;
-        sine = ((q & 2) != 0) ? -sv : sv;
-        cosine = ((q == 1) | (q == 2)) ? -cv : cv;
-    }
-
-    // The sine half is dead code here and left out by the compiler.
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats cosLanes (Floats x)
-    {
-        Floats sine, cosine;
-        sinCosLanes (x, sine, cosine);
-        return cosine;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats loadPartial (const float* p, int n)
-    {
-        float tmp[lanesIn<Floats>] = {};
-        std::memcpy (tmp, p, (size_t) n * sizeof (float));
-        Floats v;
-        std::memcpy (&v, tmp, sizeof (v));
-        return v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats load (const float* p, int n)
-    {
-        if (n < lanesIn<Floats>)
-            return loadPartial<Floats> (p, n);
-        Floats v;
-        std::memcpy (&v, p, sizeof (v));
-        return v;
-    }
-
-    template <typename Floats>
-    KALORET_LANE_FUNCTION void store (float* p, Floats v, int n)
-    {
-        if (n == lanesIn<Floats>)
+        ForwardTurns()
         {
-            std::memcpy (p, &v, sizeof (v));
-            return;
+            float offset = 0.0f;
+            for (auto& v : offsets)
+            {
+                v = offset;
+                offset += twoPi;
+            }
         }
-        float tmp[lanesIn<Floats>];
-        std::memcpy (tmp, &v, sizeof (v));
-        std::memcpy (p, tmp, (size_t) n * sizeof (float));
-    }
+
+        std::array<float, tabledTurns + 64> offsets;
+    };
+
+    const ForwardTurns forwardTurns;
 
     //==============================================================================
     // The loops run whole vectors and a zero-padded tail (n lanes of the last vector are
@@ -219,6 +75,113 @@ namespace
                 for (int l = 0; l < inPeak; ++l)
                     peak[l] = std::max (peak[l], m[l]);
         }
+
+        float largest = 0.0f;
+        for (int l = 0; l < lanes; ++l)
+            largest = std::max (largest, peak[l]);
+        return largest;
+    }
+
+    // The running state of a forward unwrap across vectors: the raw phase of the sample
+    // before and the 2 pi turns added so far.
+    struct UnwrapState
+    {
+        float previous = 0.0f;
+        int turns = 0;
+    };
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState& state, int n)
+    {
+        using Ints = IntsOf<Floats>;
+        const Floats before = shiftInOne (raw, state.previous);
+        const Ints drops = inclusiveSums<Ints> ((raw < before - pi) & 1);
+        const Floats offset = lookUpWindow<Floats> (forwardTurns.offsets.data() + state.turns, drops);
+        state.turns += drops[lanesIn<Floats> - 1];
+        state.previous = raw[n - 1];
+        return raw + offset;
+    }
+
+    // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
+    // running unwrap and peak.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
+                                           float* magnitude, Floats& peak, UnwrapState& state, bool unwrap)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        Floats angle = atan2Lanes (im, re);
+        if (unwrap)
+        {
+            if (i == 0)
+                state.previous = angle[0];
+            angle = unwrapLanes (angle, state, n);
+        }
+        store (phase + i, angle, n);
+        const Floats m = squareRoot (re * re + im * im);
+        store (magnitude + i, m, n);
+
+        const int inPeak = std::min (n, peakCount - i);
+        if (inPeak == lanes)
+            peak = peak > m ? peak : m;
+        else
+            for (int l = 0; l < inPeak; ++l)
+                peak[l] = std::max (peak[l], m[l]);
+    }
+
+    // The overlap of a hop as overlapThreeSegments builds it, from the newest segment and
+    // what the middle and oldest frames left: sample i < half is pending[i] (middle plus
+    // oldest, summed a hop ago), sample half + i the middle frame's tail plus the newest
+    // segment, and an odd h leaves its last sample to the middle frame alone. The middle
+    // segment's samples from 2 half on are its tail.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION float bandTrackLoop (const float* newestReal, const float* newestImag, BandCarry real,
+                                               BandCarry imag, int h, float* phase, float* magnitude)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        const int half = h / 2;
+        const int tailStart = 2 * half;
+        // The table holds the turns of every track it is used for. Four lanes have no
+        // shuffle with lane numbers from a register, so they unwrap afterwards, one sample
+        // at a time.
+        const bool unwrap = lanes > 4 && h + 1 <= tabledTurns;
+        Floats peak {};
+        UnwrapState state;
+
+        // Samples below half; the newest and middle frames' shares of the next hop's first
+        // half take their place.
+        for (int i = 0; i < half; i += lanes)
+        {
+            const int n = std::min (lanes, half - i);
+            const Floats re = load<Floats> (real.pending + i, n);
+            const Floats im = load<Floats> (imag.pending + i, n);
+            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
+            store (real.pending + i, load<Floats> (newestReal + half + i, n) + load<Floats> (real.tail + h + half - tailStart + i, n), n);
+            store (imag.pending + i, load<Floats> (newestImag + half + i, n) + load<Floats> (imag.tail + h + half - tailStart + i, n), n);
+        }
+
+        // Samples from half to 2 half.
+        for (int i = half; i <= tailStart; i += lanes)
+        {
+            const int n = std::min (lanes, tailStart + 1 - i);
+            const Floats re = load<Floats> (real.tail + half + i - tailStart, n) + load<Floats> (newestReal + i - half, n);
+            const Floats im = load<Floats> (imag.tail + half + i - tailStart, n) + load<Floats> (newestImag + i - half, n);
+            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
+        }
+
+        if (h > tailStart)
+        {
+            const Floats re = load<Floats> (real.tail + half + h - tailStart, 1);
+            const Floats im = load<Floats> (imag.tail + half + h - tailStart, 1);
+            trackLanes (re, im, h, 1, h, phase, magnitude, peak, state, unwrap);
+        }
+
+        if (! unwrap)
+            unwrapForwardPhase (phase, h + 1);
+
+        // The newest segment's tail for the next hop.
+        const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
+        std::memcpy (real.tail, newestReal + tailStart, tailBytes);
+        std::memcpy (imag.tail, newestImag + tailStart, tailBytes);
 
         float largest = 0.0f;
         for (int l = 0; l < lanes; ++l)
@@ -263,45 +226,394 @@ namespace
     }
 
     //==============================================================================
-    // Each kernel in both widths.
-    float phaseAndMagnitude4 (const float* re, const float* im, float* phase, float* magnitude, int count, int peakCount)
+    // Window sums of the phasor histories: the difference of two prefix-sum entries a
+    // window apart, positions wrapped at the history length.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void windowSums (const float* history, int length, int from, int window, int count, float* out)
     {
-        return phaseAndMagnitudeLoop<Floats4> (re, im, phase, magnitude, count, peakCount);
-    }
-    void atan2Of4 (const float* y, const float* x, float* out, int count) { atan2Loop<Floats4> (y, x, out, count); }
-    void cosine4 (const float* in, float* out, int count) { cosineLoop<Floats4> (in, out, count); }
-    void sineCosine4 (const float* in, float* sine, float* cosine, int count)
-    {
-        sineCosineLoop<Floats4> (in, sine, cosine, count);
+        constexpr int lanes = lanesIn<Floats>;
+        int to = from + window;
+        to = to >= length ? to - length : to;
+
+        int i = 0;
+        // Whole vectors while neither position wraps inside one.
+        for (; i + lanes <= count && from + lanes <= length && to + lanes <= length; i += lanes)
+        {
+            store (out + i, load<Floats> (history + to) - load<Floats> (history + from), lanes);
+            from += lanes;
+            to += lanes;
+            from = from == length ? 0 : from;
+            to = to == length ? 0 : to;
+        }
+        for (; i < count; ++i)
+        {
+            out[i] = history[to] - history[from];
+            from = from + 1 == length ? 0 : from + 1;
+            to = to + 1 == length ? 0 : to + 1;
+        }
     }
 
-   #if defined(__x86_64__) || defined(__i386__)
-    #define KALORET_WIDE __attribute__ ((target ("avx2")))
-    KALORET_WIDE float phaseAndMagnitude8 (const float* re, const float* im, float* phase, float* magnitude, int count,
-                                           int peakCount)
+    // Line i: subBlock samples start[i] + rise[i] t, a chunk of lanes at a time.
+    template <typename Chunk>
+    KALORET_LANE_FUNCTION void fillLines (const float* start, const float* rise, int lines, int subBlock, float* out)
     {
-        return phaseAndMagnitudeLoop<Floats8> (re, im, phase, magnitude, count, peakCount);
+        constexpr int lanes = lanesIn<Chunk>;
+        const Chunk steps = __builtin_convertvector (laneIndices<Chunk>(), Chunk);
+        for (int i = 0; i < lines; ++i)
+        {
+            const Chunk from = splat<Chunk> (start[i]);
+            const Chunk slope = splat<Chunk> (rise[i]);
+            float* line = out + i * subBlock;
+            for (int t = 0; t < subBlock; t += lanes)
+                store (line + t, from + slope * (steps + (float) t), lanes);
+        }
     }
-    KALORET_WIDE void atan2Of8 (const float* y, const float* x, float* out, int count) { atan2Loop<Floats8> (y, x, out, count); }
-    KALORET_WIDE void cosine8 (const float* in, float* out, int count) { cosineLoop<Floats8> (in, out, count); }
-    KALORET_WIDE void sineCosine8 (const float* in, float* sine, float* cosine, int count)
-    {
-        sineCosineLoop<Floats8> (in, sine, cosine, count);
-    }
-    #undef KALORET_WIDE
 
-    const bool wideAvailable = __builtin_cpu_supports ("avx2");
+    // Lines shorter than a chunk: each chunk takes lanes / q of them, every start and rise
+    // spread over its q lanes.
+    template <typename Chunk, int q, int... l>
+    KALORET_LANE_FUNCTION void fillShortLines (const float* start, const float* rise, int lines, float* out,
+                                               std::integer_sequence<int, l...>)
+    {
+        constexpr int lanes = lanesIn<Chunk>;
+        constexpr int perChunk = lanes / q;
+        const Chunk steps = { (float) (l % q)... };
+        int i = 0;
+        for (; i + perChunk <= lines; i += perChunk)
+        {
+            Chunk from, slope;
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                from[lane] = start[i + lane / q];
+                slope[lane] = rise[i + lane / q];
+            }
+            store (out + i * q, from + slope * steps, lanes);
+        }
+        for (; i < lines; ++i)
+            for (int t = 0; t < q; ++t)
+                out[i * q + t] = start[i] + rise[i] * (float) t;
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void expandStepsLoop (const float* start, const float* rise, int count, int q, float* out)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        if (lanes >= 8 && q % 8 == 0)
+            fillLines<Floats8> (start, rise, count, q, out);
+        else if (q % 4 == 0)
+            fillLines<Floats4> (start, rise, count, q, out);
+        else if (q == 2)
+            fillShortLines<Floats4, 2> (start, rise, count, out, std::make_integer_sequence<int, 4> {});
+        else
+            for (int i = 0; i < count; ++i)
+                for (int t = 0; t < q; ++t)
+                    out[i * q + t] = start[i] + rise[i] * (float) t;
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void phaseCorrectionLoop (const float* historyCosine, const float* historySine, int length,
+                                                    int from, int window, int angles, int subBlock, float* scratch,
+                                                    float* correction)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        float* sumCosine = scratch;
+        float* sumSine = scratch + angles;
+        float* angle = scratch + 2 * angles;
+        windowSums<Floats> (historyCosine, length, from, window, angles, sumCosine);
+        windowSums<Floats> (historySine, length, from, window, angles, sumSine);
+        atan2Loop<Floats> (sumSine, sumCosine, angle, angles);
+
+        // The rise per sample of each sub-block's line, into the cosine sums' place.
+        float* rise = sumCosine;
+        const float perSample = 1.0f / (float) subBlock;
+        const int lines = angles - 1;
+        for (int i = 0; i < lines; i += lanes)
+        {
+            const int n = std::min (lanes, lines - i);
+            const Floats step = load<Floats> (angle + i + 1, n) - load<Floats> (angle + i, n);
+            store (rise + i, wrapPhaseLanes (step) * perSample, n);
+        }
+
+        // Eight or four samples of a line at a time: the sub-blocks are 8 or 16 samples long.
+        if (lanes >= 8 && subBlock % 8 == 0)
+            fillLines<Floats8> (angle, rise, lines, subBlock, correction);
+        else if (subBlock % 4 == 0)
+            fillLines<Floats4> (angle, rise, lines, subBlock, correction);
+        else
+            for (int i = 0; i < lines; ++i)
+                for (int t = 0; t < subBlock; ++t)
+                    correction[i * subBlock + t] = angle[i] + rise[i] * (float) t;
+    }
+
+    //==============================================================================
+    template <typename Floats, bool corrected, bool faded>
+    KALORET_LANE_FUNCTION void accumulateLoop (const float* phase, const float* magnitude, const float* correction,
+                                               const float* fade, float offset, float c, float slope, float* out,
+                                               int count)
+    {
+        using Ints = IntsOf<Floats>;
+        constexpr int lanes = lanesIn<Floats>;
+        const Ints indices = laneIndices<Floats>();
+        for (int i = 0; i < count; i += lanes)
+        {
+            const int n = std::min (lanes, count - i);
+            Floats waveform = load<Floats> (phase + i, n);
+            if constexpr (corrected)
+            {
+                if constexpr (faded)
+                    waveform = waveform + load<Floats> (correction + i, n) * load<Floats> (fade + i, n);
+                else
+                    waveform = waveform + load<Floats> (correction + i, n);
+            }
+            waveform = waveform + offset;
+
+            const Floats index = __builtin_convertvector (indices + i, Floats);
+            const Floats bent = load<Floats> (magnitude + i, n) + c + slope * index;
+            store (out + i, load<Floats> (out + i, n) + bent * cosLanes (waveform), n);
+        }
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void accumulateHarmonicLoop (const float* phase, const float* magnitude, const float* correction,
+                                                       const float* fade, float offset, float c, float slope, float* out,
+                                                       int count)
+    {
+        if (correction == nullptr)
+            accumulateLoop<Floats, false, false> (phase, magnitude, correction, fade, offset, c, slope, out, count);
+        else if (fade == nullptr)
+            accumulateLoop<Floats, true, false> (phase, magnitude, correction, fade, offset, c, slope, out, count);
+        else
+            accumulateLoop<Floats, true, true> (phase, magnitude, correction, fade, offset, c, slope, out, count);
+    }
+
+    //==============================================================================
+    // Every kernel in every width.
+    #define KALORET_KERNELS_OF_WIDTH(WIDTH, TARGET)                                                                    \
+        TARGET float phaseAndMagnitude##WIDTH (const float* re, const float* im, float* phase, float* magnitude,         \
+                                               int count, int peakCount)                                               \
+        {                                                                                                              \
+            return phaseAndMagnitudeLoop<Floats##WIDTH> (re, im, phase, magnitude, count, peakCount);                  \
+        }                                                                                                              \
+        TARGET float bandTrack##WIDTH (const float* newestRe, const float* newestIm, BandCarry re, BandCarry im, int h, \
+                                       float* phase, float* magnitude)                                                 \
+        {                                                                                                              \
+            return bandTrackLoop<Floats##WIDTH> (newestRe, newestIm, re, im, h, phase, magnitude);                     \
+        }                                                                                                              \
+        TARGET void atan2Of##WIDTH (const float* y, const float* x, float* out, int count)                             \
+        {                                                                                                              \
+            atan2Loop<Floats##WIDTH> (y, x, out, count);                                                               \
+        }                                                                                                              \
+        TARGET void cosine##WIDTH (const float* in, float* out, int count) { cosineLoop<Floats##WIDTH> (in, out, count); } \
+        TARGET void sineCosine##WIDTH (const float* in, float* sine, float* cosine, int count)                         \
+        {                                                                                                              \
+            sineCosineLoop<Floats##WIDTH> (in, sine, cosine, count);                                                   \
+        }                                                                                                              \
+        TARGET void phaseCorrection##WIDTH (const float* historyCosine, const float* historySine, int length, int from, \
+                                            int window, int angles, int subBlock, float* scratch, float* correction)   \
+        {                                                                                                              \
+            phaseCorrectionLoop<Floats##WIDTH> (historyCosine, historySine, length, from, window, angles, subBlock,    \
+                                                scratch, correction);                                                  \
+        }                                                                                                              \
+        TARGET void expandSteps##WIDTH (const float* start, const float* rise, int count, int q, float* out)          \
+        {                                                                                                              \
+            expandStepsLoop<Floats##WIDTH> (start, rise, count, q, out);                                               \
+        }                                                                                                              \
+        TARGET void accumulateHarmonic##WIDTH (const float* phase, const float* magnitude, const float* correction,     \
+                                               const float* fade, float offset, float c, float slope, float* out,      \
+                                               int count)                                                              \
+        {                                                                                                              \
+            accumulateHarmonicLoop<Floats##WIDTH> (phase, magnitude, correction, fade, offset, c, slope, out, count);  \
+        }
+
+    KALORET_KERNELS_OF_WIDTH (4, )
+
+   #if KALORET_WIDE_LANES
+    KALORET_KERNELS_OF_WIDTH (8, __attribute__ ((target ("avx2"))))
+    KALORET_KERNELS_OF_WIDTH (16, __attribute__ ((target ("avx512f"))))
+
+    int findWidestWidth()
+    {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports ("avx512f"))
+            return 16;
+        return __builtin_cpu_supports ("avx2") ? 8 : 4;
+    }
    #else
-    const bool wideAvailable = false;
+    int findWidestWidth() { return 4; }
    #endif
 
-    std::atomic<bool> wideInUse { wideAvailable };
+    #undef KALORET_KERNELS_OF_WIDTH
+
+    const int widestWidth = findWidestWidth();
+    std::atomic<int> widthInUse { widestWidth };
+
+   #if KALORET_WIDE_LANES
+    //==============================================================================
+    // The band segments: Horner's scheme with fused multiply-adds, four chains per block to
+    // hide their latency, then the rotation by z^first and the window without fusing, as the
+    // evaluator's own loop does them. z^(first n) for n = n0 + 8a + b is the product of two
+    // root-table entries, one per group of eight samples and one per place in the group.
+    const bool fusedMultiplyAdd = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+
+    struct GroupRoots
+    {
+        GroupRoots (const BandSegmentTables& tables, int first)
+        {
+            const int mask = tables.transformSize - 1;
+            for (int b = 0; b < 16; ++b)
+            {
+                const int index = (int) (((long long) first * (b % 8)) & mask);
+                real[b] = tables.rootReal[index];
+                imag[b] = tables.rootImag[index];
+            }
+        }
+
+        float real[16], imag[16]; // the eight places twice
+    };
+
+    inline int rootIndex (const BandSegmentTables& tables, int first, int t)
+    {
+        return (int) (((long long) first * (tables.start + t)) & (tables.transformSize - 1));
+    }
+
+    __attribute__ ((target ("avx2,fma"))) int bandSegmentBlocks8 (const BandSegmentTables& tables, const float* cr,
+                                                                  const float* ci, int first, int count, float* real,
+                                                                  float* imag)
+    {
+        constexpr int lanes = 8;
+        const GroupRoots roots (tables, first);
+        const __m256 groupReal = _mm256_loadu_ps (roots.real);
+        const __m256 groupImag = _mm256_loadu_ps (roots.imag);
+        const int length = tables.length;
+        int t = 0;
+
+        for (; t + 4 * lanes <= length; t += 4 * lanes)
+        {
+            __m256 zR[4], zI[4], aR[4], aI[4];
+            for (int v = 0; v < 4; ++v)
+            {
+                zR[v] = _mm256_loadu_ps (tables.stepReal + t + v * lanes);
+                zI[v] = _mm256_loadu_ps (tables.stepImag + t + v * lanes);
+                aR[v] = _mm256_set1_ps (cr[count - 1]);
+                aI[v] = _mm256_set1_ps (ci[count - 1]);
+            }
+
+            for (int m = count - 2; m >= 0; --m)
+            {
+                const __m256 cR = _mm256_set1_ps (cr[m]);
+                const __m256 cI = _mm256_set1_ps (ci[m]);
+                #pragma GCC unroll 4
+                for (int v = 0; v < 4; ++v)
+                {
+                    const __m256 r = _mm256_fmadd_ps (aR[v], zR[v], _mm256_fnmadd_ps (aI[v], zI[v], cR));
+                    aI[v] = _mm256_fmadd_ps (aR[v], zI[v], _mm256_fmadd_ps (aI[v], zR[v], cI));
+                    aR[v] = r;
+                }
+            }
+
+            for (int v = 0; v < 4; ++v)
+            {
+                const int index = rootIndex (tables, first, t + v * lanes);
+                const __m256 baseReal = _mm256_set1_ps (tables.rootReal[index]);
+                const __m256 baseImag = _mm256_set1_ps (tables.rootImag[index]);
+                const __m256 c = _mm256_sub_ps (_mm256_mul_ps (baseReal, groupReal), _mm256_mul_ps (baseImag, groupImag));
+                const __m256 s = _mm256_add_ps (_mm256_mul_ps (baseReal, groupImag), _mm256_mul_ps (baseImag, groupReal));
+                const __m256 w = _mm256_loadu_ps (tables.window + t + v * lanes);
+                _mm256_storeu_ps (real + t + v * lanes,
+                                  _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (aR[v], c), _mm256_mul_ps (aI[v], s)), w));
+                _mm256_storeu_ps (imag + t + v * lanes,
+                                  _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (aR[v], s), _mm256_mul_ps (aI[v], c)), w));
+            }
+        }
+        return t;
+    }
+
+    template <int chains>
+    __attribute__ ((target ("avx512f"), always_inline)) inline void bandSegmentBlock16 (
+        const BandSegmentTables& tables, const GroupRoots& roots, const float* cr, const float* ci, int first, int count,
+        int t, float* real, float* imag)
+    {
+        constexpr int lanes = 16;
+        __m512 zR[chains], zI[chains], aR[chains], aI[chains];
+        for (int v = 0; v < chains; ++v)
+        {
+            zR[v] = _mm512_loadu_ps (tables.stepReal + t + v * lanes);
+            zI[v] = _mm512_loadu_ps (tables.stepImag + t + v * lanes);
+            aR[v] = _mm512_set1_ps (cr[count - 1]);
+            aI[v] = _mm512_set1_ps (ci[count - 1]);
+        }
+
+        for (int m = count - 2; m >= 0; --m)
+        {
+            const __m512 cR = _mm512_set1_ps (cr[m]);
+            const __m512 cI = _mm512_set1_ps (ci[m]);
+            #pragma GCC unroll 4
+            for (int v = 0; v < chains; ++v)
+            {
+                const __m512 r = _mm512_fmadd_ps (aR[v], zR[v], _mm512_fnmadd_ps (aI[v], zI[v], cR));
+                aI[v] = _mm512_fmadd_ps (aR[v], zI[v], _mm512_fmadd_ps (aI[v], zR[v], cI));
+                aR[v] = r;
+            }
+        }
+
+        const __m512 groupReal = _mm512_loadu_ps (roots.real);
+        const __m512 groupImag = _mm512_loadu_ps (roots.imag);
+        for (int v = 0; v < chains; ++v)
+        {
+            // Two groups of eight per vector: the base root of each in its half.
+            const int low = rootIndex (tables, first, t + v * lanes);
+            const int high = rootIndex (tables, first, t + v * lanes + 8);
+            const __m512 baseReal = _mm512_mask_blend_ps ((__mmask16) 0xff00, _mm512_set1_ps (tables.rootReal[low]),
+                                                          _mm512_set1_ps (tables.rootReal[high]));
+            const __m512 baseImag = _mm512_mask_blend_ps ((__mmask16) 0xff00, _mm512_set1_ps (tables.rootImag[low]),
+                                                          _mm512_set1_ps (tables.rootImag[high]));
+            const __m512 c = _mm512_sub_ps (_mm512_mul_ps (baseReal, groupReal), _mm512_mul_ps (baseImag, groupImag));
+            const __m512 s = _mm512_add_ps (_mm512_mul_ps (baseReal, groupImag), _mm512_mul_ps (baseImag, groupReal));
+            const __m512 w = _mm512_loadu_ps (tables.window + t + v * lanes);
+            _mm512_storeu_ps (real + t + v * lanes,
+                              _mm512_mul_ps (_mm512_sub_ps (_mm512_mul_ps (aR[v], c), _mm512_mul_ps (aI[v], s)), w));
+            _mm512_storeu_ps (imag + t + v * lanes,
+                              _mm512_mul_ps (_mm512_add_ps (_mm512_mul_ps (aR[v], s), _mm512_mul_ps (aI[v], c)), w));
+        }
+    }
+
+    __attribute__ ((target ("avx512f"))) int bandSegmentBlocks16 (const BandSegmentTables& tables, const float* cr,
+                                                                  const float* ci, int first, int count, float* real,
+                                                                  float* imag)
+    {
+        const GroupRoots roots (tables, first);
+        const int length = tables.length;
+        int t = 0;
+        for (; t + 64 <= length; t += 64)
+            bandSegmentBlock16<4> (tables, roots, cr, ci, first, count, t, real, imag);
+        if (t + 32 <= length)
+        {
+            bandSegmentBlock16<2> (tables, roots, cr, ci, first, count, t, real, imag);
+            t += 32;
+        }
+        return t;
+    }
+   #endif
 }
 
-bool useWideResynthesisKernels (bool wide)
+int getWidestResynthesisKernelWidth()
 {
-    wideInUse.store (wide && wideAvailable, std::memory_order_relaxed);
-    return wideInUse.load (std::memory_order_relaxed);
+    return widestWidth;
+}
+
+int useResynthesisKernelWidth (int lanes)
+{
+    int width = 4;
+    for (int w : { 8, 16 })
+        if (w <= lanes && w <= widestWidth)
+            width = w;
+    widthInUse.store (width, std::memory_order_relaxed);
+    return width;
+}
+
+int getResynthesisKernelWidth()
+{
+    return widthInUse.load (std::memory_order_relaxed);
 }
 
 float sanitiseFundamentalBin (float x)
@@ -375,32 +687,79 @@ int makeHarmonicBandEdges (float x, int activeBands, int frameSize, int* edges)
     return count - 1;
 }
 
-// Eight lanes where the processor has them, four otherwise.
-#if defined(__x86_64__) || defined(__i386__)
- #define KALORET_DISPATCH(wide, narrow) (wideInUse.load (std::memory_order_relaxed) ? wide : narrow)
+// The kernel of the width in use.
+#if KALORET_WIDE_LANES
+ #define KALORET_DISPATCH(name)                                                                                         \
+     (widthInUse.load (std::memory_order_relaxed) == 16 ? name##16                                                      \
+                                                         : (widthInUse.load (std::memory_order_relaxed) == 8 ? name##8 : name##4))
 #else
- #define KALORET_DISPATCH(wide, narrow) narrow
+ #define KALORET_DISPATCH(name) name##4
 #endif
 
 float computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count,
                                 int peakCount)
 {
-    return KALORET_DISPATCH (phaseAndMagnitude8, phaseAndMagnitude4) (real, imag, phase, magnitude, count, peakCount);
+    return KALORET_DISPATCH (phaseAndMagnitude) (real, imag, phase, magnitude, count, peakCount);
+}
+
+int bandTailLength (int h)
+{
+    // The middle frame's samples from 2 (h/2) to half + h, and the oldest share of the next
+    // hop up to 2h - 1.
+    const int half = h / 2;
+    return std::max (2 * h - 2 * half, h - half + 1);
+}
+
+float computeBandTrack (const float* newestReal, const float* newestImag, BandCarry real, BandCarry imag, int h,
+                        float* phase, float* magnitude)
+{
+    return KALORET_DISPATCH (bandTrack) (newestReal, newestImag, real, imag, h, phase, magnitude);
 }
 
 void computeAtan2 (const float* y, const float* x, float* out, int count)
 {
-    KALORET_DISPATCH (atan2Of8, atan2Of4) (y, x, out, count);
+    KALORET_DISPATCH (atan2Of) (y, x, out, count);
 }
 
 void computeCosine (const float* in, float* out, int count)
 {
-    KALORET_DISPATCH (cosine8, cosine4) (in, out, count);
+    KALORET_DISPATCH (cosine) (in, out, count);
 }
 
 void computeSineCosine (const float* in, float* sine, float* cosine, int count)
 {
-    KALORET_DISPATCH (sineCosine8, sineCosine4) (in, sine, cosine, count);
+    KALORET_DISPATCH (sineCosine) (in, sine, cosine, count);
+}
+
+void computePhaseCorrection (const float* historyCosine, const float* historySine, int length, int from, int window,
+                             int angles, int subBlock, float* scratch, float* correction)
+{
+    KALORET_DISPATCH (phaseCorrection) (historyCosine, historySine, length, from, window, angles, subBlock, scratch,
+                                        correction);
+}
+
+int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coefficientsReal,
+                              const float* coefficientsImag, int first, int count, float* real, float* imag)
+{
+   #if KALORET_WIDE_LANES
+    const int width = widthInUse.load (std::memory_order_relaxed);
+    if (width == 16)
+        return bandSegmentBlocks16 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+    if (width == 8 && fusedMultiplyAdd)
+        return bandSegmentBlocks8 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+   #endif
+    return 0;
+}
+
+void expandSteps (const float* start, const float* rise, int count, int q, float* out)
+{
+    KALORET_DISPATCH (expandSteps) (start, rise, count, q, out);
+}
+
+void accumulateHarmonic (const float* phase, const float* magnitude, const float* correction, const float* fade,
+                         float offset, float c, float slope, float* out, int count)
+{
+    KALORET_DISPATCH (accumulateHarmonic) (phase, magnitude, correction, fade, offset, c, slope, out, count);
 }
 
 #undef KALORET_DISPATCH

@@ -1,11 +1,33 @@
 #pragma once
 
-/** Marks a function of plain float loops to be built twice, for AVX2 and for any x86-64,
-    the build picked when the program loads. AVX2 alone brings no fused multiply-add, so
-    the compiler cannot contract and both builds give the same bits. (Left out under
-    AddressSanitizer and ThreadSanitizer: the loader runs the instrumented choice before
-    the sanitizer's runtime is up.) */
-#if defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+/** 1 in AddressSanitizer and ThreadSanitizer builds (GCC names them by macros, clang by
+    features). */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KALORET_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define KALORET_SANITIZED_BUILD 1
+ #endif
+#endif
+#ifndef KALORET_SANITIZED_BUILD
+ #define KALORET_SANITIZED_BUILD 0
+#endif
+
+/** Marks a function of plain float loops to be built for AVX-512, for AVX2 and for any
+    x86-64, the build picked when the program loads. Only for sources that forbid contraction
+    into fused multiply-adds (a pragma at their top), which AVX-512 would otherwise bring:
+    then every build gives the same bits. (Left out under AddressSanitizer and
+    ThreadSanitizer: the loader runs the instrumented choice before the sanitizer's runtime
+    is up.) */
+#if defined(__x86_64__) && ! KALORET_SANITIZED_BUILD
+ #define KALORET_WIDE_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define KALORET_WIDE_CLONES
+#endif
+
+/** The same for AVX2 and any x86-64 alone, for sources compiled with contraction: AVX2
+    brings no fused multiply-add, so its build gives the same bits as the other. */
+#if defined(__x86_64__) && ! KALORET_SANITIZED_BUILD
  #define KALORET_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define KALORET_AVX2_CLONES
@@ -74,10 +96,82 @@ __attribute__ ((always_inline)) inline void overlapThreeSegments (const float* o
         out[half + i] += newest[i];
 }
 
-/** The trigonometric kernels run eight lanes at a time where the processor has AVX2 and
-    four otherwise; both give the same results. This picks the width (wide only where
-    available; the default is the widest) and returns whether the wide path is now in use.
-    Meant for tests and benchmarks. */
-bool useWideResynthesisKernels (bool wide);
+/** What the two frames before the newest leave of one part (real or imaginary) of a band for
+    the overlap of the next hop: pending, the first h/2 overlapped samples, already summed
+    from the middle and the oldest frame's segments; tail, the middle frame's segment from
+    sample 2 (h/2) on (bandTailLength samples). */
+struct BandCarry
+{
+    float* pending = nullptr;
+    float* tail = nullptr;
+};
+
+/** Samples a band carry's tail holds for hops of h band samples: at most h + 1. */
+int bandTailLength (int h);
+
+/** One band's track over a hop in a single pass, from the segment the newest frame gave it
+    (2h samples per part) and the carries of both parts: the h + 1 samples that
+    overlapThreeSegments gives from the three frames' segments, their phase and magnitude as
+    computePhaseAndMagnitude gives them, the phase unwrapped as unwrapForwardPhase does; the
+    carries are left for the next hop. Returns the largest magnitude among the first h
+    samples. Bit for bit the same as those steps on the three segments. */
+float computeBandTrack (const float* newestReal, const float* newestImag, BandCarry real, BandCarry imag, int h,
+                        float* phase, float* magnitude);
+
+/** The lock-window phase correction of one harmonic's block. For the angles sub-block
+    positions from the history position from: the window sums history[from + window + i] -
+    history[from + i] of both histories (positions wrapped at length), their angle (atan2),
+    and for every sub-block a straight line of subBlock samples from its angle rising by the
+    wrapped difference to the next angle: (angles - 1) x subBlock samples into correction.
+    scratch needs 3 x angles floats. */
+void computePhaseCorrection (const float* historyCosine, const float* historySine, int length, int from, int window,
+                             int angles, int subBlock, float* scratch, float* correction);
+
+/** Straight lines of q samples each: out[j q + t] = start[j] + rise[j] t for j < count and
+    t < q. */
+void expandSteps (const float* start, const float* rise, int count, int q, float* out);
+
+/** Adds one harmonic of a stored block into out: for i < count,
+    out[i] += (magnitude[i] + c + slope i) cos(phase[i] + correction[i] fade[i] + offset).
+    Without a correction (null) the phase is phase[i] + offset; without a fade (null) the
+    correction counts whole. */
+void accumulateHarmonic (const float* phase, const float* magnitude, const float* correction, const float* fade,
+                         float offset, float c, float slope, float* out, int count);
+
+/** What a band's segment is evaluated from: the segment's powers z = e^(2 pi i n / g) at
+    its samples n = start + t, the root table e^(2 pi i j / g) (g a power of two) and the
+    synthesis window, all of length samples but the roots (g of them). */
+struct BandSegmentTables
+{
+    const float* stepReal = nullptr;
+    const float* stepImag = nullptr;
+    const float* rootReal = nullptr;
+    const float* rootImag = nullptr;
+    const float* window = nullptr;
+    int transformSize = 0;
+    int start = 0;
+    int length = 0;
+};
+
+/** The leading whole 32-sample blocks of a band segment in one pass where the processor has
+    fused multiply-adds (eight or sixteen lanes): the sum over the count coefficients by
+    Horner's scheme in z, times z^first and the window, as BandSegmentEvaluator::evaluate
+    gives them. Returns the number of samples written (0 at four lanes); the caller does the
+    rest. */
+int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coefficientsReal,
+                              const float* coefficientsImag, int first, int count, float* real, float* imag);
+
+/** The kernels run four lanes at a time on any x86-64, eight where the processor has AVX2
+    and sixteen where it has AVX-512 (the wide builds are left out under AddressSanitizer);
+    every width gives the same results. The widest available width is picked when the
+    program loads. */
+int getWidestResynthesisKernelWidth();
+
+/** Picks the widest available width not above lanes (four at least) and returns it; meant
+    for tests and benchmarks. */
+int useResynthesisKernelWidth (int lanes);
+
+/** The width in use. */
+int getResynthesisKernelWidth();
 
 } // namespace kaloret

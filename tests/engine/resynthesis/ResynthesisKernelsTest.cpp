@@ -51,9 +51,38 @@ TEST (ResynthesisKernels, TrigonometryIsAccurateToSinglePrecision)
     }
 }
 
-// Largest error of each kernel against double precision, for both vector widths, over
-// the ranges the engine feeds them; the widths must agree bit for bit.
-TEST (ResynthesisKernels, BothVectorWidthsMeetTheErrorTableAndAgree)
+namespace
+{
+    // Every kernel width this processor and build have, narrowest first.
+    std::vector<int> availableWidths()
+    {
+        std::vector<int> widths;
+        for (int w : { 4, 8, 16 })
+            if (w <= getWidestResynthesisKernelWidth())
+                widths.push_back (w);
+        return widths;
+    }
+
+    // Picks a kernel width for one scope and goes back to the widest after it.
+    struct KernelWidthScope
+    {
+        explicit KernelWidthScope (int lanes) { width = useResynthesisKernelWidth (lanes); }
+        ~KernelWidthScope() { useResynthesisKernelWidth (getWidestResynthesisKernelWidth()); }
+        int width = 4;
+    };
+
+    std::vector<float> randomValues (juce::Random& random, int count, float range)
+    {
+        std::vector<float> v ((size_t) count);
+        for (auto& x : v)
+            x = (random.nextFloat() * 2.0f - 1.0f) * range;
+        return v;
+    }
+}
+
+// Largest error of each kernel against double precision, for every vector width, over the
+// ranges the engine feeds them; the widths must agree bit for bit.
+TEST (ResynthesisKernels, EveryVectorWidthMeetsTheErrorTableAndAgrees)
 {
     struct Case
     {
@@ -71,19 +100,18 @@ TEST (ResynthesisKernels, BothVectorWidthsMeetTheErrorTableAndAgree)
         { "sin", 2000.0f, 2.0e-6 },
     };
 
-    const int count = 10001; // not a multiple of either width
-    std::vector<float> results[2];
+    const int count = 10001; // not a multiple of any width
+    std::vector<std::vector<float>> results;
 
-    for (const bool wide : { false, true })
+    for (const int width : availableWidths())
     {
-        const bool inUse = useWideResynthesisKernels (wide);
-        if (wide && ! inUse)
-            continue; // no AVX2 here: only the four-lane path exists
-        auto& all = results[wide ? 1 : 0];
+        const KernelWidthScope scope (width);
+        ASSERT_EQ (scope.width, width);
+        auto& all = results.emplace_back();
 
         for (const auto& c : table)
         {
-            SCOPED_TRACE (std::string (c.kernel) + " " + std::to_string (c.range) + (wide ? " wide" : " narrow"));
+            SCOPED_TRACE (std::string (c.kernel) + " " + std::to_string (c.range) + " width " + std::to_string (width));
             juce::Random random (29);
             std::vector<float> a ((size_t) count), b ((size_t) count), out ((size_t) count), out2 ((size_t) count);
             for (int i = 0; i < count; ++i)
@@ -122,9 +150,186 @@ TEST (ResynthesisKernels, BothVectorWidthsMeetTheErrorTableAndAgree)
         }
     }
 
-    useWideResynthesisKernels (true);
-    if (! results[1].empty())
-        EXPECT_EQ (results[0], results[1]);
+    for (size_t i = 1; i < results.size(); ++i)
+        EXPECT_EQ (results[i], results[0]) << "width " << availableWidths()[i];
+}
+
+// One pass over a band per hop, from the newest segment and what the hops before left, gives
+// bit for bit what the overlap of the three latest segments, their phase and magnitude and
+// the unwrap give one after the other: at every width, for every band length the engines use
+// (and the degenerate ones of very short hops) and for phases that wrap almost every sample.
+TEST (ResynthesisKernels, BandTrackIsTheOverlapPhaseMagnitudeAndUnwrapInOne)
+{
+    juce::Random random (5);
+    for (const int h : { 0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 })
+    {
+        for (const float turnsPerSample : { 0.0f, 0.02f, 0.45f })
+        {
+            SCOPED_TRACE ("h " + std::to_string (h) + ", turns per sample " + std::to_string (turnsPerSample));
+            // Five hops' segments of 2h samples (2 at least) per part, each a rotating phasor
+            // with noise.
+            const int length = 2 * std::max (1, h);
+            std::vector<float> segments[5][2];
+            for (auto& hop : segments)
+            {
+                const float start = random.nextFloat() * 6.0f;
+                hop[0].resize ((size_t) length);
+                hop[1].resize ((size_t) length);
+                for (int i = 0; i < length; ++i)
+                {
+                    const float angle = start + 6.2831853f * turnsPerSample * (float) i;
+                    const float level = 0.5f + random.nextFloat();
+                    hop[0][(size_t) i] = level * std::cos (angle) + 0.01f * (random.nextFloat() - 0.5f);
+                    hop[1][(size_t) i] = level * std::sin (angle) + 0.01f * (random.nextFloat() - 0.5f);
+                }
+            }
+
+            for (const int width : availableWidths())
+            {
+                SCOPED_TRACE (width);
+                const KernelWidthScope scope (width);
+                // The carries of an engine after a reset: zero.
+                std::vector<float> pending[2], tail[2];
+                for (int part = 0; part < 2; ++part)
+                {
+                    pending[part].assign ((size_t) h / 2, 0.0f);
+                    tail[part].assign ((size_t) bandTailLength (h), 0.0f);
+                }
+
+                for (int t = 0; t < 5; ++t)
+                {
+                    // Poisoned one past the end: nothing beyond h + 1 samples is written.
+                    std::vector<float> phase ((size_t) h + 2, 99.0f), magnitude ((size_t) h + 2, 99.0f);
+                    const float peak = computeBandTrack (segments[t][0].data(), segments[t][1].data(),
+                                                         { pending[0].data(), tail[0].data() },
+                                                         { pending[1].data(), tail[1].data() }, h, phase.data(),
+                                                         magnitude.data());
+                    EXPECT_EQ (phase.back(), 99.0f);
+                    EXPECT_EQ (magnitude.back(), 99.0f);
+                    if (t < 2)
+                        continue; // the carries still hold the zeros of the reset
+
+                    std::vector<float> overlapped[2];
+                    for (int part = 0; part < 2; ++part)
+                    {
+                        overlapped[part].resize ((size_t) h + 1);
+                        overlapThreeSegments (segments[t - 2][part].data(), segments[t - 1][part].data(),
+                                              segments[t][part].data(), h, overlapped[part].data());
+                    }
+                    std::vector<float> expectedPhase ((size_t) h + 1), expectedMagnitude ((size_t) h + 1);
+                    const float expectedPeak = computePhaseAndMagnitude (overlapped[0].data(), overlapped[1].data(),
+                                                                         expectedPhase.data(), expectedMagnitude.data(),
+                                                                         h + 1, h);
+                    unwrapForwardPhase (expectedPhase.data(), h + 1);
+
+                    SCOPED_TRACE (t);
+                    EXPECT_EQ (peak, expectedPeak);
+                    EXPECT_EQ (std::vector<float> (phase.begin(), phase.end() - 1), expectedPhase);
+                    EXPECT_EQ (std::vector<float> (magnitude.begin(), magnitude.end() - 1), expectedMagnitude);
+                }
+            }
+        }
+    }
+}
+
+// The lock-window correction, written out from its definition with the scalar and the
+// four-lane kernels, against the kernel at every width: the same bits, also where the
+// window positions wrap around the history.
+TEST (ResynthesisKernels, PhaseCorrectionFollowsTheWindowSumsAndTheirAngles)
+{
+    juce::Random random (17);
+    const int length = 1280, window = 256;
+    const auto historyCosine = randomValues (random, length, 40.0f);
+    const auto historySine = randomValues (random, length, 40.0f);
+
+    struct Case
+    {
+        int from, angles, subBlock;
+    };
+    const Case cases[] = { { 0, 33, 8 }, { 1000, 33, 8 }, { 1010, 129, 8 }, { 1270, 65, 8 }, { 20, 17, 16 },
+                           { 1275, 33, 16 }, { 500, 2, 8 }, { 300, 9, 3 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("from " + std::to_string (c.from) + ", angles " + std::to_string (c.angles));
+        std::vector<float> sumCosine ((size_t) c.angles), sumSine ((size_t) c.angles), angle ((size_t) c.angles);
+        for (int i = 0; i < c.angles; ++i)
+        {
+            const int a = (c.from + i) % length, b = (c.from + window + i) % length;
+            sumCosine[(size_t) i] = historyCosine[(size_t) b] - historyCosine[(size_t) a];
+            sumSine[(size_t) i] = historySine[(size_t) b] - historySine[(size_t) a];
+        }
+        {
+            const KernelWidthScope narrow (4);
+            computeAtan2 (sumSine.data(), sumCosine.data(), angle.data(), c.angles);
+        }
+        const int samples = (c.angles - 1) * c.subBlock;
+        std::vector<float> expected ((size_t) samples);
+        for (int i = 0; i + 1 < c.angles; ++i)
+        {
+            const float rise = wrapPhase (angle[(size_t) i + 1] - angle[(size_t) i]) * (1.0f / (float) c.subBlock);
+            for (int t = 0; t < c.subBlock; ++t)
+                expected[(size_t) (i * c.subBlock + t)] = angle[(size_t) i] + rise * (float) t;
+        }
+
+        for (const int width : availableWidths())
+        {
+            SCOPED_TRACE (width);
+            const KernelWidthScope scope (width);
+            std::vector<float> scratch ((size_t) 3 * c.angles), correction ((size_t) samples + 1, 99.0f);
+            computePhaseCorrection (historyCosine.data(), historySine.data(), length, c.from, window, c.angles, c.subBlock,
+                                    scratch.data(), correction.data());
+            EXPECT_EQ (std::vector<float> (correction.begin(), correction.end() - 1), expected);
+            EXPECT_EQ (correction.back(), 99.0f);
+        }
+    }
+}
+
+// One harmonic added into the output: the cosine of the corrected phase times the bent
+// magnitude, as the separate steps give it, bit for bit at every width and in all three
+// forms (no correction, a whole correction, a faded one).
+TEST (ResynthesisKernels, AccumulatedHarmonicIsTheBentMagnitudeTimesTheCosine)
+{
+    juce::Random random (23);
+    for (const int count : { 256, 1024, 37 })
+    {
+        const auto phase = randomValues (random, count, 900.0f);
+        const auto magnitude = randomValues (random, count, 1.0f);
+        const auto correction = randomValues (random, count, 3.0f);
+        const auto fade = randomValues (random, count, 1.0f);
+        const auto start = randomValues (random, count, 0.5f);
+        const float offset = 0.7f, c = 0.01f, slope = -2.0e-4f;
+
+        for (int form = 0; form < 3; ++form)
+        {
+            SCOPED_TRACE ("count " + std::to_string (count) + ", form " + std::to_string (form));
+            std::vector<float> waveform ((size_t) count), expected = start;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto s = (size_t) i;
+                waveform[s] = form == 0 ? phase[s] + offset
+                                        : (form == 1 ? phase[s] + correction[s] + offset : phase[s] + correction[s] * fade[s] + offset);
+            }
+            {
+                const KernelWidthScope narrow (4);
+                computeCosine (waveform.data(), waveform.data(), count);
+            }
+            for (int i = 0; i < count; ++i)
+                expected[(size_t) i] += (magnitude[(size_t) i] + c + slope * (float) i) * waveform[(size_t) i];
+
+            for (const int width : availableWidths())
+            {
+                SCOPED_TRACE (width);
+                const KernelWidthScope scope (width);
+                auto out = start;
+                out.push_back (99.0f);
+                accumulateHarmonic (phase.data(), magnitude.data(), form == 0 ? nullptr : correction.data(),
+                                    form == 2 ? fade.data() : nullptr, offset, c, slope, out.data(), count);
+                EXPECT_EQ (std::vector<float> (out.begin(), out.end() - 1), expected);
+                EXPECT_EQ (out.back(), 99.0f);
+            }
+        }
+    }
 }
 
 // The direct evaluation gives what an inverse transform of the band followed by the cut and
@@ -166,6 +371,20 @@ TEST (ResynthesisKernels, BandSegmentMatchesTheInverseTransform)
             ASSERT_NEAR (real[(size_t) i], signalReal[(size_t) n] * window, 2.0e-5f) << i;
             ASSERT_NEAR (imag[(size_t) i], signalImag[(size_t) n] * window, 2.0e-5f) << i;
         }
+
+        // The eight- and sixteen-lane sums fuse their multiply-adds alike: the same bits.
+        std::vector<std::vector<float>> fused;
+        for (const int width : availableWidths())
+        {
+            if (width < 8)
+                continue;
+            const KernelWidthScope scope (width);
+            evaluator.evaluate (coefficientsReal.data(), coefficientsImag.data(), first, count, real.data(), imag.data());
+            auto& kept = fused.emplace_back (real);
+            kept.insert (kept.end(), imag.begin(), imag.end());
+        }
+        for (const auto& kept : fused)
+            EXPECT_EQ (kept, fused.front());
 
         // Bins at and above the transform size are ignored.
         evaluator.evaluate (coefficientsReal.data(), coefficientsImag.data(), size, count, real.data(), imag.data());

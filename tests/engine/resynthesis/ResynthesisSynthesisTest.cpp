@@ -1,4 +1,5 @@
 #include "engine/resynthesis/ResynthesisEngine.h"
+#include "engine/resynthesis/ResynthesisKernels.h"
 
 #include "support/HarmonicToneGenerator.h"
 #include "support/ResynthesisMeasure.h"
@@ -271,6 +272,49 @@ TEST (ResynthesisSignals, SilenceAndNoiseStayFinite)
 
         const auto noisy = renderWithResynthesis (*engine, noise, fundamental, settings);
         EXPECT_TRUE (std::all_of (noisy.begin(), noisy.end(), [] (float v) { return std::isfinite (v) && std::abs (v) < 10.0f; }));
+    }
+}
+
+//==============================================================================
+// The eight- and sixteen-lane kernels do the same operations in the same order: whole
+// renders come out bit for bit the same, through pitch, formant, stretch, cut and unvoiced
+// changes (the four-lane build sums the bands without fused multiply-adds and differs in
+// the last bits).
+TEST (ResynthesisKernelWidths, WideWidthsRenderTheSameBits)
+{
+    if (getWidestResynthesisKernelWidth() < 16)
+        GTEST_SKIP() << "no AVX-512 here: only one wide width";
+
+    struct Case
+    {
+        double f0;
+        float cents, formantFactor, stretch;
+        int cut;
+        bool voiced;
+    };
+    const Case cases[] = { { 110.0, 100.0f, 1.0f, 1.0f, -1, true }, { 200.0, -300.0f, 0.9f, 1.3f, -1, true },
+                           { 200.0, 300.0f, 1.0f, 1.0f, 3, true }, { 150.0, -200.0f, 1.0f, 0.8f, -1, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.f0);
+        const auto voice = makeVoice (44100.0, 1.5, c.f0, 30.0);
+        ResynthesisRenderSettings settings;
+        settings.pitchRatio = std::pow (2.0f, c.cents / 1200.0f);
+        settings.formantFactor = c.formantFactor;
+        settings.stretch = c.stretch;
+        settings.harmonicCut = c.cut;
+        settings.voiced = c.voiced;
+
+        std::vector<float> renders[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_EQ (useResynthesisKernelWidth (i == 0 ? 8 : 16), i == 0 ? 8 : 16);
+            auto engine = makeStandardEngine();
+            renders[i] = renderWithResynthesis (*engine, voice.samples, voice.fundamental, settings);
+        }
+        useResynthesisKernelWidth (getWidestResynthesisKernelWidth());
+        EXPECT_EQ (renders[0], renders[1]);
     }
 }
 

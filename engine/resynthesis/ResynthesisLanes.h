@@ -1,0 +1,336 @@
+#pragma once
+
+// The lanes the resynthesis kernels are written in: GCC vector types of four, eight and
+// sixteen floats and lane-by-lane helpers. Every helper is inlined, so it takes the
+// instruction set of the kernel it lands in; the kernels are built once per width, and since
+// they do the same operations lane by lane (no fused multiply-adds, no reordered sums) every
+// width gives the same bits. Only the kernel sources include this.
+
+// Wide vectors pass between inlined helpers; they never cross a call boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include "engine/resynthesis/ResynthesisKernels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+#endif
+
+
+/** Defined where the eight- and sixteen-lane builds exist: x86-64 with GCC (clang builds
+    only the fuzzing targets here, and lacks the shuffles with lane numbers from a register),
+    and not in the sanitizer builds, which keep to the narrow kernels as they keep to the
+    plain builds of the cloned functions. */
+#if (defined(__x86_64__) || defined(__i386__)) && ! defined(__clang__) && ! KALORET_SANITIZED_BUILD
+ #define KALORET_WIDE_LANES 1
+#endif
+
+#define KALORET_LANE_FUNCTION __attribute__ ((always_inline)) inline
+
+namespace kaloret::lanes
+{
+
+constexpr float pi = 3.14159265358979f;
+constexpr float twoPi = 6.28318530717959f;
+
+typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef int Ints4 __attribute__ ((vector_size (16)));
+typedef float Floats8 __attribute__ ((vector_size (32)));
+typedef int Ints8 __attribute__ ((vector_size (32)));
+typedef float Floats16 __attribute__ ((vector_size (64)));
+typedef int Ints16 __attribute__ ((vector_size (64)));
+
+template <typename Floats>
+struct LanesOf;
+template <>
+struct LanesOf<Floats4>
+{
+    using Ints = Ints4;
+};
+template <>
+struct LanesOf<Floats8>
+{
+    using Ints = Ints8;
+};
+template <>
+struct LanesOf<Floats16>
+{
+    using Ints = Ints16;
+};
+
+template <typename Floats>
+using IntsOf = typename LanesOf<Floats>::Ints;
+
+template <typename Floats>
+constexpr int lanesIn = (int) (sizeof (Floats) / sizeof (float));
+
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats splat (float v)
+{
+    return Floats {} + v;
+}
+
+/** 0, 1, 2, ... in the lanes. */
+template <typename Floats>
+KALORET_LANE_FUNCTION IntsOf<Floats> laneIndices()
+{
+    IntsOf<Floats> v;
+    for (int l = 0; l < lanesIn<Floats>; ++l)
+        v[l] = l;
+    return v;
+}
+
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats absolute (Floats v)
+{
+    IntsOf<Floats> bits;
+    std::memcpy (&bits, &v, sizeof (v));
+    bits &= 0x7fffffff;
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
+
+/** Rounds down as std::floor does. Values of 2^23 and more are whole already and NaN stays
+    NaN, so only the others go through the integer conversion. */
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats roundDown (Floats v)
+{
+    using Ints = IntsOf<Floats>;
+    const Floats truncated = __builtin_convertvector (__builtin_convertvector (v, Ints), Floats);
+    const Floats below = truncated > v ? truncated - 1.0f : truncated;
+    return absolute (v) < 8388608.0f ? below : v;
+}
+
+//==============================================================================
+// Square roots need the instruction of their width. The wide ones are not forced inline: a
+// helper with a target of its own cannot be forced into the width-neutral loops that call
+// it, but once a loop is inlined into its width's kernel the compiler inlines the helper.
+KALORET_LANE_FUNCTION Floats4 squareRoot (Floats4 v)
+{
+   #if defined(__SSE__)
+    return __builtin_ia32_sqrtps (v);
+   #else
+    for (int l = 0; l < 4; ++l)
+        v[l] = __builtin_sqrtf (v[l]);
+    return v;
+   #endif
+}
+
+#if KALORET_WIDE_LANES
+__attribute__ ((target ("avx2"))) inline Floats8 squareRoot (Floats8 v)
+{
+    return _mm256_sqrt_ps (v);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 squareRoot (Floats16 v)
+{
+    return _mm512_mask_sqrt_ps (v, (__mmask16) 0xffff, v); // every lane, with no undefined source
+}
+#endif
+
+//==============================================================================
+// Lane shuffles with constant lane numbers: lane l of the result takes lane order(l) of the
+// pair (a, b), lanes of b counting from the lane count on.
+template <typename Vector, typename Order, int... l>
+KALORET_LANE_FUNCTION Vector shuffleLanes (Vector a, Vector b, Order order, std::integer_sequence<int, l...>)
+{
+   #if defined(__clang__)
+    return __builtin_shufflevector (a, b, Order::lane (l)...);
+   #else
+    using Ints = decltype (a == a);
+    return __builtin_shuffle (a, b, Ints { Order::lane (l)... });
+   #endif
+}
+
+template <int lanes>
+struct ShiftDownOrder
+{
+    // Lane 0 takes the last lane of a, lane l > 0 lane l - 1 of b.
+    static constexpr int lane (int l) { return l == 0 ? lanes - 1 : lanes + l - 1; }
+};
+
+template <int lanes, int shift>
+struct ShiftUpOrder
+{
+    // Lanes below the shift take lane 0 of a (zero), the others lane l - shift of b.
+    static constexpr int lane (int l) { return l >= shift ? lanes + l - shift : 0; }
+};
+
+/** Lane l gets v[l - 1]; lane 0 gets before. */
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats shiftInOne (Floats v, float before)
+{
+    constexpr int n = lanesIn<Floats>;
+    return shuffleLanes (splat<Floats> (before), v, ShiftDownOrder<n> {}, std::make_integer_sequence<int, n> {});
+}
+
+template <typename Ints, int shift>
+KALORET_LANE_FUNCTION Ints addShiftedUp (Ints v)
+{
+    constexpr int n = (int) (sizeof (Ints) / sizeof (int));
+    if constexpr (shift >= n)
+        return v;
+    else
+        return addShiftedUp<Ints, 2 * shift> (
+            v + shuffleLanes (Ints {}, v, ShiftUpOrder<n, shift> {}, std::make_integer_sequence<int, n> {}));
+}
+
+/** Running sums of the lanes: lane l gets v[0] + ... + v[l]. */
+template <typename Ints>
+KALORET_LANE_FUNCTION Ints inclusiveSums (Ints v)
+{
+    return addShiftedUp<Ints, 1> (v);
+}
+
+/** table[index[l]] in lane l, for indices from 0 to the lane count. */
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats lookUpWindow (const float* table, IntsOf<Floats> index)
+{
+   #if defined(__clang__)
+    Floats v;
+    for (int l = 0; l < lanesIn<Floats>; ++l)
+        v[l] = table[index[l]];
+    return v;
+   #else
+    Floats low, high;
+    std::memcpy (&low, table, sizeof (low));
+    std::memcpy (&high, table + lanesIn<Floats>, sizeof (high));
+    return __builtin_shuffle (low, high, index);
+   #endif
+}
+
+//==============================================================================
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats loadPartial (const float* p, int n)
+{
+    float tmp[lanesIn<Floats>] = {};
+    std::memcpy (tmp, p, (size_t) n * sizeof (float));
+    Floats v;
+    std::memcpy (&v, tmp, sizeof (v));
+    return v;
+}
+
+/** n lanes from p (the rest zero). */
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats load (const float* p, int n)
+{
+    if (n < lanesIn<Floats>)
+        return loadPartial<Floats> (p, n);
+    Floats v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats load (const float* p)
+{
+    Floats v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+/** The first n lanes to p. */
+template <typename Floats>
+KALORET_LANE_FUNCTION void store (float* p, Floats v, int n)
+{
+    if (n == lanesIn<Floats>)
+    {
+        std::memcpy (p, &v, sizeof (v));
+        return;
+    }
+    float tmp[lanesIn<Floats>];
+    std::memcpy (tmp, &v, sizeof (v));
+    std::memcpy (p, tmp, (size_t) n * sizeof (float));
+}
+
+//==============================================================================
+// The polynomial forms are the classic single-precision ones, accurate to a few units in
+// the last place.
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
+{
+    using Ints = IntsOf<Floats>;
+    const Floats ax = absolute (x);
+    const Floats ay = absolute (y);
+    const Ints swapped = ay > ax;
+    const Floats num = swapped ? ax : ay;
+    Floats den = swapped ? ay : ax;
+    const Ints zeroDen = den == 0.0f;
+    den = zeroDen ? splat<Floats> (1.0f) : den;
+    Floats a = num / den;
+
+    const Ints reduced = a > 0.41421356f;
+    a = reduced ? (a - 1.0f) / (a + 1.0f) : a;
+    const Floats base = reduced ? splat<Floats> (pi * 0.25f) : splat<Floats> (0.0f);
+    const Floats z = a * a;
+    Floats r = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * a + a);
+
+    r = swapped ? pi * 0.5f - r : r;
+    r = x < 0.0f ? pi - r : r;
+    r = y < 0.0f ? -r : r;
+    return r;
+}
+
+// Quadrant and reduced argument of x against pi/2 (three-part Cody-Waite split).
+template <typename Floats, typename Ints>
+KALORET_LANE_FUNCTION void reduceQuadrant (Floats x, Floats& r, Ints& quadrant)
+{
+    constexpr float rounder = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    const Floats shifted = x * 0.636619772367581f + rounder;
+    Ints bits;
+    std::memcpy (&bits, &shifted, sizeof (bits));
+    quadrant = bits & 3;
+    const Floats j = shifted - rounder;
+    r = ((x - j * 1.5703125f) - j * 4.837512969970703125e-4f) - j * 7.54978995489188216e-8f;
+}
+
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats sinePolynomial (Floats r, Floats z)
+{
+    return r + r * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
+}
+
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats cosinePolynomial (Floats z)
+{
+    return 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
+}
+
+template <typename Floats>
+KALORET_LANE_FUNCTION void sinCosLanes (Floats x, Floats& sine, Floats& cosine)
+{
+    using Ints = IntsOf<Floats>;
+    Floats r;
+    Ints q;
+    reduceQuadrant (x, r, q);
+    const Floats z = r * r;
+    const Floats s = sinePolynomial (r, z);
+    const Floats c = cosinePolynomial (z);
+    const Ints odd = (q & 1) != 0;
+    const Floats sv = odd ? c : s;
+    const Floats cv = odd ? s : c;
+    sine = ((q & 2) != 0) ? -sv : sv;
+    cosine = (((q + 1) & 2) != 0) ? -cv : cv; // quadrants 1 and 2
+}
+
+// The sine half's sign is dead code here and left out by the compiler.
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats cosLanes (Floats x)
+{
+    Floats sine, cosine;
+    sinCosLanes (x, sine, cosine);
+    return cosine;
+}
+
+/** v reduced into (-pi, pi] as (v + pi) + 2 pi floor((v + pi) / -2 pi) + pi. */
+template <typename Floats>
+KALORET_LANE_FUNCTION Floats wrapPhaseLanes (Floats v)
+{
+    const Floats shifted = v + pi;
+    return shifted + twoPi * roundDown (shifted / -twoPi) + pi;
+}
+
+} // namespace kaloret::lanes
