@@ -249,4 +249,75 @@ inline constexpr const char* drawingSineModeShowOriginalPitchTrackKey = "Drawing
 inline constexpr const char* followCursorForwardOnlyKey = "FollowCursorForwardOnly";
 inline constexpr const char* zoomToMousePositionKey = "ZoomToMousePosition";
 
+//==============================================================================
+// Note boxes, handles, preview ranges and the tempo grid.
+
+/** Beats per bar and beat units the constant-tempo grid accepts; other values are clamped, so
+    that side-bar text such as "99999999/4096" cannot grow the grid without bound. */
+inline constexpr int minimumBeatsPerBar = 1, maximumBeatsPerBar = 64;
+inline constexpr float minimumBeatUnit = 1.0f, maximumBeatUnit = 64.0f;
+/** Beats per bar and beat unit that stand for 0. */
+inline constexpr int defaultBeatsPerBar = 4;
+inline constexpr float defaultBeatUnit = 4.0f;
+
+/** A range end within this many seconds of a grid line snaps to that line. */
+inline constexpr float gridSnapTolerance = 0.03f;
+
+/** Preview margins of the negative counts -1 and -2, seconds; other negative counts c give
+    (-c - 2) s. */
+inline constexpr float previewMarginOne = 0.25f, previewMarginTwo = 0.5f;
+/** A frame is silent for preview trimming below this amplitude when it is not voiced; a
+    silent run must last longer than this many seconds. */
+inline constexpr float previewSilenceAmplitude = 0.01f;
+inline constexpr float previewSilenceRun = 0.3f;
+
+/** The amplitude every note box adds to its loudest frame, and its least loudness. */
+inline constexpr float noteBoxAmplitudePad = 0.01f;
+
+/** The buttons below a hovered note: their distance from the note's bottom edge in the full
+    and the compact layout, and the gap between two of them. */
+inline constexpr float noteButtonsOffsetFull = 28.0f, noteButtonsOffsetCompact = 14.0f;
+inline constexpr float noteButtonGap = 2.0f;
+
+/** Preview-range defaults: preview mode, auto-cycle mode, editing-preview mode and the two
+    counts. */
+inline constexpr int defaultPreviewMode = 1, defaultAutoCycleMode = 0, defaultEditingPreviewMode = 1;
+inline constexpr int defaultPreviewFirstCount = 1, defaultPreviewSecondCount = -2;
+
+/** The shade outside the highlighted range, and the hover line. */
+inline constexpr unsigned int timeHighlightShadeColour = 0xff191919;
+inline constexpr int timeHighlightShadeAlpha = 92;
+inline constexpr unsigned int hoverTimeLineColour = 0xff1e1e1e;
+
+//==============================================================================
+// Hover, gestures and selection.
+
+/** The panel's single-shot timers: the delayed click selection, and the pointer resting on
+    the Auto Cycle or the Preview Sound button; their delays in ms. */
+inline constexpr int delayedClickTimerId = 0, autoCycleHoverTimerId = 1, previewHoverTimerId = 2;
+inline constexpr int delayedClickMs = 500, buttonHoverMs = 200;
+/** Drag steps this soon after the press are ignored, ms. */
+inline constexpr int dragStartDelayMs = 30;
+/** A click selects only when it lasted less than this, ms, and moved less than this, px. */
+inline constexpr int clickMaximumMs = 800;
+inline constexpr float clickMaximumMove = 0.5f;
+/** Drag events keep coming at this interval while the pointer rests, ms. */
+inline constexpr int dragRepeatMs = 100;
+/** The viewport scrolls by at most this much per drag step while the pointer is outside it. */
+inline constexpr int dragAutoScrollStep = 20;
+
+/** A hovered note's area reaches this far below it for the pointer, px; an unhovered note's
+    zone this far above and below its box. */
+inline constexpr int hoverAreaReachBelow = 30;
+inline constexpr int noteZoneAbove = 34, noteZoneBelow = 68;
+/** Timing mode: a boundary is hovered within this many pixels. */
+inline constexpr int boundaryReach = 7;
+
+/** Handle drags: Fine Pitch moves a tenth of the pixel-per-semitone rate, the level handles
+    take 30 px per dB, the vibrato 15 times the drag's share of the panel height. */
+inline constexpr float finePitchDivisor = 10.0f, decibelsPixels = 30.0f, vibratoRate = 15.0f;
+
+/** The delayed preview start, ms. */
+inline constexpr int previewStartDelayMs = 300;
+
 } // namespace kaloret::viewconstants
