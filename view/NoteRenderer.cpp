@@ -290,8 +290,12 @@ void NoteRenderer::shadeRows (juce::Image& image, float strength)
 
 void NoteRenderer::drawNoteImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box)
 {
-    if (image.isValid())
-        g.drawImage (image, box.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (! image.isValid())
+        return;
+
+    // Images take the opacity of the colour last set; a note's own alphas are in its picture.
+    g.setOpacity (1.0f);
+    g.drawImage (image, box.toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 } // namespace kaloret

@@ -101,6 +101,7 @@ namespace
         const int count = model.getFrameCount();
         const auto& pitch = model.pitch;
         juce::Path run;
+        int points = 0;
         bool runCovered = false, previousCovered = first < last && isCovered (placement, first);
 
         const auto kept = [&] (int i)
@@ -121,16 +122,17 @@ namespace
             const bool covered = isCovered (placement, i);
             if (! isVoiced (model, i) || covered != previousCovered)
             {
-                if (! run.isEmpty())
+                if (points > 1)
                     finish (run, runCovered);
                 run.clear();
+                points = 0;
             }
             previousCovered = covered;
 
             if (isVoiced (model, i) && kept (i))
             {
                 const float x = placement.frameToTime (i) * pps, y = yOf (i);
-                if (run.isEmpty())
+                if (points++ == 0)
                     run.startNewSubPath (x, y);
                 else
                     run.lineTo (x, y);
@@ -139,7 +141,7 @@ namespace
             }
         }
 
-        if (! run.isEmpty())
+        if (points > 1)
             finish (run, isCovered (placement, last));
     }
 } // namespace
