@@ -3,6 +3,7 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "platform/HostKind.h"
+#include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -153,6 +154,9 @@ public:
 
     /** A clip has been removed. */
     bool clipRemoved = false;
+
+    /** How far previews and the auto cycle reach beyond the notes. */
+    PreviewRangeSettings previewRangeSettings;
 
 private:
     const Setup& adoptSetup (const Setup& given);

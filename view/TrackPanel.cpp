@@ -371,10 +371,6 @@ void TrackPanel::validateCurrentClip()
         currentPlacement = placements.begin()->first;
 }
 
-void TrackPanel::rebuildNoteBoxes()
-{
-}
-
 void TrackPanel::sendViewChanged()
 {
     viewChanged = true;

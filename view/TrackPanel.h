@@ -13,9 +13,12 @@
 #include "look/buttons/OverviewButton.h"
 #include "look/buttons/VerticalZoomButton.h"
 #include "look/buttons/ViewOrderButton.h"
+#include "model/Note.h"
+#include "model/TimeGrid.h"
 #include "model/UndoRange.h"
 #include "platform/MillisecondClock.h"
 #include "view/AutoZoomOptions.h"
+#include "view/PreviewRange.h"
 #include "view/ViewConstants.h"
 #include "view/NoteRenderer.h"
 #include "view/ReferenceTracksLayer.h"
@@ -25,6 +28,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -174,6 +178,111 @@ public:
     /** Fills the note display arrays from the edit model. The note-box table comes with its
         own part; until then the arrays stay as they are. */
     void rebuildNoteBoxes();
+
+    //==============================================================================
+    // The note-box table, the handles, preview ranges and the grid.
+
+    /** The box of a note of a placement: x from its first frame's time, at least 1 px wide,
+        centred on its pitch and as high as its loudest frame. frames limits the note's frames
+        ({-1, ...}: its own); unedited uses the analysed level and the plain frame times. The
+        model may be another document's; a missing placement or note model gives an empty box. */
+    juce::Rectangle<int> getNoteBox (int placementId, const Note& note, const EditModel* model,
+                                     std::pair<int, int> frames = { -1, -1 }, bool unedited = false) const;
+
+    /** Recomputes one row's box, frame range and end boundary in every placement of its clip
+        (-1: the temporary note), then the hover area and handles. */
+    void updateItemGeometry (int boxIndex);
+
+    /** updateItemGeometry for each box of the set and, with sameClip, every box of box's clip. */
+    void updateGeometryOfItems (const std::set<int>& boxIds, int box, bool sameClip);
+
+    /** Recomputes hoverArea around the hovered note's box; empty without one. */
+    void updateHoverArea();
+
+    /** The first uncovered box whose horizontal extent holds x (edges included), or -1. */
+    int findNoteBoxAtX (int x) const;
+
+    /** Rebuilds handleRects around hoverArea; compact keeps only the buttons, moved up. */
+    void layoutNoteHandles (bool compact);
+
+    /** Forgets the hovered note, column, preview start and boundary; repaints. */
+    void clearHover();
+
+    /** Drops the highlighted range, if any. */
+    void clearHighlightRange();
+
+    /** What a note preview of the boxes firstBox .. lastBox (frames startFrame .. endFrame of
+        the placement) plays, widened by the preview mode (forPreview) or the editing-preview
+        mode. */
+    PreviewRange extendPreviewRange (int firstBox, int lastBox, int startFrame, int endFrame, int placementId,
+                                     bool forPreview) const;
+
+    /** The range the auto cycle would set, seconds; {3.4028235e38, 0} for none. */
+    std::pair<float, float> computeAutoCycleRange() const;
+
+    /** Highlights the auto-cycle range, when there is one, and asks the time ruler for it. */
+    void setHighlightFromAutoCycle();
+
+    /** start .. end widened outward to the grid lines (bars: to bar starts); {0, 0} outside
+        the grid. */
+    std::pair<float, float> snapRangeToGrid (float start, float end, bool bars) const;
+
+    /** The bar and beat grid of the whole time line, with the grid times of gridType. */
+    TimeGrid buildTimeGrid() const;
+
+    /** Draws the hover time line or shades what lies outside the highlighted range. */
+    void paintTimeHighlight (juce::Graphics& g);
+
+    /** Brings a placement to the front of the clip order and drops covered boxes from the
+        selection. */
+    void bringClipToFront (int placementId, bool publish);
+
+    /** Rebuilds every box and places the overlay controls again. */
+    void rebuildAllClips();
+
+    /** Re-derives the mode's edit state after an edit, undo or mode change. */
+    void refreshEditState();
+
+    /** refreshEditState, then empties the undo history. */
+    void clearEditContextAndRefresh();
+
+    /** Commits the pending pitch drawing of the Pitch Drawing mode. */
+    void applyPendingDrawing();
+
+    /** The selected notes by placement id. */
+    std::map<int, std::set<int>> buildPlacementNoteMap() const;
+
+    /** "Delete Notes": cuts the selected notes' time out of their placements. */
+    void deleteSelectedNotes();
+
+    /** Beat `beat` of bar `bar` (from 1) in the panel's grid: {index into the beat times,
+        beat}, the index -1 when there is no such beat. */
+    std::pair<int, int> findBeatIndex (int bar, int beat) const;
+
+    /** The lowest and highest pitch of the notes voiced between their fades;
+        {3.4028235e38, 1.1754944e-38} when there is none. */
+    std::pair<float, float> getNotePitchRange() const;
+
+    /** Switches "Show Scale Colors" and repaints. */
+    void setShowScaleColors (int flag);
+
+    /** Called when a setting of the canvas's look changes so that cached note pictures go;
+        set by the layer that keeps them. */
+    std::function<void()> onNoteColoursChanged;
+
+    // Note boundaries of the Timing mode, parallel, by boundary index: the time (-1 beyond the
+    // placement's end), clip, note (-1 for a placement's start), placement, the box before it
+    // and whether it is covered.
+    std::vector<float> boundaryTimes;
+    std::vector<int> boundaryClipIds, boundaryNoteIndices, boundaryPlacementIds, boundaryBoxBefore;
+    std::vector<bool> boundaryMaskedBits;
+    /** Per placement id: the boundary index of each note of its clip, -1 outside it. */
+    std::map<int, std::vector<int>> placementBoundaryIndices;
+
+    /** "Show Scale Colors": notes take the scale's colours. */
+    int showScaleColors = 0;
+    /** The auto pitch or timing correction panel shows; hover and note commands wait. */
+    bool correctionPanelVisible = false;
 
     //==============================================================================
     /** The visible area's size, as the track viewport shows it. */

@@ -249,4 +249,44 @@ inline constexpr const char* drawingSineModeShowOriginalPitchTrackKey = "Drawing
 inline constexpr const char* followCursorForwardOnlyKey = "FollowCursorForwardOnly";
 inline constexpr const char* zoomToMousePositionKey = "ZoomToMousePosition";
 
+//==============================================================================
+// Note boxes, handles, preview ranges and the tempo grid.
+
+/** Beats per bar and beat units the constant-tempo grid accepts; other values are clamped, so
+    that side-bar text such as "99999999/4096" cannot grow the grid without bound. */
+inline constexpr int minimumBeatsPerBar = 1, maximumBeatsPerBar = 64;
+inline constexpr float minimumBeatUnit = 1.0f, maximumBeatUnit = 64.0f;
+/** Beats per bar and beat unit that stand for 0. */
+inline constexpr int defaultBeatsPerBar = 4;
+inline constexpr float defaultBeatUnit = 4.0f;
+
+/** A range end within this many seconds of a grid line snaps to that line. */
+inline constexpr float gridSnapTolerance = 0.03f;
+
+/** Preview margins of the negative counts -1 and -2, seconds; other negative counts c give
+    (-c - 2) s. */
+inline constexpr float previewMarginOne = 0.25f, previewMarginTwo = 0.5f;
+/** A frame is silent for preview trimming below this amplitude when it is not voiced; a
+    silent run must last longer than this many seconds. */
+inline constexpr float previewSilenceAmplitude = 0.01f;
+inline constexpr float previewSilenceRun = 0.3f;
+
+/** The amplitude every note box adds to its loudest frame, and its least loudness. */
+inline constexpr float noteBoxAmplitudePad = 0.01f;
+
+/** The buttons below a hovered note: their distance from the note's bottom edge in the full
+    and the compact layout, and the gap between two of them. */
+inline constexpr float noteButtonsOffsetFull = 28.0f, noteButtonsOffsetCompact = 14.0f;
+inline constexpr float noteButtonGap = 2.0f;
+
+/** Preview-range defaults: preview mode, auto-cycle mode, editing-preview mode and the two
+    counts. */
+inline constexpr int defaultPreviewMode = 1, defaultAutoCycleMode = 0, defaultEditingPreviewMode = 1;
+inline constexpr int defaultPreviewFirstCount = 1, defaultPreviewSecondCount = -2;
+
+/** The shade outside the highlighted range, and the hover line. */
+inline constexpr unsigned int timeHighlightShadeColour = 0xff191919;
+inline constexpr int timeHighlightShadeAlpha = 92;
+inline constexpr unsigned int hoverTimeLineColour = 0xff1e1e1e;
+
 } // namespace kaloret::viewconstants
