@@ -47,29 +47,6 @@ namespace
 } // namespace
 
 //==============================================================================
-juce::Rectangle<int> NoteRenderer::getNoteBox (const ClipPlacement& placement, const NoteModel& model, const Note& note,
-                                               std::pair<int, int> frames, bool unedited, const Canvas& canvas)
-{
-    const int c = frames.first < 0 ? note.start : frames.first;
-    const int d = frames.first < 0 ? note.end : frames.second;
-    const auto timeOf = [&] (int frame)
-    {
-        return unedited ? placement.frameGridTime (frame) : (double) placement.frameToTime (frame);
-    };
-
-    const double width = std::max (1.0, (timeOf (d) - timeOf (c)) * canvas.pixelsPerSecond);
-
-    float loudest = pc::noteLevelFloor;
-    for (int f = c; f < d; ++f)
-        loudest = std::max (loudest, levelAt (model, f, unedited));
-
-    const double height = std::max (1.0, std::ceil (2.0 * (loudest + pc::noteLevelFloor) * canvas.noteAmplitudeScale) + 1.0);
-    const double centre = canvas.height - (note.pitch - canvas.minPitch + 0.5) * canvas.pixelsPerSemitone;
-
-    return { (int) std::lround (timeOf (c) * canvas.pixelsPerSecond), (int) std::lround (centre - height / 2.0),
-             (int) std::lround (width), (int) std::lround (height) };
-}
-
 float NoteRenderer::getDeviation (float pitch, bool grey, const Colouring& colouring)
 {
     const auto nearest = (int) std::lround (pitch);

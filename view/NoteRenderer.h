@@ -71,12 +71,6 @@ public:
     };
 
     //==============================================================================
-    /** The pixel box of a note over frames (its own with first -1): as wide as its time, centred
-        on its pitch, as high as its loudest frame; with unedited the plain frame times and
-        the analysed loudness. At least 1 x 1. */
-    static juce::Rectangle<int> getNoteBox (const ClipPlacement& placement, const NoteModel& model, const Note& note,
-                                            std::pair<int, int> frames, bool unedited, const Canvas& canvas);
-
     /** The note's distance from its colour's centre, 0 (blue) to 1 (red). */
     static float getDeviation (float pitch, bool grey, const Colouring& colouring);
 

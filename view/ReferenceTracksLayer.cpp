@@ -74,7 +74,7 @@ void ReferenceTracksLayer::paint (TrackPanel& panel, juce::Graphics& g, bool inF
         return;
 
     const bool grey = panel.isGreyNoteStyle();
-    const bool scaleColours = panel.scaleHighlightOn;
+    const bool scaleColours = panel.showScaleColors != 0;
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     for (auto* document : listing.documents)

@@ -478,10 +478,6 @@ public:
     VisibleRange getVisibleRange (int placementId, juce::Graphics& g, const EditModel* model = nullptr,
                                   bool exactFrames = false) const;
 
-    /** The box of a note of a placement's clip over frames (first -1: the note's own). */
-    juce::Rectangle<int> getNoteBox (int placementId, const Note& note, const EditModel* model = nullptr,
-                                     std::pair<int, int> frames = { -1, -1 }, bool unedited = false) const;
-
     /** The picture of a note of a placement's clip in its box, at the graphics' pixel scale. */
     juce::Image renderNoteImage (int placementId, const Note& note, std::pair<int, int> frames, juce::Rectangle<int> box,
                                  const NoteRenderer::Style& style, const VisibleRange& range, const EditModel* model,

@@ -259,7 +259,7 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
     const auto lineColour = BrightnessManager::adjustWith (juce::Colour (pc::pitchTrackColour).withAlpha (alpha),
                                                            BrightnessManager::getCanvasLayerMultiplier (pc::pitchTrackBrightnessExponent));
     const auto widths = curveWidthsFor (*this);
-    const bool byScale = scaleHighlightOn && ! scaleHighlightNotes.empty();
+    const bool byScale = showScaleColors != 0 && ! scaleHighlightNotes.empty();
     const auto height = (float) getHeight();
     const auto yOfPitch = [&] (float v) { return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone; };
 

@@ -41,24 +41,12 @@ NoteRenderer::Canvas TrackPanel::getNoteCanvas() const
 
 NoteRenderer::Colouring TrackPanel::getNoteColouring() const
 {
-    return { scaleHighlightOn, &scaleHighlightNotes };
+    return { showScaleColors != 0, &scaleHighlightNotes };
 }
 
 bool TrackPanel::isGreyNoteStyle() const
 {
     return lineMode || (editMode == 1 && timingModeNoNoteColors);
-}
-
-juce::Rectangle<int> TrackPanel::getNoteBox (int placementId, const Note& note, const EditModel* model,
-                                             std::pair<int, int> frames, bool unedited) const
-{
-    const auto& source = model != nullptr ? *model : *editModel;
-    const auto* placement = findPlacement (source, placementId);
-    const auto* clip = placement != nullptr ? findClip (source, placement->clipId) : nullptr;
-    if (clip == nullptr)
-        return {};
-
-    return NoteRenderer::getNoteBox (*placement, *clip, note, frames, unedited, getNoteCanvas());
 }
 
 juce::Image TrackPanel::renderNoteImage (int placementId, const Note& note, std::pair<int, int> frames,

@@ -87,12 +87,6 @@ namespace
         }
     }
 
-    /** The bar and beat grid the background draws; the canvas's grid queries fill it in. */
-    TimeGrid getPaintedTimeGrid (const TrackPanel&)
-    {
-        return {};
-    }
-
     void paintSecondsGrid (juce::Graphics& g, const VisibleRange& range, float pps, float height)
     {
         const double step = pps < 3.0f ? 60.0 : pps < 7.5f ? 20.0 : pps < 12.5f ? 10.0 : pps < 50.0f ? 5.0 : 1.0;
@@ -147,7 +141,7 @@ void TrackPanel::paint (juce::Graphics& g)
     g.setColour (adjusted (pc::rightEdgeColour));
     g.drawLine (rightEdge, 0.0f, rightEdge, height, pc::rightEdgeWidth);
 
-    // The time highlight comes with the hover tools.
+    paintTimeHighlight (g);
 
     if (recordingLevels.values != nullptr && recordingLevels.publishedCount > 0)
         paintRecordingEnvelope (g);
@@ -283,7 +277,7 @@ void TrackPanel::paintBackground (juce::Graphics& g)
 
     g.setColour (lineColour);
     if (showTempoGrid)
-        paintTempoGrid (getPaintedTimeGrid (*this), g, range, pixelsPerSecond, height);
+        paintTempoGrid (buildTimeGrid(), g, range, pixelsPerSecond, height);
     else
         paintSecondsGrid (g, range, pixelsPerSecond, height);
 }

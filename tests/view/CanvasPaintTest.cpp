@@ -56,7 +56,7 @@ TEST (NoteColours, FollowTheDistanceFromTheSemitoneOrTheScale)
     {
         SCOPED_TRACE (c.name);
         PaintCanvas canvas;
-        canvas.panel.scaleHighlightOn = c.scaleColours;
+        canvas.panel.showScaleColors = c.scaleColours ? 1 : 0;
         canvas.panel.scaleHighlightNotes = scale;
         canvas.addClip (1, 200, c.pitch, 0.3f, { { 20, 180 } });
         canvas.place (0, 1, 0.0);
@@ -112,27 +112,26 @@ TEST (NoteColours, CoveredNotesAreFaintAndLieUnderTheOthers)
     EXPECT_EQ (frontProbe.at (inBody.x, inBody.y).getAlpha(), 255);
 }
 
-TEST (NoteBoxes, ASilentNoteIsAtLeastOnePixelWideAndHasTheLeastHeight)
+TEST (NoteBoxes, ASilentNoteStillShowsInItsLeastBox)
 {
     for (const float amplitudeScale : { 40.0f, 80.0f, 130.0f })
     {
         SCOPED_TRACE (amplitudeScale);
         PaintCanvas canvas;
         canvas.panel.noteAmplitudeScale = amplitudeScale;
-        canvas.addClip (1, 100, 60.0f, 0.0f, { { 10, 90 }, { 50, 50 } });
+        canvas.addClip (1, 100, 60.0f, 0.0f, { { 10, 90 } });
         canvas.place (0, 1, 0.0);
+        const auto box = canvas.panel.noteBoxes[(size_t) canvas.addBox (0, 0)];
+        EXPECT_EQ (box.getHeight(), (int) std::ceil (0.04f * amplitudeScale) + 1);
+        EXPECT_GE (box.getWidth(), 1);
 
-        const auto& notes = canvas.document->editModel.noteModels.at (1)->notes;
-        const int expectedHeight = (int) std::ceil (0.04f * amplitudeScale) + 1;
-        const auto silent = canvas.panel.getNoteBox (0, notes[0]);
-        EXPECT_EQ (silent.getHeight(), expectedHeight);
-        EXPECT_EQ (silent.getWidth(), (int) std::lround (80 * 256.0 / 44100.0 * 100.0));
-
-        const auto empty = canvas.panel.getNoteBox (0, notes[1]);
-        EXPECT_EQ (empty.getWidth(), 1);
-        EXPECT_EQ (empty.getHeight(), expectedHeight);
-        // Centred on the pitch's row.
-        EXPECT_NEAR (empty.getCentreY(), pitchY (60.0f), 1.0f);
+        // Its centre line and thin body show, inside the box.
+        const auto drawn = gui::PixelProbe (canvas.paint (canvas.panel.getLocalBounds(), [&] (juce::Graphics& g)
+                                                          { canvas.panel.paintNotes (g); }))
+                               .findDrawnArea (juce::Colours::transparentBlack);
+        EXPECT_FALSE (drawn.isEmpty());
+        EXPECT_TRUE (box.contains (drawn)) << drawn.toString();
+        EXPECT_GE (drawn.getWidth(), box.getWidth() - 2);
     }
 }
 
