@@ -52,6 +52,7 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    ReferenceTracksLayer::forgetDocumentEverywhere (*this);
 
     if (! standalone)
         if (auto* parent = getParentComponent())
