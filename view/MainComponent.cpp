@@ -30,6 +30,7 @@ MainComponent::MainComponent (const Setup& given)
     verticalLayout.setItemLayout (2, vc::lowerAreaMinimum, vc::lowerAreaMaximum, vc::lowerAreaPreferred);
 
     wireViewports();
+    wireRulers();
 
     setWantsKeyboardFocus (true);
     setSize (vc::documentWidth, vc::documentHeight);
@@ -53,6 +54,7 @@ MainComponent::~MainComponent()
 {
     leaveRegistrations();
     ReferenceTracksLayer::forgetDocumentEverywhere (*this);
+    unwireRulers();
 
     if (! standalone)
         if (auto* parent = getParentComponent())
@@ -273,9 +275,12 @@ void MainComponent::resized()
     trackViewport.setBounds (upper.trackViewport);
     noteBarViewport.setBounds (upper.noteBarViewport);
     timeBarViewport.setBounds (layout.timeBarViewport);
+    overviewPanel.setVisible (showOverview);
+    overviewPanel.setBounds (upper.overview);
 
     trackPanel.updateSize();
     trackPanel.applyZoom (false, false);
+    overviewPanel.refresh();
 
     for (auto& floating : floatingComponents)
         floating->setCentrePosition (getLocalBounds().getCentre());

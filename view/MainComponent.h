@@ -5,6 +5,12 @@
 #include "platform/HostKind.h"
 #include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
+#include "view/FrequencyBar.h"
+#include "view/NoteBar.h"
+#include "view/OvertonePanel.h"
+#include "view/OverviewPanel.h"
+#include "view/RulerMath.h"
+#include "view/TimeBar.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -33,6 +39,7 @@ namespace kaloret
 class MainComponent : public juce::Component,
                       public juce::AudioSource,
                       public juce::MenuBarModel,
+                      public juce::ChangeListener,
                       public DocumentCore
 {
 public:
@@ -174,7 +181,44 @@ public:
     /** How far previews and the auto cycle reach beyond the notes. */
     PreviewRangeSettings previewRangeSettings;
 
+    //==============================================================================
+    // The rulers, the overview and the overtone view (view/MainComponentRulers.cpp).
+
+    /** Applies what the time ruler asks for: the play position and the cycle. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The overview renders again when the document shows. */
+    void visibilityChanged() override;
+
+    /** Starts playback from the play position, unless it plays already, the host drives the
+        transport (a host-track document asks the host to start) or nothing renders. */
+    void startPlayback();
+    using DocumentCore::startPlayback;
+
+    /** Moves the document's own play position (not below 0). */
+    void setPlayPosition (float seconds);
+
+    /** Asks the host to move its playback position; under REAPER a playing host is stopped
+        and started around the move. */
+    void requestHostPlaybackPosition (float seconds);
+
+    /** The cycle half of the time ruler lies above its labels ("CycleAboveTimeRuler"). */
+    bool cycleAboveTimeRuler = false;
+    /** The control bar's cycle button allows editing the cycle. */
+    bool cycleButtonEnabled = true;
+    /** How the pitch ruler names pitches. */
+    RulerMath::PitchLabelOptions pitchLabelOptions;
+
+    TimeBar timeBar { this, &trackPanel, &trackViewport };
+    NoteBar noteBar { &trackPanel, &trackViewport };
+    OvertonePanel overtonePanel { &trackPanel };
+    FrequencyBar frequencyBar { &overtonePanel };
+    OverviewPanel overviewPanel { this, &trackPanel, &trackViewport, nullptr };
+
 private:
+    void wireRulers();
+    void unwireRulers();
+
     const Setup& adoptSetup (const Setup& given);
     void wireViewports();
     void updateCanvasScrollBars();
