@@ -10,9 +10,10 @@ void runMessageLoop (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-std::unique_ptr<MainComponent> makeDocument (bool standalone)
+std::unique_ptr<MainComponent> makeDocument (bool standalone, juce::ApplicationCommandManager* commands)
 {
     MainComponent::Setup setup;
+    setup.commandManager = commands;
     setup.standalone = standalone;
     setup.showMenuButton = ! standalone;
     return std::make_unique<MainComponent> (setup);

@@ -52,8 +52,8 @@ protected:
 /** Runs the message loop for a while, so that posted messages and timers are delivered. */
 void runMessageLoop (int milliseconds);
 
-/** A document of the standalone program or of a plug-in. */
-std::unique_ptr<MainComponent> makeDocument (bool standalone = true);
+/** A document of the standalone program or of a plug-in, with the command manager given. */
+std::unique_ptr<MainComponent> makeDocument (bool standalone = true, juce::ApplicationCommandManager* commands = nullptr);
 
 /** A key press of one of our key codes with our modifier bits. */
 juce::KeyPress keyOf (int keyCode, int modifiers = 0);
