@@ -41,8 +41,19 @@ juce::String ToolTip::getTipFor (juce::Component& component)
     if (! optionOn && ! component.getComponentID().contains (panelconstants::alwaysToolTipId))
         return {};
 
-    // The framework's rules: our process in front, no button held, not blocked by a modal box.
-    return juce::TooltipWindow::getTipFor (component);
+    if (! isProgramInFront (component) || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return {};
+
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (&component))
+        if (! component.isCurrentlyBlockedByAnotherModalComponent())
+            return client->getTooltip();
+
+    return {};
+}
+
+bool ToolTip::isProgramInFront (juce::Component&) const
+{
+    return juce::Process::isForegroundProcess();
 }
 
 } // namespace kaloret

@@ -34,6 +34,10 @@ public:
     /** The tip for a component, or empty when none may show. */
     juce::String getTipFor (juce::Component& component) override;
 
+protected:
+    /** True while a window of this program is the system's foreground window. */
+    virtual bool isProgramInFront (juce::Component& component) const;
+
 private:
     ToolTipLookAndFeel look;
     bool disabled = false;
