@@ -96,7 +96,14 @@ void MainComponent::startPlayback()
 
 bool MainComponent::stopHostPlayback()
 {
-    return stopPlayback();
+    const bool endsPreview = isPreviewPlaying();
+    const bool handled = stopPlayback();
+
+    // Without clips no slot carries the rewind: the cursor takes it itself.
+    if (handled && ! endsPreview && ! hostDrivenTransport)
+        cursorPosition = 0.0f;
+
+    return handled;
 }
 
 //==============================================================================
@@ -170,7 +177,8 @@ void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& regio
 
 void MainComponent::pullPreviewBlock (const juce::AudioSourceChannelInfo& region)
 {
-    if (! previewRendering.isThreadActive() || region.buffer == nullptr)
+    // What a preview left in the FIFO plays out, also its fade after a reset.
+    if (region.buffer == nullptr)
         return;
 
     int filled = 0;
