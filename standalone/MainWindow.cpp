@@ -83,6 +83,23 @@ void VocalEditApplication::MainWindow::closeButtonPressed()
         onQuit();
 }
 
+void VocalEditApplication::MainWindow::maximiseButtonPressed()
+{
+    if (isFullScreen())
+    {
+        // Leaving full screen passes through the framework's own idea of the old bounds,
+        // which is written on the way: the normal bounds win at the end.
+        const auto back = normalBounds;
+        setFullScreen (false);
+        if (! back.isEmpty())
+            setBounds (back);
+        return;
+    }
+
+    normalBounds = getBounds();
+    setFullScreen (true);
+}
+
 void VocalEditApplication::MainWindow::resized()
 {
     juce::DocumentWindow::resized();
@@ -102,6 +119,7 @@ void VocalEditApplication::MainWindow::saveWindowState()
 
     if (! isFullScreen())
     {
+        normalBounds = getBounds();
         settings->setValue ("WindowX", getX());
         settings->setValue ("WindowY", getY());
         settings->setValue ("WindowWidth", getWidth());
@@ -130,6 +148,7 @@ void VocalEditApplication::MainWindow::restoreWindowBounds()
 
     const auto r = placeStoredWindowBounds (stored, userAreas, mainArea);
 
+    normalBounds = r;
     if (settings->getBoolValue ("Fullscreen", false))
     {
         setBounds (r);

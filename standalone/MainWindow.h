@@ -40,6 +40,9 @@ public:
     /** Closes every document; when all closed, quits. */
     void closeButtonPressed() override;
 
+    /** Toggles full screen; leaving it returns to the last normal bounds. */
+    void maximiseButtonPressed() override;
+
     void resized() override;
     void moved() override;
 
@@ -64,6 +67,8 @@ private:
     juce::ApplicationCommandManager commandManager;
     BaseScaleStandaloneComponent* content = nullptr;
     bool saveState = false;
+    /** Where the window returns when it leaves full screen. */
+    juce::Rectangle<int> normalBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
