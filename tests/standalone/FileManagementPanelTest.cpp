@@ -1,5 +1,6 @@
 #include "FakeAudioDevice.h"
 #include "StandaloneTestSupport.h"
+#include "gui/ShownMessageBoxes.h"
 
 #include "standalone/FileManagementPanel.h"
 #include "standalone/StandaloneProcessor.h"
@@ -124,7 +125,9 @@ TEST_F (DocumentTabs, AFailedLoadIntoTheEmptyDocumentKeepsItForTheNextFile)
 {
     panel->openFile (writeBroken ("broken.wav"));
     ASSERT_EQ (panel->getNumDocuments(), 1);
-    EXPECT_EQ (panel->getDocument (0).headlessInfoWindows.message, "Could not read audio file...");
+    const auto boxes = gui::shownMessageBoxes (panel->getDocument (0));
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].message, "Could not read audio file...");
     EXPECT_FALSE (settings.properties->containsKey ("RecentFiles"));
 
     panel->openFile (writeTake ("a.wav"));
@@ -154,7 +157,7 @@ TEST_F (DocumentTabs, OnlyTheProgramsExtensionsOpenAndMidiOnlyByDragging)
 
     panel->openFile (folder.getChildFile ("notes.txt").getFullPathName());
     EXPECT_EQ (panel->getNumDocuments(), 1);
-    EXPECT_EQ (panel->getDocument (0).headlessInfoWindows.count, 0);
+    EXPECT_TRUE (gui::shownMessageBoxes (panel->getDocument (0)).empty());
     EXPECT_TRUE (panel->isInterestedInFileDrag ({ "/t/notes.txt", "/t/song.MID" }));
     EXPECT_FALSE (panel->isInterestedInFileDrag ({ "/t/notes.txt" }));
 }

@@ -1,6 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "engine/document/MainComponentManager.h"
+#include "gui/ShownMessageBoxes.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,10 @@ TEST_F (DocumentFiles, AFileNoReaderReadsShowsOneErrorAndLeavesTheDocumentEmpty)
     {
         auto document = makeDocument();
         EXPECT_FALSE (document->loadProjectFile (path, false)) << path;
-        EXPECT_EQ (document->headlessInfoWindows.count, 1) << path;
-        EXPECT_EQ (document->headlessInfoWindows.title, "Error") << path;
-        EXPECT_EQ (document->headlessInfoWindows.message, "Could not read audio file...") << path;
+        const auto boxes = gui::shownMessageBoxes (*document);
+        ASSERT_EQ (boxes.size(), 1u) << path;
+        EXPECT_EQ (boxes[0].title, "Error") << path;
+        EXPECT_EQ (boxes[0].message, "Could not read audio file...") << path;
         EXPECT_TRUE (document->holdsNothing()) << path;
         EXPECT_TRUE (document->pendingClips.empty()) << path;
         EXPECT_EQ (document->getProjectDisplayName(), juce::String()) << path;
