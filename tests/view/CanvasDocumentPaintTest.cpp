@@ -17,6 +17,15 @@ namespace
 using namespace viewtest;
 using Kind = gui::RecordingGraphicsContext::Kind;
 
+std::vector<gui::RecordingGraphicsContext::Operation> fillsOf (const gui::RecordingGraphicsContext& context, juce::Colour colour)
+{
+    std::vector<gui::RecordingGraphicsContext::Operation> found;
+    for (const auto& op : context.getFills())
+        if (! op.isGradient() && op.getColour() == colour)
+            found.push_back (op);
+    return found;
+}
+
 /** Two clips whose placements overlap from 1.0 s to about 1.74 s (the later one in front),
     the first clip's second note edited up by 30 cents with a swell; the note-box table
     built by the canvas. */
@@ -156,6 +165,94 @@ TEST (CanvasOnADocument, QuickHelpOfSpacersAloneStillDrawsItsPanel)
     EXPECT_TRUE (fills.front().isGradient());
     EXPECT_NEAR (fills.front().bounds.getHeight(), 6 + 9 + 9 + 6, 0.5f);
     EXPECT_TRUE (context->getText().isEmpty());
+}
+
+TEST (CanvasOnADocument, TheRecordingEnvelopeReadsOnlyWhatTheRecorderPublished)
+{
+    PaintCanvas canvas;
+    const std::vector<float> levels (200, 0.2f);
+    canvas.panel.recordingLevels.values = levels.data();
+
+    const auto envelopeWidth = [&] (int published)
+    {
+        canvas.panel.recordingLevels.publishedCount = published;
+        const auto context = canvas.record (canvas.panel.getLocalBounds());
+        const auto fills = fillsOf (*context, BrightnessManager::adjust (juce::Colour (paintconstants::recordingEnvelopeFillColour)));
+        return fills.empty() ? -1.0f : fills.front().bounds.getWidth();
+    };
+
+    const float hop = (float) (256.0 / 44100.0 * 100.0);
+    EXPECT_EQ (envelopeWidth (0), -1.0f);
+    EXPECT_NEAR (envelopeWidth (40), 39 * hop, 0.5f);
+    EXPECT_NEAR (envelopeWidth (200), 199 * hop, 0.5f);
+}
+
+TEST (CanvasOnADocument, APreviewCursorReachingAboveTheCanvasIsNotDrawn)
+{
+    for (const float pitch : { 60.0f, 89.6f })
+    {
+        SCOPED_TRACE (pitch);
+        PaintCanvas canvas;
+        canvas.addClip (1, 200, pitch, 0.3f, { { 0, 200 } });
+        canvas.place (0, 1, 0.0);
+        canvas.addBox (0, 0);
+        canvas.panel.previewFirstBox = canvas.panel.previewLastBox = 0;
+        canvas.panel.previewCursorTime = 0.5f;
+
+        const auto context = canvas.record (canvas.panel.getLocalBounds(), [&] (juce::Graphics& g) { canvas.panel.paintPreviewCursor (g); });
+        const auto fills = context->getFills();
+        const bool fits = pitchY (pitch) - 0.3f * 40.0f >= 0.0f;
+        ASSERT_EQ (fills.size(), fits ? 1u : 0u);
+        if (fits)
+        {
+            EXPECT_TRUE (fills[0].isGradient());
+            EXPECT_NEAR (fills[0].bounds.getCentreX(), 50.0f, 1.0f);
+            EXPECT_NEAR (fills[0].bounds.getHeight(), 2 * 0.3f * 40.0f, 1.5f);
+        }
+    }
+}
+
+TEST (CanvasOnADocument, AHostTrackWithoutAColourGivesTheTabItsGrey)
+{
+    PaintCanvas canvas (false);
+    canvas.panel.hostTrackName = "Lead";
+    const auto context = canvas.record (canvas.panel.getLocalBounds(), [&] (juce::Graphics& g) { canvas.panel.paintTrackNameTab (g); });
+    const auto fills = context->getFills();
+    ASSERT_FALSE (fills.empty());
+    ASSERT_TRUE (fills.front().isGradient());
+    EXPECT_EQ (fills.front().fill.gradient->getColour (0),
+               BrightnessManager::adjust (juce::Colour (paintconstants::trackNameDefaultColour)).withAlpha ((juce::uint8) 0xcc));
+    EXPECT_EQ (context->getText(), "Lead");
+
+    canvas.panel.hostTrackName = {};
+    EXPECT_TRUE (canvas.record (canvas.panel.getLocalBounds(), [&] (juce::Graphics& g) { canvas.panel.paintTrackNameTab (g); })
+                     ->getOperations()
+                     .empty());
+}
+
+TEST (CanvasOnADocument, TheAmplitudeHandleHighlightsTheHoveredNotesSibilantsAndPaintingKeepsTheSelection)
+{
+    PaintCanvas canvas;
+    auto& clip = canvas.addClip (1, 300, 60.0f, 0.3f, { { 10, 140 }, { 150, 290 } });
+    clip.unvoicedSegments = { { 50, 70 }, { 200, 210 } };
+    canvas.place (0, 1, 0.0);
+    canvas.addBox (0, 0);
+    canvas.addBox (0, 1);
+    canvas.panel.selectedNotes.addToSelection (1);
+    canvas.panel.hoveredNote = 0;
+    canvas.panel.hoveredHandle = 3;
+
+    const auto context = canvas.record (canvas.panel.getLocalBounds(), [&] (juce::Graphics& g) { canvas.panel.paintAmplitudeEnvelope (g); });
+    const float k = BrightnessManager::getMultiplier();
+    const auto highlight = BrightnessManager::adjustWith (juce::Colour (0xff191919).withAlpha (0.85f), k - 0.45f);
+    const auto fills = fillsOf (*context, highlight);
+    ASSERT_EQ (fills.size(), 1u);
+    const float frameWidth = (float) (256.0 / 44100.0 * 100.0);
+    EXPECT_NEAR (fills[0].bounds.getX(), 50 * frameWidth, 1.0f);
+    EXPECT_NEAR (fills[0].bounds.getRight(), 71 * frameWidth, 1.0f);
+
+    EXPECT_EQ (canvas.panel.selectedNotes.getNumSelected(), 1);
+    EXPECT_TRUE (canvas.panel.selectedNotes.isSelected (1));
 }
 
 //==============================================================================
