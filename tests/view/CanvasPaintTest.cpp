@@ -267,11 +267,11 @@ TEST (ValueLabels, ADragOverSelectedNotesLabelsEveryOne)
     struct Case
     {
         const char* name;
-        bool appliesToSelection;
+        int draggedBox;
         int labels;
     };
 
-    for (const auto& c : { Case { "selection", true, 5 }, Case { "dragged note alone", false, 1 } })
+    for (const auto& c : { Case { "a selected note", 2, 5 }, Case { "a note outside the selection", 5, 1 } })
     {
         SCOPED_TRACE (c.name);
         PaintCanvas canvas;
@@ -286,8 +286,7 @@ TEST (ValueLabels, ADragOverSelectedNotesLabelsEveryOne)
             canvas.panel.selectedNotes.addToSelection (i);
 
         canvas.panel.draggedHandle = 0;
-        canvas.panel.draggedBoxIndex = 2;
-        canvas.panel.dragAppliesToSelection = c.appliesToSelection;
+        canvas.panel.draggedBoxIndex = c.draggedBox;
         canvas.panel.valueLabel = "+12 ct";
 
         const auto context = canvas.record (canvas.panel.getLocalBounds());
