@@ -125,5 +125,42 @@ TEST (DelayedPreview, ThePreviewSoundButtonPlaysTheHoveredNoteAtOnce)
     EXPECT_EQ (doc.panel.previewPlacementId, -1);
 }
 
+TEST (DoubleClickOnEmptySpace, PreviewsFromThereOrSetsThePlayMarker)
+{
+    PreviewableDocument doc;
+    auto& panel = doc.panel;
+    // Below the notes' zones, at the time of the second note.
+    const float time = (float) (1.0 + 500 * secondsPerFrame);
+    const juce::Point<float> at (time * panel.pixelsPerSecond, doc.centreOf (1).y + 200.0f);
+    const auto doubleClick = [&] (juce::int64 ms)
+    {
+        doc.pointer.move (at, ms);
+        doc.pointer.press (at, ms);
+        doc.pointer.release (at, ms + 30);
+        doc.pointer.press (at, ms + 100, Pointer::left, 2);
+        doc.pointer.release (at, ms + 130, Pointer::left, 2);
+    };
+
+    panel.doubleClickPreviewSound = false;
+    doubleClick (0);
+    EXPECT_NEAR (panel.markerRequestTime, time, 1.0e-4);
+    EXPECT_FALSE (doc.document->previewPending.load());
+
+    panel.doubleClickPreviewSound = true;
+    doubleClick (1000);
+    EXPECT_TRUE (doc.document->previewPending.load());
+    EXPECT_TRUE (doc.document->previewKeepOnMouseUp);
+    EXPECT_EQ (panel.previewPlacementId, 3);
+    // From the second note to the placement's end.
+    EXPECT_EQ (panel.previewFirstBox, 1);
+    EXPECT_EQ (panel.previewLastBox, 2);
+    runMessageLoop (50);
+    EXPECT_EQ (doc.document->previewPlacement.load(), 3);
+
+    // It keeps playing after the release; the next double-click stops it.
+    doubleClick (2000);
+    EXPECT_FALSE (doc.document->previewActive.load());
+}
+
 } // namespace
 } // namespace kaloret

@@ -2,6 +2,7 @@
 
 #include "model/EditModel.h"
 #include "view/HandleDrag.h"
+#include "view/ViewConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,108 @@ TEST (Hover, TheShiftKeyReachesTheCanvas)
     EXPECT_TRUE (doc.panel.shiftHeld);
     doc.document->modifierKeysChanged (juce::ModifierKeys());
     EXPECT_FALSE (doc.panel.shiftHeld);
+}
+
+TEST (Hover, TheButtonsHighlightTheirRangesAfterTheyRest)
+{
+    EditingDocument doc;
+    auto& panel = doc.panel;
+    doc.document->previewRangeSettings.previewMode = 0;
+    doc.document->previewRangeSettings.autoCycleMode = 0;
+    const auto* placement = doc.model.placements.at (3).get();
+    const float start = placement->frameToTime (400), end = placement->frameToTime (600);
+
+    doc.hoverHandle (1, HandleDrag::cycleButton);
+    EXPECT_TRUE (panel.isTimerRunning (viewconstants::autoCycleHoverTimerId));
+    panel.timerCallback (viewconstants::autoCycleHoverTimerId);
+    EXPECT_FLOAT_EQ (panel.hoverRange.first, start);
+    EXPECT_FLOAT_EQ (panel.hoverRange.second, end);
+
+    // Moving onto another handle drops the highlight.
+    doc.pointer.move (doc.handleCentre (HandleDrag::finePitch));
+    EXPECT_FLOAT_EQ (panel.hoverRange.first, -1.0f);
+
+    doc.pointer.move (doc.handleCentre (HandleDrag::previewButton));
+    EXPECT_TRUE (panel.isTimerRunning (viewconstants::previewHoverTimerId));
+    panel.timerCallback (viewconstants::previewHoverTimerId);
+    EXPECT_FLOAT_EQ (panel.hoverRange.first, start);
+    EXPECT_FLOAT_EQ (panel.hoverRange.second, end);
+
+    // A timer that fires after the pointer left its button changes nothing.
+    doc.pointer.move (doc.handleCentre (HandleDrag::vibrato));
+    panel.timerCallback (viewconstants::autoCycleHoverTimerId);
+    EXPECT_FLOAT_EQ (panel.hoverRange.first, -1.0f);
+}
+
+TEST (Hover, TimingModeFindsBoundariesWithinSevenPixels)
+{
+    EditingDocument doc;
+    auto& panel = doc.panel;
+    panel.editMode = 1;
+    // The end boundary of the first note.
+    const float x = panel.boundaryTimes[1] * panel.pixelsPerSecond;
+    const float y = doc.centreOf (0).y;
+
+    struct Case
+    {
+        float dx;
+        int boundary;
+    };
+
+    for (const auto& c : { Case { 0.0f, 1 }, Case { 6.5f, 1 }, Case { -6.5f, 1 }, Case { 7.5f, -1 } })
+    {
+        panel.hoveredHandle = -1;
+        doc.pointer.move ({ x + c.dx, y });
+        EXPECT_EQ (panel.hoveredBoundary, c.boundary) << c.dx;
+        if (c.boundary >= 0)
+            EXPECT_EQ (panel.hoveredNote, -1);
+    }
+
+    // A covered boundary is never hovered.
+    doc.model.placements.at (3)->coveredFrames = { { 150, 160 } };
+    panel.rebuildNoteBoxes();
+    panel.hoveredHandle = -1;
+    doc.pointer.move ({ x, y });
+    EXPECT_EQ (panel.hoveredBoundary, -1);
+}
+
+TEST (Hover, NotesModeOffersSplitAndMerge)
+{
+    EditingDocument doc;
+    auto& panel = doc.panel;
+    panel.editMode = 4;
+
+    doc.pointer.move (doc.centreOf (1));
+    EXPECT_EQ (panel.getTooltip(), "Split Note");
+
+    // At the right edge of the first note, level with both notes.
+    const auto box = panel.noteBoxes[0];
+    doc.pointer.move ({ (float) box.getRight() - 2.0f, (float) box.getCentreY() });
+    EXPECT_EQ (panel.mergeCandidate, 0);
+    EXPECT_EQ (panel.getTooltip(), "Merge Notes");
+
+    // The last note of its clip merges with nothing.
+    const auto last = panel.noteBoxes[2];
+    doc.pointer.move ({ (float) last.getRight() - 2.0f, (float) last.getCentreY() });
+    EXPECT_EQ (panel.mergeCandidate, -1);
+}
+
+TEST (ClipOrder, BringingAClipToFrontDropsNewlyCoveredNotesFromTheSelection)
+{
+    EditingDocument doc;
+    auto& panel = doc.panel;
+    for (const int box : { 0, 1, 2 })
+        panel.selectedNotes.addToSelection (box);
+    // Another placement of the clip over the middle note's time.
+    doc.addPlacement (1, 6, 1.0 + 400 * secondsPerFrame, 400 * secondsPerFrame, 200 * secondsPerFrame);
+    doc.model.rebuildClipOverlaps();
+
+    panel.bringClipToFront (6, false);
+
+    ASSERT_TRUE (panel.boxHiddenBits[1]);
+    EXPECT_FALSE (panel.selectedNotes.isSelected (1));
+    EXPECT_TRUE (panel.selectedNotes.isSelected (0));
+    EXPECT_TRUE (panel.selectedNotes.isSelected (2));
 }
 
 } // namespace
