@@ -185,6 +185,20 @@ TEST_F (NoteBarFixture, StaysThirtySixWideAndFollowsTheCanvasVertically)
     EXPECT_EQ (bar.getHeight(), document->trackPanel.getHeight());
 }
 
+TEST_F (NoteBarFixture, TheWheelScrollsOnlyThePitches)
+{
+    auto& viewport = document->trackViewport;
+    viewport.setViewPosition (100, 400);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaX = 0.5f;
+    wheel.deltaY = -0.5f;
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, {}, 0.0f, 0.0f, 0.0f,
+                              0.0f, 0.0f, &bar, &bar, juce::Time (1000), { 10.0f, 10.0f }, juce::Time (1000), 1, false);
+    bar.mouseWheelMove (e, wheel);
+    EXPECT_EQ (viewport.getViewPositionX(), 100);
+    EXPECT_GT (viewport.getViewPositionY(), 400);
+}
+
 TEST_F (NoteBarFixture, TheDraggedRowIsMarked)
 {
     document->trackPanel.dragPitchRow = 69;
