@@ -174,6 +174,9 @@ public:
     /** The overview renders again when the document shows. */
     void visibilityChanged() override;
 
+    /** Repaints the time ruler and the canvas, which show the processing regions. */
+    void repaintProcessingRegions() override;
+
     /** Starts playback from the play position, unless it plays already, the host drives the
         transport (a host-track document asks the host to start) or nothing renders. */
     void startPlayback();

@@ -77,6 +77,12 @@ void MainComponent::visibilityChanged()
     overviewPanel.handleVisibilityChange();
 }
 
+void MainComponent::repaintProcessingRegions()
+{
+    timeBar.repaint();
+    trackPanel.repaint();
+}
+
 void MainComponent::startPlayback()
 {
     if (hostDrivenTransport || playing.load() != 0 || renderSlots.empty())
