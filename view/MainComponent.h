@@ -114,6 +114,22 @@ public:
     bool hasBackgroundTrack() const   { return false; }
 
     //==============================================================================
+    /** Schedules a note preview of the placement's clip, playing from playFrame within
+        startFrame .. endFrame (looping with loop), after 300 ms or, when immediate, at the next
+        message; ignored while a start is pending. A reset of the preview state before the
+        start runs cancels it, and a start whose document is gone does nothing. */
+    void schedulePreview (int placementId, int playFrame, int startFrame, int endFrame, bool immediate, bool loop,
+                          bool keepOnMouseUp);
+
+    /** Runs a scheduled preview start carrying token: nothing when a reset or a later schedule
+        came in between, while playing, or when the placement, its slot or its clip is gone. */
+    void startScheduledPreview (std::uint32_t token, int placementId, int playFrame, int startFrame, int endFrame,
+                                bool loop);
+
+    /** Passes the shift key's state to the canvas, which repaints. */
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+    //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -14,6 +14,7 @@
 #include "look/buttons/VerticalZoomButton.h"
 #include "look/buttons/ViewOrderButton.h"
 #include "model/Note.h"
+#include "model/SelectionMap.h"
 #include "model/TimeGrid.h"
 #include "model/UndoRange.h"
 #include "platform/MillisecondClock.h"
@@ -52,7 +53,8 @@ class MainComponent;
 class TrackPanel : public juce::Component,
                    public juce::MultiTimer,
                    public juce::SettableTooltipClient,
-                   public juce::ChangeListener
+                   public juce::ChangeListener,
+                   public juce::LassoSource<int>
 {
 public:
     /** Builds the canvas of a document, shown by the viewport, reading the settings file
@@ -280,6 +282,123 @@ public:
     int showScaleColors = 0;
     /** The auto pitch or timing correction panel shows; hover and note commands wait. */
     bool correctionPanelVisible = false;
+
+    //==============================================================================
+    // Hover, mouse gestures, the Pitch / Amplitude tool and selection.
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** The uncovered boxes that meet the lasso's area, in table order. */
+    void findLassoItemsInArea (juce::Array<int>& items, const juce::Rectangle<int>& area) override;
+    /** The note selection. */
+    juce::SelectedItemSet<int>& getLassoSelection() override;
+
+    /** The mouse changes nothing: the view is dragged, a correction panel shows, the document
+        records a host transfer or is bypassed. */
+    bool isInputLocked() const;
+
+    /** The box under a position: the hovered note while the position lies in its area or up
+        to 30 px below, else the first uncovered box whose zone (34 px above, 68 px below)
+        holds it; -1 for none. */
+    int findNoteBoxAt (juce::Point<int> position) const;
+
+    /** The first uncovered box whose zone holds the position, or -1. */
+    int findNoteBoxInZone (juce::Point<int> position) const;
+
+    /** Finds the handle under the position; a change sets the tooltip, the button timers and,
+        for Fine Pitch, the cent label; repaints. */
+    void updateHoveredHandle (juce::Point<float> position);
+
+    /** The hit test of the Timing and Notes +/- modes, with the compact handles. */
+    void updateHoveredNote (juce::Point<int> position, bool zoneOnly);
+
+    /** valueLabel = the note's distance from its semitone in cents. */
+    void setCentOffsetLabel (const Note& note);
+
+    /** What a preview of the hovered note (with its selected neighbours of the same clip and
+        placement) plays; withFallback takes the selection, or the preview key's box, when no
+        note is hovered. */
+    PreviewRange getPreviewRange (bool withFallback) const;
+
+    /** The note under the pointer's x as a preview range. */
+    PreviewRange getPreviewRangeAtMouse() const;
+
+    /** Widens the range, remembers what it previews and plays it (updateOnly: moves the
+        running preview's bounds). */
+    void startPreview (int firstBox, int lastBox, int startFrame, int endFrame, int placementId, bool updateOnly,
+                       bool immediate);
+
+    /** Plays the placement under x from there (a double-click's preview). */
+    void previewFromPosition (float x, bool updateOnly);
+
+    /** The clip id to note indices map of a set of boxes. */
+    SelectionMap buildSelectionMap (const std::set<int>& boxes) const;
+
+    /** The boxes and their direct neighbours in the table. */
+    std::set<int> collectNeighbourBoxes (const std::set<int>& boxes) const;
+
+    /** A drag step of the Pitch / Amplitude tool. */
+    void dragInPitchAmplitudeMode (const juce::MouseEvent& event);
+
+    /** Applies the handle's value for dy to the boxes with commit off and shows its label. */
+    void updateHandleDrag (const std::set<int>& boxes, float dy, bool shift);
+
+    /** The release of the Pitch / Amplitude tool. */
+    void mouseUpInPitchAmplitudeMode (const juce::MouseEvent& event);
+
+    /** Applies the dragged handle's value for dy to the boxes with commit on: one undo step. */
+    void commitHandleDrag (const std::set<int>& boxes, float dy, bool shift);
+
+    /** Selects every uncovered box, in the Pitch / Amplitude and Timing modes only. */
+    void selectAllNotes();
+
+    /** Steps back the pending drawing of the Pitch Drawing mode, else the edit model; true
+        when the drawing stepped. */
+    bool undoStep (bool scrollToChange);
+
+    /** Steps the edit model forward, else the pending drawing; true when the drawing stepped. */
+    bool redoStep (bool scrollToChange);
+
+    /** The shift key's live state, as the document passes it on; repaints. */
+    void setShiftHeld (bool held);
+
+    /** Runs the delayed click selection and the button-hover timers; false for other ids. */
+    bool handleGestureTimer (int timerId);
+
+    /** Sent when the semitone of a dragged note changes; the note ruler highlights it. */
+    juce::ChangeBroadcaster noteChangeBroadcaster;
+
+    /** Opens the note context menu at a position; set by the menu's owner. */
+    std::function<void (juce::Point<int>)> onNoteContextMenu;
+    /** Corrects the selection's pitch after a double-click inside a note of that placement;
+        set by the pitch correction. */
+    std::function<void (int placementId)> onDoubleClickCorrection;
+    /** The document records a host transfer file; set by the transfer recorder. */
+    std::function<bool()> isRecordingTransfer;
+    /** Applies the pending drawing after its history stepped; set by the drawing tool. */
+    std::function<void()> onDrawingHistoryChanged;
+
+    /** The pending pitch drawing's points and their history (index -1: before the first). */
+    std::vector<juce::Point<float>> drawingPoints;
+    std::vector<std::vector<juce::Point<float>>> drawingHistory;
+    int drawingHistoryIndex = -1;
+
+    // Gesture state of a press.
+    bool buttonDown = false, commandAtPress = false, shiftAtPress = false, shiftHeld = false;
+    bool pointerInNoteBox = false, lassoActive = false;
+    /** The boxes the live steps of the running drag changed, empty when none did. */
+    std::set<int> liveStepBoxes;
+    /** Notes +/- mode: the pointer lies near the pitch curve. */
+    bool nearPitchCurve = false;
+    juce::Point<float> pressPosition, lastDragPosition;
+    juce::Time pressTime;
+    int draggedNote = -1;
+    /** The settings a handle drag reads. */
+    bool snapToSemitones = true, previewEditingSound = false;
+    juce::ComponentDragger viewDragger;
 
     //==============================================================================
     /** The visible area's size, as the track viewport shows it. */

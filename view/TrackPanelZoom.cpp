@@ -498,6 +498,8 @@ void TrackPanel::startZoomAnimation (bool zoomIn, bool zoomTime, bool zoomPitch)
 
 void TrackPanel::timerCallback (int timerId)
 {
+    if (handleGestureTimer (timerId))
+        return;
     if (timerId != vc::zoomAnimationTimerId)
         return;
 
