@@ -230,6 +230,11 @@ TEST (FrequencyBar, OneLabelPerWholeKilohertzAndNoneWithoutASpan)
         EXPECT_TRUE (Recording (bar).glyphs().empty()) << span;
     }
 
+    // A span of more kHz than pixels draws at most one line per pixel.
+    panel.lowestFrequency = 0.0f;
+    panel.frequencySpan = 1.0e30f;
+    EXPECT_LE (Recording (bar).context.getOperations().size(), (size_t) (8 * vc::overtonePanelHeight + 10));
+
     // It follows the overtone view's y and height.
     juce::Component watched;
     watched.setBounds (-10, 30, 900, 250);
