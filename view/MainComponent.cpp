@@ -1,6 +1,8 @@
 #include "view/MainComponent.h"
 
 #include "look/BrightnessManager.h"
+#include "panels/AnalysisProgressOverlay.h"
+#include "panels/DocumentInfoWindowPresenter.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
 #include "view/ViewConstants.h"
@@ -35,6 +37,8 @@ MainComponent::MainComponent (const Setup& given)
     setWantsKeyboardFocus (true);
     setSize (vc::documentWidth, vc::documentHeight);
 
+    attachPanels();
+
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
 
@@ -53,7 +57,9 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    ReferenceTracksLayer::forgetDocumentEverywhere (*this);
     unwireRulers();
+    detachPanels();
 
     if (! standalone)
         if (auto* parent = getParentComponent())
@@ -283,15 +289,6 @@ void MainComponent::resized()
 
     for (auto& floating : floatingComponents)
         floating->setCentrePosition (getLocalBounds().getCentre());
-}
-
-//==============================================================================
-void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& region)
-{
-    if (standalone)
-        region.clearActiveBufferRegion();
-
-    renderBlock (region, -1);
 }
 
 } // namespace kaloret

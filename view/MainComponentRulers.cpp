@@ -83,29 +83,6 @@ void MainComponent::repaintProcessingRegions()
     trackPanel.repaint();
 }
 
-void MainComponent::startPlayback()
-{
-    if (hostDrivenTransport || playing.load() != 0 || renderSlots.empty())
-    {
-        if (hasAraTrack() && playing.load() == 0)
-            callHostPlaybackController (true);
-        return;
-    }
-
-    resetPreviewState (true, true);
-    DocumentCore::startPlayback ((int) std::lround (std::max (0.0, (double) cursorPosition.load() * sampleRate)));
-    if (standalone)
-        realtimeRendering = true;
-}
-
-void MainComponent::setPlayPosition (float seconds)
-{
-    const auto position = (int) std::max (0L, std::lround ((double) seconds * sampleRate));
-    setSourcePlayPosition (nullptr, -1, position, true, playing.load() != 0, true);
-    // The cursor shows the new position also before any clip's slot has taken it.
-    cursorPosition = (float) (position / sampleRate);
-}
-
 void MainComponent::requestHostPlaybackPosition (float seconds)
 {
     timeBar.playPosition = seconds;

@@ -21,6 +21,9 @@
 #include "view/AutoZoomOptions.h"
 #include "view/PreviewRange.h"
 #include "view/ViewConstants.h"
+#include "view/NoteRenderer.h"
+#include "view/ReferenceTracksLayer.h"
+#include "view/VisibleRange.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -580,6 +583,95 @@ public:
 
     /** The clock of lastMoveTimeMs; tests set their own. */
     MillisecondClock* clock = &getSystemMillisecondClock();
+
+    //==============================================================================
+    // Painting (view/TrackPanelPaint.cpp, TrackPanelNotes.cpp, TrackPanelCurves.cpp,
+    // TrackPanelHandles.cpp). Painting reads the canvas and the edit model and changes neither.
+
+    /** Draws the canvas: background and grid, clip areas, the layers of the edit mode, then
+        the right edge, cursors, recording envelope, track name and quick help. */
+    void paint (juce::Graphics&) override;
+
+    /** What the graphics' clip shows of one placement (none: frames 0) of the edit model
+        (the canvas's own by default), by nearest frames or, with exactFrames, by plain ones. */
+    VisibleRange getVisibleRange (int placementId, juce::Graphics& g, const EditModel* model = nullptr,
+                                  bool exactFrames = false) const;
+
+    /** The picture of a note of a placement's clip in its box, at the graphics' pixel scale. */
+    juce::Image renderNoteImage (int placementId, const Note& note, std::pair<int, int> frames, juce::Rectangle<int> box,
+                                 const NoteRenderer::Style& style, const VisibleRange& range, const EditModel* model,
+                                 float pixelScale) const;
+
+    /** The scales the note pictures follow, and how they are coloured by the scale. */
+    NoteRenderer::Canvas getNoteCanvas() const;
+    NoteRenderer::Colouring getNoteColouring() const;
+
+    /** Grey notes: the line mode, or the Timing mode without note colours. */
+    bool isGreyNoteStyle() const;
+
+    /** The selected boxes as clip id to note indices; -1 is the current placement's
+        temporary note. */
+    std::map<int, std::set<int>> buildSelectionMap (const juce::SelectedItemSet<int>& boxes) const;
+
+    void paintBackground (juce::Graphics&);
+    void paintClipAreas (juce::Graphics&);
+    void paintPitchAmplitudeLayers (juce::Graphics&);
+    void paintMidiReference (juce::Graphics&, bool inFront);
+    void paintRecordingEnvelope (juce::Graphics&);
+    void paintPreviewCursor (juce::Graphics&);
+    void paintTrackNameTab (juce::Graphics&);
+    void paintQuickHelp (juce::Graphics&);
+    void paintNotes (juce::Graphics&);
+    void paintSelectionShadows (juce::Graphics&);
+    void paintSelectionOutlines (juce::Graphics&);
+    void paintAmplitudeEnvelope (juce::Graphics&);
+    void paintPitchTrack (juce::Graphics&);
+    void paintFormants (juce::Graphics&);
+    void paintReferenceTracks (juce::Graphics&, bool inFront);
+
+    /** The handles and buttons around hoverArea; compact draws the buttons alone. */
+    void paintHoveredNote (juce::Graphics&, juce::Rectangle<int> noteBox, bool compact);
+
+    /** valueLabel in a bubble above box index (-1: the temporary note), higher with hover. */
+    void paintValueLabel (juce::Graphics&, int boxIndex, bool hover);
+
+    /** True when a double-click at the position belongs to a reference note (see
+        ReferenceTracksLayer). */
+    bool switchToReferenceTrackAt (juce::Point<int> position);
+
+    /** Forgets the kept pictures of a reference document whose notes changed, and repaints. */
+    void forgetReferenceDocument (const MainComponent* changed);
+
+    /** The transfer recording's levels as the recorder publishes them: only the first
+        publishedCount values are read. */
+    struct RecordingLevels
+    {
+        const float* values = nullptr;
+        int publishedCount = 0;
+        double sampleRate = 44100.0;
+        /** Where the recording starts, samples. */
+        double startOffset = 0.0;
+        bool running = false;
+    };
+
+    /** Other tracks' notes, and their pictures. */
+    ReferenceTracksLayer referenceTracks;
+    /** Quick help: key text and description per row; an empty key is a spacer. */
+    std::vector<std::pair<juce::String, juce::String>> quickHelpRows;
+    /** Notes (box indices) the correction preview leaves alone, drawn darker. */
+    std::set<int> correctionMask;
+    /** The running drag changes every selected note. */
+    bool dragAppliesToSelection = false;
+    /** The side bar's "ShowPitchLines", "ShowTrackName" and "Show Midi Reference". */
+    bool showPitchLines = false, showTrackName = true, showMidiReference = false;
+    /** The host track's name and colour (alpha 0: none), as the plug-in gives them. */
+    juce::String hostTrackName;
+    juce::Colour hostTrackColour;
+    /** The track switcher's button shows at the top left. */
+    bool trackChooserButtonVisible = false;
+    /** The process-wide GUI scale; below 1 the curves widen. */
+    float guiScale = 1.0f;
+    RecordingLevels recordingLevels;
 
 private:
     void updateMinimumScales();

@@ -290,6 +290,36 @@ inline constexpr int timeHighlightShadeAlpha = 92;
 inline constexpr unsigned int hoverTimeLineColour = 0xff1e1e1e;
 
 //==============================================================================
+// Hover, gestures and selection.
+
+/** The panel's single-shot timers: the delayed click selection, and the pointer resting on
+    the Auto Cycle or the Preview Sound button; their delays in ms. */
+inline constexpr int delayedClickTimerId = 0, autoCycleHoverTimerId = 1, previewHoverTimerId = 2;
+inline constexpr int delayedClickMs = 500, buttonHoverMs = 200;
+/** Drag steps this soon after the press are ignored, ms. */
+inline constexpr int dragStartDelayMs = 30;
+/** A click selects only when it lasted less than this, ms, and moved less than this, px. */
+inline constexpr int clickMaximumMs = 800;
+inline constexpr float clickMaximumMove = 0.5f;
+/** Drag events keep coming at this interval while the pointer rests, ms. */
+inline constexpr int dragRepeatMs = 100;
+/** The viewport scrolls by at most this much per drag step while the pointer is outside it. */
+inline constexpr int dragAutoScrollStep = 20;
+
+/** A hovered note's area reaches this far below it for the pointer, px; an unhovered note's
+    zone this far above and below its box. */
+inline constexpr int hoverAreaReachBelow = 30;
+inline constexpr int noteZoneAbove = 34, noteZoneBelow = 68;
+/** Timing mode: a boundary is hovered within this many pixels. */
+inline constexpr int boundaryReach = 7;
+
+/** Handle drags: Fine Pitch moves a tenth of the pixel-per-semitone rate, the level handles
+    take 30 px per dB, the vibrato 15 times the drag's share of the panel height. */
+inline constexpr float finePitchDivisor = 10.0f, decibelsPixels = 30.0f, vibratoRate = 15.0f;
+
+/** The delayed preview start, ms. */
+inline constexpr int previewStartDelayMs = 300;
+
 // The rulers around the canvas, the overview with its play head, and the overtone view.
 
 /** The time ruler's fonts: bar numbers (drawn bold), beat numbers and minutes and seconds. */
@@ -380,36 +410,5 @@ inline constexpr float overviewFrameMargin = 1.5f, overviewFrameOutlineWidth = 1
 inline constexpr float overviewEdgeGrab = 5.0f;
 inline constexpr unsigned int playHeadColour = 0xffb9b9b9;
 inline constexpr int playHeadWidth = 30;
-
-//==============================================================================
-// Hover, gestures and selection.
-
-/** The panel's single-shot timers: the delayed click selection, and the pointer resting on
-    the Auto Cycle or the Preview Sound button; their delays in ms. */
-inline constexpr int delayedClickTimerId = 0, autoCycleHoverTimerId = 1, previewHoverTimerId = 2;
-inline constexpr int delayedClickMs = 500, buttonHoverMs = 200;
-/** Drag steps this soon after the press are ignored, ms. */
-inline constexpr int dragStartDelayMs = 30;
-/** A click selects only when it lasted less than this, ms, and moved less than this, px. */
-inline constexpr int clickMaximumMs = 800;
-inline constexpr float clickMaximumMove = 0.5f;
-/** Drag events keep coming at this interval while the pointer rests, ms. */
-inline constexpr int dragRepeatMs = 100;
-/** The viewport scrolls by at most this much per drag step while the pointer is outside it. */
-inline constexpr int dragAutoScrollStep = 20;
-
-/** A hovered note's area reaches this far below it for the pointer, px; an unhovered note's
-    zone this far above and below its box. */
-inline constexpr int hoverAreaReachBelow = 30;
-inline constexpr int noteZoneAbove = 34, noteZoneBelow = 68;
-/** Timing mode: a boundary is hovered within this many pixels. */
-inline constexpr int boundaryReach = 7;
-
-/** Handle drags: Fine Pitch moves a tenth of the pixel-per-semitone rate, the level handles
-    take 30 px per dB, the vibrato 15 times the drag's share of the panel height. */
-inline constexpr float finePitchDivisor = 10.0f, decibelsPixels = 30.0f, vibratoRate = 15.0f;
-
-/** The delayed preview start, ms. */
-inline constexpr int previewStartDelayMs = 300;
 
 } // namespace kaloret::viewconstants
