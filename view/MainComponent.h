@@ -199,6 +199,9 @@ public:
     /** The overview renders again when the document shows. */
     void visibilityChanged() override;
 
+    /** Repaints the time ruler and the canvas, which show the processing regions. */
+    void repaintProcessingRegions() override;
+
     /** Asks the host to move its playback position; under REAPER a playing host is stopped
         and started around the move. */
     void requestHostPlaybackPosition (float seconds);
