@@ -285,13 +285,4 @@ void MainComponent::resized()
         floating->setCentrePosition (getLocalBounds().getCentre());
 }
 
-//==============================================================================
-void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& region)
-{
-    if (standalone)
-        region.clearActiveBufferRegion();
-
-    renderBlock (region, -1);
-}
-
 } // namespace kaloret

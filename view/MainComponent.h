@@ -9,6 +9,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@ class AnalysisProgressOverlay;
 class DocumentInfoWindowPresenter;
 class InfoWindow;
 class PathChooser;
+class DocumentTabHost;
 
 //==============================================================================
 /** The open document and the root component of its editor: the headless document core
@@ -119,8 +121,8 @@ public:
     void prepareToPlay (int, double) override {}
     void releaseResources() override {}
 
-    /** The standalone program's pull: the region is cleared, then every slot is pulled
-        into it. */
+    /** The standalone program's pull: the region is cleared, every slot and the note
+        preview are pulled into it, the output gain is applied and the level measured. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& region) override;
 
     /** The menus come with the menu bar. */
@@ -192,6 +194,84 @@ public:
     /** The analysis progress over the document, and the presenter of the core's messages. */
     std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
     std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
+
+    //==============================================================================
+    // Transport, audio pull and files (view/MainComponentTransport.cpp,
+    // view/MainComponentFiles.cpp).
+
+    using DocumentCore::startPlayback;
+
+    /** The 20 ms step: the play state follows a playback that ran out, the cursors follow
+        the play and preview positions. */
+    void timerUpdate() override;
+
+    /** Play/Pause: stops a running playback, else starts one (ending every preview first);
+        without clips nothing starts. Returns true when handled. */
+    bool togglePlayback();
+
+    /** Starts the playback unless it runs already or there is nothing to play. */
+    void startPlayback();
+
+    /** Stop: ends the previews, or stops the playback and goes back to 0 s. */
+    bool stopHostPlayback();
+
+    /** Forward and Rewind: to the next bar start, or to the bar start at or before the
+        position. */
+    void jumpToNextBar();
+    void jumpToPreviousBar();
+
+    /** Moves the document's own play position, in seconds (negative counts as 0). */
+    void setPlayPosition (double seconds);
+
+    /** The bar start times of the whole time line. */
+    std::vector<float> getBarStartTimes() const;
+
+    /** Adds the note preview's audio to the region while the transport stands. */
+    void pullPreviewBlock (const juce::AudioSourceChannelInfo& region);
+
+    /** The sound card's rate and block size reach the document. */
+    void setOutputFormat (double rate, int blockSize);
+
+    /** Opens an audio file into the document and queues its analysis; a file no reader
+        reads shows "Could not read audio file..." and returns false. */
+    bool loadProjectFile (const juce::String& path, bool asTransferClip);
+
+    /** The close prompt of a changed document; true when the user cancelled (or the save
+        that "Yes" asked for failed), and the document then stays open. */
+    bool closeProject();
+
+    /** Saves the document's project; false when it was not saved. */
+    bool saveProject();
+
+    /** The file name of the first of the project, replaced-file and audio paths that is
+        set; empty for a new document. */
+    juce::String getProjectDisplayName() const;
+
+    /** The full path a tab shows as its tooltip, after the same rule. */
+    juce::String getProjectDisplayPath() const;
+
+    /** True until an audio file or a project was loaded successfully. */
+    bool holdsNothing() const;
+
+    /** The output gain the audio pull applies (the control bar's volume). */
+    std::atomic<float> outputGain { 1.0f };
+    /** The peak of the last block's first channel. */
+    std::atomic<float> outputLevel { 0.0f };
+    /** Where the preview plays, seconds; -1 when none plays. */
+    std::atomic<float> previewPosition { -1.0f };
+
+    juce::String projectFilePath, replacedFilePath, audioFilePath;
+    /** The audio path was set by opening a file. */
+    bool audioReaderOpened = false;
+    /** A load is under way or was made. */
+    bool loadingProject = false;
+
+    /** The standalone program's tab panel, or null. */
+    DocumentTabHost* tabHost = nullptr;
+
+    /** Asks the user modally; returns the message box's result (1, 0 or -1). Tests put
+        their answers here; by default the document's message box asks. */
+    std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
 
 private:
     void attachPanels();
