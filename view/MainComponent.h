@@ -3,7 +3,14 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "platform/HostKind.h"
+#include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
+#include "view/FrequencyBar.h"
+#include "view/NoteBar.h"
+#include "view/OvertonePanel.h"
+#include "view/OverviewPanel.h"
+#include "view/RulerMath.h"
+#include "view/TimeBar.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -42,6 +49,7 @@ class DocumentTabHost;
 class MainComponent : public juce::Component,
                       public juce::AudioSource,
                       public juce::MenuBarModel,
+                      public juce::ChangeListener,
                       public DocumentCore
 {
 public:
@@ -118,6 +126,22 @@ public:
     bool hasBackgroundTrack() const   { return false; }
 
     //==============================================================================
+    /** Schedules a note preview of the placement's clip, playing from playFrame within
+        startFrame .. endFrame (looping with loop), after 300 ms or, when immediate, at the next
+        message; ignored while a start is pending. A reset of the preview state before the
+        start runs cancels it, and a start whose document is gone does nothing. */
+    void schedulePreview (int placementId, int playFrame, int startFrame, int endFrame, bool immediate, bool loop,
+                          bool keepOnMouseUp);
+
+    /** Runs a scheduled preview start carrying token: nothing when a reset or a later schedule
+        came in between, while playing, or when the placement, its slot or its clip is gone. */
+    void startScheduledPreview (std::uint32_t token, int placementId, int playFrame, int startFrame, int endFrame,
+                                bool loop);
+
+    /** Passes the shift key's state to the canvas, which repaints. */
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+    //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -166,6 +190,35 @@ public:
 
     /** A clip has been removed. */
     bool clipRemoved = false;
+
+    /** How far previews and the auto cycle reach beyond the notes. */
+    PreviewRangeSettings previewRangeSettings;
+
+    //==============================================================================
+    // The rulers, the overview and the overtone view (view/MainComponentRulers.cpp).
+
+    /** Applies what the time ruler asks for: the play position and the cycle. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The overview renders again when the document shows. */
+    void visibilityChanged() override;
+
+    /** Asks the host to move its playback position; under REAPER a playing host is stopped
+        and started around the move. */
+    void requestHostPlaybackPosition (float seconds);
+
+    /** The cycle half of the time ruler lies above its labels ("CycleAboveTimeRuler"). */
+    bool cycleAboveTimeRuler = false;
+    /** The control bar's cycle button allows editing the cycle. */
+    bool cycleButtonEnabled = true;
+    /** How the pitch ruler names pitches. */
+    RulerMath::PitchLabelOptions pitchLabelOptions;
+
+    TimeBar timeBar { this, &trackPanel, &trackViewport };
+    NoteBar noteBar { &trackPanel, &trackViewport };
+    OvertonePanel overtonePanel { &trackPanel };
+    FrequencyBar frequencyBar { &overtonePanel };
+    OverviewPanel overviewPanel { this, &trackPanel, &trackViewport, nullptr };
 
     //==============================================================================
     // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
@@ -287,6 +340,8 @@ public:
     std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
 
 private:
+    void wireRulers();
+    void unwireRulers();
     void attachPanels();
     void detachPanels();
     const Setup& adoptSetup (const Setup& given);

@@ -1,7 +1,7 @@
 #include "FakeAudioDevice.h"
 #include "StandaloneTestSupport.h"
+#include "gui/ShownMessageBoxes.h"
 
-#include "panels/InfoWindow.h"
 #include "standalone/FileManagementPanel.h"
 #include "standalone/StandaloneProcessor.h"
 #include "support/ToneGenerators.h"
@@ -12,16 +12,6 @@ namespace kaloret
 {
 namespace
 {
-
-/** The message boxes the document shows, as "title: message". */
-juce::StringArray messagesOf (MainComponent& document)
-{
-    juce::StringArray messages;
-    for (auto* child : document.getChildren())
-        if (auto* box = dynamic_cast<InfoWindow*> (child))
-            messages.add (box->getTitleLabel().getText() + ": " + box->getMessageField().getText());
-    return messages;
-}
 
 class DocumentTabs : public ::testing::Test
 {
@@ -135,7 +125,9 @@ TEST_F (DocumentTabs, AFailedLoadIntoTheEmptyDocumentKeepsItForTheNextFile)
 {
     panel->openFile (writeBroken ("broken.wav"));
     ASSERT_EQ (panel->getNumDocuments(), 1);
-    EXPECT_EQ (messagesOf (panel->getDocument (0)), juce::StringArray ("Error: Could not read audio file..."));
+    const auto boxes = gui::shownMessageBoxes (panel->getDocument (0));
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].message, "Could not read audio file...");
     EXPECT_FALSE (settings.properties->containsKey ("RecentFiles"));
 
     panel->openFile (writeTake ("a.wav"));
@@ -165,7 +157,7 @@ TEST_F (DocumentTabs, OnlyTheProgramsExtensionsOpenAndMidiOnlyByDragging)
 
     panel->openFile (folder.getChildFile ("notes.txt").getFullPathName());
     EXPECT_EQ (panel->getNumDocuments(), 1);
-    EXPECT_TRUE (messagesOf (panel->getDocument (0)).isEmpty());
+    EXPECT_TRUE (gui::shownMessageBoxes (panel->getDocument (0)).empty());
     EXPECT_TRUE (panel->isInterestedInFileDrag ({ "/t/notes.txt", "/t/song.MID" }));
     EXPECT_FALSE (panel->isInterestedInFileDrag ({ "/t/notes.txt" }));
 }

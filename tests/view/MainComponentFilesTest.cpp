@@ -1,7 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "engine/document/MainComponentManager.h"
-#include "panels/InfoWindow.h"
+#include "gui/ShownMessageBoxes.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +10,6 @@ namespace kaloret
 {
 namespace
 {
-
-/** The message boxes the document shows, as "title: message". */
-juce::StringArray messagesOf (MainComponent& document)
-{
-    juce::StringArray messages;
-    for (auto* child : document.getChildren())
-        if (auto* box = dynamic_cast<InfoWindow*> (child))
-            messages.add (box->getTitleLabel().getText() + ": " + box->getMessageField().getText());
-    return messages;
-}
 
 class DocumentFiles : public ::testing::Test
 {
@@ -57,7 +47,10 @@ TEST_F (DocumentFiles, AFileNoReaderReadsShowsOneErrorAndLeavesTheDocumentEmpty)
     {
         auto document = makeDocument();
         EXPECT_FALSE (document->loadProjectFile (path, false)) << path;
-        EXPECT_EQ (messagesOf (*document), juce::StringArray ("Error: Could not read audio file...")) << path;
+        const auto boxes = gui::shownMessageBoxes (*document);
+        ASSERT_EQ (boxes.size(), 1u) << path;
+        EXPECT_EQ (boxes[0].title, "Error") << path;
+        EXPECT_EQ (boxes[0].message, "Could not read audio file...") << path;
         EXPECT_TRUE (document->holdsNothing()) << path;
         EXPECT_TRUE (document->pendingClips.empty()) << path;
         EXPECT_EQ (document->getProjectDisplayName(), juce::String()) << path;
@@ -82,7 +75,7 @@ TEST_F (DocumentFiles, AnAudioFileBecomesTheDocumentsClipAndNamesIt)
     EXPECT_EQ (document->getProjectDisplayName(), "my take.wav");
     ASSERT_EQ (document->pendingClips.size(), 1u);
     EXPECT_EQ (document->pendingClips.front().clipKey, take.getFullPathName());
-    EXPECT_TRUE (messagesOf (*document).isEmpty());
+    EXPECT_EQ (document->headlessInfoWindows.count, 0);
 }
 
 TEST_F (DocumentFiles, TheDisplayNameComesFromTheProjectThenTheReplacedFileThenTheAudio)
