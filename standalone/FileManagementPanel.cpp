@@ -88,6 +88,7 @@ MainComponent& FileManagementPanel::addMainComponentTab()
     setup.sampleRate = processor.getOutputSampleRate();
     setup.commandManager = commandManager;
     setup.settings = settings;
+    setup.audioHost = &processor;
     auto document = std::make_unique<MainComponent> (setup);
     document->tabHost = this;
     if (onDocumentCreated != nullptr)

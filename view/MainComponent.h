@@ -25,9 +25,11 @@ namespace kaloret
 {
 
 class AnalysisProgressOverlay;
+class AudioEngineHost;
 class DocumentInfoWindowPresenter;
 class InfoWindow;
 class PathChooser;
+class SettingsPanel;
 class DocumentTabHost;
 
 //==============================================================================
@@ -64,6 +66,8 @@ public:
         juce::PropertiesFile* settings = nullptr;
         /** The control bar leads with the menu button (the plug-ins). */
         bool showMenuButton = false;
+        /** The standalone program's sound card host, shown in the settings; null in the plug-ins. */
+        AudioEngineHost* audioHost = nullptr;
     };
 
     /** Builds the document, its layout and its canvas, sized 1000 x 600, then joins its
@@ -250,6 +254,16 @@ public:
     /** The analysis progress over the document, and the presenter of the core's messages. */
     std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
     std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
+
+    /** Opens the settings overlay, unless it is open in front already ("Settings"). */
+    void showSettingsPanel();
+
+    /** The sound card host's devices changed: a shown settings panel lists them again. */
+    void refreshSettingsPanelAudio();
+
+    /** The document's settings overlay. */
+    std::unique_ptr<SettingsPanel> settingsPanel;
+
     //==============================================================================
     // Transport, audio pull and files (view/MainComponentTransport.cpp,
     // view/MainComponentFiles.cpp).
