@@ -155,10 +155,13 @@ void FileManagementPanel::openProject (const juce::String& path)
         auto& document = addMainComponentTab();
         resized();
 
-        // A failed load closes the tab made for it here, once.
+        // A failed load closes the tab made for it here, once (unless the user already
+        // closed it while its message showed).
+        const auto opened = document.getSafePointer();
         if (! document.loadProjectFile (path, false))
         {
-            closeProject (document, false);
+            if (opened != nullptr)
+                closeProject (*opened, false);
             updateProjectTitles();
             return;
         }
@@ -254,6 +257,7 @@ void FileManagementPanel::removeDocumentAt (int index)
     if (wasSelected || selectedDocument == document.get())
     {
         selectedDocument = nullptr;
+        tooltipWindow.setDocument (nullptr);
         if (menuBar != nullptr)
         {
             menuBar->setModel (nullptr);
@@ -312,6 +316,7 @@ void FileManagementPanel::buttonClicked (juce::Button* button)
                 if (menuBar != nullptr)
                     menuBar->setModel (document.get());
                 selectedDocument = document.get();
+                tooltipWindow.setDocument (document.get());
             }
             else
             {

@@ -1,6 +1,8 @@
 #include "view/MainComponent.h"
 
 #include "look/BrightnessManager.h"
+#include "panels/AnalysisProgressOverlay.h"
+#include "panels/DocumentInfoWindowPresenter.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
 #include "view/ViewConstants.h"
@@ -34,6 +36,8 @@ MainComponent::MainComponent (const Setup& given)
     setWantsKeyboardFocus (true);
     setSize (vc::documentWidth, vc::documentHeight);
 
+    attachPanels();
+
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
 
@@ -52,6 +56,7 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    detachPanels();
 
     if (! standalone)
         if (auto* parent = getParentComponent())

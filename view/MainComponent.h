@@ -18,6 +18,10 @@ namespace kaloret
 {
 
 class DocumentTabHost;
+class AnalysisProgressOverlay;
+class DocumentInfoWindowPresenter;
+class InfoWindow;
+class PathChooser;
 
 //==============================================================================
 /** The open document and the root component of its editor: the headless document core
@@ -132,8 +136,9 @@ public:
     juce::PropertiesFile* settings = nullptr;
     /** The host the plug-in runs in. */
     HostKind hostKind = HostKind::unknown;
-    /** A modal panel or message box of the document shows. */
-    bool overlayShowing = false;
+    /** An overlay panel, a blocking message box or an audio export covers the document;
+        while it is set the commands of the side bar and the menus are disabled. */
+    bool overlayOpen = false;
 
     // Layout: the upper and lower areas with the resizer bar between them.
     ResizerLookAndFeel resizerLookAndFeel;
@@ -232,11 +237,47 @@ public:
     /** The standalone program's tab panel, or null. */
     DocumentTabHost* tabHost = nullptr;
 
-    /** Asks the user modally; returns the message box's result (1, 0 or -1). Tests put
-        their answers here; by default the document's message box asks. */
+    /** Shows a blocking message box and returns its result (1, 0 or -1); the document may
+        be gone when it returns (check a SafePointer). */
+    int askModally (int layout, const juce::String& title, const juce::String& message);
+
+    /** What askModally asks instead of the message box, when set. Tests put their answers
+        here. */
     std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
+    // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
+
+    /** What a blocking message box reports: its result and the path "Set Path" chose. */
+    struct InfoWindowChoice
+    {
+        int result = 0;
+        juce::String chosenPath;
+    };
+
+    /** Shows a message box of the layout, centred over the document. Blocking: runs its
+        modal loop with the overlay flag set and returns its result and chosen path; the
+        document may be closed inside the loop, and then nothing of it is touched after.
+        Otherwise the box stays modal without a loop, reports to the callback, and {0, ""}
+        returns at once. */
+    InfoWindowChoice showInfoWindow (int layout, const juce::String& title, const juce::String& message, bool blocking,
+                                     std::function<void (int result, InfoWindow& box)> callback = nullptr);
+
+    /** Ends the box's modal state with the result and takes it off the document; deletes it
+        when it is one of the floating boxes. */
+    void closeInfoWindow (InfoWindow& box, int result);
+
+    /** The chooser the document's message boxes ask with; the desktop's when null. */
+    PathChooser* infoWindowPathChooser = nullptr;
+
+    /** The side bar's "Show Tooltips" option, read by the tooltip window. */
+    bool tooltipsShown = true;
+
+    /** The analysis progress over the document, and the presenter of the core's messages. */
+    std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
+    std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
 
 private:
+    void attachPanels();
+    void detachPanels();
     const Setup& adoptSetup (const Setup& given);
     void wireViewports();
     void updateCanvasScrollBars();
