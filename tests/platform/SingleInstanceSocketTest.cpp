@@ -41,7 +41,7 @@ protected:
     void SetUp() override    { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kaloret-sock", {});
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kaloret-sock-" + juce::Uuid().toString());
     juce::File path = folder.getChildFile ("Kaloret.socket");
 };
 

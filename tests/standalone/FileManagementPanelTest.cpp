@@ -62,7 +62,7 @@ protected:
         return juce::StringArray::fromLines (settings.properties->getValue ("RecentFiles"));
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kaloret-tabs", {});
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kaloret-tabs-" + juce::Uuid().toString());
     std::shared_ptr<test::FakeAudioRecord> record = std::make_shared<test::FakeAudioRecord>();
     test::StandaloneSettings settings;
     StandaloneProcessor processor { settings.properties.get(), test::makeFakeDeviceTypes (record) };
@@ -234,6 +234,21 @@ TEST_F (DocumentTabs, ACancelledPromptKeepsThatDocumentAndTheLaterOnesOpen)
     EXPECT_TRUE (panel->closeAllDocuments());
     EXPECT_EQ (panel->getNumDocuments(), 0);
     EXPECT_EQ (quitRequests, 0);
+}
+
+TEST_F (DocumentTabs, TheOpenDialogOpensTheChosenFileAndACancelledOneNothing)
+{
+    const auto take = writeTake ("chosen.wav");
+    int asked = 0;
+    panel->chooseFileToOpen = [&] { ++asked; return juce::File(); };
+    panel->openFileDialog();
+    EXPECT_EQ (asked, 1);
+    EXPECT_TRUE (panel->getDocument (0).holdsNothing());
+
+    panel->chooseFileToOpen = [&] { ++asked; return juce::File (take); };
+    panel->openFileDialog();
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (panel->getDocument (0).audioFilePath, take);
 }
 
 TEST_F (DocumentTabs, TheRecentFilesAreRestoredAndCutTo25)

@@ -56,7 +56,7 @@ protected:
 
     FileManagementPanel& tabs() const   { return application->getMainWindow()->getFileManagementPanel(); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kaloret-app", {});
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kaloret-app-" + juce::Uuid().toString());
     juce::String previousRuntime;
     std::unique_ptr<VocalEditApplication> application;
 };

@@ -41,7 +41,7 @@ protected:
 
     viewtest::TemporarySettings settings;
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("kaloret-document-files", {});
+                            .getChildFile ("kaloret-document-files-" + juce::Uuid().toString());
 };
 
 TEST_F (DocumentFiles, AFileNoReaderReadsShowsOneErrorAndLeavesTheDocumentEmpty)
