@@ -32,6 +32,7 @@ MainComponent::MainComponent (const Setup& given)
     verticalLayout.setItemLayout (2, vc::lowerAreaMinimum, vc::lowerAreaMaximum, vc::lowerAreaPreferred);
 
     wireViewports();
+    wireRulers();
 
     setWantsKeyboardFocus (true);
     setSize (vc::documentWidth, vc::documentHeight);
@@ -56,6 +57,8 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    ReferenceTracksLayer::forgetDocumentEverywhere (*this);
+    unwireRulers();
     detachPanels();
 
     if (! standalone)
@@ -277,9 +280,12 @@ void MainComponent::resized()
     trackViewport.setBounds (upper.trackViewport);
     noteBarViewport.setBounds (upper.noteBarViewport);
     timeBarViewport.setBounds (layout.timeBarViewport);
+    overviewPanel.setVisible (showOverview);
+    overviewPanel.setBounds (upper.overview);
 
     trackPanel.updateSize();
     trackPanel.applyZoom (false, false);
+    overviewPanel.refresh();
 
     for (auto& floating : floatingComponents)
         floating->setCentrePosition (getLocalBounds().getCentre());

@@ -3,7 +3,14 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "platform/HostKind.h"
+#include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
+#include "view/FrequencyBar.h"
+#include "view/NoteBar.h"
+#include "view/OvertonePanel.h"
+#include "view/OverviewPanel.h"
+#include "view/RulerMath.h"
+#include "view/TimeBar.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -17,11 +24,11 @@
 namespace kaloret
 {
 
-class DocumentTabHost;
 class AnalysisProgressOverlay;
 class DocumentInfoWindowPresenter;
 class InfoWindow;
 class PathChooser;
+class DocumentTabHost;
 
 //==============================================================================
 /** The open document and the root component of its editor: the headless document core
@@ -40,6 +47,7 @@ class PathChooser;
 class MainComponent : public juce::Component,
                       public juce::AudioSource,
                       public juce::MenuBarModel,
+                      public juce::ChangeListener,
                       public DocumentCore
 {
 public:
@@ -114,6 +122,22 @@ public:
     bool hasBackgroundTrack() const   { return false; }
 
     //==============================================================================
+    /** Schedules a note preview of the placement's clip, playing from playFrame within
+        startFrame .. endFrame (looping with loop), after 300 ms or, when immediate, at the next
+        message; ignored while a start is pending. A reset of the preview state before the
+        start runs cancels it, and a start whose document is gone does nothing. */
+    void schedulePreview (int placementId, int playFrame, int startFrame, int endFrame, bool immediate, bool loop,
+                          bool keepOnMouseUp);
+
+    /** Runs a scheduled preview start carrying token: nothing when a reset or a later schedule
+        came in between, while playing, or when the placement, its slot or its clip is gone. */
+    void startScheduledPreview (std::uint32_t token, int placementId, int playFrame, int startFrame, int endFrame,
+                                bool loop);
+
+    /** Passes the shift key's state to the canvas, which repaints. */
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+    //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -163,6 +187,66 @@ public:
     /** A clip has been removed. */
     bool clipRemoved = false;
 
+    /** How far previews and the auto cycle reach beyond the notes. */
+    PreviewRangeSettings previewRangeSettings;
+
+    //==============================================================================
+    // The rulers, the overview and the overtone view (view/MainComponentRulers.cpp).
+
+    /** Applies what the time ruler asks for: the play position and the cycle. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The overview renders again when the document shows. */
+    void visibilityChanged() override;
+
+    /** Asks the host to move its playback position; under REAPER a playing host is stopped
+        and started around the move. */
+    void requestHostPlaybackPosition (float seconds);
+
+    /** The cycle half of the time ruler lies above its labels ("CycleAboveTimeRuler"). */
+    bool cycleAboveTimeRuler = false;
+    /** The control bar's cycle button allows editing the cycle. */
+    bool cycleButtonEnabled = true;
+    /** How the pitch ruler names pitches. */
+    RulerMath::PitchLabelOptions pitchLabelOptions;
+
+    TimeBar timeBar { this, &trackPanel, &trackViewport };
+    NoteBar noteBar { &trackPanel, &trackViewport };
+    OvertonePanel overtonePanel { &trackPanel };
+    FrequencyBar frequencyBar { &overtonePanel };
+    OverviewPanel overviewPanel { this, &trackPanel, &trackViewport, nullptr };
+
+    //==============================================================================
+    // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
+
+    /** What a blocking message box reports: its result and the path "Set Path" chose. */
+    struct InfoWindowChoice
+    {
+        int result = 0;
+        juce::String chosenPath;
+    };
+
+    /** Shows a message box of the layout, centred over the document. Blocking: runs its
+        modal loop with the overlay flag set and returns its result and chosen path; the
+        document may be closed inside the loop, and then nothing of it is touched after.
+        Otherwise the box stays modal without a loop, reports to the callback, and {0, ""}
+        returns at once. */
+    InfoWindowChoice showInfoWindow (int layout, const juce::String& title, const juce::String& message, bool blocking,
+                                     std::function<void (int result, InfoWindow& box)> callback = nullptr);
+
+    /** Ends the box's modal state with the result and takes it off the document; deletes it
+        when it is one of the floating boxes. */
+    void closeInfoWindow (InfoWindow& box, int result);
+
+    /** The chooser the document's message boxes ask with; the desktop's when null. */
+    PathChooser* infoWindowPathChooser = nullptr;
+
+    /** The side bar's "Show Tooltips" option, read by the tooltip window. */
+    bool tooltipsShown = true;
+
+    /** The analysis progress over the document, and the presenter of the core's messages. */
+    std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
+    std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
     //==============================================================================
     // Transport, audio pull and files (view/MainComponentTransport.cpp,
     // view/MainComponentFiles.cpp).
@@ -244,38 +328,10 @@ public:
     /** What askModally asks instead of the message box, when set. Tests put their answers
         here. */
     std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
-    // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
-
-    /** What a blocking message box reports: its result and the path "Set Path" chose. */
-    struct InfoWindowChoice
-    {
-        int result = 0;
-        juce::String chosenPath;
-    };
-
-    /** Shows a message box of the layout, centred over the document. Blocking: runs its
-        modal loop with the overlay flag set and returns its result and chosen path; the
-        document may be closed inside the loop, and then nothing of it is touched after.
-        Otherwise the box stays modal without a loop, reports to the callback, and {0, ""}
-        returns at once. */
-    InfoWindowChoice showInfoWindow (int layout, const juce::String& title, const juce::String& message, bool blocking,
-                                     std::function<void (int result, InfoWindow& box)> callback = nullptr);
-
-    /** Ends the box's modal state with the result and takes it off the document; deletes it
-        when it is one of the floating boxes. */
-    void closeInfoWindow (InfoWindow& box, int result);
-
-    /** The chooser the document's message boxes ask with; the desktop's when null. */
-    PathChooser* infoWindowPathChooser = nullptr;
-
-    /** The side bar's "Show Tooltips" option, read by the tooltip window. */
-    bool tooltipsShown = true;
-
-    /** The analysis progress over the document, and the presenter of the core's messages. */
-    std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
-    std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
 
 private:
+    void wireRulers();
+    void unwireRulers();
     void attachPanels();
     void detachPanels();
     const Setup& adoptSetup (const Setup& given);

@@ -143,7 +143,7 @@ void MainComponent::jumpToPreviousBar()
 void MainComponent::setPlayPosition (double seconds)
 {
     const int position = std::max (0, (int) std::lround (seconds * sampleRate));
-    setSourcePlayPosition (nullptr, -1, position, true, false, true);
+    setSourcePlayPosition (nullptr, -1, position, true, playing.load() != 0, true);
     // Without clips no slot carries the position: the cursor takes it itself.
     cursorPosition = (float) ((double) position / sampleRate);
 }

@@ -1,6 +1,8 @@
 #include "FakeAudioDevice.h"
 #include "StandaloneTestSupport.h"
 
+#include "engine/analysis/PitchTrackTask.h"
+#include "engine/threads/GlobalThreadPool.h"
 #include "files/GlobalPropertiesFile.h"
 #include "gui/GoldenImage.h"
 #include "look/WindowLookAndFeel.h"
@@ -19,12 +21,15 @@ namespace
 {
 
 /** The program's window with the shared objects of a real start, a fake sound card and a
-    generated take of three known notes. */
+    generated take of three known notes, whose analysis the test holds until it has seen
+    the progress box. */
 class ProgramRun : public ::testing::Test
 {
 protected:
     ProgramRun()
     {
+        factory.notes = notes;
+        factory.hold = true;
         GlobalPropertiesFile::setFileForTesting (settingsFile.getFile());
         shared = std::make_unique<SharedSingletonsHolder>();
 
@@ -43,15 +48,19 @@ protected:
 
     juce::File writeTake()
     {
-        const std::vector<test::KnownNote> notes { { 0.2, 0.9, 220.0 }, { 1.0, 1.7, 261.63 }, { 1.8, 2.6, 196.0 } };
         EXPECT_TRUE (test::writeWavFile (take.getFile(), { test::makeKnownNotesVoice (notes, 44100.0) }, 44100.0, 16));
         return take.getFile();
     }
 
     MainComponent& document()   { return window->getFileManagementPanel().getDocument (0); }
 
+    const std::vector<test::KnownNote> notes { { 0.2, 0.9, 220.0 }, { 1.0, 1.7, 261.63 }, { 1.8, 2.6, 196.0 } };
     juce::TemporaryFile settingsFile { ".settings" };
     juce::TemporaryFile take { ".wav" };
+    // Made before the shared objects, which then keep them.
+    GlobalThreadPool pool;
+    test::KnownAnalysisFactory factory;
+    PitchTrackTask task { factory.make() };
     std::unique_ptr<SharedSingletonsHolder> shared;
     WindowLookAndFeel look;
     std::shared_ptr<test::FakeAudioRecord> record = std::make_shared<test::FakeAudioRecord>();
@@ -65,16 +74,21 @@ TEST_F (ProgramRun, ATakeIsAnalysedUnderTheProgressBoxThenShownAndPlayedThroughT
 
     // "Detecting Notes..." shows over the document while the analysis runs.
     bool progressShown = false;
-    for (int i = 0; i < 3000 && document().renderSlots.empty(); ++i)
+    for (int i = 0; i < 500 && ! progressShown; ++i)
     {
-        test::runMessageLoop (20);
-        if (document().analysisProgress != nullptr && document().analysisProgress->getCover().isVisible())
-            progressShown |= document().analysisProgress->getPanel().getMessageLabel().getText() == "Detecting Notes...";
+        test::runMessageLoop (10);
+        progressShown = document().analysisProgress->getCover().isVisible()
+                     && document().analysisProgress->getPanel().getMessageLabel().getText() == "Detecting Notes...";
     }
     EXPECT_TRUE (progressShown);
+
+    ASSERT_EQ (factory.made.size(), 1u);
+    factory.made.front()->release();
+    for (int i = 0; i < 500 && document().renderSlots.empty(); ++i)
+        test::runMessageLoop (10);
     ASSERT_EQ (document().renderSlots.size(), 1u);
     ASSERT_FALSE (document().editModel.noteModels.empty());
-    EXPECT_GE (document().editModel.noteModels.begin()->second->notes.size(), 2u);
+    EXPECT_EQ (document().editModel.noteModels.begin()->second->notes.size(), 3u);
     test::runMessageLoop (300);
     EXPECT_FALSE (document().analysisProgress->getCover().isVisible());
 
