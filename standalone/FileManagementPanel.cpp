@@ -365,6 +365,10 @@ void FileManagementPanel::resized()
         for (auto& document : documents)
             document->setBounds (0, tabHeight, w, h - tabHeight);
     }
+
+    for (auto& document : documents)
+        if (document->trackPanel.verticalAutoZoomButton.getToggleState())
+            document->trackPanel.autoZoomVertically();
 }
 
 //==============================================================================
