@@ -1,7 +1,8 @@
 #include "ViewTestSupport.h"
 
 #include "engine/document/MainComponentManager.h"
-#include "panels/InfoWindow.h"
+#include "gui/ShownMessageBoxes.h"
+#include "support/AudioFileIO.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,9 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 
     viewtest::TemporarySettings settings;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("kaloret-document-files-" + juce::Uuid().toString());
+    // A folder of its own: test processes run side by side.
+    testsignals::ScratchDirectory scratch { "kaloret-document-files" };
+    juce::File folder = scratch.getDirectory();
 };
 
 TEST_F (DocumentFiles, AFileNoReaderReadsShowsOneErrorAndLeavesTheDocumentEmpty)
