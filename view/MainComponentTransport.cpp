@@ -21,9 +21,6 @@ void keepRealtime (bool& realtime)
         realtime = true;
 }
 
-// The grid the bar jumps use until the tempo settings reach the document.
-constexpr double defaultTempo = 120.0;
-constexpr int defaultBeatsPerBar = 4;
 // Forward and Rewind look this far past the position, so that a bar start just reached
 // is not the one jumped to again.
 constexpr double barJumpNudge = 0.01;
@@ -117,11 +114,7 @@ bool MainComponent::stopHostPlayback()
 //==============================================================================
 std::vector<float> MainComponent::getBarStartTimes() const
 {
-    const double barLength = 60.0 / defaultTempo * defaultBeatsPerBar;
-    std::vector<float> bars;
-    for (int i = 0; i * barLength <= (double) trackPanel.timelineLength; ++i)
-        bars.push_back ((float) (i * barLength));
-    return bars;
+    return trackPanel.buildTimeGrid().barTimes;
 }
 
 void MainComponent::jumpToNextBar()
