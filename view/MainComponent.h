@@ -338,8 +338,12 @@ public:
     /** The standalone program's tab panel, or null. */
     DocumentTabHost* tabHost = nullptr;
 
-    /** Asks the user modally; returns the message box's result (1, 0 or -1). Tests put
-        their answers here; by default the document's message box asks. */
+    /** Shows a blocking message box and returns its result (1, 0 or -1); the document may
+        be gone when it returns (check a SafePointer). */
+    int askModally (int layout, const juce::String& title, const juce::String& message);
+
+    /** What askModally asks instead of the message box, when set. Tests put their answers
+        here. */
     std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
 
 private:
