@@ -14,6 +14,8 @@
 #include "look/buttons/VerticalZoomButton.h"
 #include "look/buttons/ViewOrderButton.h"
 #include "model/UndoRange.h"
+#include "panels/EditControlBar.h"
+#include "panels/HarmonizerControlBar.h"
 #include "platform/MillisecondClock.h"
 #include "view/AutoZoomOptions.h"
 #include "view/ViewConstants.h"
@@ -32,6 +34,7 @@ namespace kaloret
 
 class EditModel;
 class MainComponent;
+class TrackPanelOverlayLayout;
 
 //==============================================================================
 /** The editing canvas of one document: a component as large as the whole time line by the
@@ -219,6 +222,9 @@ public:
     OverviewButton overviewButton;
     ViewOrderButton clipOrderButton;
     juce::PopupMenu clipOrderMenu;
+    /** The floating bars of the Pitch Drawing and Timing modes and of the Harmony mode. */
+    EditControlBar editControlBar { *this };
+    HarmonizerControlBar harmonyControlBar { *this };
 
     MainComponent* document = nullptr;
     EditModel* editModel = nullptr;
@@ -354,6 +360,7 @@ public:
     MillisecondClock* clock = &getSystemMillisecondClock();
 
 private:
+    TrackPanelOverlayLayout computeOverlayLayout() const;
     void updateMinimumScales();
     void setUpSliders (bool standalone);
     void setUpButtons();
