@@ -219,6 +219,21 @@ void ControlBar::setLevel (float level)
     volumeSlider.setLevel (level);
 }
 
+ControlBar::SavedState ControlBar::getSavedState() const
+{
+    return { cycleButton.getToggleState(), linkPlaybackButton.getToggleState(), noteViewButton.getToggleState(),
+             volumeSlider.getValue() };
+}
+
+void ControlBar::restoreSavedState (const SavedState& state)
+{
+    cycleButton.setToggleState (state.cycle, juce::dontSendNotification);
+    linkPlaybackButton.setToggleState (state.linkedPlayback, juce::dontSendNotification);
+    (state.noteView ? static_cast<juce::Button&> (noteViewButton) : static_cast<juce::Button&> (lineViewButton))
+        .setToggleState (true, juce::sendNotification);
+    volumeSlider.setValue (state.volume, juce::sendNotificationAsync);
+}
+
 bool ControlBar::isHostTransferShown() const
 {
     return isPlugin && ! hostTransferRemoved && ! document.hasAraTrack();

@@ -107,6 +107,21 @@ public:
         change of the number of lit bars repaints. */
     void setLevel (float level);
 
+    /** What a saved document keeps of the bar, in the order it is stored. */
+    struct SavedState
+    {
+        bool cycle = false, linkedPlayback = false;
+        /** The note view is on, rather than the pitch-track view. */
+        bool noteView = true;
+        double volume = 1.0;
+    };
+
+    SavedState getSavedState() const;
+
+    /** Restores a saved state: the cycle and linked-playback buttons quietly, the view
+        button with its click (so the canvas follows), the volume asynchronously. */
+    void restoreSavedState (const SavedState& state);
+
     /** The host-transfer button leaves the bar once a host track drives the document. */
     void removeHostTransferButton();
 

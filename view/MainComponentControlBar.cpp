@@ -58,8 +58,25 @@ void MainComponent::wireControlBar()
                                             });
     };
 
-    // Transport, cycle, host transfer, output gain and the main menu join the bar with the
-    // standalone program's transport and the plug-ins' menus.
+    hooks.stop = [this] { stopHostPlayback(); };
+    hooks.rewind = [this] { jumpToPreviousBar(); };
+    hooks.togglePlayback = [this] { togglePlayback(); };
+    hooks.forward = [this] { jumpToNextBar(); };
+    // The audio thread reads the gain, never the slider.
+    hooks.setOutputGain = [this] (float gain) { outputGain.store (gain); };
+    hooks.setCycle = [this] (bool on)
+    {
+        {
+            // The processing step reads the flag under the slot lock.
+            const juce::ScopedLock slots (slotLock);
+            cycleEnabled = on;
+        }
+        timeBar.cycleOn = on;
+        timeBar.sendChangeMessage();
+        repaint();
+    };
+
+    // Host transfer and the plug-ins' main menu join the bar with the plug-in shell.
 }
 
 } // namespace kaloret

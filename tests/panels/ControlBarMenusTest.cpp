@@ -93,6 +93,28 @@ TEST (LineModeMenu, AChoiceSwitchesToThePitchTrackViewAndDismissalChangesNeither
     }
 }
 
+TEST (LineModeMenu, ARightClickOpensItAndDismissingItChangesNeitherButton)
+{
+    ShownDocument shown;
+    auto& bar = shown.document->controlBar;
+
+    shown.click (bar.lineViewButton, true);
+    runMessageLoop (20);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    runMessageLoop (20);
+
+    EXPECT_TRUE (bar.noteViewButton.getToggleState());
+    EXPECT_FALSE (bar.lineViewButton.getToggleState());
+    EXPECT_FALSE (shown.document->trackPanel.lineMode);
+
+    // The bypass button opens its options the same way.
+    shown.click (bar.bypassButton, true);
+    runMessageLoop (20);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    runMessageLoop (20);
+    EXPECT_FALSE (bar.bypassButton.getToggleState());
+}
+
 //==============================================================================
 // The bypass options.
 

@@ -357,6 +357,76 @@ TEST (ControlBarSwitches, TheLevelLightsTheMeterAndRepaintsOnlyTheSliderWhenItsB
     EXPECT_GT (sliderRepaints.getWholeRepaints(), afterFirst);
 }
 
+TEST (ControlBarSwitches, TheDocumentPlaysWithTheVolumeAndCyclesWithTheCycleButton)
+{
+    ShownDocument shown;
+    auto& bar = shown.document->controlBar;
+    auto& document = *shown.document;
+    EXPECT_FLOAT_EQ (document.outputGain.load(), 1.0f);
+
+    bar.volumeSlider.setValue (0.25, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (document.outputGain.load(), 0.25f);
+    bar.volumeSlider.setValue (1.2, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (document.outputGain.load(), 1.2f);
+
+    shown.click (bar.cycleButton);
+    EXPECT_TRUE (document.cycleEnabled);
+    EXPECT_TRUE (document.timeBar.cycleOn);
+    shown.click (bar.cycleButton);
+    EXPECT_FALSE (document.cycleEnabled);
+    EXPECT_FALSE (document.timeBar.cycleOn);
+
+    // A cycle switched from the time ruler shows on the button.
+    document.timeBar.setCycle (1.0f, 2.0f, true);
+    document.timeBar.dispatchPendingMessages();
+    EXPECT_TRUE (bar.cycleButton.getToggleState());
+}
+
+TEST (ControlBarSwitches, ThePeriodicUpdateShowsThePlayStateAndSilenceWhileNothingPlays)
+{
+    ShownDocument shown;
+    auto& bar = shown.document->controlBar;
+    auto& document = *shown.document;
+
+    document.playing = 1;
+    document.outputLevel = 0.5f;
+    document.timerUpdate();
+    EXPECT_TRUE (bar.playButton.getToggleState());
+    EXPECT_GT (bar.volumeSlider.getLitSegments(), 0);
+
+    document.playing = 0;
+    document.outputLevel = 0.5f;
+    document.timerUpdate();
+    EXPECT_FALSE (bar.playButton.getToggleState());
+    EXPECT_EQ (bar.volumeSlider.getLitSegments(), 0);
+}
+
+TEST (ControlBarSwitches, ASavedStateComesBackWithTheCanvasViewAndTheGain)
+{
+    ShownDocument saved;
+    auto& from = saved.document->controlBar;
+    saved.click (from.cycleButton);
+    saved.click (from.lineViewButton);
+    from.linkPlaybackButton.setToggleState (true, juce::dontSendNotification);
+    from.volumeSlider.setValue (0.7, juce::sendNotificationSync);
+    const auto state = from.getSavedState();
+    EXPECT_TRUE (state.cycle);
+    EXPECT_TRUE (state.linkedPlayback);
+    EXPECT_FALSE (state.noteView);
+    EXPECT_DOUBLE_EQ (state.volume, 0.7);
+
+    ShownDocument restored;
+    auto& to = restored.document->controlBar;
+    to.restoreSavedState (state);
+    EXPECT_TRUE (to.cycleButton.getToggleState());
+    EXPECT_TRUE (to.linkPlaybackButton.getToggleState());
+    EXPECT_TRUE (to.lineViewButton.getToggleState());
+    EXPECT_FALSE (to.noteViewButton.getToggleState());
+    EXPECT_TRUE (restored.document->trackPanel.lineMode);
+    runMessageLoop (20);
+    EXPECT_FLOAT_EQ (restored.document->outputGain.load(), 0.7f);
+}
+
 //==============================================================================
 // The undo-history popup.
 
