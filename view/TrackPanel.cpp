@@ -57,6 +57,9 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     addChildComponent (clipOrderButton);
     addChildComponent (editControlBar);
     addChildComponent (harmonyControlBar);
+    editControlBar.hooks.hasPendingStrokes = [this] { return drawingHistoryIndex >= 0; };
+    editControlBar.hooks.commitPendingDrawing = [this] { applyPendingDrawing(); editControlBar.updateButtons(); };
+    editControlBar.hooks.refreshEditState = [this] { refreshEditState(); editControlBar.updateButtons(); };
     clipOrderMenu.setLookAndFeel (&popupMenuLookAndFeel);
     verticalZoomSlider.setTooltip (vc::verticalZoomTooltip);
     horizontalZoomSlider.setTooltip (vc::horizontalZoomTooltip);

@@ -98,8 +98,8 @@ TEST (LineModeMenu, ARightClickOpensItAndDismissingItChangesNeitherButton)
     ShownDocument shown;
     auto& bar = shown.document->controlBar;
 
+    // The menu opens at the release; the test dismisses it before any of its timers can.
     shown.click (bar.lineViewButton, true);
-    runMessageLoop (20);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     runMessageLoop (20);
 
@@ -109,7 +109,6 @@ TEST (LineModeMenu, ARightClickOpensItAndDismissingItChangesNeitherButton)
 
     // The bypass button opens its options the same way.
     shown.click (bar.bypassButton, true);
-    runMessageLoop (20);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     runMessageLoop (20);
     EXPECT_FALSE (bar.bypassButton.getToggleState());
