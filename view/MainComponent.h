@@ -2,7 +2,9 @@
 
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
+#include "panels/ControlBar.h"
 #include "platform/HostKind.h"
+#include "view/BypassSettings.h"
 #include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
 #include "view/FrequencyBar.h"
@@ -181,6 +183,11 @@ public:
     /** The editing canvas, shown by trackViewport. */
     TrackPanel trackPanel;
 
+    /** What the bypassed document shows, and the strip of controls across its top
+        (view/MainComponentControlBar.cpp wires the bar to the document). */
+    BypassSettings bypassSettings;
+    ControlBar controlBar;
+
     /** Message boxes shown without a modal loop; centred again on every layout, deleted
         with the document. */
     std::vector<std::unique_ptr<juce::Component>> floatingComponents;
@@ -354,6 +361,7 @@ private:
     const Setup& adoptSetup (const Setup& given);
     void wireViewports();
     void updateCanvasScrollBars();
+    void wireControlBar();
 
     juce::Component::SafePointer<MainComponent> selfPointer;
 

@@ -46,6 +46,10 @@ void MainComponent::timerUpdate()
 
     trackPanel.setPlayCursor (cursorPosition.load());
     trackPanel.setPreviewCursor (isPreviewPlaying() ? previewPosition.load() : -1.0f);
+
+    const bool sounding = playing.load() != 0 || isPreviewPlaying();
+    controlBar.setLevel (sounding ? outputLevel.load() : 0.0f);
+    controlBar.playButton.setToggleState (playing.load() != 0, juce::dontSendNotification);
 }
 
 //==============================================================================
