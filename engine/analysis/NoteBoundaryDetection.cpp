@@ -78,6 +78,80 @@ namespace
         return kept;
     }
 
+    float medianOf (std::vector<float> values)
+    {
+        if (values.empty())
+            return 0.0f;
+
+        const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
+        std::nth_element (values.begin(), middle, values.end());
+        return *middle;
+    }
+
+    // The voiced frames on either side of a peak and what they hold; usable only when the
+    // peak lies inside a voiced stretch with enough of it on both sides to measure.
+    struct SteadySides
+    {
+        bool usable = false;
+        float pitchDifference = 0.0f;
+        bool levelDips = false;
+    };
+
+    SteadySides measureSides (int32_t previous, int32_t peak, int32_t next, const std::vector<float>& bins,
+                              const std::vector<bool>& voiced, const std::vector<float>& level)
+    {
+        SteadySides sides;
+        const auto frames = (int32_t) std::min (bins.size(), voiced.size());
+
+        if (peak <= previous || peak >= next || peak >= frames || ! voiced[(size_t) peak] || ! (bins[(size_t) peak] > 0.0f))
+            return sides;
+
+        auto first = peak, end = peak + 1;
+
+        while (first > previous && first > 0 && voiced[(size_t) first - 1] && bins[(size_t) first - 1] > 0.0f)
+            --first;
+
+        while (end < next && end < frames && voiced[(size_t) end] && bins[(size_t) end] > 0.0f)
+            ++end;
+
+        // A peak this close to its voicing is that voicing's onset.
+        if (peak - first <= boundaryConstants::longestPulledOnset || end - peak < boundaryConstants::shortestNote)
+            return sides;
+
+        const auto semitonesOf = [&bins] (int32_t from, int32_t to)
+        {
+            std::vector<float> values;
+
+            for (auto k = from; k < to; ++k)
+                values.push_back (12.0f * std::log2 (bins[(size_t) k]));
+
+            return values;
+        };
+
+        const auto levelsOf = [&level] (int32_t from, int32_t to)
+        {
+            std::vector<float> values;
+
+            for (auto k = from; k < to; ++k)
+                values.push_back (levelAt (level, k));
+
+            return values;
+        };
+
+        sides.usable = true;
+        sides.pitchDifference = std::abs (medianOf (semitonesOf (peak, end)) - medianOf (semitonesOf (first, peak)));
+
+        const auto quieter = std::min (medianOf (levelsOf (first, peak)), medianOf (levelsOf (peak, end)));
+        auto lowest = quieter;
+
+        for (auto k = std::max (first, peak - boundaryConstants::steadyDipReach);
+             k < std::min (end, peak + boundaryConstants::steadyDipAfter + 1); ++k)
+            lowest = std::min (lowest, levelAt (level, k));
+
+        sides.levelDips = lowest < boundaryConstants::steadyLevelDip * quieter;
+        return sides;
+    }
+
     void addSilenceEdges (std::vector<int32_t>& boundaries, const std::vector<SilenceRegion>& regions)
     {
         const auto farFromBoundaries = [&boundaries] (int32_t edge)
@@ -362,14 +436,59 @@ std::vector<SilenceRegion> findSilentRegions (const std::vector<bool>& silentFla
     return regions;
 }
 
+std::vector<int32_t> dropPeaksWithinSteadyNotes (const std::vector<int32_t>& peaks, const std::vector<float>& fundamentalBins,
+                                                 const std::vector<bool>& voicedFlags, const std::vector<float>& peakLevel)
+{
+    auto kept = peaks;
+
+    if (kept.size() <= 2 || fundamentalBins.empty())
+        return kept;
+
+    // The pitch difference across every inner peak that may go, infinity for one that stays;
+    // dropping a peak changes only its two neighbours' sides.
+    constexpr auto stays = std::numeric_limits<float>::infinity();
+
+    const auto differenceAt = [&] (size_t j)
+    {
+        if (j == 0 || j + 1 >= kept.size())
+            return stays;
+
+        const auto sides = measureSides (kept[j - 1], kept[j], kept[j + 1], fundamentalBins, voicedFlags, peakLevel);
+        return sides.usable && ! sides.levelDips && sides.pitchDifference < boundaryConstants::steadyPitchDifference
+                   ? sides.pitchDifference
+                   : stays;
+    };
+
+    std::vector<float> differences (kept.size());
+
+    for (size_t j = 0; j < kept.size(); ++j)
+        differences[j] = differenceAt (j);
+
+    while (true)
+    {
+        const auto closest = (size_t) (std::min_element (differences.begin(), differences.end()) - differences.begin());
+
+        if (! (differences[closest] < stays))
+            break;
+
+        kept.erase (kept.begin() + (std::ptrdiff_t) closest);
+        differences.erase (differences.begin() + (std::ptrdiff_t) closest);
+        differences[closest - 1] = differenceAt (closest - 1);
+        differences[closest] = differenceAt (closest);
+    }
+
+    return kept;
+}
+
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
                                            const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
-                                           int numFrames)
+                                           const std::vector<float>& fundamentalBins, int numFrames)
 {
     if (numFrames <= 0)
         return {};
 
-    auto boundaries = thinPeaks (findStrengthPeaks (strong), strong);
+    auto boundaries = dropPeaksWithinSteadyNotes (thinPeaks (findStrengthPeaks (strong), strong), fundamentalBins,
+                                                  voicedFlags, peakLevel);
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);

@@ -1,5 +1,6 @@
 // Notes on material where cutting is hard: low voices, whose pulses come less often than a
-// frame's peak level spans, and notes that begin after a consonant.
+// frame's peak level spans, notes that begin after a consonant, and notes whose level swings
+// with tremolo or with the beating of a doubled voice.
 
 #include "engine/analysis/NoteBoundaryDetection.h"
 #include "support/AnalyseTool.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace kaloret::testsignals
@@ -92,8 +94,69 @@ TEST (HardMaterialNotesTest, ANoteAfterAConsonantStartsAtItsVoicing)
         if (c.silentFrame >= 0)
             silent[(size_t) c.silentFrame] = true;
 
-        const auto boundaries = detectNoteBoundaries (strong, level, voiced, silent, n);
+        const auto boundaries = detectNoteBoundaries (strong, level, voiced, silent, {}, n);
         EXPECT_EQ (boundaries, (std::vector<int32_t> { 0, c.expected, n - 1 }));
+    }
+}
+
+TEST (HardMaterialNotesTest, PeaksWithinASteadyNoteAreDropped)
+{
+    // 200 frames voiced from 20 to 180 at 20 bins, level 0.3 with a 3 dB swing every 30 frames.
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> peaks, expected;
+        double stepAt100 = 0.0;       // semitones the pitch moves by at frame 100
+        double vibrato = 0.0;         // semitones either way, every 31 frames
+        bool dipBefore100 = false;    // the level falls to 0.05 over frames 92..97
+        bool releaseAt170 = false;    // the level falls to nothing over frames 170..172
+        bool gapAt100 = false;        // frames 97..103 unvoiced
+        bool withoutPitches = false;
+    };
+
+    const Case cases[] = {
+        { "tremolo on a steady note", { 0, 50, 80, 110, 140, 199 }, { 0, 199 } },
+        { "tremolo and vibrato", { 0, 50, 80, 110, 140, 199 }, { 0, 199 }, 0.0, 0.7 },
+        { "a step of a semitone", { 0, 50, 100, 140, 199 }, { 0, 100, 199 }, 1.0 },
+        { "a step of 0.55 semitones", { 0, 50, 100, 140, 199 }, { 0, 100, 199 }, 0.55 },
+        { "a step of 0.45 semitones", { 0, 50, 100, 140, 199 }, { 0, 199 }, 0.45 },
+        { "a new onset on the same pitch", { 0, 50, 100, 140, 199 }, { 0, 100, 199 }, 0.0, 0.0, true },
+        { "a release after the last swell", { 0, 50, 80, 160, 199 }, { 0, 199 }, 0.0, 0.0, false, true },
+        { "a peak 10 frames into the voicing", { 0, 30, 80, 199 }, { 0, 30, 199 } },
+        { "a peak 9 frames before the voicing ends", { 0, 80, 172, 199 }, { 0, 172, 199 } },
+        { "a peak in an unvoiced gap", { 0, 60, 100, 140, 199 }, { 0, 100, 199 }, 0.0, 0.0, false, false, true },
+        { "a peak just after an unvoiced gap", { 0, 110, 199 }, { 0, 110, 199 }, 0.0, 0.0, false, false, true },
+        { "no pitches", { 0, 50, 80, 110, 140, 199 }, { 0, 50, 80, 110, 140, 199 }, 0.0, 0.0, false, false, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        constexpr int n = 200;
+        constexpr double twoPi = 6.283185307179586;
+        std::vector<float> bins (n, 0.0f), level (n, 0.0f);
+        std::vector<bool> voiced (n, false);
+
+        for (int k = 20; k <= 180; ++k)
+        {
+            const auto semitones = (k >= 100 ? c.stepAt100 : 0.0) + c.vibrato * std::sin (twoPi * k / 31.0);
+            bins[(size_t) k] = (float) (20.0 * std::pow (2.0, semitones / 12.0));
+            level[(size_t) k] = (float) (0.3 * std::pow (10.0, 3.0 / 20.0 * std::sin (twoPi * (k - 20) / 30.0)));
+            voiced[(size_t) k] = ! (c.gapAt100 && k >= 97 && k <= 103);
+
+            if (c.dipBefore100 && k >= 92 && k <= 97)
+                level[(size_t) k] = 0.05f;
+
+            if (c.releaseAt170 && k >= 170)
+                level[(size_t) k] *= (float) std::max (0, 172 - k) / 2.0f;
+        }
+
+        for (size_t k = 0; k < bins.size(); ++k)
+            if (! voiced[k])
+                bins[k] = 0.0f;
+
+        EXPECT_EQ (dropPeaksWithinSteadyNotes (c.peaks, c.withoutPitches ? std::vector<float> {} : bins, voiced, level),
+                   c.expected);
     }
 }
 
@@ -106,6 +169,7 @@ TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
         double vibratoRate, vibratoCents;
         double tremoloRate, tremoloDb;
         double sampleRate;
+        double doubledCents = 0.0, doubledDelay = 0.0; // a second voice this far above and behind
     };
 
     const Case cases[] = {
@@ -114,6 +178,13 @@ TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
         { "62 Hz", 62.0, 0.0, 0.0, 0.0, 0.0, 44100.0 },
         { "80 Hz with vibrato", 80.0, 5.0, 40.0, 0.0, 0.0, 44100.0 },
         { "69 Hz at 96 kHz", 69.0, 0.0, 0.0, 0.0, 0.0, 96000.0 },
+        { "220 Hz with 5 Hz tremolo of 3 dB", 220.0, 0.0, 0.0, 5.0, 3.0, 44100.0 },
+        { "220 Hz with 7 Hz tremolo of 4 dB", 220.0, 0.0, 0.0, 7.0, 4.0, 44100.0 },
+        { "330 Hz with vibrato and 4 Hz tremolo of 4 dB", 330.0, 5.5, 60.0, 4.0, 4.0, 44100.0 },
+        { "150 Hz with 5 Hz tremolo of 3 dB at 48 kHz", 150.0, 0.0, 0.0, 5.0, 3.0, 48000.0 },
+        { "220 Hz doubled 10 cents and 20 ms apart", 220.0, 0.0, 0.0, 0.0, 0.0, 44100.0, 10.0, 0.02 },
+        { "330 Hz doubled 15 cents and 30 ms apart", 330.0, 0.0, 0.0, 0.0, 0.0, 44100.0, 15.0, 0.03 },
+        { "150 Hz with vibrato doubled 5 cents and 10 ms apart", 150.0, 5.0, 40.0, 0.0, 0.0, 44100.0, 5.0, 0.01 },
     };
 
     for (const auto& c : cases)
@@ -133,11 +204,16 @@ TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
         score.duration = 3.2;
         VoiceSettings settings;
         settings.sampleRate = c.sampleRate;
-        const auto voice = VoiceGenerator::generate (score, settings);
+        const auto voice = c.doubledCents > 0.0 ? VoiceGenerator::generateDoubled (score, settings, c.doubledCents, c.doubledDelay)
+                                                : VoiceGenerator::generate (score, settings);
 
         test::MemoryAudioReader reader (channelsOf (voice.audio), voice.sampleRate);
         const auto sung = AnalyseTool::analyseReader (reader).getSungNotes();
-        ASSERT_EQ (sung.size(), 1u);
+        EXPECT_EQ (sung.size(), 1u);
+
+        if (sung.empty())
+            continue;
+
         EXPECT_NEAR (sung[0].onset, note.onset, 0.05);
         EXPECT_NEAR (sung[0].pitch, note.pitch, 0.5);
     }
