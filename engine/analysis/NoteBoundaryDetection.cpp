@@ -88,8 +88,148 @@ namespace
         return *middle;
     }
 
-    // The voiced frames on either side of a peak and what they hold; usable only when the
-    // peak lies inside a voiced stretch with enough of it on both sides to measure.
+    // The mean of the values without their highest and lowest tenth: a vibrato's centre even
+    // over a cycle and a bit, and deaf to a stray octave.
+    float trimmedMeanOf (std::vector<float> values)
+    {
+        if (values.empty())
+            return 0.0f;
+
+        std::sort (values.begin(), values.end());
+        const auto cut = values.size() / 10;
+        double sum = 0.0;
+
+        for (auto i = cut; i < values.size() - cut; ++i)
+            sum += values[i];
+
+        return (float) (sum / (double) (values.size() - 2 * cut));
+    }
+
+    bool isSung (const std::vector<float>& bins, const std::vector<bool>& voiced, int32_t k)
+    {
+        return flagAt (voiced, k) && k < (int32_t) bins.size() && bins[(size_t) k] > 0.0f;
+    }
+
+    float semitonesAt (const std::vector<float>& bins, int32_t k)
+    {
+        return 12.0f * std::log2 (bins[(size_t) k]);
+    }
+
+    // The pitch (a trimmed mean) and the median level of the sung frames of [from, to).
+    struct SungMedians
+    {
+        int32_t frames = 0;
+        float pitch = 0.0f, level = 0.0f;
+    };
+
+    SungMedians measureSung (int32_t from, int32_t to, const std::vector<float>& bins, const std::vector<bool>& voiced,
+                             const std::vector<float>& level)
+    {
+        std::vector<float> pitches, levels;
+
+        for (auto k = from; k < to; ++k)
+        {
+            if (isSung (bins, voiced, k))
+            {
+                pitches.push_back (semitonesAt (bins, k));
+                levels.push_back (levelAt (level, k));
+            }
+        }
+
+        return { (int32_t) pitches.size(), trimmedMeanOf (std::move (pitches)), medianOf (std::move (levels)) };
+    }
+
+    // A short unvoiced run [from, to) inside (lo, hi) between sung frames of one pitch, whose
+    // level does not dip: the voicing lost for a moment, as at the beat nulls of a doubled
+    // voice, not a consonant or a breath between two notes. The pitch on either side is read
+    // over a vibrato's cycle.
+    bool isVoicingDropout (int32_t from, int32_t to, int32_t lo, int32_t hi, const std::vector<float>& bins,
+                           const std::vector<bool>& voiced, const std::vector<float>& level)
+    {
+        if (from <= lo || to >= hi || to <= from || to - from > boundaryConstants::steadyGapFrames)
+            return false;
+
+        const auto reach = boundaryConstants::steadyPitchReach;
+        const auto before = measureSung (std::max (lo, from - reach), from, bins, voiced, level);
+        const auto after = measureSung (to, std::min (hi, to + reach), bins, voiced, level);
+
+        if (before.frames < boundaryConstants::shortestNote / 2 || after.frames < boundaryConstants::shortestNote / 2
+            || ! (std::abs (after.pitch - before.pitch) < boundaryConstants::steadyPitchDifference))
+            return false;
+
+        const auto floor = boundaryConstants::steadyLevelDip * std::min (before.level, after.level);
+
+        for (auto k = from; k < to; ++k)
+            if (! (levelAt (level, k) >= floor))
+                return false;
+
+        return true;
+    }
+
+    // The sung stretch around a peak, within (previous, next), over voicing dropouts: false
+    // when the peak lies in an unvoiced run that is not one.
+    bool findSungStretch (int32_t previous, int32_t peak, int32_t next, const std::vector<float>& bins,
+                          const std::vector<bool>& voiced, const std::vector<float>& level, int32_t& first, int32_t& end)
+    {
+        const auto limit = boundaryConstants::steadyGapFrames;
+        first = peak;
+        end = peak + 1;
+
+        if (! isSung (bins, voiced, peak))
+        {
+            while (first > previous && peak - first < limit && ! isSung (bins, voiced, first - 1))
+                --first;
+
+            while (end < next && end - peak < limit && ! isSung (bins, voiced, end))
+                ++end;
+
+            if (! isVoicingDropout (first, end, previous, next, bins, voiced, level))
+                return false;
+        }
+
+        while (first > previous)
+        {
+            if (isSung (bins, voiced, first - 1))
+            {
+                --first;
+                continue;
+            }
+
+            auto gap = first - 1;
+
+            while (gap > previous && first - gap <= limit && ! isSung (bins, voiced, gap - 1))
+                --gap;
+
+            if (! isVoicingDropout (gap, first, previous, next, bins, voiced, level))
+                break;
+
+            first = gap;
+        }
+
+        while (end < next)
+        {
+            if (isSung (bins, voiced, end))
+            {
+                ++end;
+                continue;
+            }
+
+            auto gapEnd = end + 1;
+
+            while (gapEnd < next && gapEnd - end <= limit && ! isSung (bins, voiced, gapEnd))
+                ++gapEnd;
+
+            if (! isVoicingDropout (end, gapEnd, previous, next, bins, voiced, level))
+                break;
+
+            end = gapEnd;
+        }
+
+        return true;
+    }
+
+    // The sung stretches on either side of a peak and what they hold; usable only when the
+    // peak lies inside one with enough of it on both sides to measure.
     struct SteadySides
     {
         bool usable = false;
@@ -101,47 +241,25 @@ namespace
                               const std::vector<bool>& voiced, const std::vector<float>& level)
     {
         SteadySides sides;
-        const auto frames = (int32_t) std::min (bins.size(), voiced.size());
+        int32_t first = 0, end = 0;
 
-        if (peak <= previous || peak >= next || peak >= frames || ! voiced[(size_t) peak] || ! (bins[(size_t) peak] > 0.0f))
+        if (peak <= previous || peak >= next || ! findSungStretch (previous, peak, next, bins, voiced, level, first, end))
             return sides;
-
-        auto first = peak, end = peak + 1;
-
-        while (first > previous && first > 0 && voiced[(size_t) first - 1] && bins[(size_t) first - 1] > 0.0f)
-            --first;
-
-        while (end < next && end < frames && voiced[(size_t) end] && bins[(size_t) end] > 0.0f)
-            ++end;
 
         // A peak this close to its voicing is that voicing's onset.
         if (peak - first <= boundaryConstants::longestPulledOnset || end - peak < boundaryConstants::shortestNote)
             return sides;
 
-        const auto semitonesOf = [&bins] (int32_t from, int32_t to)
-        {
-            std::vector<float> values;
+        const auto before = measureSung (first, peak, bins, voiced, level);
+        const auto after = measureSung (peak, end, bins, voiced, level);
 
-            for (auto k = from; k < to; ++k)
-                values.push_back (12.0f * std::log2 (bins[(size_t) k]));
-
-            return values;
-        };
-
-        const auto levelsOf = [&level] (int32_t from, int32_t to)
-        {
-            std::vector<float> values;
-
-            for (auto k = from; k < to; ++k)
-                values.push_back (levelAt (level, k));
-
-            return values;
-        };
+        if (before.frames == 0 || after.frames == 0)
+            return sides;
 
         sides.usable = true;
-        sides.pitchDifference = std::abs (medianOf (semitonesOf (peak, end)) - medianOf (semitonesOf (first, peak)));
+        sides.pitchDifference = std::abs (after.pitch - before.pitch);
 
-        const auto quieter = std::min (medianOf (levelsOf (first, peak)), medianOf (levelsOf (peak, end)));
+        const auto quieter = std::min (before.level, after.level);
         auto lowest = quieter;
 
         for (auto k = std::max (first, peak - boundaryConstants::steadyDipReach);
@@ -225,8 +343,9 @@ namespace
         }
     }
 
+    // A voicing dropout inside a note is no gap to split at.
     void splitAtUnvoicedGaps (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced,
-                              const std::vector<float>& peakLevel)
+                              const std::vector<float>& peakLevel, const std::vector<float>& bins)
     {
         const auto shortest = boundaryConstants::shortestNote;
 
@@ -249,6 +368,12 @@ namespace
                 }
                 else if (isVoiced)
                 {
+                    if (isVoicingDropout (gapStart, k, a, b, bins, voiced, peakLevel))
+                    {
+                        gapStart = -1;
+                        continue;
+                    }
+
                     gapEnd = k;
                     break;
                 }
@@ -492,7 +617,7 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);
-    splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel);
+    splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel, fundamentalBins);
     finishBoundaries (boundaries, numFrames);
     return boundaries;
 }

@@ -54,6 +54,11 @@ namespace boundaryConstants
     constexpr float steadyLevelDip = 0.25f;
     constexpr int steadyDipReach = 12;
     constexpr int steadyDipAfter = 3;
+    /** Longest unvoiced run between sung frames of one pitch, its level not dipping, that
+        counts as voicing lost for a moment rather than a gap between notes. */
+    constexpr int steadyGapFrames = 8;
+    /** Frames on either side of such a run whose median pitch is compared: a vibrato's cycle. */
+    constexpr int steadyPitchReach = 40;
 }
 
 //==============================================================================
