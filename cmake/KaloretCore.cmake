@@ -1,6 +1,6 @@
 # Our own code, compiled once for every target. Each subsystem folder is globbed so
 # that adding a class means adding its files, nothing more.
-set(KALORET_CORE_DIRS model engine files look platform commands view)
+set(KALORET_CORE_DIRS model engine files look platform commands view panels)
 set(KALORET_CORE_SOURCES "")
 foreach(dir IN LISTS KALORET_CORE_DIRS)
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS

@@ -18,9 +18,10 @@ bool DocumentCore::openAudioFile (const juce::File& file)
         registerAudioFileFormats (formatManager);
 
     auto reader = kaloret::openAudioFile (formatManager, file);
-    if (reader == nullptr)
+    // A reader without a single sample has nothing to analyse or play.
+    if (reader == nullptr || reader->lengthInSamples <= 0)
     {
-        infoWindows->showInfoWindow ("Error", "The file " + file.getFileName() + " could not be read.", 0);
+        infoWindows->showInfoWindow ("Error", "Could not read audio file...", 0);
         return false;
     }
 

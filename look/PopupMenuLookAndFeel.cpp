@@ -10,18 +10,13 @@ namespace kaloret
 PopupMenuLookAndFeel::PopupMenuLookAndFeel (int styleToUse)
     : style (styleToUse)
 {
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff262626));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xbff0f0f0));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff232323));
+    SharedLookPainters::setPopupMenuColours (*this, juce::Colour (0xff262626));
 }
 
 //==============================================================================
 void PopupMenuLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (BrightnessManager::adjust (findColour (juce::PopupMenu::backgroundColourId)));
-    g.setColour (BrightnessManager::adjust (juce::Colour (0xff222222)));
-    g.drawRect (0, 0, width, height, 1);
+    SharedLookPainters::drawPopupMenuBackground (*this, g, width, height, juce::Colour (0xff222222));
 }
 
 void PopupMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -94,6 +94,22 @@ void SharedLookPainters::drawPopupMenuItem (juce::LookAndFeel& look, juce::Graph
     }
 }
 
+void SharedLookPainters::setPopupMenuColours (juce::LookAndFeel& look, juce::Colour background)
+{
+    look.setColour (juce::PopupMenu::backgroundColourId, background);
+    look.setColour (juce::PopupMenu::textColourId, juce::Colour (0xfff0f0f0));
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xbff0f0f0));
+    look.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff232323));
+}
+
+void SharedLookPainters::drawPopupMenuBackground (juce::LookAndFeel& look, juce::Graphics& g,
+                                                  int width, int height, juce::Colour frame)
+{
+    g.fillAll (BrightnessManager::adjust (look.findColour (juce::PopupMenu::backgroundColourId)));
+    g.setColour (BrightnessManager::adjust (frame));
+    g.drawRect (0, 0, width, height, 1);
+}
+
 void SharedLookPainters::drawResizableFrame (juce::Graphics& g, int w, int h)
 {
     g.setColour (BrightnessManager::adjust (juce::Colour (0xff222222)));

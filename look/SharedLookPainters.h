@@ -22,6 +22,14 @@ public:
                                    const juce::String& text, const juce::String& shortcutKeyText,
                                    const juce::Drawable* icon, const juce::Colour* textColourToUse);
 
+    /** Gives a look the popup-menu colours of the window and menu looks, on that background. */
+    static void setPopupMenuColours (juce::LookAndFeel& look, juce::Colour background);
+
+    /** Fills a popup menu with the look's background, adjusted, inside a one-pixel frame of
+        the given grey, adjusted. */
+    static void drawPopupMenuBackground (juce::LookAndFeel& look, juce::Graphics& g,
+                                         int width, int height, juce::Colour frame);
+
     /** A one-pixel rectangle around (0, 0, w, h) in the darkest frame grey, adjusted. */
     static void drawResizableFrame (juce::Graphics& g, int w, int h);
 

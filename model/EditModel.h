@@ -88,6 +88,11 @@ public:
     /** The active placement with an id, or null. */
     ClipPlacement* findPlacement (int placementId) const;
 
+    /** The first placement, in id order, whose span holds the time-line time t (its host
+        end in a host-track document) and whose clip frame at t no other placement covers;
+        -1 when none does. */
+    int getPlacementAtTime (float t) const;
+
     /** True when the document is bound to a host track. */
     bool isHostTrackDocument() const;
 

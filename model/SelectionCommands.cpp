@@ -1,6 +1,7 @@
 #include "model/SelectionCommands.h"
 
 #include "model/EditModel.h"
+#include "model/NoteModel.h"
 
 #include <vector>
 
@@ -106,6 +107,28 @@ std::optional<int> getSibilantModeOfCommand (int commandId)
         case 603: return -1;
         default:  return std::nullopt;
     }
+}
+
+SibilantShiftStates getSibilantShiftStates (const EditModel& model, const SelectionMap& selection)
+{
+    SibilantShiftStates states;
+    for (const auto& [clipId, notes] : selection)
+    {
+        const auto* clip = model.findNoteModel (clipId);
+        if (clip == nullptr)
+            continue;
+
+        for (const int n : notes)
+        {
+            if (n < 0 || n >= (int) clip->notes.size())
+                continue;
+            const int mode = clip->notes[(size_t) n].sibilantMode;
+            states.followsDefault = states.followsDefault || mode == 0;
+            states.shifted = states.shifted || mode == 1;
+            states.notShifted = states.notShifted || mode == -1;
+        }
+    }
+    return states;
 }
 
 } // namespace kaloret

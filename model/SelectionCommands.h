@@ -48,4 +48,13 @@ void setSibilantModeOfSelection (EditModel& model, SelectionMap selection, int p
     603 not shifted (-1); nothing for any other id. */
 std::optional<int> getSibilantModeOfCommand (int commandId);
 
+/** Which sibilant modes the selected notes hold: {some note has 0, some has 1, some has -1}.
+    Clips without a note model and indices past a clip's notes are left out. */
+struct SibilantShiftStates
+{
+    bool followsDefault = false, shifted = false, notShifted = false;
+};
+
+SibilantShiftStates getSibilantShiftStates (const EditModel& model, const SelectionMap& selection);
+
 } // namespace kaloret

@@ -1,6 +1,8 @@
 #include "view/MainComponent.h"
 
 #include "look/BrightnessManager.h"
+#include "panels/AnalysisProgressOverlay.h"
+#include "panels/DocumentInfoWindowPresenter.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
 #include "view/ViewConstants.h"
@@ -30,9 +32,12 @@ MainComponent::MainComponent (const Setup& given)
     verticalLayout.setItemLayout (2, vc::lowerAreaMinimum, vc::lowerAreaMaximum, vc::lowerAreaPreferred);
 
     wireViewports();
+    wireRulers();
 
     setWantsKeyboardFocus (true);
     setSize (vc::documentWidth, vc::documentHeight);
+
+    attachPanels();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
@@ -52,6 +57,9 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    ReferenceTracksLayer::forgetDocumentEverywhere (*this);
+    unwireRulers();
+    detachPanels();
 
     if (! standalone)
         if (auto* parent = getParentComponent())
@@ -272,21 +280,15 @@ void MainComponent::resized()
     trackViewport.setBounds (upper.trackViewport);
     noteBarViewport.setBounds (upper.noteBarViewport);
     timeBarViewport.setBounds (layout.timeBarViewport);
+    overviewPanel.setVisible (showOverview);
+    overviewPanel.setBounds (upper.overview);
 
     trackPanel.updateSize();
     trackPanel.applyZoom (false, false);
+    overviewPanel.refresh();
 
     for (auto& floating : floatingComponents)
         floating->setCentrePosition (getLocalBounds().getCentre());
-}
-
-//==============================================================================
-void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& region)
-{
-    if (standalone)
-        region.clearActiveBufferRegion();
-
-    renderBlock (region, -1);
 }
 
 } // namespace kaloret

@@ -3,17 +3,32 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "platform/HostKind.h"
+#include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
+#include "view/FrequencyBar.h"
+#include "view/NoteBar.h"
+#include "view/OvertonePanel.h"
+#include "view/OverviewPanel.h"
+#include "view/RulerMath.h"
+#include "view/TimeBar.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kaloret
 {
+
+class AnalysisProgressOverlay;
+class DocumentInfoWindowPresenter;
+class InfoWindow;
+class PathChooser;
+class DocumentTabHost;
 
 //==============================================================================
 /** The open document and the root component of its editor: the headless document core
@@ -32,6 +47,7 @@ namespace kaloret
 class MainComponent : public juce::Component,
                       public juce::AudioSource,
                       public juce::MenuBarModel,
+                      public juce::ChangeListener,
                       public DocumentCore
 {
 public:
@@ -106,6 +122,22 @@ public:
     bool hasBackgroundTrack() const   { return false; }
 
     //==============================================================================
+    /** Schedules a note preview of the placement's clip, playing from playFrame within
+        startFrame .. endFrame (looping with loop), after 300 ms or, when immediate, at the next
+        message; ignored while a start is pending. A reset of the preview state before the
+        start runs cancels it, and a start whose document is gone does nothing. */
+    void schedulePreview (int placementId, int playFrame, int startFrame, int endFrame, bool immediate, bool loop,
+                          bool keepOnMouseUp);
+
+    /** Runs a scheduled preview start carrying token: nothing when a reset or a later schedule
+        came in between, while playing, or when the placement, its slot or its clip is gone. */
+    void startScheduledPreview (std::uint32_t token, int placementId, int playFrame, int startFrame, int endFrame,
+                                bool loop);
+
+    /** Passes the shift key's state to the canvas, which repaints. */
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+    //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -113,8 +145,8 @@ public:
     void prepareToPlay (int, double) override {}
     void releaseResources() override {}
 
-    /** The standalone program's pull: the region is cleared, then every slot is pulled
-        into it. */
+    /** The standalone program's pull: the region is cleared, every slot and the note
+        preview are pulled into it, the output gain is applied and the level measured. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& region) override;
 
     /** The menus come with the menu bar. */
@@ -128,8 +160,9 @@ public:
     juce::PropertiesFile* settings = nullptr;
     /** The host the plug-in runs in. */
     HostKind hostKind = HostKind::unknown;
-    /** A modal panel or message box of the document shows. */
-    bool overlayShowing = false;
+    /** An overlay panel, a blocking message box or an audio export covers the document;
+        while it is set the commands of the side bar and the menus are disabled. */
+    bool overlayOpen = false;
 
     // Layout: the upper and lower areas with the resizer bar between them.
     ResizerLookAndFeel resizerLookAndFeel;
@@ -154,7 +187,149 @@ public:
     /** A clip has been removed. */
     bool clipRemoved = false;
 
+    /** How far previews and the auto cycle reach beyond the notes. */
+    PreviewRangeSettings previewRangeSettings;
+
+    //==============================================================================
+    // The rulers, the overview and the overtone view (view/MainComponentRulers.cpp).
+
+    /** Applies what the time ruler asks for: the play position and the cycle. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The overview renders again when the document shows. */
+    void visibilityChanged() override;
+
+    /** Asks the host to move its playback position; under REAPER a playing host is stopped
+        and started around the move. */
+    void requestHostPlaybackPosition (float seconds);
+
+    /** The cycle half of the time ruler lies above its labels ("CycleAboveTimeRuler"). */
+    bool cycleAboveTimeRuler = false;
+    /** The control bar's cycle button allows editing the cycle. */
+    bool cycleButtonEnabled = true;
+    /** How the pitch ruler names pitches. */
+    RulerMath::PitchLabelOptions pitchLabelOptions;
+
+    TimeBar timeBar { this, &trackPanel, &trackViewport };
+    NoteBar noteBar { &trackPanel, &trackViewport };
+    OvertonePanel overtonePanel { &trackPanel };
+    FrequencyBar frequencyBar { &overtonePanel };
+    OverviewPanel overviewPanel { this, &trackPanel, &trackViewport, nullptr };
+
+    //==============================================================================
+    // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
+
+    /** What a blocking message box reports: its result and the path "Set Path" chose. */
+    struct InfoWindowChoice
+    {
+        int result = 0;
+        juce::String chosenPath;
+    };
+
+    /** Shows a message box of the layout, centred over the document. Blocking: runs its
+        modal loop with the overlay flag set and returns its result and chosen path; the
+        document may be closed inside the loop, and then nothing of it is touched after.
+        Otherwise the box stays modal without a loop, reports to the callback, and {0, ""}
+        returns at once. */
+    InfoWindowChoice showInfoWindow (int layout, const juce::String& title, const juce::String& message, bool blocking,
+                                     std::function<void (int result, InfoWindow& box)> callback = nullptr);
+
+    /** Ends the box's modal state with the result and takes it off the document; deletes it
+        when it is one of the floating boxes. */
+    void closeInfoWindow (InfoWindow& box, int result);
+
+    /** The chooser the document's message boxes ask with; the desktop's when null. */
+    PathChooser* infoWindowPathChooser = nullptr;
+
+    /** The side bar's "Show Tooltips" option, read by the tooltip window. */
+    bool tooltipsShown = true;
+
+    /** The analysis progress over the document, and the presenter of the core's messages. */
+    std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
+    std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
+    //==============================================================================
+    // Transport, audio pull and files (view/MainComponentTransport.cpp,
+    // view/MainComponentFiles.cpp).
+
+    using DocumentCore::startPlayback;
+
+    /** The 20 ms step: the play state follows a playback that ran out, the cursors follow
+        the play and preview positions. */
+    void timerUpdate() override;
+
+    /** Play/Pause: stops a running playback, else starts one (ending every preview first);
+        without clips nothing starts. Returns true when handled. */
+    bool togglePlayback();
+
+    /** Starts the playback unless it runs already or there is nothing to play. */
+    void startPlayback();
+
+    /** Stop: ends the previews, or stops the playback and goes back to 0 s. */
+    bool stopHostPlayback();
+
+    /** Forward and Rewind: to the next bar start, or to the bar start at or before the
+        position. */
+    void jumpToNextBar();
+    void jumpToPreviousBar();
+
+    /** Moves the document's own play position, in seconds (negative counts as 0). */
+    void setPlayPosition (double seconds);
+
+    /** The bar start times of the whole time line. */
+    std::vector<float> getBarStartTimes() const;
+
+    /** Adds the note preview's audio to the region while the transport stands. */
+    void pullPreviewBlock (const juce::AudioSourceChannelInfo& region);
+
+    /** The sound card's rate and block size reach the document. */
+    void setOutputFormat (double rate, int blockSize);
+
+    /** Opens an audio file into the document and queues its analysis; a file no reader
+        reads shows "Could not read audio file..." and returns false. */
+    bool loadProjectFile (const juce::String& path, bool asTransferClip);
+
+    /** The close prompt of a changed document; true when the user cancelled (or the save
+        that "Yes" asked for failed), and the document then stays open. */
+    bool closeProject();
+
+    /** Saves the document's project; false when it was not saved. */
+    bool saveProject();
+
+    /** The file name of the first of the project, replaced-file and audio paths that is
+        set; empty for a new document. */
+    juce::String getProjectDisplayName() const;
+
+    /** The full path a tab shows as its tooltip, after the same rule. */
+    juce::String getProjectDisplayPath() const;
+
+    /** True until an audio file or a project was loaded successfully. */
+    bool holdsNothing() const;
+
+    /** The output gain the audio pull applies (the control bar's volume). */
+    std::atomic<float> outputGain { 1.0f };
+    /** The peak of the last block's first channel. */
+    std::atomic<float> outputLevel { 0.0f };
+    /** Where the preview plays, seconds; -1 when none plays. */
+    std::atomic<float> previewPosition { -1.0f };
+
+    juce::String projectFilePath, replacedFilePath, audioFilePath;
+    /** The audio path was set by opening a file. */
+    bool audioReaderOpened = false;
+    /** A load is under way or was made. */
+    bool loadingProject = false;
+
+    /** The standalone program's tab panel, or null. */
+    DocumentTabHost* tabHost = nullptr;
+
+    /** Asks the user modally; returns the message box's result (1, 0 or -1). Tests put
+        their answers here; by default the document's message box asks. */
+    std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
+
 private:
+    void wireRulers();
+    void unwireRulers();
+    void attachPanels();
+    void detachPanels();
     const Setup& adoptSetup (const Setup& given);
     void wireViewports();
     void updateCanvasScrollBars();

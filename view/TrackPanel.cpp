@@ -76,6 +76,9 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
         autoZoomOptions.push_back (&toggle);
     }
 
+    // Pictures of reference notes keep the colours they were drawn with.
+    onNoteColoursChanged = [this] { referenceTracks.clear(); };
+
     updateTrackChooserButton();
     clipOrderButton.setVisible (! editModel->overlapRanges.empty());
 
@@ -369,10 +372,6 @@ void TrackPanel::validateCurrentClip()
     const auto& placements = editModel->placements;
     if (placements.count (currentPlacement) == 0 && ! placements.empty())
         currentPlacement = placements.begin()->first;
-}
-
-void TrackPanel::rebuildNoteBoxes()
-{
 }
 
 void TrackPanel::sendViewChanged()

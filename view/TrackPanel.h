@@ -13,15 +13,23 @@
 #include "look/buttons/OverviewButton.h"
 #include "look/buttons/VerticalZoomButton.h"
 #include "look/buttons/ViewOrderButton.h"
+#include "model/Note.h"
+#include "model/SelectionMap.h"
+#include "model/TimeGrid.h"
 #include "model/UndoRange.h"
 #include "platform/MillisecondClock.h"
 #include "view/AutoZoomOptions.h"
+#include "view/PreviewRange.h"
 #include "view/ViewConstants.h"
+#include "view/NoteRenderer.h"
+#include "view/ReferenceTracksLayer.h"
+#include "view/VisibleRange.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -48,7 +56,8 @@ class MainComponent;
 class TrackPanel : public juce::Component,
                    public juce::MultiTimer,
                    public juce::SettableTooltipClient,
-                   public juce::ChangeListener
+                   public juce::ChangeListener,
+                   public juce::LassoSource<int>
 {
 public:
     /** Builds the canvas of a document, shown by the viewport, reading the settings file
@@ -171,6 +180,228 @@ public:
     /** Fills the note display arrays from the edit model. The note-box table comes with its
         own part; until then the arrays stay as they are. */
     void rebuildNoteBoxes();
+
+    //==============================================================================
+    // The note-box table, the handles, preview ranges and the grid.
+
+    /** The box of a note of a placement: x from its first frame's time, at least 1 px wide,
+        centred on its pitch and as high as its loudest frame. frames limits the note's frames
+        ({-1, ...}: its own); unedited uses the analysed level and the plain frame times. The
+        model may be another document's; a missing placement or note model gives an empty box. */
+    juce::Rectangle<int> getNoteBox (int placementId, const Note& note, const EditModel* model,
+                                     std::pair<int, int> frames = { -1, -1 }, bool unedited = false) const;
+
+    /** Recomputes one row's box, frame range and end boundary in every placement of its clip
+        (-1: the temporary note), then the hover area and handles. */
+    void updateItemGeometry (int boxIndex);
+
+    /** updateItemGeometry for each box of the set and, with sameClip, every box of box's clip. */
+    void updateGeometryOfItems (const std::set<int>& boxIds, int box, bool sameClip);
+
+    /** Recomputes hoverArea around the hovered note's box; empty without one. */
+    void updateHoverArea();
+
+    /** The first uncovered box whose horizontal extent holds x (edges included), or -1. */
+    int findNoteBoxAtX (int x) const;
+
+    /** Rebuilds handleRects around hoverArea; compact keeps only the buttons, moved up. */
+    void layoutNoteHandles (bool compact);
+
+    /** Forgets the hovered note, column, preview start and boundary; repaints. */
+    void clearHover();
+
+    /** Drops the highlighted range, if any. */
+    void clearHighlightRange();
+
+    /** What a note preview of the boxes firstBox .. lastBox (frames startFrame .. endFrame of
+        the placement) plays, widened by the preview mode (forPreview) or the editing-preview
+        mode. */
+    PreviewRange extendPreviewRange (int firstBox, int lastBox, int startFrame, int endFrame, int placementId,
+                                     bool forPreview) const;
+
+    /** The range the auto cycle would set, seconds; {3.4028235e38, 0} for none. */
+    std::pair<float, float> computeAutoCycleRange() const;
+
+    /** Highlights the auto-cycle range, when there is one, and asks the time ruler for it. */
+    void setHighlightFromAutoCycle();
+
+    /** start .. end widened outward to the grid lines (bars: to bar starts); {0, 0} outside
+        the grid. */
+    std::pair<float, float> snapRangeToGrid (float start, float end, bool bars) const;
+
+    /** The bar and beat grid of the whole time line, with the grid times of gridType. */
+    TimeGrid buildTimeGrid() const;
+
+    /** Draws the hover time line or shades what lies outside the highlighted range. */
+    void paintTimeHighlight (juce::Graphics& g);
+
+    /** Brings a placement to the front of the clip order and drops covered boxes from the
+        selection. */
+    void bringClipToFront (int placementId, bool publish);
+
+    /** Rebuilds every box and places the overlay controls again. */
+    void rebuildAllClips();
+
+    /** Re-derives the mode's edit state after an edit, undo or mode change. */
+    void refreshEditState();
+
+    /** refreshEditState, then empties the undo history. */
+    void clearEditContextAndRefresh();
+
+    /** Commits the pending pitch drawing of the Pitch Drawing mode. */
+    void applyPendingDrawing();
+
+    /** The selected notes by placement id. */
+    std::map<int, std::set<int>> buildPlacementNoteMap() const;
+
+    /** "Delete Notes": cuts the selected notes' time out of their placements. */
+    void deleteSelectedNotes();
+
+    /** Beat `beat` of bar `bar` (from 1) in the panel's grid: {index into the beat times,
+        beat}, the index -1 when there is no such beat. */
+    std::pair<int, int> findBeatIndex (int bar, int beat) const;
+
+    /** The lowest and highest pitch of the notes voiced between their fades;
+        {3.4028235e38, 1.1754944e-38} when there is none. */
+    std::pair<float, float> getNotePitchRange() const;
+
+    /** Switches "Show Scale Colors" and repaints. */
+    void setShowScaleColors (int flag);
+
+    /** Called when a setting of the canvas's look changes so that cached note pictures go;
+        set by the layer that keeps them. */
+    std::function<void()> onNoteColoursChanged;
+
+    // Note boundaries of the Timing mode, parallel, by boundary index: the time (-1 beyond the
+    // placement's end), clip, note (-1 for a placement's start), placement, the box before it
+    // and whether it is covered.
+    std::vector<float> boundaryTimes;
+    std::vector<int> boundaryClipIds, boundaryNoteIndices, boundaryPlacementIds, boundaryBoxBefore;
+    std::vector<bool> boundaryMaskedBits;
+    /** Per placement id: the boundary index of each note of its clip, -1 outside it. */
+    std::map<int, std::vector<int>> placementBoundaryIndices;
+
+    /** "Show Scale Colors": notes take the scale's colours. */
+    int showScaleColors = 0;
+    /** The auto pitch or timing correction panel shows; hover and note commands wait. */
+    bool correctionPanelVisible = false;
+
+    //==============================================================================
+    // Hover, mouse gestures, the Pitch / Amplitude tool and selection.
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** The uncovered boxes that meet the lasso's area, in table order. */
+    void findLassoItemsInArea (juce::Array<int>& items, const juce::Rectangle<int>& area) override;
+    /** The note selection. */
+    juce::SelectedItemSet<int>& getLassoSelection() override;
+
+    /** The mouse changes nothing: the view is dragged, a correction panel shows, the document
+        records a host transfer or is bypassed. */
+    bool isInputLocked() const;
+
+    /** The box under a position: the hovered note while the position lies in its area or up
+        to 30 px below, else the first uncovered box whose zone (34 px above, 68 px below)
+        holds it; -1 for none. */
+    int findNoteBoxAt (juce::Point<int> position) const;
+
+    /** The first uncovered box whose zone holds the position, or -1. */
+    int findNoteBoxInZone (juce::Point<int> position) const;
+
+    /** Finds the handle under the position; a change sets the tooltip, the button timers and,
+        for Fine Pitch, the cent label; repaints. */
+    void updateHoveredHandle (juce::Point<float> position);
+
+    /** The hit test of the Timing and Notes +/- modes, with the compact handles. */
+    void updateHoveredNote (juce::Point<int> position, bool zoneOnly);
+
+    /** valueLabel = the note's distance from its semitone in cents. */
+    void setCentOffsetLabel (const Note& note);
+
+    /** What a preview of the hovered note (with its selected neighbours of the same clip and
+        placement) plays; withFallback takes the selection, or the preview key's box, when no
+        note is hovered. */
+    PreviewRange getPreviewRange (bool withFallback) const;
+
+    /** The note under the pointer's x as a preview range. */
+    PreviewRange getPreviewRangeAtMouse() const;
+
+    /** Widens the range, remembers what it previews and plays it (updateOnly: moves the
+        running preview's bounds). */
+    void startPreview (int firstBox, int lastBox, int startFrame, int endFrame, int placementId, bool updateOnly,
+                       bool immediate);
+
+    /** Plays the placement under x from there (a double-click's preview). */
+    void previewFromPosition (float x, bool updateOnly);
+
+    /** The clip id to note indices map of a set of boxes. */
+    SelectionMap buildSelectionMap (const std::set<int>& boxes) const;
+
+    /** The boxes and their direct neighbours in the table. */
+    std::set<int> collectNeighbourBoxes (const std::set<int>& boxes) const;
+
+    /** A drag step of the Pitch / Amplitude tool. */
+    void dragInPitchAmplitudeMode (const juce::MouseEvent& event);
+
+    /** Applies the handle's value for dy to the boxes with commit off and shows its label. */
+    void updateHandleDrag (const std::set<int>& boxes, float dy, bool shift);
+
+    /** The release of the Pitch / Amplitude tool. */
+    void mouseUpInPitchAmplitudeMode (const juce::MouseEvent& event);
+
+    /** Applies the dragged handle's value for dy to the boxes with commit on: one undo step. */
+    void commitHandleDrag (const std::set<int>& boxes, float dy, bool shift);
+
+    /** Selects every uncovered box, in the Pitch / Amplitude and Timing modes only. */
+    void selectAllNotes();
+
+    /** Steps back the pending drawing of the Pitch Drawing mode, else the edit model; true
+        when the drawing stepped. */
+    bool undoStep (bool scrollToChange);
+
+    /** Steps the edit model forward, else the pending drawing; true when the drawing stepped. */
+    bool redoStep (bool scrollToChange);
+
+    /** The shift key's live state, as the document passes it on; repaints. */
+    void setShiftHeld (bool held);
+
+    /** Runs the delayed click selection and the button-hover timers; false for other ids. */
+    bool handleGestureTimer (int timerId);
+
+    /** Sent when the semitone of a dragged note changes; the note ruler highlights it. */
+    juce::ChangeBroadcaster noteChangeBroadcaster;
+
+    /** Opens the note context menu at a position; set by the menu's owner. */
+    std::function<void (juce::Point<int>)> onNoteContextMenu;
+    /** Corrects the selection's pitch after a double-click inside a note of that placement;
+        set by the pitch correction. */
+    std::function<void (int placementId)> onDoubleClickCorrection;
+    /** The document records a host transfer file; set by the transfer recorder. */
+    std::function<bool()> isRecordingTransfer;
+    /** Applies the pending drawing after its history stepped; set by the drawing tool. */
+    std::function<void()> onDrawingHistoryChanged;
+
+    /** The pending pitch drawing's points and their history (index -1: before the first). */
+    std::vector<juce::Point<float>> drawingPoints;
+    std::vector<std::vector<juce::Point<float>>> drawingHistory;
+    int drawingHistoryIndex = -1;
+
+    // Gesture state of a press.
+    bool buttonDown = false, commandAtPress = false, shiftAtPress = false, shiftHeld = false;
+    bool pointerInNoteBox = false, lassoActive = false;
+    /** The boxes the live steps of the running drag changed, empty when none did. */
+    std::set<int> liveStepBoxes;
+    /** Notes +/- mode: the pointer lies near the pitch curve. */
+    bool nearPitchCurve = false;
+    juce::Point<float> pressPosition, lastDragPosition;
+    juce::Time pressTime;
+    int draggedNote = -1;
+    /** The settings a handle drag reads. */
+    bool snapToSemitones = true, previewEditingSound = false;
+    juce::ComponentDragger viewDragger;
 
     //==============================================================================
     /** The visible area's size, as the track viewport shows it. */
@@ -352,6 +583,95 @@ public:
 
     /** The clock of lastMoveTimeMs; tests set their own. */
     MillisecondClock* clock = &getSystemMillisecondClock();
+
+    //==============================================================================
+    // Painting (view/TrackPanelPaint.cpp, TrackPanelNotes.cpp, TrackPanelCurves.cpp,
+    // TrackPanelHandles.cpp). Painting reads the canvas and the edit model and changes neither.
+
+    /** Draws the canvas: background and grid, clip areas, the layers of the edit mode, then
+        the right edge, cursors, recording envelope, track name and quick help. */
+    void paint (juce::Graphics&) override;
+
+    /** What the graphics' clip shows of one placement (none: frames 0) of the edit model
+        (the canvas's own by default), by nearest frames or, with exactFrames, by plain ones. */
+    VisibleRange getVisibleRange (int placementId, juce::Graphics& g, const EditModel* model = nullptr,
+                                  bool exactFrames = false) const;
+
+    /** The picture of a note of a placement's clip in its box, at the graphics' pixel scale. */
+    juce::Image renderNoteImage (int placementId, const Note& note, std::pair<int, int> frames, juce::Rectangle<int> box,
+                                 const NoteRenderer::Style& style, const VisibleRange& range, const EditModel* model,
+                                 float pixelScale) const;
+
+    /** The scales the note pictures follow, and how they are coloured by the scale. */
+    NoteRenderer::Canvas getNoteCanvas() const;
+    NoteRenderer::Colouring getNoteColouring() const;
+
+    /** Grey notes: the line mode, or the Timing mode without note colours. */
+    bool isGreyNoteStyle() const;
+
+    /** The selected boxes as clip id to note indices; -1 is the current placement's
+        temporary note. */
+    std::map<int, std::set<int>> buildSelectionMap (const juce::SelectedItemSet<int>& boxes) const;
+
+    void paintBackground (juce::Graphics&);
+    void paintClipAreas (juce::Graphics&);
+    void paintPitchAmplitudeLayers (juce::Graphics&);
+    void paintMidiReference (juce::Graphics&, bool inFront);
+    void paintRecordingEnvelope (juce::Graphics&);
+    void paintPreviewCursor (juce::Graphics&);
+    void paintTrackNameTab (juce::Graphics&);
+    void paintQuickHelp (juce::Graphics&);
+    void paintNotes (juce::Graphics&);
+    void paintSelectionShadows (juce::Graphics&);
+    void paintSelectionOutlines (juce::Graphics&);
+    void paintAmplitudeEnvelope (juce::Graphics&);
+    void paintPitchTrack (juce::Graphics&);
+    void paintFormants (juce::Graphics&);
+    void paintReferenceTracks (juce::Graphics&, bool inFront);
+
+    /** The handles and buttons around hoverArea; compact draws the buttons alone. */
+    void paintHoveredNote (juce::Graphics&, juce::Rectangle<int> noteBox, bool compact);
+
+    /** valueLabel in a bubble above box index (-1: the temporary note), higher with hover. */
+    void paintValueLabel (juce::Graphics&, int boxIndex, bool hover);
+
+    /** True when a double-click at the position belongs to a reference note (see
+        ReferenceTracksLayer). */
+    bool switchToReferenceTrackAt (juce::Point<int> position);
+
+    /** Forgets the kept pictures of a reference document whose notes changed, and repaints. */
+    void forgetReferenceDocument (const MainComponent* changed);
+
+    /** The transfer recording's levels as the recorder publishes them: only the first
+        publishedCount values are read. */
+    struct RecordingLevels
+    {
+        const float* values = nullptr;
+        int publishedCount = 0;
+        double sampleRate = 44100.0;
+        /** Where the recording starts, samples. */
+        double startOffset = 0.0;
+        bool running = false;
+    };
+
+    /** Other tracks' notes, and their pictures. */
+    ReferenceTracksLayer referenceTracks;
+    /** Quick help: key text and description per row; an empty key is a spacer. */
+    std::vector<std::pair<juce::String, juce::String>> quickHelpRows;
+    /** Notes (box indices) the correction preview leaves alone, drawn darker. */
+    std::set<int> correctionMask;
+    /** The running drag changes every selected note. */
+    bool dragAppliesToSelection = false;
+    /** The side bar's "ShowPitchLines", "ShowTrackName" and "Show Midi Reference". */
+    bool showPitchLines = false, showTrackName = true, showMidiReference = false;
+    /** The host track's name and colour (alpha 0: none), as the plug-in gives them. */
+    juce::String hostTrackName;
+    juce::Colour hostTrackColour;
+    /** The track switcher's button shows at the top left. */
+    bool trackChooserButtonVisible = false;
+    /** The process-wide GUI scale; below 1 the curves widen. */
+    float guiScale = 1.0f;
+    RecordingLevels recordingLevels;
 
 private:
     void updateMinimumScales();

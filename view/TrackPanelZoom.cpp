@@ -360,7 +360,8 @@ void TrackPanel::setPlayCursor (float seconds)
         repaint (ZoomMath::playCursorStrip (playCursorTime, seconds, pixelsPerSecond, -getY(), getVisibleHeight()));
 
     playCursorTime = seconds;
-    sendViewChanged();
+    // The overview only moves its play head for this: viewChanged stays as it is.
+    viewChangedBroadcaster.sendChangeMessage();
 }
 
 void TrackPanel::setPreviewCursor (float seconds)
@@ -497,6 +498,8 @@ void TrackPanel::startZoomAnimation (bool zoomIn, bool zoomTime, bool zoomPitch)
 
 void TrackPanel::timerCallback (int timerId)
 {
+    if (handleGestureTimer (timerId))
+        return;
     if (timerId != vc::zoomAnimationTimerId)
         return;
 

@@ -249,4 +249,166 @@ inline constexpr const char* drawingSineModeShowOriginalPitchTrackKey = "Drawing
 inline constexpr const char* followCursorForwardOnlyKey = "FollowCursorForwardOnly";
 inline constexpr const char* zoomToMousePositionKey = "ZoomToMousePosition";
 
+//==============================================================================
+// Note boxes, handles, preview ranges and the tempo grid.
+
+/** Beats per bar and beat units the constant-tempo grid accepts; other values are clamped, so
+    that side-bar text such as "99999999/4096" cannot grow the grid without bound. */
+inline constexpr int minimumBeatsPerBar = 1, maximumBeatsPerBar = 64;
+inline constexpr float minimumBeatUnit = 1.0f, maximumBeatUnit = 64.0f;
+/** Beats per bar and beat unit that stand for 0. */
+inline constexpr int defaultBeatsPerBar = 4;
+inline constexpr float defaultBeatUnit = 4.0f;
+
+/** A range end within this many seconds of a grid line snaps to that line. */
+inline constexpr float gridSnapTolerance = 0.03f;
+
+/** Preview margins of the negative counts -1 and -2, seconds; other negative counts c give
+    (-c - 2) s. */
+inline constexpr float previewMarginOne = 0.25f, previewMarginTwo = 0.5f;
+/** A frame is silent for preview trimming below this amplitude when it is not voiced; a
+    silent run must last longer than this many seconds. */
+inline constexpr float previewSilenceAmplitude = 0.01f;
+inline constexpr float previewSilenceRun = 0.3f;
+
+/** The amplitude every note box adds to its loudest frame, and its least loudness. */
+inline constexpr float noteBoxAmplitudePad = 0.01f;
+
+/** The buttons below a hovered note: their distance from the note's bottom edge in the full
+    and the compact layout, and the gap between two of them. */
+inline constexpr float noteButtonsOffsetFull = 28.0f, noteButtonsOffsetCompact = 14.0f;
+inline constexpr float noteButtonGap = 2.0f;
+
+/** Preview-range defaults: preview mode, auto-cycle mode, editing-preview mode and the two
+    counts. */
+inline constexpr int defaultPreviewMode = 1, defaultAutoCycleMode = 0, defaultEditingPreviewMode = 1;
+inline constexpr int defaultPreviewFirstCount = 1, defaultPreviewSecondCount = -2;
+
+/** The shade outside the highlighted range, and the hover line. */
+inline constexpr unsigned int timeHighlightShadeColour = 0xff191919;
+inline constexpr int timeHighlightShadeAlpha = 92;
+inline constexpr unsigned int hoverTimeLineColour = 0xff1e1e1e;
+
+//==============================================================================
+// Hover, gestures and selection.
+
+/** The panel's single-shot timers: the delayed click selection, and the pointer resting on
+    the Auto Cycle or the Preview Sound button; their delays in ms. */
+inline constexpr int delayedClickTimerId = 0, autoCycleHoverTimerId = 1, previewHoverTimerId = 2;
+inline constexpr int delayedClickMs = 500, buttonHoverMs = 200;
+/** Drag steps this soon after the press are ignored, ms. */
+inline constexpr int dragStartDelayMs = 30;
+/** A click selects only when it lasted less than this, ms, and moved less than this, px. */
+inline constexpr int clickMaximumMs = 800;
+inline constexpr float clickMaximumMove = 0.5f;
+/** Drag events keep coming at this interval while the pointer rests, ms. */
+inline constexpr int dragRepeatMs = 100;
+/** The viewport scrolls by at most this much per drag step while the pointer is outside it. */
+inline constexpr int dragAutoScrollStep = 20;
+
+/** A hovered note's area reaches this far below it for the pointer, px; an unhovered note's
+    zone this far above and below its box. */
+inline constexpr int hoverAreaReachBelow = 30;
+inline constexpr int noteZoneAbove = 34, noteZoneBelow = 68;
+/** Timing mode: a boundary is hovered within this many pixels. */
+inline constexpr int boundaryReach = 7;
+
+/** Handle drags: Fine Pitch moves a tenth of the pixel-per-semitone rate, the level handles
+    take 30 px per dB, the vibrato 15 times the drag's share of the panel height. */
+inline constexpr float finePitchDivisor = 10.0f, decibelsPixels = 30.0f, vibratoRate = 15.0f;
+
+/** The delayed preview start, ms. */
+inline constexpr int previewStartDelayMs = 300;
+
+// The rulers around the canvas, the overview with its play head, and the overtone view.
+
+/** The time ruler's fonts: bar numbers (drawn bold), beat numbers and minutes and seconds. */
+inline constexpr float timeBarBarFontHeight = 13.0f;
+inline constexpr float timeBarBeatFontHeight = 10.5f;
+inline constexpr float timeBarTimeFontHeight = 12.5f;
+inline constexpr float timeBarFontKerning = 0.04f;
+
+/** The time ruler's background bands (top, then bottom; gradient from, to over 9 px), its
+    frame and line colour, and the labels' colours. */
+inline constexpr unsigned int timeBarUpperBandTop = 0xff323232, timeBarUpperBandBottom = 0xff353535;
+inline constexpr unsigned int timeBarLowerBandTop = 0xff303030, timeBarLowerBandBottom = 0xff323232;
+inline constexpr float timeBarBandSplit = 18.0f, timeBarGradientLength = 9.0f;
+inline constexpr unsigned int rulerLineColour = 0xff212121;
+inline constexpr unsigned int timeBarBeatLabelColour = 0xffdcdcdc;
+inline constexpr unsigned int timeBarTimeLabelColour = 0xffebebeb;
+
+/** The cycle's fill (a gradient over 9 px), its height when on and off, and its top with the
+    cycle above or below the labels. */
+inline constexpr unsigned int cycleFillTop = 0x59fafafa, cycleFillBottom = 0x59e6e6e6;
+inline constexpr float cycleHeightOn = 12.0f, cycleHeightOff = 3.0f;
+inline constexpr float cycleTopAbove = 2.5f, cycleTopBelow = 19.5f;
+
+/** The shading between processing regions (alpha of 255) and the regions' edge lines. */
+inline constexpr unsigned int processingGapColour = 0xff191919;
+inline constexpr int processingGapAlpha = 76;
+inline constexpr unsigned int processingEdgeColour = 0xcce6e6e6;
+
+/** The cycle: the shortest cycle a drag draws, the shortest it keeps, and how near an edge
+    the pointer grabs it, pixels. */
+inline constexpr float shortestCycle = 0.1f;
+inline constexpr float shortestKeptCycle = 0.09f;
+inline constexpr float cycleEdgeGrab = 5.0f;
+/** "No cycle": the cycle range of a time bar before one is drawn. */
+inline constexpr float noCycle = -1000.0f;
+/** A cycle ahead of the running play position by up to this many seconds leaves it playing. */
+inline constexpr float cycleLookAhead = 8.0f;
+/** The time ruler's drag auto-scroll: repeat interval, ms, and the most pixels per step. */
+inline constexpr int timeBarDragRepeatMs = 100;
+inline constexpr int timeBarAutoScrollStep = 20;
+
+inline constexpr const char* cycleAreaTooltip = "Cycle Area";
+inline constexpr const char* timeBarTooltip = "Time Bar (Left-Click sets Marker)";
+inline constexpr const char* cycleAboveTimeRulerKey = "CycleAboveTimeRuler";
+
+/** The pitch ruler: its gradient, the dragged row's fill, the labels' colours, and the fonts'
+    heights (the large one above this many pixels per semitone). */
+inline constexpr unsigned int noteBarGradientLeft = 0xff2d2d2d, noteBarGradientRight = 0xff323232;
+inline constexpr float rulerGradientShare = 0.4f;
+inline constexpr unsigned int noteBarDraggedRowColour = 0xb2646464;
+inline constexpr unsigned int noteBarLabelColour = 0xfff0f0f0, noteBarOutOfScaleColour = 0xbf828282;
+inline constexpr float noteBarSmallFontHeight = 11.0f, noteBarLargeFontHeight = 13.0f;
+inline constexpr float noteBarLargeFontAbove = 20.0f;
+inline constexpr float noteBarFontKerning = 0.05f;
+inline constexpr float rulerEdgeLineWidth = 1.8f;
+
+/** The pitch labels' settings keys. */
+inline constexpr const char* chromaticPitchLabelsKey = "ChromaticPitchLabels";
+inline constexpr const char* scalePitchLabelsKey = "ScalePitchLabels";
+inline constexpr const char* latinPitchLabelsKey = "LatinPitchLabels";
+
+/** The frequency ruler: its gradient, its labels' font, colour and text, and its lines. */
+inline constexpr unsigned int frequencyBarGradientLeft = 0xff282828, frequencyBarGradientRight = 0xff2d2d2d;
+inline constexpr float frequencyBarFontHeight = 10.5f, frequencyBarFontKerning = 0.08f;
+inline constexpr unsigned int frequencyBarLabelColour = 0xffb4b4b4;
+inline constexpr unsigned int frequencyBarLineColour = 0xff6e6e6e;
+inline constexpr const char* frequencyLabelFormat = "%i kHz";
+
+/** The overtone view's height, and the frequencies it shows until something says otherwise:
+    the bottom edge and the span up to the top edge, Hz. */
+inline constexpr int overtonePanelHeight = 400;
+inline constexpr float overtoneLowestFrequency = 0.0f;
+inline constexpr float overtoneFrequencySpan = 8000.0f;
+
+/** The overview: analysis frames per second, the envelope's smoothing kernel, the colours,
+    the frame's look and the play head. */
+inline constexpr double overviewFramesPerSecond = 44100.0 / 256.0;
+inline constexpr int overviewKernelSize = 7;
+inline constexpr float overviewKernelCutoff = 0.3f;
+inline constexpr unsigned int overviewEnvelopeColour = 0xff55555a;
+inline constexpr unsigned int overviewRecordingColour = 0xff3e3e3e;
+inline constexpr unsigned int overviewMonochromeNoteColour = 0xffc8c8c8, overviewHiddenMonochromeNoteColour = 0x33c8c8c8;
+inline constexpr unsigned int overviewBackgroundColour = 0xff1c1c1c, overviewOutlineColour = 0xff1a1a1a;
+inline constexpr unsigned int overviewFrameTopColour = 0xff101010, overviewFrameBottomColour = 0xff0e0e0e;
+inline constexpr unsigned int overviewFrameOutlineColour = 0xffb9b9b9;
+inline constexpr float overviewCornerSize = 7.0f, overviewFrameCornerSize = 6.0f;
+inline constexpr float overviewFrameMargin = 1.5f, overviewFrameOutlineWidth = 1.8f, overviewOutlineWidth = 1.3f;
+inline constexpr float overviewEdgeGrab = 5.0f;
+inline constexpr unsigned int playHeadColour = 0xffb9b9b9;
+inline constexpr int playHeadWidth = 30;
+
 } // namespace kaloret::viewconstants

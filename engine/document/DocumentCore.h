@@ -508,6 +508,17 @@ public:
     /** Stops the preview before anything it reads goes away; bounded, idempotent. */
     void shutDownPreview();
 
+    /** The note preview's state. A start is scheduled and has not run (pending); the
+        scheduled start must not run (cancelled); a preview plays (active) and the placement
+        it plays, -1 for none. Each scheduled start carries the token current when it was
+        scheduled; a reset moves the token on, so that a start already posted does nothing.
+        A reset may run on the preview thread, hence the atomics. */
+    std::atomic<bool> previewPending { false }, previewCancelled { false }, previewActive { false };
+    std::atomic<int> previewPlacement { -1 };
+    std::atomic<std::uint32_t> previewStartToken { 0 };
+    /** The playing preview goes on after the mouse button is let go; message thread only. */
+    bool previewKeepOnMouseUp = false;
+
     /** Counts one harmony voice of the hop as done; the count reaching the expected number
         signals harmonyDone. Voices that are not rendered are counted here too. */
     void countHarmonyVoiceDone();

@@ -25,6 +25,10 @@ void DocumentCore::resetPreviewState (bool alsoOtherDocuments, bool stopThread)
 
     previewRendering.requestStopWithFade();
     rangePreviewRunning = false;
+    previewPending = false;
+    previewCancelled = true;
+    previewActive = false;
+    ++previewStartToken;
 
     if (stopThread)
         previewRendering.stopPreviewThread (-1);
@@ -34,6 +38,7 @@ void DocumentCore::resetPreviewState (bool alsoOtherDocuments, bool stopThread)
     if (previewRendering.detach())
         if (auto* manager = MainComponentManager::getInstance())
             manager->releasePreviewEngines();
+    previewPlacement = -1;
 }
 
 void DocumentCore::shutDownPreview()

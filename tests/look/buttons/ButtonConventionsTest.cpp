@@ -2,7 +2,7 @@
 #include "look/buttons/ButtonFamilies.h"
 #include "look/buttons/ButtonGlyphs.h"
 #include "look/buttons/HarmonizerPlusButton.h"
-#include "look/buttons/HeadlessWindow.h"
+#include "gui/HeadlessWindow.h"
 #include "look/buttons/LabelButton.h"
 #include "look/buttons/NoteModeButton.h"
 #include "look/buttons/OverviewButton.h"
@@ -15,6 +15,9 @@
 
 namespace kaloret::buttontest
 {
+
+using gui::FocusHolder;
+using gui::HeadlessWindow;
 
 namespace
 {

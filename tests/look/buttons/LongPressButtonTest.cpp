@@ -1,6 +1,6 @@
 #include "look/buttons/ButtonTestSupport.h"
 #include "look/buttons/BypassButton.h"
-#include "look/buttons/HeadlessWindow.h"
+#include "gui/HeadlessWindow.h"
 #include "look/buttons/LineModeButton.h"
 #include "look/buttons/VerticalZoomButton.h"
 
@@ -8,6 +8,9 @@
 
 namespace kaloret::buttontest
 {
+
+using gui::FocusHolder;
+using gui::HeadlessWindow;
 
 namespace
 {

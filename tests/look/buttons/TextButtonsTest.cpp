@@ -1,6 +1,6 @@
 #include "look/buttons/ButtonTestSupport.h"
 #include "look/buttons/FileTabButton.h"
-#include "look/buttons/HeadlessWindow.h"
+#include "gui/HeadlessWindow.h"
 #include "look/buttons/LabelButton.h"
 #include "look/buttons/PreviewAutoCycleButton.h"
 #include "look/buttons/ShortcutButton.h"
@@ -11,6 +11,9 @@
 
 namespace kaloret::buttontest
 {
+
+using gui::FocusHolder;
+using gui::HeadlessWindow;
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "look/buttons/HeadlessWindow.h"
+#include "gui/HeadlessWindow.h"
 
-namespace kaloret::buttontest
+namespace kaloret::gui
 {
 
 class HeadlessWindow::Peer : public juce::ComponentPeer
@@ -113,4 +113,4 @@ FocusHolder::FocusHolder()
     setWantsKeyboardFocus (true);
 }
 
-} // namespace kaloret::buttontest
+} // namespace kaloret::gui

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace kaloret::buttontest
+namespace kaloret::gui
 {
 
 //==============================================================================
@@ -57,4 +57,4 @@ public:
     FocusHolder();
 };
 
-} // namespace kaloret::buttontest
+} // namespace kaloret::gui

@@ -1,0 +1,35 @@
+#include "platform/PathChooser.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kaloret
+{
+
+namespace
+{
+
+class SystemPathChooser final  : public PathChooser
+{
+public:
+    juce::String chooseFile (const juce::String& title, const juce::String& patterns) override
+    {
+        juce::FileChooser chooser (title, {}, patterns);
+        return chooser.browseForFileToOpen() ? chooser.getResult().getFullPathName() : juce::String();
+    }
+
+    juce::String chooseFolder (const juce::String& title) override
+    {
+        juce::FileChooser chooser (title);
+        return chooser.browseForDirectory() ? chooser.getResult().getFullPathName() : juce::String();
+    }
+};
+
+} // namespace
+
+PathChooser& getSystemPathChooser()
+{
+    static SystemPathChooser chooser;
+    return chooser;
+}
+
+} // namespace kaloret

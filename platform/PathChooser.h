@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kaloret
+{
+
+/** Asks the user for a file or a folder: the seam that lets tests answer the choosers of
+    dialogs without a window opening. */
+class PathChooser
+{
+public:
+    virtual ~PathChooser() = default;
+
+    /** Asks for one existing file matching the patterns ("*.wav;*.aif"); the full path, or
+        empty when the user cancelled. */
+    virtual juce::String chooseFile (const juce::String& title, const juce::String& patterns) = 0;
+
+    /** Asks for one existing folder; its full path, or empty when the user cancelled. */
+    virtual juce::String chooseFolder (const juce::String& title) = 0;
+};
+
+/** The desktop's own choosers, each run in a modal loop. */
+PathChooser& getSystemPathChooser();
+
+} // namespace kaloret

@@ -1,0 +1,97 @@
+#include "view/MainComponent.h"
+
+#include "platform/HostKind.h"
+
+#include <cmath>
+
+namespace kaloret
+{
+
+void MainComponent::wireRulers()
+{
+    timeBarViewport.setViewedComponent (&timeBar, false);
+    trackPanel.addComponentListener (&timeBar);
+    timeBar.addChangeListener (this);
+
+    noteBarViewport.setViewedComponent (&noteBar, false);
+    trackPanel.addComponentListener (&noteBar);
+    trackPanel.editBroadcaster.addChangeListener (&noteBar);
+
+    overtoneViewport.setViewedComponent (&overtonePanel, false);
+    trackPanel.addComponentListener (&overtonePanel);
+    frequencyBarViewport.setViewedComponent (&frequencyBar, false);
+    overtonePanel.addComponentListener (&frequencyBar);
+
+    upperArea.addChildComponent (overviewPanel);
+    overviewPanel.showFrame = true;
+
+    // The rulers take their places from the canvas's present bounds.
+    timeBar.componentMovedOrResized (trackPanel, true, true);
+    noteBar.componentMovedOrResized (trackPanel, true, true);
+    overtonePanel.componentMovedOrResized (trackPanel, true, true);
+    frequencyBar.componentMovedOrResized (overtonePanel, true, true);
+}
+
+void MainComponent::unwireRulers()
+{
+    overtonePanel.removeComponentListener (&frequencyBar);
+    trackPanel.removeComponentListener (&overtonePanel);
+    trackPanel.editBroadcaster.removeChangeListener (&noteBar);
+    trackPanel.removeComponentListener (&noteBar);
+    trackPanel.removeComponentListener (&timeBar);
+    timeBar.removeChangeListener (this);
+
+    frequencyBarViewport.setViewedComponent (nullptr, false);
+    overtoneViewport.setViewedComponent (nullptr, false);
+    noteBarViewport.setViewedComponent (nullptr, false);
+    timeBarViewport.setViewedComponent (nullptr, false);
+    upperArea.removeChildComponent (&overviewPanel);
+}
+
+//==============================================================================
+void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &timeBar)
+        return;
+
+    const auto marker = std::exchange (timeBar.requestedMarker, -1.0f);
+    if (marker >= 0.0f)
+    {
+        if (! hostDrivenTransport)
+            setPlayPosition (marker);
+        else if (hasAraTrack())
+            requestHostPlaybackPosition (marker);
+    }
+
+    cycleEnabled = timeBar.cycleOn;
+    cycleStart = timeBar.cycleStart;
+    cycleEnd = timeBar.cycleEnd;
+
+    // The control bar's cycle button, the host's cycle range and the restart of a range
+    // preview follow here once the control bar, the host's playback controller and the
+    // preview tools are part of the document.
+}
+
+void MainComponent::visibilityChanged()
+{
+    overviewPanel.handleVisibilityChange();
+}
+
+void MainComponent::requestHostPlaybackPosition (float seconds)
+{
+    timeBar.playPosition = seconds;
+    if (hostTrack == nullptr)
+        return;
+
+    if (playing.load() != 0 && hostKind == HostKind::reaper)
+    {
+        hostTrack->requestPlayback (false);
+        hostTrack->requestPlaybackPosition (seconds);
+        hostTrack->requestPlayback (true);
+        return;
+    }
+
+    hostTrack->requestPlaybackPosition (seconds);
+}
+
+} // namespace kaloret

@@ -1,0 +1,203 @@
+#include "view/MainComponent.h"
+
+#include "view/BarJump.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The document's own transport (the standalone program's), its periodic update and its
+// audio pull.
+
+namespace kaloret
+{
+
+namespace
+{
+// The grid the bar jumps use until the tempo settings reach the document.
+constexpr double defaultTempo = 120.0;
+constexpr int defaultBeatsPerBar = 4;
+// Forward and Rewind look this far past the position, so that a bar start just reached
+// is not the one jumped to again.
+constexpr double barJumpNudge = 0.01;
+} // namespace
+
+//==============================================================================
+void MainComponent::timerUpdate()
+{
+    if (standalone)
+    {
+        // The playback ran out: processing has ended and the last samples were played.
+        if (! processingActive.load() && playing.load() != 0)
+            if (auto* first = getFirstClip(); first != nullptr && first->outputFifo.getFill() == 0)
+            {
+                realtimeRendering = true;
+                playing = 0;
+                playStartTime = juce::Time::getHighResolutionTicks();
+            }
+
+        if (playing.load() == 0 && ! isPreviewPlaying())
+            outputLevel = 0.0f;
+    }
+
+    trackPanel.setPlayCursor (cursorPosition.load());
+    trackPanel.setPreviewCursor (isPreviewPlaying() ? previewPosition.load() : -1.0f);
+}
+
+//==============================================================================
+bool MainComponent::togglePlayback()
+{
+    if (hostDrivenTransport)
+    {
+        if (! hasAraTrack())
+            return false;
+
+        callHostPlaybackController (playing.load() == 0);
+        return true;
+    }
+
+    if (playing.load() != 0 || renderSlots.empty())
+    {
+        if (standalone)
+            realtimeRendering = true;
+        playing = 0;
+        processingActive = false;
+        playStartTime = juce::Time::getHighResolutionTicks();
+        return true;
+    }
+
+    startPlayback();
+    return true;
+}
+
+void MainComponent::startPlayback()
+{
+    if (hostDrivenTransport || playing.load() != 0 || renderSlots.empty())
+    {
+        if (hasAraTrack() && playing.load() == 0)
+            callHostPlaybackController (true);
+        return;
+    }
+
+    resetPreviewState (true, true);
+
+    // A clip that has just arrived has never been placed under the cursor.
+    const int position = std::max (0, (int) std::lround (cursorPosition.load() * sampleRate));
+    for (auto& [placementId, slot] : renderSlots)
+        if (! slot->positioned)
+            setSourcePlayPosition (nullptr, placementId, position, true, false, false);
+
+    playing = 1;
+    processingActive = true;
+    wakeProcessing();
+    if (standalone)
+        realtimeRendering = true;
+    playStartTime = juce::Time::getHighResolutionTicks();
+}
+
+bool MainComponent::stopHostPlayback()
+{
+    const bool endsPreview = isPreviewPlaying();
+    const bool handled = stopPlayback();
+
+    // Without clips no slot carries the rewind: the cursor takes it itself.
+    if (handled && ! endsPreview && ! hostDrivenTransport)
+        cursorPosition = 0.0f;
+
+    return handled;
+}
+
+//==============================================================================
+std::vector<float> MainComponent::getBarStartTimes() const
+{
+    const double barLength = 60.0 / defaultTempo * defaultBeatsPerBar;
+    std::vector<float> bars;
+    for (int i = 0; i * barLength <= (double) trackPanel.timelineLength; ++i)
+        bars.push_back ((float) (i * barLength));
+    return bars;
+}
+
+void MainComponent::jumpToNextBar()
+{
+    const double p = cursorPosition.load() + barJumpNudge;
+    double target = nextBarTarget (getBarStartTimes(), p);
+    if (! hasAraTrack())
+        target = std::min (target, (double) trackPanel.timelineLength);
+
+    if (! hostDrivenTransport)
+        setPlayPosition (target);
+    else if (hasAraTrack())
+        hostTrack->requestPlaybackPosition (target);
+}
+
+void MainComponent::jumpToPreviousBar()
+{
+    const double p = cursorPosition.load() - barJumpNudge;
+    const double target = previousBarTarget (getBarStartTimes(), p);
+
+    if (! hostDrivenTransport)
+        setPlayPosition (target);
+    else if (hasAraTrack())
+        hostTrack->requestPlaybackPosition (target);
+}
+
+void MainComponent::setPlayPosition (double seconds)
+{
+    const int position = std::max (0, (int) std::lround (seconds * sampleRate));
+    setSourcePlayPosition (nullptr, -1, position, true, playing.load() != 0, true);
+    // Without clips no slot carries the position: the cursor takes it itself.
+    cursorPosition = (float) ((double) position / sampleRate);
+}
+
+//==============================================================================
+void MainComponent::setOutputFormat (double rate, int blockSize)
+{
+    setPlaybackFormat (blockSize, rate, true);
+}
+
+void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& region)
+{
+    if (standalone)
+        region.clearActiveBufferRegion();
+
+    renderBlock (region, -1);
+
+    if (! standalone || region.buffer == nullptr || region.numSamples <= 0)
+        return;
+
+    pullPreviewBlock (region);
+
+    const float gain = outputGain.load();
+    if (gain != 1.0f)
+        region.buffer->applyGain (region.startSample, region.numSamples, gain);
+
+    outputLevel = region.buffer->hasBeenCleared()
+                      ? 0.0f
+                      : region.buffer->getMagnitude (0, region.startSample, region.numSamples);
+}
+
+void MainComponent::pullPreviewBlock (const juce::AudioSourceChannelInfo& region)
+{
+    // What a preview left in the FIFO plays out, also its fade after a reset.
+    if (region.buffer == nullptr)
+        return;
+
+    int filled = 0;
+    while (playing.load() == 0 && filled < region.numSamples)
+    {
+        {
+            const juce::ScopedLock locked (previewLock);
+            const int count = std::min (region.numSamples - filled, previewFifo.getFill());
+            if (count <= 0)
+                break;
+
+            const int stamp = previewFifo.readBlock (*region.buffer, region.startSample + filled, count, false);
+            previewPosition = (float) ((double) stamp / sampleRate);
+            filled += count;
+        }
+
+        if (filled < region.numSamples)
+            previewDataReady.wait (2);
+    }
+}
+
+} // namespace kaloret
