@@ -243,7 +243,13 @@ namespace
         SteadySides sides;
         int32_t first = 0, end = 0;
 
-        if (peak <= previous || peak >= next || ! findSungStretch (previous, peak, next, bins, voiced, level, first, end))
+        // Each side is read no further than a few vibrato cycles from the peak: a long note's
+        // slow drift is no step, and a long take stays quick to cut.
+        const auto reach = boundaryConstants::steadySideFrames;
+
+        if (peak <= previous || peak >= next
+            || ! findSungStretch (std::max (previous, peak - reach), peak, std::min (next, peak + reach), bins, voiced, level,
+                                  first, end))
             return sides;
 
         // A peak this close to its voicing is that voicing's onset.

@@ -59,6 +59,8 @@ namespace boundaryConstants
     constexpr int steadyGapFrames = 8;
     /** Frames on either side of such a run whose median pitch is compared: a vibrato's cycle. */
     constexpr int steadyPitchReach = 40;
+    /** Farthest frame from a peak that its sides are read over. */
+    constexpr int steadySideFrames = 80;
 }
 
 //==============================================================================
