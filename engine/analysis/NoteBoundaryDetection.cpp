@@ -116,13 +116,13 @@ namespace
     }
 
     // The pitch (a trimmed mean) and the median level of the sung frames of [from, to).
-    struct SungMedians
+    struct SungMeasure
     {
         int32_t frames = 0;
         float pitch = 0.0f, level = 0.0f;
     };
 
-    SungMedians measureSung (int32_t from, int32_t to, const std::vector<float>& bins, const std::vector<bool>& voiced,
+    SungMeasure measureSung (int32_t from, int32_t to, const std::vector<float>& bins, const std::vector<bool>& voiced,
                              const std::vector<float>& level)
     {
         std::vector<float> pitches, levels;
