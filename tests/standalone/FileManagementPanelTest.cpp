@@ -4,6 +4,7 @@
 
 #include "standalone/FileManagementPanel.h"
 #include "standalone/StandaloneProcessor.h"
+#include "support/AudioFileIO.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,9 @@ protected:
         return juce::StringArray::fromLines (settings.properties->getValue ("RecentFiles"));
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kaloret-tabs", {});
+    // A folder of its own: test processes run side by side.
+    testsignals::ScratchDirectory scratch { "kaloret-tabs" };
+    juce::File folder = scratch.getDirectory();
     std::shared_ptr<test::FakeAudioRecord> record = std::make_shared<test::FakeAudioRecord>();
     test::StandaloneSettings settings;
     StandaloneProcessor processor { settings.properties.get(), test::makeFakeDeviceTypes (record) };

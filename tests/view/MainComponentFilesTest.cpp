@@ -2,6 +2,7 @@
 
 #include "engine/document/MainComponentManager.h"
 #include "gui/ShownMessageBoxes.h"
+#include "support/AudioFileIO.h"
 #include "support/ToneGenerators.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,9 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 
     viewtest::TemporarySettings settings;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("kaloret-document-files", {});
+    // A folder of its own: test processes run side by side.
+    testsignals::ScratchDirectory scratch { "kaloret-document-files" };
+    juce::File folder = scratch.getDirectory();
 };
 
 TEST_F (DocumentFiles, AFileNoReaderReadsShowsOneErrorAndLeavesTheDocumentEmpty)
