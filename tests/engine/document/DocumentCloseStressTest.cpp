@@ -76,7 +76,8 @@ TEST_P (DocumentClose, ClosingDuringAnalysisHarmonyPreviewAndProcessingIsSafe)
         std::thread audio ([&]
         {
             juce::AudioBuffer<float> block (2, blockSize);
-            for (int position = 0; ! stopAudio.load(); position += blockSize)
+            // A fast loop would count past the int range before the round ends: wrap.
+            for (int position = 0; ! stopAudio.load(); position = position < (1 << 30) ? position + blockSize : 0)
             {
                 document.renderBlock (juce::AudioSourceChannelInfo (&block, 0, blockSize), position);
 
