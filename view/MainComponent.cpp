@@ -3,6 +3,7 @@
 #include "look/BrightnessManager.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
+#include "panels/SettingsPanel.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
 #include "view/ViewConstants.h"

@@ -77,6 +77,12 @@ void MainComponent::visibilityChanged()
     overviewPanel.handleVisibilityChange();
 }
 
+void MainComponent::repaintProcessingRegions()
+{
+    timeBar.repaint();
+    trackPanel.repaint();
+}
+
 void MainComponent::requestHostPlaybackPosition (float seconds)
 {
     timeBar.playPosition = seconds;

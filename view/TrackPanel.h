@@ -615,10 +615,6 @@ public:
     /** Grey notes: the line mode, or the Timing mode without note colours. */
     bool isGreyNoteStyle() const;
 
-    /** The selected boxes as clip id to note indices; -1 is the current placement's
-        temporary note. */
-    std::map<int, std::set<int>> buildSelectionMap (const juce::SelectedItemSet<int>& boxes) const;
-
     void paintBackground (juce::Graphics&);
     void paintClipAreas (juce::Graphics&);
     void paintPitchAmplitudeLayers (juce::Graphics&);
@@ -666,8 +662,6 @@ public:
     std::vector<std::pair<juce::String, juce::String>> quickHelpRows;
     /** Notes (box indices) the correction preview leaves alone, drawn darker. */
     std::set<int> correctionMask;
-    /** The running drag changes every selected note. */
-    bool dragAppliesToSelection = false;
     /** The side bar's "ShowPitchLines", "ShowTrackName" and "Show Midi Reference". */
     bool showPitchLines = false, showTrackName = true, showMidiReference = false;
     /** The host track's name and colour (alpha 0: none), as the plug-in gives them. */
