@@ -299,17 +299,15 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
         const float xLast = placement->frameToTime (last) * pixelsPerSecond;
         juce::ColourGradient gradient (heat (weightOf (first)), xFirst, 0.0f, heat (weightOf (last)), xLast, 0.0f, false);
         const double span = (double) (xLast - xFirst);
-        // A named reference: C++17 lambdas cannot capture a structured binding.
-        const auto& clip = *placement;
 
-        walkCurve (clip, model, first, last, q, pixelsPerSecond,
+        walkCurve (*placement, model, first, last, q, pixelsPerSecond,
                    [&] (int i) { return yOfPitch (at (model.pitch, i)); },
                    [&] (int i)
                    {
                        if (lineMode && span > 0.0)
                        {
-                           const double position = (clip.frameToTime (i) * pixelsPerSecond - xFirst) / span;
-                           const bool hidden = std::any_of (clip.coveredFrames.begin(), clip.coveredFrames.end(),
+                           const double position = (placement->frameToTime (i) * pixelsPerSecond - xFirst) / span;
+                           const bool hidden = std::any_of (placement->coveredFrames.begin(), placement->coveredFrames.end(),
                                                             [i] (const FrameRange& r) { return r.first <= i && i < r.second; });
                            gradient.addColour (juce::jlimit (0.0, 1.0, position), heat (weightOf (i)).withAlpha (hidden ? 0.0f : alpha));
                        }
