@@ -265,11 +265,9 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
     const auto height = (float) getHeight();
     const auto yOfPitch = [&] (float v) { return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone; };
 
-    for (const auto& entry : editModel->placements)
+    for (const auto& [placementId, owned] : editModel->placements)
     {
-        // The curve's lambdas use the placement, and C++17 lambdas cannot capture a structured binding.
-        const auto placementId = entry.first;
-        const auto& placement = entry.second;
+        const auto& placement = owned; // a lambda below captures it, which a binding cannot be
         if (placement == nullptr)
             continue;
         const auto found = editModel->noteModels.find (placement->clipId);
