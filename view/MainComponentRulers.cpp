@@ -63,9 +63,13 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
             requestHostPlaybackPosition (marker);
     }
 
-    cycleEnabled = timeBar.cycleOn;
-    cycleStart = timeBar.cycleStart;
-    cycleEnd = timeBar.cycleEnd;
+    {
+        // The processing step reads the cycle under the slot lock.
+        const juce::ScopedLock slots (slotLock);
+        cycleEnabled = timeBar.cycleOn;
+        cycleStart = timeBar.cycleStart;
+        cycleEnd = timeBar.cycleEnd;
+    }
     controlBar.cycleButton.setToggleState (timeBar.cycleOn, juce::dontSendNotification);
 
     // The host's cycle range and the restart of a range preview follow here once the
