@@ -43,13 +43,12 @@ struct InsideTheLoop
         watchdog.startTimer (5000);
     }
 
-    // A timer of its own, stopped with the test, rather than one that outlives it.
-    struct Watchdog : juce::Timer
+    /** Ends whatever modal loop still runs; stops with the test. */
+    struct Watchdog  : juce::Timer
     {
         void timerCallback() override
         {
             stopTimer();
-
             if (auto* modal = juce::Component::getCurrentlyModalComponent())
                 modal->exitModalState (-99);
         }

@@ -4,6 +4,7 @@
 
 #include "model/NoteModel.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -24,9 +25,10 @@ struct NoteDocument
 
     /** Clip clipId over frames frames, placed as placementId at start, with these notes
         (start frame, end frame, pitch). */
-    NoteModel& addClip (int clipId, int placementId, double start, int frames, const std::vector<Note>& notes)
+    NoteModel& addClip (int clipId, int placementId, double start, int frames, const std::vector<Note>& notes,
+                        float fundamentalHz = 220.0f)
     {
-        addVoicedClip (*document, clipId, placementId, start, frames);
+        addVoicedClip (*document, clipId, placementId, start, frames, fundamentalHz);
         auto& clip = *model.noteModels[clipId];
         setNotes (clip, notes);
         return clip;
@@ -50,6 +52,91 @@ struct NoteDocument
     std::unique_ptr<MainComponent> document;
     TrackPanel& panel;
     EditModel& model;
+};
+
+/** Synthetic mouse events on one component, at the times the test gives; a press sets the
+    mouse-down position and time of the events after it. */
+struct Pointer
+{
+    explicit Pointer (juce::Component& target) : component (target) {}
+
+    static constexpr int left = juce::ModifierKeys::leftButtonModifier;
+    static constexpr int right = juce::ModifierKeys::rightButtonModifier;
+
+    juce::MouseEvent event (juce::Point<float> position, juce::int64 ms, int modifiers, int clicks = 1) const
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (modifiers),
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time (ms), down,
+                                 juce::Time (downMs), clicks, position != down);
+    }
+
+    void move (juce::Point<float> position, juce::int64 ms = 0)
+    {
+        component.mouseMove (event (position, ms, 0));
+    }
+
+    void press (juce::Point<float> position, juce::int64 ms, int modifiers = left, int clicks = 1)
+    {
+        down = position;
+        downMs = ms;
+        component.mouseDown (event (position, ms, modifiers, clicks));
+    }
+
+    void drag (juce::Point<float> position, juce::int64 ms, int modifiers = left)
+    {
+        component.mouseDrag (event (position, ms, modifiers));
+    }
+
+    void release (juce::Point<float> position, juce::int64 ms, int modifiers = left, int clicks = 1)
+    {
+        component.mouseUp (event (position, ms, modifiers, clicks));
+    }
+
+    juce::Component& component;
+    juce::Point<float> down;
+    juce::int64 downMs = 0;
+};
+
+/** Three notes at 57 semitones (frames 100-300, 400-600, 700-900) of clip 1, placed as
+    placement 3 at 1 s, on a canvas of 35 px per semitone (2100 px high) and 300 px per second. */
+struct EditingDocument : NoteDocument
+{
+    explicit EditingDocument (float pixelsPerSemitone = 35.0f, bool standalone = true) : NoteDocument (standalone)
+    {
+        addClip (1, 3, 1.0, 2000, { { 100, 300, 57.0f }, { 400, 600, 57.0f }, { 700, 900, 57.0f } });
+        panel.pixelsPerSecond = 300.0f;
+        panel.pixelsPerSemitone = pixelsPerSemitone;
+        panel.setSize (6000, (int) std::lround (60.0f * pixelsPerSemitone));
+        panel.rebuildNoteBoxes();
+    }
+
+    juce::Point<float> centreOf (int box) const   { return panel.noteBoxes[(size_t) box].toFloat().getCentre(); }
+
+    /** The centre of a handle of the hovered note. */
+    juce::Point<float> handleCentre (int code) const { return panel.handleRects[(size_t) code + 1].getCentre(); }
+
+    /** Hovers a box, then one of its handles. */
+    void hoverHandle (int box, int code)
+    {
+        pointer.move (centreOf (box));
+        pointer.move (handleCentre (code));
+    }
+
+    /** A press on the hovered handle, drag steps to dy at 50 and 60 ms, release at 70 ms. */
+    void dragHandle (float dy, int modifiers = Pointer::left, int releaseModifiers = Pointer::left)
+    {
+        const auto from = pointer.down = lastPosition();
+        pointer.press (from, 0, modifiers);
+        pointer.drag (from.translated (0.0f, dy), 50, modifiers);
+        pointer.drag (from.translated (0.0f, dy), 60, modifiers);
+        pointer.release (from.translated (0.0f, dy), 70, releaseModifiers);
+    }
+
+    juce::Point<float> lastPosition() const   { return panel.lastMousePosition.toFloat(); }
+
+    const NoteModel& clip() const              { return *model.noteModels.at (1); }
+
+    Pointer pointer { panel };
 };
 
 } // namespace kaloret::viewtest
