@@ -265,10 +265,9 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
     const auto height = (float) getHeight();
     const auto yOfPitch = [&] (float v) { return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone; };
 
-    for (const auto& entry : editModel->placements)
+    for (const auto& [placementId, owned] : editModel->placements)
     {
-        // A plain reference: the lambdas below capture it, which C++17 allows of no binding.
-        const auto& placement = entry.second;
+        const auto& placement = owned; // a lambda below captures it, which a binding cannot be
         if (placement == nullptr)
             continue;
         const auto found = editModel->noteModels.find (placement->clipId);
@@ -276,7 +275,7 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
             continue;
         const auto& model = *found->second;
 
-        const auto range = getVisibleRange (entry.first, g);
+        const auto range = getVisibleRange (placementId, g);
         const int q = range.frameStep;
         const int first = std::max (range.firstFrame, std::max (0, roundDownToStep (placement->startFrame, q)));
         const int last = std::min (range.lastFrame, placement->getEndFrame());
