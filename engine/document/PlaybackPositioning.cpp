@@ -152,7 +152,8 @@ void DocumentCore::wakeProcessing()
 //==============================================================================
 void DocumentCore::resetPlaybackTiming()
 {
-    if (standalone)
+    // Written only when it changes: the render threads read it without the document's locks.
+    if (standalone && ! realtimeRendering)
         realtimeRendering = true;
 
     playing = 0;
@@ -179,7 +180,8 @@ bool DocumentCore::stopPlayback()
         return true;
     }
 
-    if (standalone)
+    // Written only when it changes: the render threads read it without the document's locks.
+    if (standalone && ! realtimeRendering)
         realtimeRendering = true;
 
     playing = 0;
@@ -210,7 +212,8 @@ void DocumentCore::setHostPlaying (bool shouldPlay)
         processingActive = false;
     }
 
-    if (standalone)
+    // Written only when it changes: the render threads read it without the document's locks.
+    if (standalone && ! realtimeRendering)
         realtimeRendering = true;
 
     playStartTime = juce::Time::getHighResolutionTicks();
