@@ -17,6 +17,8 @@
 #include "model/SelectionMap.h"
 #include "model/TimeGrid.h"
 #include "model/UndoRange.h"
+#include "panels/EditControlBar.h"
+#include "panels/HarmonizerControlBar.h"
 #include "platform/MillisecondClock.h"
 #include "view/AutoZoomOptions.h"
 #include "view/PreviewRange.h"
@@ -40,6 +42,7 @@ namespace kaloret
 
 class EditModel;
 class MainComponent;
+class TrackPanelOverlayLayout;
 
 //==============================================================================
 /** The editing canvas of one document: a component as large as the whole time line by the
@@ -450,6 +453,9 @@ public:
     OverviewButton overviewButton;
     ViewOrderButton clipOrderButton;
     juce::PopupMenu clipOrderMenu;
+    /** The floating bars of the Pitch Drawing and Timing modes and of the Harmony mode. */
+    EditControlBar editControlBar { *this };
+    HarmonizerControlBar harmonyControlBar { *this };
 
     MainComponent* document = nullptr;
     EditModel* editModel = nullptr;
@@ -666,6 +672,7 @@ public:
     RecordingLevels recordingLevels;
 
 private:
+    TrackPanelOverlayLayout computeOverlayLayout() const;
     void updateMinimumScales();
     void setUpSliders (bool standalone);
     void setUpButtons();
