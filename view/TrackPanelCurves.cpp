@@ -273,8 +273,10 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
     const auto height = (float) getHeight();
     const auto yOfPitch = [&] (float v) { return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone; };
 
-    for (const auto& [placementId, placement] : editModel->placements)
+    for (const auto& entry : editModel->placements)
     {
+        // A plain pointer, which the lambdas below may capture.
+        const ClipPlacement* placement = entry.second.get();
         if (placement == nullptr)
             continue;
         const auto found = editModel->noteModels.find (placement->clipId);
@@ -282,7 +284,7 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
             continue;
         const auto& model = *found->second;
 
-        const auto range = getVisibleRange (placementId, g);
+        const auto range = getVisibleRange (entry.first, g);
         const int q = range.frameStep;
         const int first = std::max (range.firstFrame, std::max (0, roundDownToStep (placement->startFrame, q)));
         const int last = std::min (range.lastFrame, placement->getEndFrame());
