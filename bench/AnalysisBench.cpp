@@ -3,6 +3,7 @@
 // beside aubionotes.
 
 #include "engine/analysis/AnalysisProgressSink.h"
+#include "engine/analysis/NoteBoundaryDetection.h"
 #include "engine/analysis/PitchTrackResultStore.h"
 #include "engine/analysis/PitchTrackThreadJob.h"
 #include "files/AudioFileFormats.h"
@@ -428,5 +429,36 @@ static void BM_NoteOnsetsOnHardMaterial (benchmark::State& state)
     }
 }
 BENCHMARK (BM_NoteOnsetsOnHardMaterial)->Unit (benchmark::kSecond)->Iterations (1);
+
+// Note boundaries of one unbroken sung note with tremolo, a strength peak at every swell:
+// every peak is weighed and dropped, the worst case for the steady-note step. Arg: frames
+// (100000 are about ten minutes).
+static void BM_NoteBoundariesOfALongTremoloNote (benchmark::State& state)
+{
+    const auto n = (int) state.range (0);
+    constexpr double twoPi = 6.283185307179586;
+    std::vector<float> strong ((size_t) n), level ((size_t) n), bins ((size_t) n);
+    std::vector<bool> voiced ((size_t) n, true), silent ((size_t) n, false);
+
+    for (int k = 0; k < n; ++k)
+    {
+        strong[(size_t) k] = (float) (0.2 + 0.1 * std::sin (twoPi * k / 30.0));
+        level[(size_t) k] = (float) (0.3 * std::pow (10.0, 3.0 / 20.0 * std::sin (twoPi * k / 30.0)));
+        bins[(size_t) k] = (float) (20.0 * std::pow (2.0, 0.6 / 12.0 * std::sin (twoPi * k / 33.0)));
+    }
+
+    size_t notes = 0;
+
+    for (auto _ : state)
+    {
+        const auto boundaries = detectNoteBoundaries (strong, level, voiced, silent, bins, n);
+        notes = boundaries.size() - 1;
+        benchmark::DoNotOptimize (boundaries.data());
+    }
+
+    state.counters["notes"] = (double) notes;
+    state.SetItemsProcessed ((int64_t) state.iterations() * n);
+}
+BENCHMARK (BM_NoteBoundariesOfALongTremoloNote)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
 
 } // namespace kaloret::testsignals

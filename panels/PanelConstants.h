@@ -80,3 +80,66 @@ inline constexpr unsigned int progressTextColour = 0xfff0f0f0;
 inline constexpr const char* analysisWaitingText = "Waiting...";
 
 } // namespace kaloret::panelconstants
+
+namespace kaloret::panelconstants
+{
+
+//==============================================================================
+// The settings panel.
+
+inline constexpr int settingsPanelWidth = 350;
+inline constexpr int settingsPanelHeightWithAudio = 425, settingsPanelHeight = 420;
+inline constexpr int settingsContentHeightWithAudio = 570, settingsContentHeight = 405;
+inline constexpr int settingsTitleBandHeight = 24, settingsButtonsBand = 40;
+inline constexpr unsigned int settingsBackgroundColour = 0xff323232;
+inline constexpr unsigned int settingsTitleBandColour = 0xff2d2d2d;
+inline constexpr unsigned int settingsLineColour = 0xff242424;
+inline constexpr unsigned int settingsGroupColour = 0xff2e2e2e;
+inline constexpr unsigned int settingsGroupOutlineColour = 0xff2a2a2a;
+inline constexpr unsigned int settingsTextColour = 0xfff0f0f0;
+inline constexpr unsigned int settingsScrollThumbColour = 0xe6aaaaaa;
+inline constexpr float settingsLabelFontHeight = 12.5f;
+
+/** Where the general groups start, with and without the audio engine group. */
+inline constexpr int settingsGeneralTopWithAudio = 180, settingsGeneralTop = 16;
+
+/** The update check interval's items: texts and ids (days; -2 every start, -1 never). */
+inline constexpr const char* updateIntervalTexts[] = { "Every Start", "1 day", "3 days", "7 days", "14 days", "30 days", "Never" };
+inline constexpr int updateIntervalIds[] = { -2, 1, 3, 7, 14, 30, -1 };
+inline constexpr int everyStartIntervalId = -2, defaultUpdateIntervalId = 1;
+
+/** The update status: no check since the panel was shown, an update, none. */
+inline constexpr int updateStatusUnknown = -2, updateStatusAvailable = 1, updateStatusNone = 0;
+
+/** The view options: their texts, settings keys, states when nothing is stored, widths. */
+struct ViewOption
+{
+    const char* text;
+    const char* key;
+    bool initial;
+    int width;
+};
+
+inline constexpr ViewOption viewOptions[] = {
+    { "Cycle Above Time Ruler", "CycleAboveTimeRuler", false, 165 },
+    { "Double-Click Preview/Solo-Sound", "DoubleClickPreviewSound", false, 215 },
+    { "Timing Mode: Hide Pitch-Track", "TimingModeHidePitchTrack", false, 200 },
+    { "Timing Mode: No Note Pitch-Colors", "TimingModeNoNoteColors", false, 225 },
+    { "Drawing Sine Mode: Show Original Pitch-Track", "DrawingSineModeShowOriginalPitchTrack", true, 280 },
+    { "Follow Cursor: Only When Playing/Forwards", "FollowCursorForwardOnly", false, 270 },
+    { "Scroll-/Gesture-Zoom To Mouse Position", "ZoomToMousePosition", false, 250 },
+};
+inline constexpr int numViewOptions = 7;
+
+/** The settings keys the panel reads and writes. */
+inline constexpr const char* updateIntervalKey = "UpdateCheckInterval";
+inline constexpr const char* lastUpdateCheckKey = "LastUpdateCheck";
+inline constexpr const char* chromaticPitchLabelsKey = "ChromaticPitchLabels";
+inline constexpr const char* scalePitchLabelsKey = "ScalePitchLabels";
+inline constexpr const char* latinPitchLabelsKey = "LatinPitchLabels";
+
+/** The audio engine's fallbacks when the device's own rate or size is not listed. */
+inline constexpr const char* fallbackSampleRateText = "44100";
+inline constexpr const char* fallbackBufferSizeText = "2048";
+
+} // namespace kaloret::panelconstants

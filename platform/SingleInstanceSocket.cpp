@@ -134,7 +134,7 @@ SingleInstanceSocket::~SingleInstanceSocket()
     if (listener != nullptr)
     {
         listener.reset();
-        path.deleteFile();
+        ::unlink (path.getFullPathName().toRawUTF8());
     }
     listening = false;
 }

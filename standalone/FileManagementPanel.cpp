@@ -88,6 +88,7 @@ MainComponent& FileManagementPanel::addMainComponentTab()
     setup.sampleRate = processor.getOutputSampleRate();
     setup.commandManager = commandManager;
     setup.settings = settings;
+    setup.audioHost = &processor;
     auto document = std::make_unique<MainComponent> (setup);
     document->tabHost = this;
     if (onDocumentCreated != nullptr)
@@ -155,10 +156,13 @@ void FileManagementPanel::openProject (const juce::String& path)
         auto& document = addMainComponentTab();
         resized();
 
-        // A failed load closes the tab made for it here, once.
+        // A failed load closes the tab made for it here, once (unless the user already
+        // closed it while its message showed).
+        const auto opened = document.getSafePointer();
         if (! document.loadProjectFile (path, false))
         {
-            closeProject (document, false);
+            if (opened != nullptr)
+                closeProject (*opened, false);
             updateProjectTitles();
             return;
         }
@@ -254,6 +258,7 @@ void FileManagementPanel::removeDocumentAt (int index)
     if (wasSelected || selectedDocument == document.get())
     {
         selectedDocument = nullptr;
+        tooltipWindow.setDocument (nullptr);
         if (menuBar != nullptr)
         {
             menuBar->setModel (nullptr);
@@ -312,6 +317,7 @@ void FileManagementPanel::buttonClicked (juce::Button* button)
                 if (menuBar != nullptr)
                     menuBar->setModel (document.get());
                 selectedDocument = document.get();
+                tooltipWindow.setDocument (document.get());
             }
             else
             {
@@ -360,6 +366,10 @@ void FileManagementPanel::resized()
         for (auto& document : documents)
             document->setBounds (0, tabHeight, w, h - tabHeight);
     }
+
+    for (auto& document : documents)
+        if (document->trackPanel.verticalAutoZoomButton.getToggleState())
+            document->trackPanel.autoZoomVertically();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "look/WindowLookAndFeel.h"
 #include "look/buttons/FileTabButton.h"
+#include "panels/ToolTip.h"
 #include "view/DocumentTabHost.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -74,6 +75,7 @@ public:
     /** The tab strip, shown with more than one document. */
     juce::Viewport& getTabStrip() noexcept                  { return tabStrip; }
     const juce::RecentlyOpenedFilesList& getRecentFiles() const noexcept { return recentFiles; }
+    ToolTip& getTooltipWindow() noexcept                    { return tooltipWindow; }
 
     /** True when a path's extension (case ignored) is one that opens, or with dragging one
         that may be dropped (MIDI files too). */
@@ -122,6 +124,8 @@ private:
     std::vector<std::unique_ptr<FileTabButton>> tabs;
     std::vector<std::unique_ptr<MainComponent>> documents;
     MainComponent* selectedDocument = nullptr;
+    /** The tips of everything in the panel, after the selected document's option. */
+    ToolTip tooltipWindow { this, nullptr };
     juce::Point<int> dropPosition { -1, -1 };
     bool dragAccepted = false;
 

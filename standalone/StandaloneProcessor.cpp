@@ -139,6 +139,9 @@ void StandaloneProcessor::timerCallback()
 void StandaloneProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     updateDocumentSampleRates();
+
+    for (auto* document : documents)
+        document->refreshSettingsPanelAudio();
 }
 
 } // namespace kaloret

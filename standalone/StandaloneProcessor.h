@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panels/AudioEngineHost.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -24,7 +26,8 @@ class MainComponent;
     device the program runs silent, every document at 44100 Hz, until a device is chosen.
     Non-copyable.
 */
-class StandaloneProcessor : public juce::ChangeListener,
+class StandaloneProcessor : public AudioEngineHost,
+                            public juce::ChangeListener,
                             private juce::Timer
 {
 public:
@@ -44,7 +47,7 @@ public:
     /** Applies a setup the user chose, stores the resulting state under "AudioSettings" and
         passes the new rate to the documents 100 ms later; returns the device's error text,
         empty on success. */
-    juce::String applyAudioDeviceSetup (const juce::AudioDeviceManager::AudioDeviceSetup& setup);
+    juce::String applyAudioDeviceSetup (const juce::AudioDeviceManager::AudioDeviceSetup& setup) override;
 
     /** A new document joins the mix at the device's rate (once, however often it is added). */
     void addProject (MainComponent& document);
@@ -59,12 +62,13 @@ public:
     double getOutputSampleRate() const;
 
     /** The device manager, for the settings panel's audio section. */
-    juce::AudioDeviceManager& getDeviceManager() noexcept          { return deviceManager; }
+    juce::AudioDeviceManager& getDeviceManager() noexcept override { return deviceManager; }
 
     /** The documents in the mix. */
     const std::set<MainComponent*>& getDocuments() const noexcept  { return documents; }
 
-    /** The device manager changed: the documents follow its rate. */
+    /** The device manager changed: the documents follow its rate, and a shown settings
+        panel lists the devices again. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** The rate that stands in while no device is open, and the buffer size asked for

@@ -5,6 +5,7 @@
 #include "view/RulerMath.h"
 #include "view/ViewConstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kaloret
@@ -44,7 +45,8 @@ void FrequencyBar::paint (juce::Graphics& g)
         return;
 
     const auto kiloHertz = span / 1000.0f;
-    const auto lines = (int) std::floor (kiloHertz);
+    // More lines than pixels could not be told apart; the cap also keeps a huge span finite.
+    const auto lines = (int) std::min ((double) std::floor (kiloHertz), (double) getHeight());
     const auto perKiloHertz = h / kiloHertz;
     const auto y0 = h + lowest / 1000.0f * perKiloHertz;
 

@@ -3,6 +3,7 @@
 #include "look/BrightnessManager.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
+#include "panels/SettingsPanel.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
 #include "view/ViewConstants.h"
@@ -18,7 +19,8 @@ MainComponent::MainComponent (const Setup& given)
       commandManager (setup.commandManager),
       settings (setup.settings),
       hostKind (setup.standalone ? HostKind::unknown : getHostKind()),
-      trackPanel (this, &editModel, &trackViewport, setup.settings)
+      trackPanel (this, &editModel, &trackViewport, setup.settings),
+      controlBar (*this, trackPanel, ! setup.standalone, setup.showMenuButton)
 {
     selfPointer = this;
 
@@ -32,6 +34,9 @@ MainComponent::MainComponent (const Setup& given)
     verticalLayout.setItemLayout (2, vc::lowerAreaMinimum, vc::lowerAreaMaximum, vc::lowerAreaPreferred);
 
     wireViewports();
+    // Behind the time ruler, which covers the bar's lower part.
+    addAndMakeVisible (controlBar, 0);
+    wireControlBar();
     wireRulers();
 
     setWantsKeyboardFocus (true);
@@ -232,7 +237,8 @@ void MainComponent::resized()
 {
     const auto layout = DocumentLayout::compute ({ getWidth(), getHeight(), showSidebar, getSideBarMinimumHeight(), showOverview });
 
-    // The control bar and the side bar's content take their places when they come.
+    controlBar.setBounds (layout.controlBar);
+    // The side bar's content takes its place when it comes.
     sideBarViewport.setVisible (layout.sideBarVisible);
     if (layout.sideBarVisible)
     {

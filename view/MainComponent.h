@@ -2,7 +2,9 @@
 
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
+#include "panels/ControlBar.h"
 #include "platform/HostKind.h"
+#include "view/BypassSettings.h"
 #include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
 #include "view/FrequencyBar.h"
@@ -25,9 +27,11 @@ namespace kaloret
 {
 
 class AnalysisProgressOverlay;
+class AudioEngineHost;
 class DocumentInfoWindowPresenter;
 class InfoWindow;
 class PathChooser;
+class SettingsPanel;
 class DocumentTabHost;
 
 //==============================================================================
@@ -64,6 +68,8 @@ public:
         juce::PropertiesFile* settings = nullptr;
         /** The control bar leads with the menu button (the plug-ins). */
         bool showMenuButton = false;
+        /** The standalone program's sound card host, shown in the settings; null in the plug-ins. */
+        AudioEngineHost* audioHost = nullptr;
     };
 
     /** Builds the document, its layout and its canvas, sized 1000 x 600, then joins its
@@ -177,6 +183,11 @@ public:
     /** The editing canvas, shown by trackViewport. */
     TrackPanel trackPanel;
 
+    /** What the bypassed document shows, and the strip of controls across its top
+        (view/MainComponentControlBar.cpp wires the bar to the document). */
+    BypassSettings bypassSettings;
+    ControlBar controlBar;
+
     /** Message boxes shown without a modal loop; centred again on every layout, deleted
         with the document. */
     std::vector<std::unique_ptr<juce::Component>> floatingComponents;
@@ -198,6 +209,9 @@ public:
 
     /** The overview renders again when the document shows. */
     void visibilityChanged() override;
+
+    /** Repaints the time ruler and the canvas, which show the processing regions. */
+    void repaintProcessingRegions() override;
 
     /** Asks the host to move its playback position; under REAPER a playing host is stopped
         and started around the move. */
@@ -247,6 +261,16 @@ public:
     /** The analysis progress over the document, and the presenter of the core's messages. */
     std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
     std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
+
+    /** Opens the settings overlay, unless it is open in front already ("Settings"). */
+    void showSettingsPanel();
+
+    /** The sound card host's devices changed: a shown settings panel lists them again. */
+    void refreshSettingsPanelAudio();
+
+    /** The document's settings overlay. */
+    std::unique_ptr<SettingsPanel> settingsPanel;
+
     //==============================================================================
     // Transport, audio pull and files (view/MainComponentTransport.cpp,
     // view/MainComponentFiles.cpp).
@@ -321,8 +345,12 @@ public:
     /** The standalone program's tab panel, or null. */
     DocumentTabHost* tabHost = nullptr;
 
-    /** Asks the user modally; returns the message box's result (1, 0 or -1). Tests put
-        their answers here; by default the document's message box asks. */
+    /** Shows a blocking message box and returns its result (1, 0 or -1); the document may
+        be gone when it returns (check a SafePointer). */
+    int askModally (int layout, const juce::String& title, const juce::String& message);
+
+    /** What askModally asks instead of the message box, when set. Tests put their answers
+        here. */
     std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
 
 private:
@@ -333,6 +361,7 @@ private:
     const Setup& adoptSetup (const Setup& given);
     void wireViewports();
     void updateCanvasScrollBars();
+    void wireControlBar();
 
     juce::Component::SafePointer<MainComponent> selfPointer;
 

@@ -1,5 +1,6 @@
 #include "view/MainComponent.h"
 
+#include "panels/InfoWindow.h"
 #include "view/DocumentTabHost.h"
 
 // Opening a file into the document, its close prompt and its name.
@@ -13,7 +14,26 @@ namespace
 constexpr int closePromptLayout = 4;
 constexpr int answerYes = 1;
 constexpr int answerCancel = 0;
-constexpr int answerNo = -1;
+} // namespace
+
+namespace
+{
+/** Shows the core's messages modally, so that the user reads them before a tab opened for
+    the file goes again. */
+class ModalMessages : public InfoWindowPresenter
+{
+public:
+    explicit ModalMessages (MainComponent& documentToAsk) : document (documentToAsk.getSafePointer()) {}
+
+    void showInfoWindow (const juce::String& title, const juce::String& message, int layout) override
+    {
+        if (document != nullptr)
+            document->askModally (layout, title, message);
+    }
+
+private:
+    juce::Component::SafePointer<MainComponent> document;
+};
 } // namespace
 
 bool MainComponent::loadProjectFile (const juce::String& path, bool asTransferClip)
@@ -36,7 +56,21 @@ bool MainComponent::loadProjectFile (const juce::String& path, bool asTransferCl
 
     // Project files come with the document's state; until then only audio files open.
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    if (! openAudioFile (file))
+
+    const auto self = getSafePointer();
+    auto* const presenter = infoWindows;
+    ModalMessages modalMessages (*this);
+    if (standalone)
+        infoWindows = &modalMessages;
+
+    const bool opened = openAudioFile (file);
+
+    // The document may have been closed while its message showed.
+    if (self == nullptr)
+        return false;
+
+    infoWindows = presenter;
+    if (! opened)
         return false;
 
     if (! asTransferClip)
@@ -60,17 +94,11 @@ bool MainComponent::closeProject()
     const auto title = name.isEmpty() ? juce::String ("Closing...") : "Closing \"" + name + "\"...";
     const juce::String message ("Do you want to save the changes?");
 
-    int answer = answerCancel;
-    if (modalPrompt != nullptr)
-    {
-        answer = modalPrompt (closePromptLayout, title, message);
-    }
-    else
-    {
-        const int native = juce::NativeMessageBox::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, title,
-                                                                       message, this, nullptr);
-        answer = native == 1 ? answerYes : native == 2 ? answerNo : answerCancel;
-    }
+    // The document may be closed inside the box's loop: then there is nothing left to close.
+    const auto self = getSafePointer();
+    const int answer = askModally (closePromptLayout, title, message);
+    if (self == nullptr)
+        return true;
 
     if (answer == answerCancel)
         return true;
@@ -80,6 +108,14 @@ bool MainComponent::closeProject()
         return ! saveProject();
 
     return false;
+}
+
+int MainComponent::askModally (int layout, const juce::String& title, const juce::String& message)
+{
+    if (modalPrompt != nullptr)
+        return modalPrompt (layout, title, message);
+
+    return showInfoWindow (layout, title, message, true).result;
 }
 
 bool MainComponent::saveProject()

@@ -1,11 +1,12 @@
-// The document's message boxes and the panels it hands to its core: MainComponent's members
-// that show an InfoWindow and the analysis progress.
+// The document's message boxes, its settings overlay and the panels it hands to its core:
+// MainComponent's members that show an InfoWindow, the settings and the analysis progress.
 
 #include "view/MainComponent.h"
 
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
+#include "panels/SettingsPanel.h"
 
 #include <algorithm>
 
@@ -56,10 +57,15 @@ void MainComponent::attachPanels()
 
     infoWindowPresenter = std::make_unique<DocumentInfoWindowPresenter> (*this);
     infoWindows = infoWindowPresenter.get();
+
+    settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
 }
 
 void MainComponent::detachPanels()
 {
+    if (settingsPanel != nullptr && settingsPanel->isOpen())
+        settingsPanel->close();
+
     infoWindows = &headlessInfoWindows;
     setProgressDisplay (nullProgressDisplay);
 
@@ -68,6 +74,17 @@ void MainComponent::detachPanels()
     for (auto* child : getChildren())
         if (auto* box = dynamic_cast<InfoWindow*> (child))
             box->exitModalState (0);
+}
+
+void MainComponent::showSettingsPanel()
+{
+    settingsPanel->open();
+}
+
+void MainComponent::refreshSettingsPanelAudio()
+{
+    if (settingsPanel != nullptr && settingsPanel->isVisible())
+        settingsPanel->getContent().updateAudioDeviceControls();
 }
 
 //==============================================================================

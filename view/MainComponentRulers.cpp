@@ -66,15 +66,21 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
     cycleEnabled = timeBar.cycleOn;
     cycleStart = timeBar.cycleStart;
     cycleEnd = timeBar.cycleEnd;
+    controlBar.cycleButton.setToggleState (timeBar.cycleOn, juce::dontSendNotification);
 
-    // The control bar's cycle button, the host's cycle range and the restart of a range
-    // preview follow here once the control bar, the host's playback controller and the
-    // preview tools are part of the document.
+    // The host's cycle range and the restart of a range preview follow here once the
+    // host's playback controller and the preview tools are part of the document.
 }
 
 void MainComponent::visibilityChanged()
 {
     overviewPanel.handleVisibilityChange();
+}
+
+void MainComponent::repaintProcessingRegions()
+{
+    timeBar.repaint();
+    trackPanel.repaint();
 }
 
 void MainComponent::requestHostPlaybackPosition (float seconds)

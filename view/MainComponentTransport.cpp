@@ -13,9 +13,14 @@ namespace kaloret
 
 namespace
 {
-// The grid the bar jumps use until the tempo settings reach the document.
-constexpr double defaultTempo = 120.0;
-constexpr int defaultBeatsPerBar = 4;
+// The standalone program always renders in real time; the flag is written only when it
+// is not set already, so that the render threads reading it never meet a write.
+void keepRealtime (bool& realtime)
+{
+    if (! realtime)
+        realtime = true;
+}
+
 // Forward and Rewind look this far past the position, so that a bar start just reached
 // is not the one jumped to again.
 constexpr double barJumpNudge = 0.01;
@@ -30,7 +35,7 @@ void MainComponent::timerUpdate()
         if (! processingActive.load() && playing.load() != 0)
             if (auto* first = getFirstClip(); first != nullptr && first->outputFifo.getFill() == 0)
             {
-                realtimeRendering = true;
+                keepRealtime (realtimeRendering);
                 playing = 0;
                 playStartTime = juce::Time::getHighResolutionTicks();
             }
@@ -41,6 +46,10 @@ void MainComponent::timerUpdate()
 
     trackPanel.setPlayCursor (cursorPosition.load());
     trackPanel.setPreviewCursor (isPreviewPlaying() ? previewPosition.load() : -1.0f);
+
+    const bool sounding = playing.load() != 0 || isPreviewPlaying();
+    controlBar.setLevel (sounding ? outputLevel.load() : 0.0f);
+    controlBar.playButton.setToggleState (playing.load() != 0, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -58,7 +67,7 @@ bool MainComponent::togglePlayback()
     if (playing.load() != 0 || renderSlots.empty())
     {
         if (standalone)
-            realtimeRendering = true;
+            keepRealtime (realtimeRendering);
         playing = 0;
         processingActive = false;
         playStartTime = juce::Time::getHighResolutionTicks();
@@ -86,11 +95,11 @@ void MainComponent::startPlayback()
         if (! slot->positioned)
             setSourcePlayPosition (nullptr, placementId, position, true, false, false);
 
+    if (standalone)
+        keepRealtime (realtimeRendering);
     playing = 1;
     processingActive = true;
     wakeProcessing();
-    if (standalone)
-        realtimeRendering = true;
     playStartTime = juce::Time::getHighResolutionTicks();
 }
 
@@ -109,11 +118,7 @@ bool MainComponent::stopHostPlayback()
 //==============================================================================
 std::vector<float> MainComponent::getBarStartTimes() const
 {
-    const double barLength = 60.0 / defaultTempo * defaultBeatsPerBar;
-    std::vector<float> bars;
-    for (int i = 0; i * barLength <= (double) trackPanel.timelineLength; ++i)
-        bars.push_back ((float) (i * barLength));
-    return bars;
+    return trackPanel.buildTimeGrid().barTimes;
 }
 
 void MainComponent::jumpToNextBar()

@@ -17,25 +17,6 @@ namespace pc = paintconstants;
 
 namespace
 {
-    /** The first placement in id order that sounds at the time, where no other clip covers it. */
-    int findPlacementAtTime (const EditModel& model, float time)
-    {
-        for (const auto& [id, placement] : model.placements)
-        {
-            if (placement == nullptr)
-                continue;
-            const double end = model.isHostTrackDocument() ? placement->hostEnd : placement->end;
-            if (! (placement->start <= time && time < end))
-                continue;
-            const int frame = placement->timeToNearestFrame (time);
-            const bool covered = std::any_of (placement->coveredFrames.begin(), placement->coveredFrames.end(),
-                                              [frame] (const FrameRange& r) { return r.first <= frame && frame <= r.second; });
-            if (! covered)
-                return id;
-        }
-        return -1;
-    }
-
     std::optional<juce::Colour> colourOf (ReferenceTrackSource* source, const MainComponent& document, int mode)
     {
         if (mode == pc::referenceShadows)
@@ -145,7 +126,7 @@ bool ReferenceTracksLayer::switchToReferenceTrackAt (TrackPanel& panel, juce::Po
     {
         auto& document = **it;
         const auto& model = document.editModel;
-        const int placementId = findPlacementAtTime (model, t);
+        const int placementId = model.getPlacementAtTime (t);
         if (placementId < 0)
             continue;
 

@@ -3,6 +3,8 @@
 #include "engine/dsp/Windows.h"
 #include "look/LookFonts.h"
 #include "model/EditModel.h"
+#include "panels/ControlBarConstants.h"
+#include "panels/VerticalZoomOptions.h"
 #include "view/MainComponent.h"
 #include "view/TrackPanelOverlayLayout.h"
 
@@ -53,6 +55,11 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     labelFont = LookFonts::arial (vc::valueLabelFontHeight);
 
     addChildComponent (clipOrderButton);
+    addChildComponent (editControlBar);
+    addChildComponent (harmonyControlBar);
+    editControlBar.hooks.hasPendingStrokes = [this] { return drawingHistoryIndex >= 0; };
+    editControlBar.hooks.commitPendingDrawing = [this] { applyPendingDrawing(); editControlBar.updateButtons(); };
+    editControlBar.hooks.refreshEditState = [this] { refreshEditState(); editControlBar.updateButtons(); };
     clipOrderMenu.setLookAndFeel (&popupMenuLookAndFeel);
     verticalZoomSlider.setTooltip (vc::verticalZoomTooltip);
     horizontalZoomSlider.setTooltip (vc::horizontalZoomTooltip);
@@ -143,8 +150,8 @@ void TrackPanel::setUpSliders (bool standalone)
 void TrackPanel::setUpButtons()
 {
     verticalAutoZoomButton.onClick = [this] { autoZoomVertically(); };
-    // The options pop-up (verticalAutoZoomButton.onOptionsRequested) comes with the panels,
-    // and so do the correction panels that the correction buttons open.
+    verticalAutoZoomButton.onOptionsRequested = [this] { VerticalZoomOptions::show (*this); };
+    // The correction panels that the correction buttons open come with the panels.
     overviewButton.onClick = [this] { document->setShowOverview (overviewButton.getToggleState()); };
     // The clip-order menu (clipOrderButton.onClick) comes with the note menus.
 }
@@ -186,7 +193,8 @@ void TrackPanel::readViewSettings()
             applyVerticalAutoZoomOptions (text);
     }
 
-    // "FreeDrawEditMode" selects a toggle of the drawing mode's bar, which comes with it.
+    if (settings->containsKey (controlbarconstants::freeDrawEditModeKey))
+        editControlBar.applyStoredDrawingTool (settings->getIntValue (controlbarconstants::freeDrawEditModeKey));
 
     const auto readFlag = [this] (const char* key, bool& flag)
     {
@@ -244,7 +252,7 @@ void TrackPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 }
 
 //==============================================================================
-void TrackPanel::layoutOverlayControls()
+TrackPanelOverlayLayout TrackPanel::computeOverlayLayout() const
 {
     TrackPanelOverlayLayout::Input in;
     in.panelPosition = getPosition();
@@ -253,7 +261,12 @@ void TrackPanel::layoutOverlayControls()
     in.editMode = editMode;
     in.correctionButtonVisible = autoPitchCorrectButton.isVisible() || autoTimeCorrectButton.isVisible();
     in.hasBackgroundTrack = document->hasBackgroundTrack();
-    const auto layout = TrackPanelOverlayLayout::compute (in);
+    return TrackPanelOverlayLayout::compute (in);
+}
+
+void TrackPanel::layoutOverlayControls()
+{
+    const auto layout = computeOverlayLayout();
 
     autoPitchCorrectButton.setBounds (layout.correctionButton);
     autoTimeCorrectButton.setBounds (layout.correctionButton);
@@ -274,12 +287,19 @@ void TrackPanel::layoutOverlayControls()
 
 void TrackPanel::updateModeOverlayButton()
 {
-    // The drawing and timing modes' bar (TrackPanelOverlayLayout::editBar) comes with them.
+    const auto layout = computeOverlayLayout();
+    editControlBar.setVisible (layout.editBarVisible);
+    if (layout.editBarVisible)
+        editControlBar.setBounds (layout.editBar);
+    editControlBar.updateButtons();
 }
 
 void TrackPanel::updateHarmonyControlBar()
 {
-    // The harmony bar (TrackPanelOverlayLayout::harmonyBar) comes with the harmony tool.
+    const auto layout = computeOverlayLayout();
+    harmonyControlBar.setVisible (layout.harmonyBarVisible);
+    if (layout.harmonyBarVisible)
+        harmonyControlBar.setBounds (layout.harmonyBar);
 }
 
 void TrackPanel::moved()
@@ -330,6 +350,7 @@ void TrackPanel::setEditMode (int mode, bool temporary)
     temporaryNoteActive = false;
 
     updateModeOverlayButton();
+    updateHarmonyControlBar();
 
     overtoneMagSlider.setVisible (mode == 5);
     autoPitchCorrectButton.setVisible (mode == 0);

@@ -17,6 +17,8 @@
 #include "model/SelectionMap.h"
 #include "model/TimeGrid.h"
 #include "model/UndoRange.h"
+#include "panels/EditControlBar.h"
+#include "panels/HarmonizerControlBar.h"
 #include "platform/MillisecondClock.h"
 #include "view/AutoZoomOptions.h"
 #include "view/PreviewRange.h"
@@ -40,6 +42,7 @@ namespace kaloret
 
 class EditModel;
 class MainComponent;
+class TrackPanelOverlayLayout;
 
 //==============================================================================
 /** The editing canvas of one document: a component as large as the whole time line by the
@@ -450,6 +453,9 @@ public:
     OverviewButton overviewButton;
     ViewOrderButton clipOrderButton;
     juce::PopupMenu clipOrderMenu;
+    /** The floating bars of the Pitch Drawing and Timing modes and of the Harmony mode. */
+    EditControlBar editControlBar { *this };
+    HarmonizerControlBar harmonyControlBar { *this };
 
     MainComponent* document = nullptr;
     EditModel* editModel = nullptr;
@@ -609,10 +615,6 @@ public:
     /** Grey notes: the line mode, or the Timing mode without note colours. */
     bool isGreyNoteStyle() const;
 
-    /** The selected boxes as clip id to note indices; -1 is the current placement's
-        temporary note. */
-    std::map<int, std::set<int>> buildSelectionMap (const juce::SelectedItemSet<int>& boxes) const;
-
     void paintBackground (juce::Graphics&);
     void paintClipAreas (juce::Graphics&);
     void paintPitchAmplitudeLayers (juce::Graphics&);
@@ -660,8 +662,6 @@ public:
     std::vector<std::pair<juce::String, juce::String>> quickHelpRows;
     /** Notes (box indices) the correction preview leaves alone, drawn darker. */
     std::set<int> correctionMask;
-    /** The running drag changes every selected note. */
-    bool dragAppliesToSelection = false;
     /** The side bar's "ShowPitchLines", "ShowTrackName" and "Show Midi Reference". */
     bool showPitchLines = false, showTrackName = true, showMidiReference = false;
     /** The host track's name and colour (alpha 0: none), as the plug-in gives them. */
@@ -674,6 +674,7 @@ public:
     RecordingLevels recordingLevels;
 
 private:
+    TrackPanelOverlayLayout computeOverlayLayout() const;
     void updateMinimumScales();
     void setUpSliders (bool standalone);
     void setUpButtons();

@@ -150,8 +150,7 @@ namespace
 void TrackPanel::paintAmplitudeEnvelope (juce::Graphics& g)
 {
     const bool amplitudeHandle = hoveredHandle == 3 || draggedHandle == 3;
-    const bool shift = draggedHandle == 3 ? mouseDownModifiers.isShiftDown()
-                                          : juce::ModifierKeys::getCurrentModifiers().isShiftDown();
+    const bool shift = draggedHandle == 3 ? shiftAtPress : shiftHeld;
     const bool sibilantsShown = sibilantsEditing ? ! (shift && hoveredHandle == 3) : shift && amplitudeHandle;
     const float centre = (float) getVisibleHeight() / 2.0f - (float) getY();
     const float k = BrightnessManager::getMultiplier();
@@ -161,14 +160,17 @@ void TrackPanel::paintAmplitudeEnvelope (juce::Graphics& g)
     std::map<int, std::set<int>> affected;
     if (amplitudeHandle)
     {
-        juce::SelectedItemSet<int> boxes;
+        const bool hovered = hoveredNote >= 0 && (size_t) hoveredNote < noteBoxes.size();
         if (editMode == 3 && temporaryNoteActive)
-            boxes.addToSelection (-1);
-        else if (hoveredNote >= 0 && selectedNotes.isSelected (hoveredNote))
-            boxes = selectedNotes;
-        else if (hoveredNote >= 0)
-            boxes.addToSelection (hoveredNote);
-        affected = buildSelectionMap (boxes);
+        {
+            if (const auto current = editModel->placements.find (currentPlacement);
+                current != editModel->placements.end() && current->second != nullptr)
+                affected[current->second->clipId].insert (-1);
+        }
+        else if (hovered && selectedNotes.isSelected (hoveredNote))
+            affected = buildSelectionMap (std::set<int> (selectedNotes.begin(), selectedNotes.end()));
+        else if (hovered)
+            affected = buildSelectionMap ({ hoveredNote });
     }
 
     for (const auto& [placementId, placement] : editModel->placements)

@@ -59,7 +59,7 @@ void TrackPanel::paintHoveredNote (juce::Graphics& g, juce::Rectangle<int>, bool
         const float iconWidth = pc::handleIconWidth;
 
         g.setColour (juce::Colour (pc::handleIconColour));
-        const bool sibilantLook = sibilantsEditing != juce::ModifierKeys::getCurrentModifiers().isShiftDown();
+        const bool sibilantLook = sibilantsEditing != shiftHeld;
         if (sibilantLook)
             g.drawEllipse (middle - 3.25f, lowerMiddle - 3.25f, 6.5f, 6.5f, 1.8f);
         else

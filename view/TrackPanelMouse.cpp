@@ -286,7 +286,8 @@ void TrackPanel::mouseUp (const juce::MouseEvent& event)
     }
     liveStepBoxes.clear();
 
-    if (event.getNumberOfClicks() >= 2 && ! pointerInNoteBox && hoveredHandle < 0 && hoveredBoundary < 0 && editMode != 2)
+    if (event.getNumberOfClicks() >= 2 && ! pointerInNoteBox && hoveredHandle < 0 && hoveredBoundary < 0 && editMode != 2
+        && ! switchToReferenceTrackAt (event.position.toInt()))
     {
         if (doubleClickPreviewSound)
         {

@@ -63,24 +63,6 @@ juce::Image TrackPanel::renderNoteImage (int placementId, const Note& note, std:
                                           getNoteCanvas(), noteShadingWindow, pixelScale);
 }
 
-std::map<int, std::set<int>> TrackPanel::buildSelectionMap (const juce::SelectedItemSet<int>& boxes) const
-{
-    std::map<int, std::set<int>> selection;
-    for (const int index : boxes)
-    {
-        if (index == -1)
-        {
-            if (const auto* placement = findPlacement (*editModel, currentPlacement))
-                selection[placement->clipId].insert (-1);
-        }
-        else if (isBoxIndex (*this, index))
-        {
-            selection[boxClipIds[(size_t) index]].insert (boxNoteIndices[(size_t) index]);
-        }
-    }
-    return selection;
-}
-
 //==============================================================================
 void TrackPanel::paintNotes (juce::Graphics& g)
 {

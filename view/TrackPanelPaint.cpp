@@ -177,15 +177,17 @@ void TrackPanel::paintPitchAmplitudeLayers (juce::Graphics& g)
 
     if (draggedHandle != -1)
     {
-        if (dragAppliesToSelection && selectedNotes.getNumSelected() > 0)
+        // A drag changes the whole selection when it started on a selected note.
+        const int dragged = isBoxIndex (*this, draggedBoxIndex) ? draggedBoxIndex : draggedNote;
+        if (selectedNotes.getNumSelected() > 0 && selectedNotes.isSelected (dragged))
         {
             for (const int index : selectedNotes)
                 if (isBoxIndex (*this, index))
                     paintValueLabel (g, index, false);
         }
-        else if (isBoxIndex (*this, draggedBoxIndex))
+        else if (isBoxIndex (*this, dragged))
         {
-            paintValueLabel (g, draggedBoxIndex, false);
+            paintValueLabel (g, dragged, false);
         }
     }
     else if (hoveredHandle == 0 && isBoxIndex (*this, hoveredNote))

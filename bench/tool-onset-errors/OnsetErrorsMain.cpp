@@ -5,10 +5,12 @@
 // A note glided into from the note before is known to begin halfway through its glide; the F
 // measure with such notes beginning where their glide starts is printed beside. Then the
 // onset F and the sung notes per known note on each kind of hard material: bass notes,
-// tremolo, a doubled take and consonant onsets.
+// tremolo, a doubled take and consonant onsets; with -h the boundary curves of one melody of
+// one kind of hard material (0 bass, 1 tremolo, 2 doubled, 3 consonant onsets).
 //
 //   kaloret-onset-errors [-v] [RATE]
 //   kaloret-onset-errors -c MELODY FROM TO
+//   kaloret-onset-errors -h KIND MELODY FROM TO
 
 #include "engine/analysis/FrameFeatureAnalyser.h"
 #include "engine/analysis/NoteBoundaryDetection.h"
@@ -63,13 +65,17 @@ namespace
         std::printf ("\n");
     }
 
-    /** Prints the boundary curves of an analysed file frame by frame between two times. */
-    void printCurves (const juce::File& file, const VoiceTruth& truth, double from, double to)
+    /** The inputs of the boundary network, frame by frame, as the analysis job computes them. */
+    struct BoundaryInputs
+    {
+        std::vector<float> spectral, energy, roughness, variation, strong;
+    };
+
+    BoundaryInputs computeBoundaryInputs (const juce::File& file, const AnalysedClip& clip)
     {
         juce::AudioFormatManager formats;
         kaloret::registerAudioFileFormats (formats);
         auto reader = kaloret::openAudioFile (formats, file);
-        const auto clip = AnalyseTool::analyseReader (*reader);
         const auto& a = clip.analysis;
         const int frameSize = a.frameSize;
         const int hop = a.hopSize;
@@ -87,11 +93,28 @@ namespace
             features.addCentreEnergy (frame.getReadPointer (0), frameSize);
         }
 
-        const auto spectral = features.spectralChange();
-        const auto energy = features.energyChange();
-        const auto roughness = kaloret::computeLevelRoughness (
+        BoundaryInputs in;
+        in.spectral = features.spectralChange();
+        in.energy = features.energyChange();
+        in.roughness = kaloret::computeLevelRoughness (
             kaloret::computeRoughnessLevel (a.peakLevel, a.fundamentalBins, a.voicedFlags, frameSize, hop));
-        const auto variation = kaloret::computePitchVariation (a.fundamentalBins);
+        in.variation = kaloret::computePitchVariation (a.fundamentalBins);
+        in.strong = kaloret::computeBoundaryStrength (in.spectral, in.energy, in.variation, in.roughness, a.voicedFlags,
+                                                      a.peakLevelCopy).strong;
+        return in;
+    }
+
+    /** Prints the boundary curves of an analysed file frame by frame between two times. */
+    void printCurves (const juce::File& file, const VoiceTruth& truth, double from, double to)
+    {
+        const auto clip = AnalyseTool::analyseFile (file);
+        const auto& a = clip.analysis;
+        const auto in = computeBoundaryInputs (file, clip);
+        const auto& spectral = in.spectral;
+        const auto& energy = in.energy;
+        const auto& roughness = in.roughness;
+        const auto& variation = in.variation;
+        const auto n = (int) a.fundamentalBins.size();
         std::vector<bool> boundary ((size_t) n + 1, false);
         for (const auto& note : a.notes)
             boundary[(size_t) note.start] = true;
@@ -105,7 +128,7 @@ namespace
             if (t >= from && t <= to)
                 std::printf ("%5d %.4f %6.2f %7.2f %d %7.3f %7.3f %6.3f %6.3f %6.3f %7.3f %6.3f%s\n", k, t, truth.getPitchAt (t),
                              clip.f0[(size_t) k], (int) clip.voiced[(size_t) k], at (spectral, k), at (energy, k), at (variation, k),
-                             at (roughness, k), at (a.peakLevel, k), at (a.boundaryStrengthAlt, k), at (a.boundaryStrength, k),
+                             at (roughness, k), at (a.peakLevel, k), at (a.boundaryStrengthAlt, k), at (in.strong, k),
                              boundary[(size_t) k] ? "  <- boundary" : "");
         }
     }
@@ -127,6 +150,79 @@ int main (int argc, char** argv)
         const auto file = scratch.getFile ("melody.wav");
         AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
         printCurves (file, voice.truth, std::atof (argv[3]), std::atof (argv[4]));
+        return 0;
+    }
+
+    if (argc > 1 && std::string (argv[1]) == "-h")
+    {
+        if (argc != 6)
+        {
+            std::fprintf (stderr, "usage: kaloret-onset-errors -h KIND MELODY FROM TO\n");
+            return 2;
+        }
+
+        const auto kind = (HardMaterial) std::clamp (std::atoi (argv[2]), 0, 3);
+        const auto voice = GeneratedTakes::makeHardMelody (kind, std::max (0, std::atoi (argv[3])));
+        const auto file = scratch.getFile ("hard.wav");
+        AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
+        printCurves (file, voice.truth, std::atof (argv[4]), std::atof (argv[5]));
+        return 0;
+    }
+
+    if (argc > 1 && std::string (argv[1]) == "-b")
+    {
+        // Every boundary inside a sung stretch, with what tells a note change from a swell.
+        std::printf ("set melody frame time truthms strong pitchbefore pitchafter dpitch voicedrun dipdb spectralmax\n");
+        for (int set = 0; set < 5; ++set)
+        {
+            for (int i = 0; i < (set == 0 ? melodyCount : hardMelodyCount); ++i)
+            {
+                const auto voice = set == 0 ? GeneratedTakes::makeOnsetMelody (i) : GeneratedTakes::makeHardMelody ((HardMaterial) (set - 1), i);
+                const auto file = scratch.getFile ("b.wav");
+                AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
+                const auto clip = AnalyseTool::analyseFile (file);
+                const auto in = computeBoundaryInputs (file, clip);
+                const auto& a = clip.analysis;
+                const auto truthNotes = voice.truth.getNotes();
+                const auto n = (int) a.fundamentalBins.size();
+                const auto medianPitch = [&] (int from, int to)
+                {
+                    std::vector<float> p;
+                    for (int k = std::max (0, from); k < std::min (n, to); ++k)
+                        if (a.voicedFlags[(size_t) k] && a.fundamentalBins[(size_t) k] > 0.0f)
+                            p.push_back (12.0f * std::log2 (a.fundamentalBins[(size_t) k]));
+                    if (p.empty())
+                        return 0.0f;
+                    std::nth_element (p.begin(), p.begin() + (std::ptrdiff_t) p.size() / 2, p.end());
+                    return p[p.size() / 2];
+                };
+                for (size_t j = 1; j < a.notes.size(); ++j)
+                {
+                    const auto b = a.notes[j].start;
+                    if (! a.voicedFlags[(size_t) b])
+                        continue;
+                    const auto t = clip.frameTimes[(size_t) b];
+                    double nearest = 1e9;
+                    for (const auto& tn : truthNotes)
+                        if (std::abs (tn.onset - t) < std::abs (nearest))
+                            nearest = t - tn.onset;
+                    int run = 0;
+                    for (int k = b - 1; k >= 0 && a.voicedFlags[(size_t) k]; --k)
+                        ++run;
+                    float before = 1e9f, after = 0.0f, spectralMax = 0.0f;
+                    for (int k = std::max (0, b - 25); k <= b; ++k)
+                        before = std::min (before, a.peakLevel[(size_t) k]);
+                    for (int k = b; k < std::min (n, b + 25); ++k)
+                        after = std::max (after, a.peakLevel[(size_t) k]);
+                    for (int k = std::max (0, b - 10); k < std::min ((int) in.spectral.size(), b + 10); ++k)
+                        spectralMax = std::max (spectralMax, std::abs (in.spectral[(size_t) k]));
+                    const auto pb = medianPitch (a.notes[j - 1].start, b), pa = medianPitch (b, a.notes[j].end);
+                    std::printf ("%d %d %d %.3f %.0f %.3f %.2f %.2f %.2f %d %.1f %.3f\n", set, i, b, t, nearest * 1000.0,
+                                 b < (int) in.strong.size() ? in.strong[(size_t) b] : 0.0f, pb, pa, pa - pb, run,
+                                 20.0 * std::log10 ((after + 1e-6) / (before + 1e-6)), spectralMax);
+                }
+            }
+        }
         return 0;
     }
 

@@ -78,6 +78,204 @@ namespace
         return kept;
     }
 
+    float medianOf (std::vector<float> values)
+    {
+        if (values.empty())
+            return 0.0f;
+
+        const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
+        std::nth_element (values.begin(), middle, values.end());
+        return *middle;
+    }
+
+    // The mean of the values without their highest and lowest tenth: a vibrato's centre even
+    // over a cycle and a bit, and deaf to a stray octave.
+    float trimmedMeanOf (std::vector<float> values)
+    {
+        if (values.empty())
+            return 0.0f;
+
+        std::sort (values.begin(), values.end());
+        const auto cut = values.size() / 10;
+        double sum = 0.0;
+
+        for (auto i = cut; i < values.size() - cut; ++i)
+            sum += values[i];
+
+        return (float) (sum / (double) (values.size() - 2 * cut));
+    }
+
+    bool isSung (const std::vector<float>& bins, const std::vector<bool>& voiced, int32_t k)
+    {
+        return flagAt (voiced, k) && k < (int32_t) bins.size() && bins[(size_t) k] > 0.0f;
+    }
+
+    float semitonesAt (const std::vector<float>& bins, int32_t k)
+    {
+        return 12.0f * std::log2 (bins[(size_t) k]);
+    }
+
+    // The pitch (a trimmed mean) and the median level of the sung frames of [from, to).
+    struct SungMeasure
+    {
+        int32_t frames = 0;
+        float pitch = 0.0f, level = 0.0f;
+    };
+
+    SungMeasure measureSung (int32_t from, int32_t to, const std::vector<float>& bins, const std::vector<bool>& voiced,
+                             const std::vector<float>& level)
+    {
+        std::vector<float> pitches, levels;
+
+        for (auto k = from; k < to; ++k)
+        {
+            if (isSung (bins, voiced, k))
+            {
+                pitches.push_back (semitonesAt (bins, k));
+                levels.push_back (levelAt (level, k));
+            }
+        }
+
+        return { (int32_t) pitches.size(), trimmedMeanOf (std::move (pitches)), medianOf (std::move (levels)) };
+    }
+
+    // A short unvoiced run [from, to) inside (lo, hi) between sung frames of one pitch, whose
+    // level does not dip: the voicing lost for a moment, as at the beat nulls of a doubled
+    // voice, not a consonant or a breath between two notes. The pitch on either side is read
+    // over a vibrato's cycle.
+    bool isVoicingDropout (int32_t from, int32_t to, int32_t lo, int32_t hi, const std::vector<float>& bins,
+                           const std::vector<bool>& voiced, const std::vector<float>& level)
+    {
+        if (from <= lo || to >= hi || to <= from || to - from > boundaryConstants::steadyGapFrames)
+            return false;
+
+        const auto reach = boundaryConstants::steadyPitchReach;
+        const auto before = measureSung (std::max (lo, from - reach), from, bins, voiced, level);
+        const auto after = measureSung (to, std::min (hi, to + reach), bins, voiced, level);
+
+        if (before.frames < boundaryConstants::shortestNote / 2 || after.frames < boundaryConstants::shortestNote / 2
+            || ! (std::abs (after.pitch - before.pitch) < boundaryConstants::steadyPitchDifference))
+            return false;
+
+        const auto floor = boundaryConstants::steadyLevelDip * std::min (before.level, after.level);
+
+        for (auto k = from; k < to; ++k)
+            if (! (levelAt (level, k) >= floor))
+                return false;
+
+        return true;
+    }
+
+    // The sung stretch around a peak, within (previous, next), over voicing dropouts: false
+    // when the peak lies in an unvoiced run that is not one.
+    bool findSungStretch (int32_t previous, int32_t peak, int32_t next, const std::vector<float>& bins,
+                          const std::vector<bool>& voiced, const std::vector<float>& level, int32_t& first, int32_t& end)
+    {
+        const auto limit = boundaryConstants::steadyGapFrames;
+        first = peak;
+        end = peak + 1;
+
+        if (! isSung (bins, voiced, peak))
+        {
+            while (first > previous && peak - first < limit && ! isSung (bins, voiced, first - 1))
+                --first;
+
+            while (end < next && end - peak < limit && ! isSung (bins, voiced, end))
+                ++end;
+
+            if (! isVoicingDropout (first, end, previous, next, bins, voiced, level))
+                return false;
+        }
+
+        while (first > previous)
+        {
+            if (isSung (bins, voiced, first - 1))
+            {
+                --first;
+                continue;
+            }
+
+            auto gap = first - 1;
+
+            while (gap > previous && first - gap <= limit && ! isSung (bins, voiced, gap - 1))
+                --gap;
+
+            if (! isVoicingDropout (gap, first, previous, next, bins, voiced, level))
+                break;
+
+            first = gap;
+        }
+
+        while (end < next)
+        {
+            if (isSung (bins, voiced, end))
+            {
+                ++end;
+                continue;
+            }
+
+            auto gapEnd = end + 1;
+
+            while (gapEnd < next && gapEnd - end <= limit && ! isSung (bins, voiced, gapEnd))
+                ++gapEnd;
+
+            if (! isVoicingDropout (end, gapEnd, previous, next, bins, voiced, level))
+                break;
+
+            end = gapEnd;
+        }
+
+        return true;
+    }
+
+    // The sung stretches on either side of a peak and what they hold; usable only when the
+    // peak lies inside one with enough of it on both sides to measure.
+    struct SteadySides
+    {
+        bool usable = false;
+        float pitchDifference = 0.0f;
+        bool levelDips = false;
+    };
+
+    SteadySides measureSides (int32_t previous, int32_t peak, int32_t next, const std::vector<float>& bins,
+                              const std::vector<bool>& voiced, const std::vector<float>& level)
+    {
+        SteadySides sides;
+        int32_t first = 0, end = 0;
+
+        // Each side is read no further than a few vibrato cycles from the peak: a long note's
+        // slow drift is no step, and a long take stays quick to cut.
+        const auto reach = boundaryConstants::steadySideFrames;
+
+        if (peak <= previous || peak >= next
+            || ! findSungStretch (std::max (previous, peak - reach), peak, std::min (next, peak + reach), bins, voiced, level,
+                                  first, end))
+            return sides;
+
+        // A peak this close to its voicing is that voicing's onset.
+        if (peak - first <= boundaryConstants::longestPulledOnset || end - peak < boundaryConstants::shortestNote)
+            return sides;
+
+        const auto before = measureSung (first, peak, bins, voiced, level);
+        const auto after = measureSung (peak, end, bins, voiced, level);
+
+        if (before.frames == 0 || after.frames == 0)
+            return sides;
+
+        sides.usable = true;
+        sides.pitchDifference = std::abs (after.pitch - before.pitch);
+
+        const auto quieter = std::min (before.level, after.level);
+        auto lowest = quieter;
+
+        for (auto k = std::max (first, peak - boundaryConstants::steadyDipReach);
+             k < std::min (end, peak + boundaryConstants::steadyDipAfter + 1); ++k)
+            lowest = std::min (lowest, levelAt (level, k));
+
+        sides.levelDips = lowest < boundaryConstants::steadyLevelDip * quieter;
+        return sides;
+    }
+
     void addSilenceEdges (std::vector<int32_t>& boundaries, const std::vector<SilenceRegion>& regions)
     {
         const auto farFromBoundaries = [&boundaries] (int32_t edge)
@@ -151,8 +349,9 @@ namespace
         }
     }
 
+    // A voicing dropout inside a note is no gap to split at.
     void splitAtUnvoicedGaps (std::vector<int32_t>& boundaries, const std::vector<bool>& voiced,
-                              const std::vector<float>& peakLevel)
+                              const std::vector<float>& peakLevel, const std::vector<float>& bins)
     {
         const auto shortest = boundaryConstants::shortestNote;
 
@@ -175,6 +374,12 @@ namespace
                 }
                 else if (isVoiced)
                 {
+                    if (isVoicingDropout (gapStart, k, a, b, bins, voiced, peakLevel))
+                    {
+                        gapStart = -1;
+                        continue;
+                    }
+
                     gapEnd = k;
                     break;
                 }
@@ -362,18 +567,63 @@ std::vector<SilenceRegion> findSilentRegions (const std::vector<bool>& silentFla
     return regions;
 }
 
+std::vector<int32_t> dropPeaksWithinSteadyNotes (const std::vector<int32_t>& peaks, const std::vector<float>& fundamentalBins,
+                                                 const std::vector<bool>& voicedFlags, const std::vector<float>& peakLevel)
+{
+    auto kept = peaks;
+
+    if (kept.size() <= 2 || fundamentalBins.empty())
+        return kept;
+
+    // The pitch difference across every inner peak that may go, infinity for one that stays;
+    // dropping a peak changes only its two neighbours' sides.
+    constexpr auto stays = std::numeric_limits<float>::infinity();
+
+    const auto differenceAt = [&] (size_t j)
+    {
+        if (j == 0 || j + 1 >= kept.size())
+            return stays;
+
+        const auto sides = measureSides (kept[j - 1], kept[j], kept[j + 1], fundamentalBins, voicedFlags, peakLevel);
+        return sides.usable && ! sides.levelDips && sides.pitchDifference < boundaryConstants::steadyPitchDifference
+                   ? sides.pitchDifference
+                   : stays;
+    };
+
+    std::vector<float> differences (kept.size());
+
+    for (size_t j = 0; j < kept.size(); ++j)
+        differences[j] = differenceAt (j);
+
+    while (true)
+    {
+        const auto closest = (size_t) (std::min_element (differences.begin(), differences.end()) - differences.begin());
+
+        if (! (differences[closest] < stays))
+            break;
+
+        kept.erase (kept.begin() + (std::ptrdiff_t) closest);
+        differences.erase (differences.begin() + (std::ptrdiff_t) closest);
+        differences[closest - 1] = differenceAt (closest - 1);
+        differences[closest] = differenceAt (closest);
+    }
+
+    return kept;
+}
+
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
                                            const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
-                                           int numFrames)
+                                           const std::vector<float>& fundamentalBins, int numFrames)
 {
     if (numFrames <= 0)
         return {};
 
-    auto boundaries = thinPeaks (findStrengthPeaks (strong), strong);
+    auto boundaries = dropPeaksWithinSteadyNotes (thinPeaks (findStrengthPeaks (strong), strong), fundamentalBins,
+                                                  voicedFlags, peakLevel);
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);
-    splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel);
+    splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel, fundamentalBins);
     finishBoundaries (boundaries, numFrames);
     return boundaries;
 }

@@ -45,6 +45,22 @@ namespace boundaryConstants
     constexpr int shortestLastNote = 18;
     /** Gaps between silences no louder than this join the silences. */
     constexpr float silenceJoinLevel = 0.025f;
+    /** Sung stretches on either side of a peak whose pitches (the mean of their middle
+        eight tenths) lie closer than this, in semitones, hold one note. */
+    constexpr float steadyPitchDifference = 0.5f;
+    /** A level falling below this share of the quieter side's median level, from
+        steadyDipReach frames before a peak to steadyDipAfter frames after it, is a new onset
+        on the same pitch (a release after the peak is not). */
+    constexpr float steadyLevelDip = 0.25f;
+    constexpr int steadyDipReach = 12;
+    constexpr int steadyDipAfter = 3;
+    /** Longest unvoiced run between sung frames of one pitch, its level not dipping, that
+        counts as voicing lost for a moment rather than a gap between notes. */
+    constexpr int steadyGapFrames = 8;
+    /** Frames on either side of such a run whose pitches are compared: a vibrato's cycle. */
+    constexpr int steadyPitchReach = 40;
+    /** Farthest frame from a peak that its sides are read over. */
+    constexpr int steadySideFrames = 80;
 }
 
 //==============================================================================
@@ -78,13 +94,26 @@ BoundaryStrengthCurves computeBoundaryStrength (const std::vector<float>& spectr
     them stay quiet. */
 std::vector<SilenceRegion> findSilentRegions (const std::vector<bool>& silentFlags, const std::vector<float>& peakLevel);
 
+/** The peaks that begin a new note. A peak inside a sung stretch (voiced frames with a
+    pitch, over voicing dropouts of at most steadyGapFrames) goes when the sung frames back to
+    the peak before it (or the stretch's start, more than a pulled-back onset away) and on to
+    the peak after it (or the stretch's end, at least a shortest note away), each read no
+    further than steadySideFrames, hold pitches closer than steadyPitchDifference, and the
+    level just before it never falls below steadyLevelDip of the quieter side's median level:
+    such a peak is a swell of tremolo or the beating of a doubled voice, not a new note. The
+    closest pair is joined first. The first and the last peak always stay; without pitches
+    (an empty list) every peak does. */
+std::vector<int32_t> dropPeaksWithinSteadyNotes (const std::vector<int32_t>& peaks, const std::vector<float>& fundamentalBins,
+                                                 const std::vector<bool>& voicedFlags, const std::vector<float>& peakLevel);
+
 /** The note boundaries of a clip of numFrames frames, ascending and without repeats: the
-    thinned strength peaks and the silence edges, pulled back to voicing onsets and split at
-    unvoiced gaps. The first entry is 0 and the last numFrames - 1 whenever there are two or
-    more; a clip too short for a note gives one entry (none for an empty clip). */
+    thinned strength peaks that begin a new note and the silence edges, pulled back to voicing
+    onsets and split at unvoiced gaps other than voicing dropouts. The first entry is 0 and the last numFrames - 1
+    whenever there are two or more; a clip too short for a note gives one entry (none for an
+    empty clip). */
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
                                            const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
-                                           int numFrames);
+                                           const std::vector<float>& fundamentalBins, int numFrames);
 
 /** One note per pair of consecutive boundaries, flags set, pitch 0 (the note model
     measures it). */

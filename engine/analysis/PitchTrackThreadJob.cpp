@@ -537,7 +537,8 @@ void PitchTrackThreadJob::analyse()
     const auto strength = computeBoundaryStrength (spectralChange, energyChange, pitchVariation, roughness,
                                                    request.voicedFlags, request.peakLevelCopy);
     const auto boundaries = detectNoteBoundaries (strength.strong, request.peakLevel, request.voicedFlags,
-                                                  request.silentFlags, (int) request.fundamentalBins.size());
+                                                  request.silentFlags, request.fundamentalBins,
+                                                  (int) request.fundamentalBins.size());
     request.notes = makeAnalysedNotes (boundaries);
     request.boundaryStrength = normaliseBoundaryStrength (strength.strong);
     request.boundaryStrengthAlt = strength.light;

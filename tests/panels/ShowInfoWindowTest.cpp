@@ -40,18 +40,22 @@ struct InsideTheLoop
             }
         });
 
-        juce::Timer::callAfterDelay (5000, [alive = alive]
-        {
-            if (*alive)
-                if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                    modal->exitModalState (-99);
-        });
+        watchdog.startTimer (5000);
     }
 
-    ~InsideTheLoop()   { *alive = false; }
+    /** Ends whatever modal loop still runs; stops with the test. */
+    struct Watchdog  : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                modal->exitModalState (-99);
+        }
+    };
 
     bool reached = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    Watchdog watchdog;
 };
 
 //==============================================================================

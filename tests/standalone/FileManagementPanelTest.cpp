@@ -1,6 +1,5 @@
 #include "FakeAudioDevice.h"
 #include "StandaloneTestSupport.h"
-#include "gui/ShownMessageBoxes.h"
 
 #include "standalone/FileManagementPanel.h"
 #include "standalone/StandaloneProcessor.h"
@@ -22,16 +21,9 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
         panel = std::make_unique<FileManagementPanel> (processor, nullptr, &menuBar, settings.properties.get());
         panel->onQuitRequested = [this] { ++quitRequests; };
-        panel->onDocumentCreated = [this] (MainComponent& document)
-        {
-            document.modalPrompt = [this] (int, const juce::String&, const juce::String&) { ++prompts; return answer; };
-        };
-        // The first document was made before the hook: it gets the prompt here.
-        panel->getDocument (0).modalPrompt = [this] (int, const juce::String&, const juce::String&)
-        {
-            ++prompts;
-            return answer;
-        };
+        panel->onDocumentCreated = [this] (MainComponent& document) { answerFor (document); };
+        // The first document was made before the hook.
+        answerFor (panel->getDocument (0));
         panel->setSize (1000, 600);
     }
 
@@ -39,6 +31,17 @@ protected:
     {
         panel.reset();
         folder.deleteRecursively();
+    }
+
+    /** The document's message boxes answer with the fixture's answer and are counted. */
+    void answerFor (MainComponent& document)
+    {
+        document.modalPrompt = [this] (int, const juce::String& title, const juce::String& message)
+        {
+            ++prompts;
+            shown.add (title + ": " + message);
+            return answer;
+        };
     }
 
     juce::String writeTake (const juce::String& name)
@@ -69,6 +72,7 @@ protected:
     juce::MenuBarComponent menuBar;
     std::unique_ptr<FileManagementPanel> panel;
     int quitRequests = 0, prompts = 0, answer = 0;
+    juce::StringArray shown;
 };
 
 TEST_F (DocumentTabs, TheFirstFileOpensInTheEmptyDocumentWithoutATabStrip)
@@ -101,6 +105,7 @@ TEST_F (DocumentTabs, ASecondFileShowsTwoTabsWithTheNewOneSelected)
     EXPECT_TRUE (panel->getTab (1).getToggleState());
     EXPECT_FALSE (panel->getTab (0).getToggleState());
     EXPECT_EQ (panel->getSelectedDocument(), &panel->getDocument (1));
+    EXPECT_EQ (panel->getTooltipWindow().getDocument(), &panel->getDocument (1));
     EXPECT_TRUE (panel->getDocument (1).isVisible());
     EXPECT_FALSE (panel->getDocument (0).isVisible());
     EXPECT_EQ (panel->getDocument (1).getBounds(), juce::Rectangle<int> (0, 24, 1000, 576));
@@ -121,16 +126,34 @@ TEST_F (DocumentTabs, AFailedLoadInANewTabLeavesNoTabAndTheRecentFilesAsTheyWere
     EXPECT_FALSE (panel->getTabStrip().isVisible());
     EXPECT_EQ (settings.properties->getValue ("RecentFiles"), before);
     EXPECT_EQ (processor.getDocuments().size(), 1u);
-    EXPECT_EQ (prompts, 0);
+    // The error was shown once, and the unchanged document closed without asking.
+    EXPECT_EQ (shown, juce::StringArray ("Error: Could not read audio file..."));
+}
+
+TEST_F (DocumentTabs, ATabClosedWhileItsLoadErrorShowsIsNotClosedAgain)
+{
+    panel->openFile (writeTake ("a.wav"));
+    panel->onDocumentCreated = [this] (MainComponent& document)
+    {
+        document.modalPrompt = [this, &document] (int, const juce::String&, const juce::String&)
+        {
+            // The user closes the new tab while its message is up.
+            panel->closeProject (document, false);
+            return 0;
+        };
+    };
+
+    panel->openFile (writeBroken ("broken.wav"));
+    ASSERT_EQ (panel->getNumDocuments(), 1);
+    EXPECT_TRUE (panel->getTab (0).getToggleState());
+    EXPECT_EQ (processor.getDocuments().size(), 1u);
 }
 
 TEST_F (DocumentTabs, AFailedLoadIntoTheEmptyDocumentKeepsItForTheNextFile)
 {
     panel->openFile (writeBroken ("broken.wav"));
     ASSERT_EQ (panel->getNumDocuments(), 1);
-    const auto boxes = gui::shownMessageBoxes (panel->getDocument (0));
-    ASSERT_EQ (boxes.size(), 1u);
-    EXPECT_EQ (boxes[0].message, "Could not read audio file...");
+    EXPECT_EQ (shown, juce::StringArray ("Error: Could not read audio file..."));
     EXPECT_FALSE (settings.properties->containsKey ("RecentFiles"));
 
     panel->openFile (writeTake ("a.wav"));
@@ -160,7 +183,7 @@ TEST_F (DocumentTabs, OnlyTheProgramsExtensionsOpenAndMidiOnlyByDragging)
 
     panel->openFile (folder.getChildFile ("notes.txt").getFullPathName());
     EXPECT_EQ (panel->getNumDocuments(), 1);
-    EXPECT_TRUE (gui::shownMessageBoxes (panel->getDocument (0)).empty());
+    EXPECT_EQ (prompts, 0);
     EXPECT_TRUE (panel->isInterestedInFileDrag ({ "/t/notes.txt", "/t/song.MID" }));
     EXPECT_FALSE (panel->isInterestedInFileDrag ({ "/t/notes.txt" }));
 }
@@ -188,6 +211,7 @@ TEST_F (DocumentTabs, ClosingTheSelectedTabSelectsTheLastAndTheLastDocumentQuits
     EXPECT_FALSE (panel->closeProject (panel->getDocument (0), true));
     EXPECT_FALSE (panel->closeProject (panel->getDocument (0), true));
     EXPECT_EQ (panel->getNumDocuments(), 0);
+    EXPECT_EQ (panel->getTooltipWindow().getDocument(), nullptr);
     EXPECT_EQ (quitRequests, 1);
     EXPECT_TRUE (processor.getDocuments().empty());
 }
@@ -213,6 +237,21 @@ TEST_F (DocumentTabs, ACancelledPromptKeepsThatDocumentAndTheLaterOnesOpen)
     EXPECT_TRUE (panel->closeAllDocuments());
     EXPECT_EQ (panel->getNumDocuments(), 0);
     EXPECT_EQ (quitRequests, 0);
+}
+
+TEST_F (DocumentTabs, TheOpenDialogOpensTheChosenFileAndACancelledOneNothing)
+{
+    const auto take = writeTake ("chosen.wav");
+    int asked = 0;
+    panel->chooseFileToOpen = [&] { ++asked; return juce::File(); };
+    panel->openFileDialog();
+    EXPECT_EQ (asked, 1);
+    EXPECT_TRUE (panel->getDocument (0).holdsNothing());
+
+    panel->chooseFileToOpen = [&] { ++asked; return juce::File (take); };
+    panel->openFileDialog();
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (panel->getDocument (0).audioFilePath, take);
 }
 
 TEST_F (DocumentTabs, TheRecentFilesAreRestoredAndCutTo25)

@@ -261,17 +261,82 @@ TEST (CanvasLayers, CoveredFramesHideThePitchTrack)
     EXPECT_TRUE (strokeOver ({ xOf (330), 0, xOf (380) - xOf (330), 600 }));
 }
 
+TEST (CanvasLayers, InLineModeTheNotesAreGreyAndThePitchTrackCarriesTheColour)
+{
+    PaintCanvas canvas;
+    canvas.panel.lineMode = true;
+    canvas.addClip (1, 200, 60.5f, 0.3f, { { 20, 180 } });
+    canvas.place (0, 1, 0.0);
+    const auto box = canvas.panel.noteBoxes[(size_t) canvas.addBox (0, 0)];
+
+    const auto body = gui::PixelProbe (canvas.paint (box, [&] (juce::Graphics& g) { canvas.panel.paintNotes (g); }))
+                          .at (box.getWidth() / 2, box.getHeight() / 2 - 3);
+    EXPECT_EQ (body.getRed(), body.getGreen());
+    EXPECT_EQ (body.getGreen(), body.getBlue());
+
+    const auto context = canvas.record (canvas.panel.getLocalBounds(), [&] (juce::Graphics& g) { canvas.panel.paintPitchTrack (g); });
+    const auto fills = context->getFills();
+    ASSERT_FALSE (fills.empty());
+    for (const auto& fill : fills)
+        EXPECT_TRUE (fill.isGradient());
+}
+
+TEST (CanvasLayers, TheSecondsGridStepFollowsTheZoom)
+{
+    struct Case
+    {
+        float pixelsPerSecond;
+        double step;
+    };
+
+    for (const auto& c : { Case { 2.9f, 60.0 }, Case { 3.0f, 20.0 }, Case { 7.5f, 10.0 }, Case { 12.5f, 5.0 }, Case { 50.0f, 1.0 } })
+    {
+        SCOPED_TRACE (c.pixelsPerSecond);
+        PaintCanvas canvas;
+        canvas.panel.showTempoGrid = false;
+        canvas.panel.pixelsPerSecond = c.pixelsPerSecond;
+        const auto context = canvas.record ({ 0, 0, 1000, 600 }, [&] (juce::Graphics& g) { canvas.panel.paintBackground (g); });
+
+        std::vector<float> xs;
+        for (const auto& fill : context->getFills())
+            if (fill.bounds.getHeight() >= 599.0f)
+                xs.push_back (fill.bounds.getCentreX());
+        ASSERT_GE (xs.size(), 2u);
+        EXPECT_NEAR (xs[1] - xs[0], c.step * c.pixelsPerSecond, 0.01);
+    }
+}
+
+TEST (NoteColours, MaskedNotesAreDarkerAndReferencesUseTheirOwnStyle)
+{
+    NoteRenderer::Style masked;
+    masked.masked = true;
+    const auto plain = NoteRenderer::chooseColours (60.0f, {}, {}, 1.0f);
+    const auto dark = NoteRenderer::chooseColours (60.0f, masked, {}, 1.0f);
+    EXPECT_NEAR (dark.body.getBrightness(), plain.body.getBrightness() * 0.4f, 0.01f);
+    EXPECT_NEAR (dark.body.getHue(), plain.body.getHue(), 0.01f);
+
+    NoteRenderer::Style reference;
+    reference.reference = true;
+    const auto behind = NoteRenderer::chooseColours (60.0f, reference, {}, 1.25f);
+    reference.inFront = true;
+    const auto inFront = NoteRenderer::chooseColours (60.0f, reference, {}, 1.25f);
+    EXPECT_EQ (behind.body.getAlpha(), (juce::uint8) std::lround (0.85f * 255));
+    EXPECT_EQ (inFront.body.getAlpha(), (juce::uint8) std::lround (0.95f * 255));
+    EXPECT_EQ (inFront.line.getAlpha(), 255);
+    EXPECT_EQ (behind.line.getAlpha(), (juce::uint8) std::lround (0.95f * 255));
+}
+
 //==============================================================================
 TEST (ValueLabels, ADragOverSelectedNotesLabelsEveryOne)
 {
     struct Case
     {
         const char* name;
-        bool appliesToSelection;
+        int draggedBox;
         int labels;
     };
 
-    for (const auto& c : { Case { "selection", true, 5 }, Case { "dragged note alone", false, 1 } })
+    for (const auto& c : { Case { "a selected note", 2, 5 }, Case { "a note outside the selection", 5, 1 } })
     {
         SCOPED_TRACE (c.name);
         PaintCanvas canvas;
@@ -286,8 +351,7 @@ TEST (ValueLabels, ADragOverSelectedNotesLabelsEveryOne)
             canvas.panel.selectedNotes.addToSelection (i);
 
         canvas.panel.draggedHandle = 0;
-        canvas.panel.draggedBoxIndex = 2;
-        canvas.panel.dragAppliesToSelection = c.appliesToSelection;
+        canvas.panel.draggedBoxIndex = c.draggedBox;
         canvas.panel.valueLabel = "+12 ct";
 
         const auto context = canvas.record (canvas.panel.getLocalBounds());

@@ -12,6 +12,16 @@ namespace kaloret
 namespace
 {
 
+/** The message boxes shown over the document. */
+std::vector<InfoWindow*> messageBoxesOf (MainComponent& document)
+{
+    std::vector<InfoWindow*> boxes;
+    for (auto* child : document.getChildren())
+        if (auto* box = dynamic_cast<InfoWindow*> (child))
+            boxes.push_back (box);
+    return boxes;
+}
+
 class DocumentFiles : public ::testing::Test
 {
 protected:
@@ -48,15 +58,33 @@ TEST_F (DocumentFiles, AFileNoReaderReadsShowsOneErrorAndLeavesTheDocumentEmpty)
                               folder.getChildFile ("missing.wav").getFullPathName() })
     {
         auto document = makeDocument();
+        juce::StringArray shown;
+        document->modalPrompt = [&] (int layout, const juce::String& title, const juce::String& message)
+        {
+            shown.add (juce::String (layout) + " " + title + ": " + message);
+            return 0;
+        };
+
+        // The standalone program shows the message blocking, before a tab made for the file goes.
         EXPECT_FALSE (document->loadProjectFile (path, false)) << path;
-        const auto boxes = gui::shownMessageBoxes (*document);
-        ASSERT_EQ (boxes.size(), 1u) << path;
-        EXPECT_EQ (boxes[0].title, "Error") << path;
-        EXPECT_EQ (boxes[0].message, "Could not read audio file...") << path;
+        EXPECT_EQ (shown, juce::StringArray ("0 Error: Could not read audio file...")) << path;
+        EXPECT_TRUE (messageBoxesOf (*document).empty()) << path;
         EXPECT_TRUE (document->holdsNothing()) << path;
         EXPECT_TRUE (document->pendingClips.empty()) << path;
         EXPECT_EQ (document->getProjectDisplayName(), juce::String()) << path;
     }
+}
+
+TEST_F (DocumentFiles, APluginDocumentShowsTheErrorWithoutAModalLoop)
+{
+    auto document = viewtest::makeDocument (false, settings.properties.get());
+    EXPECT_FALSE (document->loadProjectFile (folder.getChildFile ("missing.wav").getFullPathName(), false));
+
+    const auto boxes = messageBoxesOf (*document);
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes.front()->getLayout(), 0);
+    EXPECT_EQ (boxes.front()->getTitleLabel().getText(), "Error");
+    EXPECT_EQ (boxes.front()->getMessageField().getText(), "Could not read audio file...");
 }
 
 TEST_F (DocumentFiles, AnAudioFileBecomesTheDocumentsClipAndNamesIt)
@@ -77,7 +105,7 @@ TEST_F (DocumentFiles, AnAudioFileBecomesTheDocumentsClipAndNamesIt)
     EXPECT_EQ (document->getProjectDisplayName(), "my take.wav");
     ASSERT_EQ (document->pendingClips.size(), 1u);
     EXPECT_EQ (document->pendingClips.front().clipKey, take.getFullPathName());
-    EXPECT_EQ (document->headlessInfoWindows.count, 0);
+    EXPECT_TRUE (messageBoxesOf (*document).empty());
 }
 
 TEST_F (DocumentFiles, TheDisplayNameComesFromTheProjectThenTheReplacedFileThenTheAudio)

@@ -41,18 +41,10 @@ INSTANTIATE_TEST_SUITE_P (Grids, BarJumps,
                                              // Past the last bar start both go to it.
                                              BarJumpCase { { 0.0f, 2.0f, 4.0f }, 9.0, 4.0, 4.0 },
                                              // Before the first both go to the first.
-                                             BarJumpCase { { 1.0f, 3.0f }, 0.5, 1.0, 1.0 }));
-
-TEST (BarJumps, NearestIndexIsMinusOneOutsideTheListAndTheLaterOneOnATie)
-{
-    const std::vector<float> times { 0.0f, 2.0f, 4.0f };
-    EXPECT_EQ (findNearestTimeIndex (-0.1, times), -1);
-    EXPECT_EQ (findNearestTimeIndex (4.1, times), -1);
-    EXPECT_EQ (findNearestTimeIndex (0.9, times), 0);
-    EXPECT_EQ (findNearestTimeIndex (1.0, times), 1);
-    EXPECT_EQ (findNearestTimeIndex (4.0, times), 2);
-    EXPECT_EQ (findNearestTimeIndex (1.0, {}), -1);
-}
+                                             BarJumpCase { { 1.0f, 3.0f }, 0.5, 1.0, 1.0 },
+                                             // A single bar start, exactly at it or past it.
+                                             BarJumpCase { { 2.0f }, 2.0, 2.0, 2.0 },
+                                             BarJumpCase { { 2.0f }, 5.0, 2.0, 2.0 }));
 
 //==============================================================================
 /** Standalone documents in the registry, with clips whose audio lives in memory. */

@@ -163,6 +163,33 @@ TEST_F (OverviewFixture, ThePlayCursorMovesOnlyThePlayHead)
     EXPECT_FALSE (overview.playHead.isVisible()) << "no play head without a play cursor";
 }
 
+TEST_F (OverviewFixture, LineModeDrawsTheNotesGreyAndTheHarmonyModeItsRanges)
+{
+    auto& panel = document->trackPanel;
+    panel.lineMode = true;
+    overview.renderOverview();
+    const auto grey = columnAt (2.0).middle;
+    EXPECT_EQ (grey.getRed(), grey.getBlue());
+    EXPECT_GT (grey.getRed(), 150);
+
+    panel.lineMode = false;
+    panel.editMode = 6;
+    panel.harmonyRow = 0;
+    document->editModel.harmonyRows = { { { 1.0f, 2.0f } } };
+    overview.renderOverview();
+    const auto x = [this] (double t) { return (int) (t / document->trackPanel.timelineLength * overview.image.getWidth()); };
+    EXPECT_GT (overview.image.getPixelAt (x (1.5), 8).getAlpha(), 60);
+    EXPECT_EQ (overview.image.getPixelAt (x (3.0), 8).getAlpha(), 0);
+}
+
+TEST_F (OverviewFixture, ShowingTheDocumentRendersAgain)
+{
+    overview.image = {};
+    document->setVisible (false);
+    document->setVisible (true);
+    EXPECT_TRUE (overview.image.isValid());
+}
+
 TEST_F (OverviewFixture, TheFrameOutlinesTheVisibleRange)
 {
     auto& panel = document->trackPanel;

@@ -1,3 +1,4 @@
+#include "CanvasModelSupport.h"
 #include "CanvasPaintFixture.h"
 
 #include "engine/document/MainComponentManager.h"
@@ -218,6 +219,35 @@ TEST (ReferenceTracks, ADoubleClickOnAReferenceNoteSwitchesOnlyOnItsBody)
         EXPECT_EQ (scene.switchedTo.size(), c.switches ? 1u : 0u);
         if (c.switches && ! scene.switchedTo.empty())
             EXPECT_EQ (scene.switchedTo[0], scene.trackA.document.get());
+    }
+}
+
+TEST (ReferenceTracks, ADoubleClickTakenByAReferenceNoteSetsNoPlayMarker)
+{
+    struct Case
+    {
+        const char* name;
+        float seconds;
+        bool markerSet;
+    };
+
+    for (const auto& c : { Case { "inside the reference note's box", 0.87f, false }, Case { "beside every note", 1.3f, true } })
+    {
+        SCOPED_TRACE (c.name);
+        ReferenceScene scene;
+        auto& panel = scene.canvas.panel;
+        auto& model = scene.trackA.document->editModel;
+        const auto box = panel.getNoteBox (0, model.noteModels.at (1)->notes[0], &model);
+        const juce::Point<float> at (c.seconds * panel.pixelsPerSecond, (float) box.getY() + 3.0f);
+
+        Pointer pointer (panel);
+        pointer.press (at, 1000);
+        pointer.release (at, 1050);
+        pointer.press (at, 1200, Pointer::left, 2);
+        pointer.release (at, 1250, Pointer::left, 2);
+
+        EXPECT_EQ (panel.markerRequestTime >= 0.0f, c.markerSet);
+        EXPECT_TRUE (scene.switchedTo.empty());
     }
 }
 

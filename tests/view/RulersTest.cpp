@@ -185,6 +185,20 @@ TEST_F (NoteBarFixture, StaysThirtySixWideAndFollowsTheCanvasVertically)
     EXPECT_EQ (bar.getHeight(), document->trackPanel.getHeight());
 }
 
+TEST_F (NoteBarFixture, TheWheelScrollsOnlyThePitches)
+{
+    auto& viewport = document->trackViewport;
+    viewport.setViewPosition (100, 400);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaX = 0.5f;
+    wheel.deltaY = -0.5f;
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, {}, 0.0f, 0.0f, 0.0f,
+                              0.0f, 0.0f, &bar, &bar, juce::Time (1000), { 10.0f, 10.0f }, juce::Time (1000), 1, false);
+    bar.mouseWheelMove (e, wheel);
+    EXPECT_EQ (viewport.getViewPositionX(), 100);
+    EXPECT_GT (viewport.getViewPositionY(), 400);
+}
+
 TEST_F (NoteBarFixture, TheDraggedRowIsMarked)
 {
     document->trackPanel.dragPitchRow = 69;
@@ -215,6 +229,11 @@ TEST (FrequencyBar, OneLabelPerWholeKilohertzAndNoneWithoutASpan)
         panel.frequencySpan = span;
         EXPECT_TRUE (Recording (bar).glyphs().empty()) << span;
     }
+
+    // A span of more kHz than pixels draws at most one line per pixel.
+    panel.lowestFrequency = 0.0f;
+    panel.frequencySpan = 1.0e30f;
+    EXPECT_LE (Recording (bar).context.getOperations().size(), (size_t) (8 * vc::overtonePanelHeight + 10));
 
     // It follows the overtone view's y and height.
     juce::Component watched;

@@ -1,7 +1,9 @@
 #include "SyntheticMouse.h"
 #include "ViewTestSupport.h"
 
+#include "gui/PixelProbe.h"
 #include "gui/RecordingGraphicsContext.h"
+#include "support/RecordingHostTrack.h"
 #include "view/ViewConstants.h"
 
 #include <gtest/gtest.h>
@@ -242,11 +244,13 @@ TEST_F (TimeBarFixture, ACycleJustAheadOfARunningPositionLeavesItPlaying)
         { "playing, 9 s ahead", true, 1.0f, 10.0f, true },
         { "playing, behind", true, 5.0f, 3.0f, true },
         { "inside", false, 3.5f, 3.0f, false },
+        { "playing under Digital Performer, 2 s ahead", true, 1.0f, 3.0f, true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        document->hostKind = juce::String (c.name).contains ("Digital Performer") ? HostKind::digitalPerformer : HostKind::unknown;
         document->playing = c.playing ? 1 : 0;
         document->cursorPosition = c.position;
         bar.requestedMarker = -1.0f;
@@ -290,6 +294,122 @@ TEST_F (TimeBarFixture, LabelsAreSecondsWithoutTheGridAndThinnedBarsWithIt)
     EXPECT_TRUE (paintedText().startsWith ("1.21.31.42.22.3")) << paintedText();
 }
 
+TEST_F (TimeBarFixture, WhileTheCycleButtonIsDisabledTheCycleHalfEditsNothing)
+{
+    document->cycleButtonEnabled = false;
+    drawCycle (200.0f, 500.0f);
+    EXPECT_FALSE (bar.cycleOn);
+    EXPECT_FLOAT_EQ (bar.cycleStart, vc::noCycle);
+
+    bar.setCycle (2.0f, 5.0f, true);
+    mouse.doubleClick (300.0f, cycleY, time += 1000);
+    EXPECT_TRUE (bar.cycleOn);
+    bar.snapCycleToGrid();
+    EXPECT_FLOAT_EQ (bar.cycleStart, 2.0f);
+}
+
+TEST_F (TimeBarFixture, HoverTellsTheCanvasAndNamesTheHalf)
+{
+    auto& panel = document->trackPanel;
+    bar.setCycle (2.0f, 5.0f, true);
+
+    mouse.move (700.0f, cycleY, time);
+    EXPECT_EQ (bar.hoverPart, 1);
+    EXPECT_FLOAT_EQ (panel.hoverTime, 7.0f) << "outside the cycle the canvas shows the time";
+    EXPECT_EQ (bar.getTooltip(), "Cycle Area");
+
+    for (const auto& [x, part] : { std::pair { 300.0f, 2 }, { 203.0f, 3 }, { 497.0f, 4 } })
+    {
+        mouse.move (x, cycleY, time += 10);
+        EXPECT_EQ (bar.hoverPart, part) << x;
+    }
+
+    mouse.move (300.0f, markerY, time += 10);
+    EXPECT_FLOAT_EQ (panel.hoverTime, -1.0f);
+    EXPECT_EQ (bar.getTooltip(), "Time Bar (Left-Click sets Marker)");
+
+    // While a range is dragged the canvas shades outside it.
+    mouse.move (800.0f, cycleY, time += 10);
+    mouse.press (800.0f, cycleY, time += 10);
+    mouse.drag (900.0f, cycleY, time += 10);
+    EXPECT_EQ (panel.hoverRange, std::make_pair (8.0f, 9.0f));
+    mouse.release (900.0f, cycleY, time += 10);
+    EXPECT_FLOAT_EQ (panel.hoverRange.first, -1.0f);
+}
+
+TEST_F (TimeBarFixture, TheCycleIsDrawnTallWhenOnAndThinWhenOff)
+{
+    const auto cycleRows = [this]
+    {
+        const auto probe = gui::PixelProbe::ofPainting (bar);
+        // Column 150 lies between the labels and lines, outside the cycle.
+        int rows = 0;
+        for (int y = 18; y < 34; ++y)
+            rows += gui::PixelProbe::difference (probe.at (350, y), probe.at (150, y)) > 10 ? 1 : 0;
+        return rows;
+    };
+
+    bar.setCycle (2.0f, 5.0f, true);
+    EXPECT_GE (cycleRows(), 11);
+    bar.setCycle (2.0f, 5.0f, false);
+    const auto thin = cycleRows();
+    EXPECT_GE (thin, 2);
+    EXPECT_LE (thin, 4);
+}
+
+TEST_F (TimeBarFixture, TheWheelScrollsTheTimeLineSideways)
+{
+    auto& viewport = document->trackViewport;
+    viewport.setViewPosition (0, viewport.getViewPositionY());
+    const auto y = viewport.getViewPositionY();
+    mouse.wheel (300.0f, markerY, 0.0f, -0.5f, time);
+    EXPECT_GT (viewport.getViewPositionX(), 0);
+    EXPECT_EQ (viewport.getViewPositionY(), y);
+}
+
+TEST (HostTrackTimeBar, TheHostMovesWhenItDrivesTheTransport)
+{
+    testsignals::RecordingHostTrack host;
+    auto document = makeDocument (false, nullptr);
+    auto& bar = document->timeBar;
+    document->trackPanel.pixelsPerSecond = 100.0f;
+    bar.setSize (6000, vc::timeBarHeight);
+    SyntheticMouse mouse (bar);
+
+    // Without a host track nothing moves while the host drives the transport.
+    mouse.press (300.0f, markerY, 1000);
+    mouse.release (300.0f, markerY, 1010);
+    bar.dispatchPendingMessages();
+    EXPECT_FLOAT_EQ (document->cursorPosition.load(), 0.0f);
+
+    document->hostTrack = &host;
+    mouse.press (400.0f, markerY, 2000);
+    mouse.release (400.0f, markerY, 2010);
+    bar.dispatchPendingMessages();
+    ASSERT_EQ (host.positionRequests.size(), 1u);
+    EXPECT_DOUBLE_EQ (host.positionRequests[0], 4.0);
+
+    // Under REAPER a playing host stops, moves and starts again.
+    document->hostKind = HostKind::reaper;
+    document->playing = 1;
+    mouse.press (500.0f, markerY, 3000);
+    bar.dispatchPendingMessages();
+    EXPECT_EQ (host.playbackRequests, (std::vector<bool> { false, true }));
+    EXPECT_DOUBLE_EQ (host.positionRequests.back(), 5.0);
+    mouse.release (500.0f, markerY, 3010);
+
+    // A double click asks a stopped host to start.
+    document->playing = 0;
+    host.playbackRequests.clear();
+    mouse.doubleClick (600.0f, markerY, 4000);
+    EXPECT_EQ (host.playbackRequests, (std::vector<bool> { true }));
+
+    // Host-track documents draw cycles.
+    mouse.dragAlong ({ { 200.0f, cycleY }, { 300.0f, cycleY } }, 5000);
+    EXPECT_TRUE (bar.cycleOn);
+    document->hostTrack = nullptr;
+}
+
 //==============================================================================
 struct PluginTimeBarFixture : TimeBarFixture
 {
@@ -308,6 +428,11 @@ TEST_F (PluginTimeBarFixture, WithoutAHostTrackTheBarEditsProcessingRegions)
     EXPECT_NEAR (regions[0].second, 2.95f, 1e-5f);
     EXPECT_NEAR (regions[1].first, 3.05f, 1e-5f);
     EXPECT_FALSE (bar.cycleOn) << "no cycle in a plug-in without a host track";
+
+    // The gaps between regions are shaded.
+    const auto probe = gui::PixelProbe::ofPainting (bar);
+    EXPECT_GT (gui::PixelProbe::difference (probe.at (250, 10), probe.at (300, 10)), 5) << "inside a region against the gap";
+    EXPECT_GT (gui::PixelProbe::difference (probe.at (250, 10), probe.at (1500, 10)), 5) << "inside a region against after the last";
 
     // The end edge of the first region follows a drag.
     mouse.dragAlong ({ { 295.0f, markerY }, { 200.0f, markerY } }, time += 1000);

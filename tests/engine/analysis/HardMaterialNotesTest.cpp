@@ -1,5 +1,6 @@
 // Notes on material where cutting is hard: low voices, whose pulses come less often than a
-// frame's peak level spans, and notes that begin after a consonant.
+// frame's peak level spans, notes that begin after a consonant, and notes whose level swings
+// with tremolo or with the beating of a doubled voice.
 
 #include "engine/analysis/NoteBoundaryDetection.h"
 #include "support/AnalyseTool.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kaloret::testsignals
@@ -92,8 +95,140 @@ TEST (HardMaterialNotesTest, ANoteAfterAConsonantStartsAtItsVoicing)
         if (c.silentFrame >= 0)
             silent[(size_t) c.silentFrame] = true;
 
-        const auto boundaries = detectNoteBoundaries (strong, level, voiced, silent, n);
+        const auto boundaries = detectNoteBoundaries (strong, level, voiced, silent, {}, n);
         EXPECT_EQ (boundaries, (std::vector<int32_t> { 0, c.expected, n - 1 }));
+    }
+}
+
+namespace
+{
+    /** 200 frames voiced from 20 to 180 at 20 bins, level 0.3 with a 3 dB swing every 30
+        frames, silence around. */
+    struct SteadyNote
+    {
+        double stepAt100 = 0.0;   // semitones the pitch moves by at frame 100
+        double vibrato = 0.0;     // semitones either way, every 31 frames
+        int gapFirst = -1;        // frames gapFirst..gapLast unvoiced
+        int gapLast = -1;
+        float gapLevel = -1.0f;   // the level in the gap, -1 for the level going on
+        bool dipBefore100 = false;    // the level falls to 0.05 over frames 92..97
+        bool releaseAt170 = false;    // the level falls to nothing over frames 170..172
+
+        static constexpr int n = 200;
+        std::vector<float> bins = std::vector<float> (n, 0.0f), level = std::vector<float> (n, 0.0f);
+        std::vector<bool> voiced = std::vector<bool> (n, false), silent = std::vector<bool> (n, true);
+
+        void make()
+        {
+            constexpr double twoPi = 6.283185307179586;
+
+            for (int k = 20; k <= 180; ++k)
+            {
+                const bool inGap = k >= gapFirst && k <= gapLast;
+                const auto semitones = (k >= 100 ? stepAt100 : 0.0) + vibrato * std::sin (twoPi * k / 31.0);
+                bins[(size_t) k] = inGap ? 0.0f : (float) (20.0 * std::pow (2.0, semitones / 12.0));
+                level[(size_t) k] = (float) (0.3 * std::pow (10.0, 3.0 / 20.0 * std::sin (twoPi * (k - 20) / 30.0)));
+                voiced[(size_t) k] = ! inGap;
+                silent[(size_t) k] = false;
+
+                if (inGap && gapLevel >= 0.0f)
+                    level[(size_t) k] = gapLevel;
+
+                if (dipBefore100 && k >= 92 && k <= 97)
+                    level[(size_t) k] = 0.05f;
+
+                if (releaseAt170 && k >= 170)
+                    level[(size_t) k] *= (float) std::max (0, 172 - k) / 2.0f;
+            }
+        }
+    };
+}
+
+TEST (HardMaterialNotesTest, PeaksWithinASteadyNoteAreDropped)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> peaks, expected;
+        SteadyNote note;
+        bool withoutPitches = false;
+    };
+
+    const auto stepOf = [] (double semitones) { SteadyNote note; note.stepAt100 = semitones; return note; };
+    const auto gapOf = [] (int first, int last, float level) { SteadyNote note; note.gapFirst = first; note.gapLast = last; note.gapLevel = level; return note; };
+    SteadyNote vibrato, dip, release;
+    vibrato.vibrato = 0.7;
+    dip.dipBefore100 = true;
+    release.releaseAt170 = true;
+
+    const Case cases[] = {
+        { "tremolo on a steady note", { 0, 50, 80, 110, 140, 199 }, { 0, 199 }, {} },
+        { "tremolo and vibrato", { 0, 50, 80, 110, 140, 199 }, { 0, 199 }, vibrato },
+        { "a step of a semitone", { 0, 50, 100, 140, 199 }, { 0, 100, 199 }, stepOf (1.0) },
+        { "a step of 0.55 semitones", { 0, 50, 100, 140, 199 }, { 0, 100, 199 }, stepOf (0.55) },
+        { "a step of 0.45 semitones", { 0, 50, 100, 140, 199 }, { 0, 199 }, stepOf (0.45) },
+        { "a new onset on the same pitch", { 0, 50, 100, 140, 199 }, { 0, 100, 199 }, dip },
+        { "a release after the last swell", { 0, 50, 80, 160, 199 }, { 0, 199 }, release },
+        { "a peak 10 frames into the voicing", { 0, 30, 80, 199 }, { 0, 30, 199 }, {} },
+        { "a peak 9 frames before the voicing ends", { 0, 80, 172, 199 }, { 0, 172, 199 }, {} },
+        { "a peak in a voicing dropout", { 0, 60, 100, 140, 199 }, { 0, 199 }, gapOf (97, 103, -1.0f) },
+        { "peaks either side of a voicing dropout", { 0, 60, 110, 199 }, { 0, 199 }, gapOf (97, 103, -1.0f) },
+        { "a peak in a quiet unvoiced gap", { 0, 60, 100, 140, 199 }, { 0, 100, 199 }, gapOf (97, 103, 0.02f) },
+        { "a peak in 9 unvoiced frames", { 0, 60, 100, 140, 199 }, { 0, 100, 199 }, gapOf (96, 104, -1.0f) },
+        { "a peak just after a quiet unvoiced gap", { 0, 110, 199 }, { 0, 110, 199 }, gapOf (97, 103, 0.02f) },
+        { "no pitches", { 0, 50, 80, 110, 140, 199 }, { 0, 50, 80, 110, 140, 199 }, {}, true },
+    };
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.note.make();
+        EXPECT_EQ (dropPeaksWithinSteadyNotes (c.peaks, c.withoutPitches ? std::vector<float> {} : c.note.bins, c.note.voiced,
+                                               c.note.level),
+                   c.expected);
+    }
+}
+
+TEST (HardMaterialNotesTest, AVoicingDropoutDoesNotSplitANote)
+{
+    // No strength peaks: the note runs from its voicing to its silence, split or not at the gap.
+    struct Case
+    {
+        const char* what;
+        int gapFirst, gapLast;
+        float gapLevel;
+        double stepAt100;
+        double vibrato;
+        bool split;
+    };
+
+    const Case cases[] = {
+        { "a dropout of 7 frames", 97, 103, -1.0f, 0.0, 0.0, false },
+        { "a dropout of 3 frames where the vibrato is steepest", 92, 94, -1.0f, 0.0, 0.8, false },
+        { "9 unvoiced frames", 96, 104, -1.0f, 0.0, 0.0, true },
+        { "a quiet gap", 97, 103, 0.02f, 0.0, 0.0, true },
+        { "a gap between two pitches", 97, 103, -1.0f, 1.0, 0.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SteadyNote note;
+        note.gapFirst = c.gapFirst;
+        note.gapLast = c.gapLast;
+        note.gapLevel = c.gapLevel;
+        note.stepAt100 = c.stepAt100;
+        note.vibrato = c.vibrato;
+        note.make();
+
+        const std::vector<float> strong (SteadyNote::n, 0.0f);
+        const auto boundaries = detectNoteBoundaries (strong, note.level, note.voiced, note.silent, note.bins, SteadyNote::n);
+        const auto inside = std::count_if (boundaries.begin(), boundaries.end(), [] (int32_t b) { return b > 40 && b < 160; });
+        EXPECT_EQ (inside, c.split ? 1 : 0);
+
+        // Without pitches every gap splits, as before.
+        const auto unknown = detectNoteBoundaries (strong, note.level, note.voiced, note.silent, {}, SteadyNote::n);
+        EXPECT_EQ (std::count_if (unknown.begin(), unknown.end(), [] (int32_t b) { return b > 40 && b < 160; }), 1);
     }
 }
 
@@ -106,6 +241,7 @@ TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
         double vibratoRate, vibratoCents;
         double tremoloRate, tremoloDb;
         double sampleRate;
+        double doubledCents = 0.0, doubledDelay = 0.0; // a second voice this far above and behind
     };
 
     const Case cases[] = {
@@ -114,6 +250,13 @@ TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
         { "62 Hz", 62.0, 0.0, 0.0, 0.0, 0.0, 44100.0 },
         { "80 Hz with vibrato", 80.0, 5.0, 40.0, 0.0, 0.0, 44100.0 },
         { "69 Hz at 96 kHz", 69.0, 0.0, 0.0, 0.0, 0.0, 96000.0 },
+        { "220 Hz with 5 Hz tremolo of 3 dB", 220.0, 0.0, 0.0, 5.0, 3.0, 44100.0 },
+        { "220 Hz with 7 Hz tremolo of 4 dB", 220.0, 0.0, 0.0, 7.0, 4.0, 44100.0 },
+        { "330 Hz with vibrato and 4 Hz tremolo of 4 dB", 330.0, 5.5, 60.0, 4.0, 4.0, 44100.0 },
+        { "150 Hz with 5 Hz tremolo of 3 dB at 48 kHz", 150.0, 0.0, 0.0, 5.0, 3.0, 48000.0 },
+        { "220 Hz doubled 10 cents and 20 ms apart", 220.0, 0.0, 0.0, 0.0, 0.0, 44100.0, 10.0, 0.02 },
+        { "330 Hz doubled 15 cents and 30 ms apart", 330.0, 0.0, 0.0, 0.0, 0.0, 44100.0, 15.0, 0.03 },
+        { "150 Hz with vibrato doubled 5 cents and 10 ms apart", 150.0, 5.0, 40.0, 0.0, 0.0, 44100.0, 5.0, 0.01 },
     };
 
     for (const auto& c : cases)
@@ -133,11 +276,16 @@ TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
         score.duration = 3.2;
         VoiceSettings settings;
         settings.sampleRate = c.sampleRate;
-        const auto voice = VoiceGenerator::generate (score, settings);
+        const auto voice = c.doubledCents > 0.0 ? VoiceGenerator::generateDoubled (score, settings, c.doubledCents, c.doubledDelay)
+                                                : VoiceGenerator::generate (score, settings);
 
         test::MemoryAudioReader reader (channelsOf (voice.audio), voice.sampleRate);
         const auto sung = AnalyseTool::analyseReader (reader).getSungNotes();
-        ASSERT_EQ (sung.size(), 1u);
+        EXPECT_EQ (sung.size(), 1u);
+
+        if (sung.empty())
+            continue;
+
         EXPECT_NEAR (sung[0].onset, note.onset, 0.05);
         EXPECT_NEAR (sung[0].pitch, note.pitch, 0.5);
     }

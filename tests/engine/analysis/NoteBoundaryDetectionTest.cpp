@@ -78,7 +78,7 @@ struct BoundaryFixture
             silent[(size_t) i] = true;
     }
 
-    Boundaries detect() const { return detectNoteBoundaries (strong, peakLevel, voiced, silent, numFrames); }
+    Boundaries detect() const { return detectNoteBoundaries (strong, peakLevel, voiced, silent, {}, numFrames); }
 
     int numFrames;
     std::vector<float> strong, peakLevel;

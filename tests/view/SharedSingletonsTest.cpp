@@ -1,0 +1,84 @@
+#include "engine/analysis/PitchTrackTask.h"
+#include "engine/document/MainComponentManager.h"
+#include "engine/threads/GlobalThreadPool.h"
+#include "files/GlobalPropertiesFile.h"
+#include "look/BrightnessManager.h"
+#include "view/GuiScaleRegistry.h"
+#include "view/SharedSingletons.h"
+
+#include <gtest/gtest.h>
+
+namespace kaloret
+{
+namespace
+{
+
+class SharedObjects : public ::testing::Test
+{
+protected:
+    void SetUp() override    { GlobalPropertiesFile::setFileForTesting (settingsFile.getFile()); }
+    void TearDown() override { GlobalPropertiesFile::setFileForTesting ({}); }
+
+    /** Stores a value in the settings file, as an earlier run left it. */
+    void storeBeforeStart (const juce::String& key, const juce::var& value)
+    {
+        GlobalPropertiesFile::createInstance();
+        GlobalPropertiesFile::getInstance()->getProperties().setValue (key, value);
+        GlobalPropertiesFile::deleteInstance();
+    }
+
+    juce::TemporaryFile settingsFile { ".settings" };
+};
+
+TEST_F (SharedObjects, TheFirstReferenceBuildsThemAndOnlyTheLastDeletesThem)
+{
+    ASSERT_EQ (getSharedSingletonsReferenceCount(), 0);
+    {
+        SharedSingletonsHolder first;
+        EXPECT_NE (GlobalThreadPool::getInstance(), nullptr);
+        EXPECT_NE (PitchTrackTask::getInstance(), nullptr);
+        EXPECT_NE (MainComponentManager::getInstance(), nullptr);
+        EXPECT_NE (getSharedTrackDataRegistry(), nullptr);
+        auto* pool = GlobalThreadPool::getInstance();
+        {
+            SharedSingletonsHolder second;
+            EXPECT_EQ (getSharedSingletonsReferenceCount(), 2);
+            EXPECT_EQ (GlobalThreadPool::getInstance(), pool);
+        }
+        EXPECT_EQ (GlobalThreadPool::getInstance(), pool);
+        EXPECT_NE (BrightnessManager::getInstance(), nullptr);
+
+        GlobalPropertiesFile::getInstance()->getProperties().setValue ("SomethingChanged", 7);
+    }
+    EXPECT_EQ (GlobalThreadPool::getInstance(), nullptr);
+    EXPECT_EQ (PitchTrackTask::getInstance(), nullptr);
+    EXPECT_EQ (MainComponentManager::getInstance(), nullptr);
+    EXPECT_EQ (BrightnessManager::getInstance(), nullptr);
+    EXPECT_EQ (GuiScaleRegistry::getInstance(), nullptr);
+    EXPECT_EQ (getSharedTrackDataRegistry(), nullptr);
+    EXPECT_EQ (GlobalPropertiesFile::getInstance(), nullptr);
+
+    // The last release saved what its delayed save had not yet written.
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile onDisk (settingsFile.getFile(), options);
+    EXPECT_EQ (onDisk.getIntValue ("SomethingChanged"), 7);
+}
+
+TEST_F (SharedObjects, TheStoredInterfaceScaleIsLimitedTo75To200Percent)
+{
+    struct Case { juce::var stored; float scale; };
+    const Case cases[] = { { juce::var(), 1.0f }, { 50, 0.75f }, { 250, 2.0f }, { 125, 1.25f } };
+    for (const auto& c : cases)
+    {
+        if (! c.stored.isVoid())
+            storeBeforeStart ("UIScale", c.stored);
+
+        SharedSingletonsHolder holder;
+        ASSERT_NE (GuiScaleRegistry::getInstance(), nullptr);
+        EXPECT_FLOAT_EQ (GuiScaleRegistry::getInstance()->getScale(), c.scale) << c.stored.toString();
+    }
+}
+
+} // namespace
+} // namespace kaloret
