@@ -669,8 +669,6 @@ public:
     juce::Colour hostTrackColour;
     /** The track switcher's button shows at the top left. */
     bool trackChooserButtonVisible = false;
-    /** The process-wide GUI scale; below 1 the curves widen. */
-    float guiScale = 1.0f;
     RecordingLevels recordingLevels;
 
 private:

@@ -159,7 +159,8 @@ void TrackPanel::paint (juce::Graphics& g)
     if (! document->setup.standalone && showTrackName)
         paintTrackNameTab (g);
 
-    if (! quickHelpRows.empty())
+    // The correction panels sit where quick help would.
+    if (! quickHelpRows.empty() && ! correctionPanelVisible)
         paintQuickHelp (g);
 }
 

@@ -3,6 +3,7 @@
 #include "gui/PixelProbe.h"
 #include "look/BrightnessManager.h"
 #include "view/CanvasPaintConstants.h"
+#include "view/GuiScaleRegistry.h"
 #include "view/NoteHandles.h"
 #include "view/NoteRenderer.h"
 
@@ -225,7 +226,8 @@ TEST (CanvasLayers, ASmallGuiScaleWidensTheCurves)
 
             const auto widthAt = [&] (float guiScale)
             {
-                canvas.panel.guiScale = guiScale;
+                GuiScaleRegistry::createInstance (nullptr);
+                GuiScaleRegistry::getInstance()->applyScale (guiScale);
                 const auto context = canvas.record ({ 200, 0, 200, 600 }, [&] (juce::Graphics& g)
                                                     {
                                                         if (layer == 0)
@@ -238,8 +240,10 @@ TEST (CanvasLayers, ASmallGuiScaleWidensTheCurves)
             };
 
             const float plain = widthAt (1.0f);
+            const float scaled = widthAt (c.scale);
+            GuiScaleRegistry::deleteInstance();
             ASSERT_GT (plain, 0.0f);
-            EXPECT_NEAR (widthAt (c.scale) / plain, c.widening, 0.01f);
+            EXPECT_NEAR (scaled / plain, c.widening, 0.01f);
         }
 }
 
