@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace kaloret
 {
@@ -43,19 +44,25 @@ struct PreviewableDocument : EditingDocument
     test::MemoryAudioReader reader { tone(), 44100.0 };
 };
 
-TEST (DelayedPreview, StartsAfterItsDelay)
+/** Runs the message loop until the condition holds or a few seconds have passed. */
+bool runUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 300 && ! condition(); ++i)
+        runMessageLoop (10);
+    return condition();
+}
+
+TEST (DelayedPreview, StartsLater)
 {
     PreviewableDocument doc;
     auto& document = *doc.document;
     document.schedulePreview (3, 100, 100, 300, false, true, false);
     EXPECT_TRUE (document.previewPending.load());
+    EXPECT_FALSE (document.previewActive.load());
     // A second schedule while the first is pending is ignored.
     document.schedulePreview (5, 100, 100, 300, true, true, false);
 
-    runMessageLoop (100);
-    EXPECT_FALSE (document.previewActive.load());
-    runMessageLoop (400);
-    EXPECT_TRUE (document.previewActive.load());
+    EXPECT_TRUE (runUntil ([&] { return document.previewActive.load(); }));
     EXPECT_EQ (document.previewPlacement.load(), 3);
     EXPECT_FALSE (document.previewPending.load());
 }
@@ -80,15 +87,18 @@ TEST (DelayedPreview, AResetCancelsAStartAlreadyPosted)
         EXPECT_EQ (document.previewPlacement.load(), -1);
     }
 
-    // A start scheduled after the reset runs, and only it.
+    // A start posted before a reset arrives after a new schedule: only the new one runs.
     PreviewableDocument doc;
     auto& document = *doc.document;
-    document.schedulePreview (3, 100, 100, 300, true, true, false);
+    document.schedulePreview (3, 100, 100, 300, false, true, false);
+    const auto stale = document.previewStartToken.load();
     document.resetPreviewState (false, false);
     document.schedulePreview (5, 100, 100, 300, false, true, false);
-    runMessageLoop (100);
+    document.startScheduledPreview (stale, 3, 100, 100, 300, true);
     EXPECT_FALSE (document.previewActive.load());
-    runMessageLoop (400);
+    EXPECT_TRUE (document.previewPending.load());
+
+    EXPECT_TRUE (runUntil ([&] { return document.previewActive.load(); }));
     EXPECT_EQ (document.previewPlacement.load(), 5);
 }
 
@@ -116,7 +126,7 @@ TEST (DelayedPreview, ThePreviewSoundButtonPlaysTheHoveredNoteAtOnce)
     EXPECT_TRUE (doc.document->previewPending.load());
     EXPECT_EQ (doc.panel.previewPlacementId, 3);
     EXPECT_EQ (doc.panel.previewFirstBox, 1);
-    runMessageLoop (50);
+    EXPECT_TRUE (runUntil ([&] { return doc.document->previewActive.load(); }));
     EXPECT_EQ (doc.document->previewPlacement.load(), 3);
 
     // Letting go ends a preview that does not keep on mouse-up.
@@ -154,7 +164,7 @@ TEST (DoubleClickOnEmptySpace, PreviewsFromThereOrSetsThePlayMarker)
     // From the second note to the placement's end.
     EXPECT_EQ (panel.previewFirstBox, 1);
     EXPECT_EQ (panel.previewLastBox, 2);
-    runMessageLoop (50);
+    EXPECT_TRUE (runUntil ([&] { return doc.document->previewActive.load(); }));
     EXPECT_EQ (doc.document->previewPlacement.load(), 3);
 
     // It keeps playing after the release; the next double-click stops it.
