@@ -265,8 +265,9 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
     const auto height = (float) getHeight();
     const auto yOfPitch = [&] (float v) { return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone; };
 
-    for (const auto& [placementId, placement] : editModel->placements)
+    for (const auto& [placementId, owned] : editModel->placements)
     {
+        const auto& placement = owned; // a lambda below captures it, which a binding cannot be
         if (placement == nullptr)
             continue;
         const auto found = editModel->noteModels.find (placement->clipId);
