@@ -299,8 +299,6 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
         const float xLast = placement->frameToTime (last) * pixelsPerSecond;
         juce::ColourGradient gradient (heat (weightOf (first)), xFirst, 0.0f, heat (weightOf (last)), xLast, 0.0f, false);
         const double span = (double) (xLast - xFirst);
-        // C++17 lambdas cannot capture a structured binding.
-        const auto& placed = *placement;
 
         walkCurve (*placement, model, first, last, q, pixelsPerSecond,
                    [&] (int i) { return yOfPitch (at (model.pitch, i)); },
@@ -308,8 +306,8 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
                    {
                        if (lineMode && span > 0.0)
                        {
-                           const double position = (placed.frameToTime (i) * pixelsPerSecond - xFirst) / span;
-                           const bool hidden = std::any_of (placed.coveredFrames.begin(), placed.coveredFrames.end(),
+                           const double position = (placement->frameToTime (i) * pixelsPerSecond - xFirst) / span;
+                           const bool hidden = std::any_of (placement->coveredFrames.begin(), placement->coveredFrames.end(),
                                                             [i] (const FrameRange& r) { return r.first <= i && i < r.second; });
                            gradient.addColour (juce::jlimit (0.0, 1.0, position), heat (weightOf (i)).withAlpha (hidden ? 0.0f : alpha));
                        }
