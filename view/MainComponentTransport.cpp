@@ -13,13 +13,6 @@ namespace kaloret
 
 namespace
 {
-// The standalone program always renders in real time; the flag is written only when it
-// is not set already, so that the render threads reading it never meet a write.
-void keepRealtime (bool& realtime)
-{
-    if (! realtime)
-        realtime = true;
-}
 
 // Forward and Rewind look this far past the position, so that a bar start just reached
 // is not the one jumped to again.
@@ -35,7 +28,7 @@ void MainComponent::timerUpdate()
         if (! processingActive.load() && playing.load() != 0)
             if (auto* first = getFirstClip(); first != nullptr && first->outputFifo.getFill() == 0)
             {
-                keepRealtime (realtimeRendering);
+                realtimeRendering = true;
                 playing = 0;
                 playStartTime = juce::Time::getHighResolutionTicks();
             }
@@ -67,7 +60,7 @@ bool MainComponent::togglePlayback()
     if (playing.load() != 0 || renderSlots.empty())
     {
         if (standalone)
-            keepRealtime (realtimeRendering);
+            realtimeRendering = true;
         playing = 0;
         processingActive = false;
         playStartTime = juce::Time::getHighResolutionTicks();
@@ -96,7 +89,7 @@ void MainComponent::startPlayback()
             setSourcePlayPosition (nullptr, placementId, position, true, false, false);
 
     if (standalone)
-        keepRealtime (realtimeRendering);
+        realtimeRendering = true;
     playing = 1;
     processingActive = true;
     wakeProcessing();

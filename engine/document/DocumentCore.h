@@ -198,7 +198,8 @@ public:
     std::atomic<bool> processingActive { false };
     std::atomic<int> playing { 0 };
     bool hostDrivenTransport = false;
-    bool realtimeRendering = true;
+    /** Blocks come in real time; written on the message thread, read by the render threads. */
+    std::atomic<bool> realtimeRendering { true };
     bool fadeInDone = true;
     std::atomic<bool> bypassed { false };
     bool cycleEnabled = false;
