@@ -7,6 +7,7 @@
 #include "model/EditModel.h"
 #include "model/NoteModel.h"
 #include "view/CanvasPaintConstants.h"
+#include "view/GuiScaleRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,9 @@ namespace
     CurveWidths curveWidthsFor (const TrackPanel& panel)
     {
         CurveWidths widths;
-        widths.widening = panel.guiScale > 0.0f && panel.guiScale < 1.0f ? 1.0f / panel.guiScale : 1.0f;
+        const auto* registry = GuiScaleRegistry::getInstance();
+        const float scale = registry != nullptr ? registry->getScale() : 1.0f;
+        widths.widening = scale > 0.0f && scale < 1.0f ? 1.0f / scale : 1.0f;
         const auto zoom = (float) panel.horizontalZoomSlider.getValue();
         const float f = std::min (panel.pixelsPerSecond / panel.maxPixelsPerSecond + 0.15f, zoom / 1000.0f + 0.2f);
         widths.pitch = std::min (pc::pitchTrackWidthLimit, (f + 0.65f) * 1.6f) * widths.widening;
@@ -173,10 +176,15 @@ void TrackPanel::paintAmplitudeEnvelope (juce::Graphics& g)
             affected = buildSelectionMap ({ hoveredNote });
     }
 
-    for (const auto& [placementId, placement] : editModel->placements)
+    // In clip order, so that the bands of overlapping clips lie the same way on every paint.
+    std::vector<std::pair<int, const ClipPlacement*>> byClip;
+    for (const auto& [id, placement] : editModel->placements)
+        if (placement != nullptr)
+            byClip.emplace_back (id, placement.get());
+    std::stable_sort (byClip.begin(), byClip.end(), [] (const auto& a, const auto& b) { return a.second->clipId < b.second->clipId; });
+
+    for (const auto& [placementId, placement] : byClip)
     {
-        if (placement == nullptr)
-            continue;
         const auto found = editModel->noteModels.find (placement->clipId);
         if (found == editModel->noteModels.end() || found->second == nullptr || found->second->getFrameCount() == 0)
             continue;
@@ -265,9 +273,10 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
     const auto height = (float) getHeight();
     const auto yOfPitch = [&] (float v) { return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone; };
 
-    for (const auto& [placementId, owned] : editModel->placements)
+    for (const auto& entry : editModel->placements)
     {
-        const auto& placement = owned; // a lambda below captures it, which a binding cannot be
+        // A plain pointer, which the lambdas below may capture.
+        const ClipPlacement* placement = entry.second.get();
         if (placement == nullptr)
             continue;
         const auto found = editModel->noteModels.find (placement->clipId);
@@ -275,7 +284,7 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
             continue;
         const auto& model = *found->second;
 
-        const auto range = getVisibleRange (placementId, g);
+        const auto range = getVisibleRange (entry.first, g);
         const int q = range.frameStep;
         const int first = std::max (range.firstFrame, std::max (0, roundDownToStep (placement->startFrame, q)));
         const int last = std::min (range.lastFrame, placement->getEndFrame());
