@@ -281,6 +281,10 @@ public:
         the play and preview positions. */
     void timerUpdate() override;
 
+    /** After a finished analysis: the core adds the analysed clips, then the canvas shows
+        their notes and the overview follows. */
+    void refreshAfterAnalysis() override;
+
     /** Play/Pause: stops a running playback, else starts one (ending every preview first);
         without clips nothing starts. Returns true when handled. */
     bool togglePlayback();

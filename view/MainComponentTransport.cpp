@@ -45,6 +45,16 @@ void MainComponent::timerUpdate()
     controlBar.playButton.setToggleState (playing.load() != 0, juce::dontSendNotification);
 }
 
+void MainComponent::refreshAfterAnalysis()
+{
+    DocumentCore::refreshAfterAnalysis();
+
+    // A clip that has just arrived brings its note boxes; its amplitude fits the rows once.
+    trackPanel.refreshAfterModelChange (true, true, true);
+    overviewPanel.refresh();
+    repaint();
+}
+
 //==============================================================================
 bool MainComponent::togglePlayback()
 {
