@@ -3,14 +3,6 @@
 namespace kaloret::controlbartest
 {
 
-TemporarySettings::TemporarySettings()
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;
-    properties = std::make_unique<juce::PropertiesFile> (file.getFile(), options);
-}
-
 void runMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

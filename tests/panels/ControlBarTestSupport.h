@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/TestDesktopWindow.h"
+#include "gui/TemporarySettings.h"
 #include "view/MainComponent.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -10,14 +11,7 @@
 namespace kaloret::controlbartest
 {
 
-/** A settings file of its own in a temporary file that is never saved by itself. */
-struct TemporarySettings
-{
-    TemporarySettings();
-
-    juce::TemporaryFile file { ".settings" };
-    std::unique_ptr<juce::PropertiesFile> properties;
-};
+using gui::TemporarySettings;
 
 /** Runs the message loop for a while, so that posted messages and timers are delivered. */
 void runMessageLoop (int milliseconds);

@@ -2,6 +2,7 @@
 
 #include "engine/document/DocumentCoreTestFixture.h"
 #include "platform/MillisecondClock.h"
+#include "gui/TemporarySettings.h"
 #include "view/MainComponent.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -11,14 +12,7 @@
 namespace kaloret::viewtest
 {
 
-/** A settings file of its own in a temporary file that is never saved by itself. */
-struct TemporarySettings
-{
-    TemporarySettings();
-
-    juce::TemporaryFile file { ".settings" };
-    std::unique_ptr<juce::PropertiesFile> properties;
-};
+using gui::TemporarySettings;
 
 /** A clock the test moves by hand. */
 struct ManualClock : MillisecondClock
