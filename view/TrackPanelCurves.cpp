@@ -6,6 +6,7 @@
 #include "model/ClipPlacement.h"
 #include "model/EditModel.h"
 #include "model/NoteModel.h"
+#include "view/CanvasCoordinates.h"
 #include "view/CanvasPaintConstants.h"
 #include "view/GuiScaleRegistry.h"
 
@@ -271,7 +272,7 @@ void TrackPanel::paintPitchTrack (juce::Graphics& g)
     const auto widths = curveWidthsFor (*this);
     const bool byScale = showScaleColors != 0 && ! scaleHighlightNotes.empty();
     const auto height = (float) getHeight();
-    const auto yOfPitch = [&] (float v) { return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone; };
+    const auto yOfPitch = [&] (float v) { return (float) CanvasCoordinates::pitchToY (v, pixelsPerSemitone, height); };
 
     for (const auto& entry : editModel->placements)
     {
@@ -386,7 +387,7 @@ void TrackPanel::paintFormants (juce::Graphics& g)
                    [&] (int i)
                    {
                        const float v = at (model.pitch, i) - at (model.formantShift, i);
-                       return height - (v - (float) minPitch + 0.5f) * pixelsPerSemitone + pc::formantOffset;
+                       return (float) CanvasCoordinates::pitchToY (v, pixelsPerSemitone, height) + pc::formantOffset;
                    },
                    [] (int) {},
                    [&] (juce::Path& run, bool covered)

@@ -3,6 +3,7 @@
 #include "model/ClipPlacement.h"
 #include "model/EditModel.h"
 #include "model/NoteModel.h"
+#include "view/CanvasCoordinates.h"
 #include "view/ViewConstants.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ juce::Rectangle<int> TrackPanel::getNoteBox (int placementId, const Note& note, 
     }
 
     const double height = std::max (1.0, std::ceil (2.0 * (double) (loudest + vc::noteBoxAmplitudePad) * noteAmplitudeScale) + 1.0);
-    const double centre = getHeight() - (note.pitch - minPitch + 0.5) * pixelsPerSemitone;
+    const double centre = CanvasCoordinates::pitchToY (note.pitch, pixelsPerSemitone, getHeight());
     return { (int) std::round (timeOf (first) * pixelsPerSecond), (int) std::round (centre - height / 2.0),
              (int) std::round (width), (int) std::round (height) };
 }
