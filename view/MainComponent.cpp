@@ -44,9 +44,11 @@ MainComponent::MainComponent (const Setup& given)
     setSize (vc::documentWidth, vc::documentHeight);
 
     attachPanels();
+    wireSideBar();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
+    constructionFinished = true;
 
     // A plug-in's document follows the host's transport from the start.
     if (! standalone)
@@ -245,6 +247,7 @@ void MainComponent::resized()
     {
         const auto scroll = sideBarViewport.getViewPosition();
         sideBarViewport.setBounds (layout.sideBarViewport);
+        sideBar.setSize (layout.sideBarContent.getWidth(), layout.sideBarContent.getHeight());
         sideBarViewport.setViewPosition (scroll);
     }
 
