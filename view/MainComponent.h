@@ -446,9 +446,6 @@ private:
     std::unique_ptr<juce::AudioFormatReader> openClipFile (const juce::String& path);
     std::unique_ptr<juce::AudioFormatReader> findMainReader (juce::String& path, bool askUser);
 
-    /** The side-bar block of the last state read, written back while no side bar shows it. */
-    juce::MemoryBlock keptSideBarBlock;
-
 private:
     void wireRulers();
     void unwireRulers();

@@ -21,38 +21,6 @@ namespace
 constexpr int setPathLayout = 3;
 constexpr int answerSetPath = 0;
 
-/** The side-bar block of a document whose side bar has not stored one: the side bar's own
-    defaults, in its layout. */
-void writeDefaultSideBarBlock (juce::OutputStream& out)
-{
-    out.writeBool (false);          // "Time"
-    out.writeBool (false);          // "Use DAW Tempo / Beat"
-    out.writeString ("4/4");
-    out.writeString ("120.00");
-    out.writeInt (1);               // grid
-    out.writeBool (true);           // "Chromatic"
-    out.writeString ("440");
-    out.writeInt (1);               // key
-    out.writeInt (1);               // scale
-    out.writeInt (0);               // best detected key
-    out.writeInt (0);               // and scale
-    out.writeInt (0);               // no detected scales
-    out.writeInt (1);               // "Double Click Snap"
-    for (const float value : { 0.0f, 0.0f, 100.0f, 0.0f })
-        out.writeFloat (value);     // main voice pitch, formants, volume, pan
-    out.writeBool (false);          // "No Sibilants Pitch-Shifting"
-    out.writeString ({});           // no MIDI reference
-    out.writeDouble (120.0);
-    out.writeInt (4);
-    out.writeInt (4);
-    out.writeInt (0);
-    out.writeInt (0);               // "Track"
-    out.writeBool (false);          // "Show Midi Reference"
-    out.writeDouble (0.0);          // "Transpose"
-    out.writeInt (1);               // time offset bar
-    out.writeInt (1);               // and beat
-}
-
 bool isReloadingHost (HostKind kind)
 {
     return kind == HostKind::garageBand || kind == HostKind::logic;
@@ -62,22 +30,14 @@ bool isReloadingHost (HostKind kind)
 //==============================================================================
 void MainComponent::writeSideBarBlock (juce::OutputStream& out)
 {
-    // The side bar writes its own block once it is part of the document.
-    if (keptSideBarBlock.getSize() > 0)
-        out.write (keptSideBarBlock.getData(), keptSideBarBlock.getSize());
-    else
-        writeDefaultSideBarBlock (out);
+    sideBar.writeToStream (out);
 }
 
 void MainComponent::readSideBarBlock (const juce::MemoryBlock& block, int version)
 {
-    // The side bar reads its own block once it is part of the document; until then the
-    // block is kept so that a later save loses nothing of it. Kept blocks are rewritten in
-    // the current layout only by the side bar itself.
-    if (version >= StoredDocumentState::currentVersion)
-        keptSideBarBlock = block;
-    else
-        keptSideBarBlock.reset();
+    // The block was walked whole when the state was read, so it fits.
+    juce::MemoryInputStream in (block, false);
+    sideBar.readFromStream (in, version);
 }
 
 bool MainComponent::writeState (juce::OutputStream& output)

@@ -43,6 +43,9 @@ std::unique_ptr<MainComponent> makeFullDocument (statetest::StateFixture& fixtur
     a->araStateRestored = true;
     a->transferDirectory = "/music/transfer";
     a->sampleRate = 48000.0;
+    a->sideBar.noSibilantsToggle.setToggleState (true, juce::dontSendNotification);
+    a->sideBar.beatField.setText ("3/4", juce::dontSendNotification);
+    a->sideBar.mainVoiceSliders[0].setValue (2.0, juce::dontSendNotification);
     return a;
 }
 
@@ -91,7 +94,9 @@ TEST_F (DocumentState, EveryFieldComesBackInAnotherDocumentWhichKeepsItsOwnId)
         { "11 12 panel position", [&] { return b->trackPanel.getPosition() == a->trackPanel.getPosition(); } },
         { "13 colouring", [&] { return ! b->trackPanel.colourRelativeToNote; } },
         { "14 initial zoom", [&] { return b->trackPanel.amplitudeFitted; } },
-        { "15 side bar", [&] { return statetest::sideBarBlockOf (*b) == statetest::sideBarBlockOf (*a); } },
+        { "15 side bar", [&] { return statetest::sideBarBlockOf (*b) == statetest::sideBarBlockOf (*a)
+                                      && b->sideBar.isNoSibilantsPitchShiftingOn() && b->sideBar.beatField.getText() == "3/4"
+                                      && b->sideBar.mainVoiceSliders[0].getValue() == 2.0; } },
         { "16 cycle", [&] { return b->controlBar.getSavedState().cycle; } },
         { "17 link playback", [&] { return b->controlBar.getSavedState().linkedPlayback; } },
         { "18 view", [&] { return ! b->controlBar.getSavedState().noteView; } },
@@ -151,7 +156,13 @@ TEST_F (DocumentState, AVersionOneStateGivesItsMissingFieldsTheirDefaults)
 
     auto b = makeDocument (true);
     b->transferDirectory = "/kept";
+    b->sideBar.noSibilantsToggle.setToggleState (true, juce::dontSendNotification);
     ASSERT_TRUE (readInto (*b, built.build()));
+
+    EXPECT_FALSE (b->sideBar.isNoSibilantsPitchShiftingOn());
+    EXPECT_EQ (b->sideBar.timeOffsetBar, 1);
+    EXPECT_EQ (b->sideBar.timeOffsetBeat, 1);
+    EXPECT_EQ (b->sideBar.beatField.getText(), "3/4");
 
     const auto* clip = b->editModel.findNoteModel (0);
     ASSERT_NE (clip, nullptr);
