@@ -22,6 +22,8 @@ constexpr int answerCancel = 0;
 // The buffer a project file is written through.
 constexpr int projectWriteBufferSize = 16384;
 
+const char* const damagedProjectMessage = "Kaloret could not load the project because the data is damaged.";
+
 // Where the newer-version message sends the user for the latest version.
 const char* const makerWebAddress = "https://www.kaloret.example";
 
@@ -119,18 +121,29 @@ bool MainComponent::loadProjectState (const juce::File& file)
     SerializationInputStream container (source);
     if (container.isDamaged())
     {
-        loadProjectDamagedMessage();
+        if (standalone)
+            askModally (1, "Damaged Data...", damagedProjectMessage);
+        else
+            loadProjectDamagedMessage();
         return false;
     }
 
-    // The document's content changes only once the whole state has been read.
+    // The document's content changes only once the whole state has been read. The
+    // standalone program shows its messages blocking, before a tab opened for the file goes.
     const auto self = getSafePointer();
+    auto* const presenter = infoWindows;
+    ModalMessages modalMessages (*this);
     if (standalone)
+    {
         loadingProject = true;
+        infoWindows = &modalMessages;
+    }
 
     const bool applied = readState (container, {});
     if (self == nullptr)
         return false;
+
+    infoWindows = presenter;
 
     if (applied)
         projectFilePath = file.getFullPathName();
@@ -251,7 +264,7 @@ bool MainComponent::saveProjectToFile (const juce::String& path)
 void MainComponent::loadProjectDamagedMessage()
 {
     pendingDamagedMessage = false;
-    infoWindows->showInfoWindow ("Damaged Data...", "Kaloret could not load the project because the data is damaged.", 1);
+    infoWindows->showInfoWindow ("Damaged Data...", damagedProjectMessage, 1);
 }
 
 void MainComponent::showNewerVersionMessage()
