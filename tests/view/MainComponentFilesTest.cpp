@@ -181,6 +181,23 @@ INSTANTIATE_TEST_SUITE_P (Answers, ClosePrompt,
                                              ClosePromptCase { true, -1, false, true },
                                              ClosePromptCase { true, 1, true, true }));
 
+TEST (ClosePromptTitle, ADocumentClosedWhileItsPromptShowsIsNotTouchedAfter)
+{
+    viewtest::TemporarySettings settings;
+    auto document = viewtest::makeDocument (true, settings.properties.get());
+    document->changed = true;
+    auto* const raw = document.get();
+
+    // The prompt's loop delivers the close of the tab; "Yes" then must not save a gone document.
+    document->modalPrompt = [&] (int, const juce::String&, const juce::String&)
+    {
+        document.reset();
+        return 1;
+    };
+    EXPECT_TRUE (raw->closeProject());
+    EXPECT_EQ (document, nullptr);
+}
+
 TEST (ClosePromptTitle, ANewDocumentIsClosingWithoutAName)
 {
     viewtest::TemporarySettings settings;

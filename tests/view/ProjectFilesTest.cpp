@@ -284,6 +284,36 @@ TEST_F (ProjectFiles, AMovedTakeIsAskedForAndSetPathLoadsItWhileCancelLoadsNothi
     }
 }
 
+TEST_F (ProjectFiles, APluginKeepsAClipWhoseMainAudioMovedAndBindsItOnceTheAudioIsFound)
+{
+    auto a = makeTakeDocument();
+    juce::MemoryOutputStream state;
+    ASSERT_TRUE (a->writeState (state));
+    a.reset();
+
+    const auto moved = folder.getChildFile ("moved.wav");
+    ASSERT_TRUE (folder.getChildFile ("take.wav").moveFileTo (moved));
+
+    auto b = makeDocument (false);
+    int prompts = 0;
+    b->modalPrompt = [&] (int, const juce::String&, const juce::String&) { ++prompts; return 0; };
+    juce::MemoryInputStream in (state.getData(), state.getDataSize(), false);
+    ASSERT_TRUE (b->readState (in, {}));
+    EXPECT_EQ (prompts, 0);
+    EXPECT_TRUE (b->pendingReaderRetry);
+    ASSERT_EQ (b->renderSlots.size(), 1u);
+    EXPECT_EQ (b->renderSlots.at (0)->getSourceReader(), nullptr);
+
+    // Without a reader the processing step renders nothing and does not fail.
+    b->processingActive = true;
+    b->runProcessingStep();
+
+    b->audioFilePath = moved.getFullPathName();
+    ASSERT_NE (b->findClipReader (false, true), nullptr);
+    EXPECT_NE (b->renderSlots.at (0)->getSourceReader(), nullptr);
+    EXPECT_FALSE (b->pendingReaderRetry);
+}
+
 TEST_F (ProjectFiles, AClipWhoseAudioIsMissingIsSavedAndReportedAgainAfterEachOpen)
 {
     auto a = makeTakeDocument();
