@@ -294,7 +294,8 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
     removeAllClips();
     pendingClips.clear();
 
-    if (standalone)
+    // A sound card that already drives the document keeps its rate: the slots resample to it.
+    if (standalone && hostBlockSize <= 0 && state.sampleRate > 0.0)
         sampleRate = state.sampleRate;
     audioFilePath = mainPath;
 

@@ -115,6 +115,16 @@ TEST_F (DocumentState, EveryFieldComesBackInAnotherDocumentWhichKeepsItsOwnId)
     EXPECT_FALSE (b->changed);
 }
 
+TEST_F (DocumentState, ASoundCardThatDrivesTheDocumentKeepsItsRate)
+{
+    auto a = makeFullDocument (*this, true);
+    auto b = makeDocument (true);
+    b->setOutputFormat (96000.0, 512);
+    ASSERT_TRUE (readInto (*b, stateOf (*a)));
+    EXPECT_EQ (b->sampleRate, 96000.0);
+    EXPECT_FLOAT_EQ (b->renderSlots.at (0)->resampler.getRatio(), (float) (44100.0 / 96000.0));
+}
+
 TEST_F (DocumentState, AStateOfTheSameDocumentIsReadOnlyWhereTheHostReloadsIt)
 {
     struct Case { bool standalone; HostKind host; bool applied; };
