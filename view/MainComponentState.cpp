@@ -58,7 +58,7 @@ bool MainComponent::writeState (juce::OutputStream& output)
         for (const auto& [id, slot] : renderSlots)
             stored.emplace (id, slot.get());
         for (const auto& [id, slot] : parkedSlots)
-            if (isStoredPathMissing (slot->sourcePath) && stored.emplace (id, slot.get()).second)
+            if (slot->isAddedFile && isStoredPathMissing (slot->sourcePath) && stored.emplace (id, slot.get()).second)
                 missingPlacements.insert (id);
 
         for (const auto& [id, slot] : stored)
@@ -146,6 +146,10 @@ std::unique_ptr<juce::AudioFormatReader> MainComponent::openClipFile (const juce
 
 std::unique_ptr<juce::AudioFormatReader> MainComponent::findMainReader (juce::String& path, bool askUser)
 {
+    // A document without main audio has nothing to look for.
+    if (path.isEmpty())
+        return nullptr;
+
     auto reader = openClipFile (path);
 
     for (auto name = getStoredFileName (path); reader == nullptr && askUser;)
