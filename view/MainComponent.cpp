@@ -6,6 +6,7 @@
 #include "panels/SettingsPanel.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
+#include "view/DocumentUpdateNoticePresenter.h"
 #include "view/ViewConstants.h"
 
 namespace kaloret
@@ -43,9 +44,11 @@ MainComponent::MainComponent (const Setup& given)
     setSize (vc::documentWidth, vc::documentHeight);
 
     attachPanels();
+    wireSideBar();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
+    constructionFinished = true;
 
     // A plug-in's document follows the host's transport from the start.
     if (! standalone)
@@ -244,6 +247,7 @@ void MainComponent::resized()
     {
         const auto scroll = sideBarViewport.getViewPosition();
         sideBarViewport.setBounds (layout.sideBarViewport);
+        sideBar.setSize (layout.sideBarContent.getWidth(), layout.sideBarContent.getHeight());
         sideBarViewport.setViewPosition (scroll);
     }
 

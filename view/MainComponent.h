@@ -3,6 +3,7 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
+#include "panels/SideBar.h"
 #include "platform/HostKind.h"
 #include "view/BypassSettings.h"
 #include "view/PreviewRangeSettings.h"
@@ -29,6 +30,7 @@ namespace kaloret
 class AnalysisProgressOverlay;
 class AudioEngineHost;
 class DocumentInfoWindowPresenter;
+class DocumentUpdateNoticePresenter;
 class InfoWindow;
 class PathChooser;
 class SettingsPanel;
@@ -231,6 +233,21 @@ public:
     OverviewPanel overviewPanel { this, &trackPanel, &trackViewport, nullptr };
 
     //==============================================================================
+    // The side bar (view/MainComponentSideBar.cpp).
+
+    /** The options panel, shown by sideBarViewport. */
+    SideBar sideBar { *this, trackPanel, setup.settings };
+
+    /** Set at the end of the constructor. */
+    bool constructionFinished = false;
+
+    /** Rebuilds the command table (commandTableRebuild) once construction has finished. */
+    void rebuildCommandTableWhenBuilt();
+
+    /** What rebuilds the document's command table. */
+    std::function<void()> commandTableRebuild;
+
+    //==============================================================================
     // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
 
     /** What a blocking message box reports: its result and the path "Set Path" chose. */
@@ -261,6 +278,13 @@ public:
     /** The analysis progress over the document, and the presenter of the core's messages. */
     std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
     std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
+
+    /** Makes the document a place for the update notice and lets the first document of the
+        process start the automatic update check (see UpdateCheck); nothing without one. */
+    void startUpdateNotices();
+
+    /** Shows the update notice over the document. */
+    std::unique_ptr<DocumentUpdateNoticePresenter> updateNoticePresenter;
 
     /** Opens the settings overlay, unless it is open in front already ("Settings"). */
     void showSettingsPanel();
@@ -366,6 +390,7 @@ private:
     void wireViewports();
     void updateCanvasScrollBars();
     void wireControlBar();
+    void wireSideBar();
 
     juce::Component::SafePointer<MainComponent> selfPointer;
 
