@@ -125,6 +125,7 @@ SideBar::SideBar (MainComponent& documentToUse, TrackPanel& canvasToUse, juce::P
     canvas.showTrackName = showTrackNameToggle.getToggleState();
     canvas.showPitchLines = showPitchLinesToggle.getToggleState();
     document.tooltipsShown = showTooltipsToggle.getToggleState();
+    document.sibilantDefault = noSibilantsToggle.getToggleState();
 
     if (kind != Kind::standalone)
         loadProjectProperties (false);

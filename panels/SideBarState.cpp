@@ -1,6 +1,7 @@
 #include "panels/SideBar.h"
 
 #include "files/VectorCodec.h"
+#include "view/MainComponent.h"
 
 #include <cstring>
 
@@ -221,6 +222,7 @@ bool SideBar::readFromStream (juce::InputStream& stream, int version)
             lastMainVoiceValues[i] = (float) mainVoiceSliders[i].getValue();
         }
         noSibilantsToggle.setToggleState (noSibilants, juce::dontSendNotification);
+        document.sibilantDefault = noSibilants;
 
         MidiSequenceData loaded;
         loaded.fileName = in.readString();
