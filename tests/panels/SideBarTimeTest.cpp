@@ -1,6 +1,7 @@
 #include "SideBarSectionFixture.h"
 
 #include "files/ProjectProperties.h"
+#include "files/TrackMapSerializer.h"
 #include "support/KnownAnalysisJob.h"
 #include "support/MemoryAudioReader.h"
 #include "support/ToneGenerators.h"
@@ -83,6 +84,51 @@ TEST_F (SideBarTime, AReferenceChangeKeepsEveryNotesFrequency)
         EXPECT_NEAR (hz, before, before * 1.0e-4) << c.typed;
     }
     EXPECT_NE (frequency(), before) << "the stored pitch number moved";
+}
+
+TEST_F (SideBarTime, AProjectSavedAt442ReopensWithItsPitchesUnchanged)
+{
+    test::MemoryAudioReader reader ({ test::makeSine (440.0, 44100.0, 44100, 0.3f) }, 44100.0);
+    ClipAnalysis request;
+    request.reader = &reader;
+    request.clipKey = "/a.wav";
+    const auto analysis = test::makeKnownAnalysis (request, { { 0.0, 0.5, 440.0 }, { 0.5, 1.0, 330.0 } });
+    const int clipId = document->addAnalysedClip (analysis, nullptr, "a.wav", "/a.wav", false);
+    document->placeAnalysedClip (clipId, analysis, "/a.wav");
+    type (bar().referenceField, "442");
+
+    std::vector<float> saved;
+    for (const auto& note : document->editModel.findNoteModel (clipId)->notes)
+        saved.push_back (note.pitch);
+    ASSERT_EQ (saved.size(), 2u);
+
+    juce::MemoryOutputStream modelBlock, sideBarBlock;
+    ASSERT_TRUE (TrackMapSerializer::write (document->editModel, modelBlock, false));
+    bar().writeToStream (sideBarBlock);
+
+    // The edit model's block comes first and brings its reference, so the side bar's row
+    // of the reference moves no pitch.
+    auto reopened = makeDocumentWithSettings();
+    juce::MemoryInputStream modelIn (modelBlock.getData(), modelBlock.getDataSize(), false);
+    ASSERT_TRUE (TrackMapSerializer::read (reopened->editModel, modelIn, 2, {}));
+    juce::MemoryInputStream sideBarIn (sideBarBlock.getData(), sideBarBlock.getDataSize(), false);
+    ASSERT_TRUE (reopened->sideBar.readFromStream (sideBarIn, 2));
+
+    EXPECT_EQ (reopened->sideBar.referenceField.getText(), "442");
+    EXPECT_EQ (reopened->editModel.referenceFrequency, 442.0f);
+    const auto* model = reopened->editModel.findNoteModel (clipId);
+    ASSERT_NE (model, nullptr);
+    ASSERT_EQ (model->notes.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ (model->notes[i].pitch, saved[i]) << i;
+
+    // A clip read after reopening is named from the same reference as the saved ones.
+    test::MemoryAudioReader second ({ test::makeSine (440.0, 44100.0, 44100, 0.3f) }, 44100.0);
+    request.reader = &second;
+    request.clipKey = "/b.wav";
+    const int newId = reopened->addAnalysedClip (test::makeKnownAnalysis (request, { { 0.0, 0.5, 440.0 } }), nullptr,
+                                                 "b.wav", "/b.wav", false);
+    EXPECT_NEAR (reopened->editModel.findNoteModel (newId)->notes.front().pitch, saved.front(), 0.01f);
 }
 
 TEST_F (SideBarTime, TheReferenceMenuStoresADefaultThatOtherDocumentsOffer)
