@@ -165,6 +165,44 @@ TEST_F (SideBarScale, ShowingThePopupMarksTheCurrentItemAndClearsHighlights)
     EXPECT_FALSE (bar().scaleBox.isPopupActive());
 }
 
+TEST_F (SideBarScale, AnItemPaintsItsHighlightAndItsTick)
+{
+    ScaleMenuItem item (nullptr, 5, "D#", true);
+    item.setLookAndFeel (&bar().popupMenuLookAndFeel);
+    int width = 0, height = 0;
+    item.getIdealSize (width, height);
+    EXPECT_GT (width, 0);
+    EXPECT_GE (height, ScaleMenuItem::standardItemHeight);
+    item.setSize (juce::jmax (width, 100), height);
+
+    const auto paint = [&item]
+    {
+        juce::Image image (juce::Image::ARGB, item.getWidth(), item.getHeight(), true);
+        juce::Graphics g (image);
+        item.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto differ = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+
+    const auto plain = paint();
+    item.setHighlighted (true);
+    const auto highlighted = paint();
+    item.setHighlighted (false);
+    item.setCurrent (true);
+    const auto ticked = paint();
+
+    EXPECT_GT (differ (plain, highlighted), item.getWidth()) << "the highlight fills the row";
+    EXPECT_GT (differ (plain, ticked), 0) << "the current item is ticked";
+    item.setLookAndFeel (nullptr);
+}
+
 TEST_F (SideBarScale, TheDoubleClickSnapFallsBackWhenItsTargetGoes)
 {
     auto& snap = bar().doubleClickSnapBox;
