@@ -220,6 +220,7 @@ bool SideBar::readFromStream (juce::InputStream& stream, int version)
         {
             mainVoiceSliders[i].setValue (voice[i], juce::dontSendNotification);
             lastMainVoiceValues[i] = (float) mainVoiceSliders[i].getValue();
+            writeMainVoiceValue ((int) i);
         }
         noSibilantsToggle.setToggleState (noSibilants, juce::dontSendNotification);
         document.sibilantDefault = noSibilants;
