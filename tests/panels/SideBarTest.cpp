@@ -253,6 +253,10 @@ TEST (SideBarSettings, StoredValuesReachTheTogglesAndTheCanvas)
 
     auto& bar = doc.bar();
     auto& canvas = doc.shown.document->trackPanel;
+    // Disabled without a host track, the toggle still takes the stored value and says why.
+    EXPECT_FALSE (bar.snapCycleToggle.isEnabled());
+    EXPECT_EQ (bar.snapCycleToggle.getTooltip(), sb::snapCycleTooltip);
+    EXPECT_EQ (bar.snapCycleToggle.getComponentID(), sb::alwaysTooltipId);
     EXPECT_TRUE (bar.snapCycleToggle.getToggleState());
     EXPECT_TRUE (canvas.snapCycle);
     EXPECT_FALSE (canvas.showTrackName);
