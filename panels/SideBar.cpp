@@ -125,6 +125,7 @@ SideBar::SideBar (MainComponent& documentToUse, TrackPanel& canvasToUse, juce::P
     canvas.showTrackName = showTrackNameToggle.getToggleState();
     canvas.showPitchLines = showPitchLinesToggle.getToggleState();
     document.tooltipsShown = showTooltipsToggle.getToggleState();
+    document.sibilantDefault = noSibilantsToggle.getToggleState();
 
     if (kind != Kind::standalone)
         loadProjectProperties (false);
@@ -226,7 +227,7 @@ void SideBar::setUpControls()
     midiOpenButton.setButtonText ("Open");
     midiTempoButton.setButtonText ("-");
 
-    for (auto* box : { &gridBox, &keyBox, &scaleBox, &doubleClickSnapBox, &midiTrackBox })
+    for (auto* box : std::initializer_list<juce::ComboBox*> { &gridBox, &keyBox, &scaleBox, &doubleClickSnapBox, &midiTrackBox })
         box->setLookAndFeel (&comboBoxLookAndFeel);
 
     for (auto& slider : mainVoiceSliders)
@@ -560,28 +561,5 @@ void SideBar::rebuildCommandTable()
 {
     document.rebuildCommandTableWhenBuilt();
 }
-
-//==============================================================================
-// Minimal forms of the section functions whose full forms live in the section files
-// (SideBarTime.cpp, SideBarScale.cpp, SideBarMainVoice.cpp, SideBarMidiReference.cpp).
-// Each file that lands takes its functions out of this block.
-
-void SideBar::connectSectionHandlers() {}
-void SideBar::updateTempoControls (bool, bool) {}
-void SideBar::applyTempoSettings (bool, bool) {}
-void SideBar::loadProjectProperties (bool) {}
-void SideBar::applyReferenceFrequency (bool) {}
-int SideBar::getDefaultReferenceFrequency() const { return 440; }
-void SideBar::setTempoText (double beatsPerMinute) { tempoField.setText (juce::String (beatsPerMinute, 2), juce::dontSendNotification); }
-void SideBar::fillScaleComboBox() {}
-void SideBar::applyScale (bool, bool) {}
-int SideBar::getSelectedScale() const { return -1; }
-void SideBar::setTimeOffsetText (int bar, int beat)
-{
-    timeOffsetBar = bar;
-    timeOffsetBeat = beat;
-    timeOffsetField.setText (juce::String (bar) + "." + juce::String (beat), juce::dontSendNotification);
-}
-void SideBar::updateMidiReferenceControls() {}
 
 } // namespace kaloret

@@ -7,19 +7,23 @@
 #include "look/SideBarSliderLookAndFeel.h"
 #include "look/buttons/LabelButton.h"
 #include "look/buttons/VoicePitchSelectButton.h"
+#include "model/DocumentServices.h"
 #include "model/KeyDetection.h"
+#include "panels/ScaleComboBox.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kaloret
 {
 
 class MainComponent;
+class PathChooser;
 class TrackPanel;
 
 //==============================================================================
@@ -145,6 +149,20 @@ public:
     int getDefaultReferenceFrequency() const;
     /** Shows the tempo in the tempo field. */
     void setTempoText (double beatsPerMinute);
+    /** True in a plug-in while "Use DAW Tempo / Beat" is on. */
+    bool isUsingHostTempo() const;
+    /** The beat field's time signature (numerator, denominator). */
+    std::pair<int, int> parseTimeSignature() const;
+    /** The tempo field's tempo: 120 below 0.1, at most the grid's limit. */
+    double getTempoFromText() const;
+    /** Opens the beat menu at its button; beatMenuChosen applies an item. */
+    void showBeatMenu();
+    void beatMenuChosen (int itemId);
+    /** The reference menu: store the field as default (1), the default (2), 430 to 450 Hz. */
+    juce::PopupMenu buildReferenceMenu();
+    /** Opens the reference menu at its button; referenceMenuChosen applies an item. */
+    void showReferenceMenu();
+    void referenceMenuChosen (int itemId);
 
     //==============================================================================
     // Key and scale (panels/SideBarScale.cpp).
@@ -153,8 +171,17 @@ public:
     void fillScaleComboBox();
     /** Pushes the key and scale into the canvas. */
     void applyScale (bool notify, bool store);
-    /** The scale in force, -1 when none. */
-    int getSelectedScale() const;
+    /** The boxes' key index and scale index, both -1 unless both show more than "-". */
+    std::pair<int, int> getSelectedScale() const;
+    /** Shows a key and scale on the canvas without choosing it (-2: the box's own; -1
+        restores). */
+    void previewScale (int keyIndex, int scaleIndex);
+    /** Shows the side bar's own key and scale on the canvas again. */
+    void restoreScalePreview();
+    /** Refills the double-click snap box with the items that apply now. */
+    void fillDoubleClickSnapCombo();
+    /** The result of the key or scale box's popup. */
+    void scaleBoxChosen (int result);
 
     //==============================================================================
     // MIDI reference (panels/SideBarMidiReference.cpp).
@@ -163,6 +190,31 @@ public:
     void setTimeOffsetText (int bar, int beat);
     /** Enables the MIDI reference controls for the loaded reference. */
     void updateMidiReferenceControls();
+    /** "Open" asks for a MIDI file and loads it; "Remove" empties the reference. */
+    void openMidiReferenceFile();
+    /** Loads a MIDI file as the reference; a file that cannot be read shows an error and
+        keeps the reference as it was (false). */
+    bool loadMidiReference (const juce::File& file);
+    /** Takes the reference's tempo and time signature for the project. */
+    void useMidiReferenceTempo();
+    /** Reads the time offset field, limited to the grid's beats. */
+    void applyTimeOffsetText();
+    /** The time offset in seconds of its bar and beat. */
+    void updateBeatPositionSeconds();
+    /** True while a MIDI file is loaded. */
+    bool isMidiReferenceLoaded() const;
+    /** The reference's tracks, chosen track, offset and transposition for the document. */
+    MidiReferenceLookup getMidiReferenceLookup() const;
+    /** Asks for the MIDI file; null uses the desktop's chooser. */
+    PathChooser* midiFileChooser = nullptr;
+
+    //==============================================================================
+    // Main voice (panels/SideBarMainVoice.cpp).
+
+    /** A finished drag of a main-voice slider: one undo step from its last committed value. */
+    void mainVoiceSliderChanged (juce::Slider& slider);
+    /** Undo or redo set a main-voice value: its slider and last committed value follow. */
+    void mainVoiceValueRestored (int type, float value);
 
     //==============================================================================
     // The block in a saved document (panels/SideBarState.cpp).
@@ -221,7 +273,7 @@ public:
     juce::ToggleButton chromaticToggle { "Chromatic" }, scaleToggle { "Scale" };
     juce::Label referenceLabel, referenceField;
     VoicePitchSelectButton referenceMenuButton { 0 };
-    juce::ComboBox keyBox, scaleBox;
+    ScaleComboBox keyBox, scaleBox;
     LabelButton showDetectedScalesButton { 1 };
     juce::ToggleButton showScaleColorsToggle { "Show Scale Colors" };
     juce::ToggleButton snapToSemitonesToggle { "Snap To Semitones" };
@@ -298,6 +350,13 @@ private:
     void addChildrenForKind();
     void connectOptionHandlers();
     void connectSectionHandlers();
+    void connectTimeHandlers();
+    void connectScaleHandlers();
+    void connectMainVoiceHandlers();
+    void connectMidiReferenceHandlers();
+    void writeMainVoiceValue (int index);
+    void showMidiReferenceOnCanvas();
+    void showScaleOnCanvas (int keyCode, int scaleIndex);
     juce::ToggleButton* findCommandToggle (int commandID);
     void storeBool (const char* key, bool value);
     void pushPreviewSettings();

@@ -99,4 +99,51 @@ inline constexpr int followCursorZoomOption = 3;
 /** The Pitch Drawing edit mode. */
 inline constexpr int pitchDrawingMode = 2;
 
+//==============================================================================
+// Time, key and scale, main voice and MIDI reference sections.
+
+// Project properties of a plug-in's host project.
+inline constexpr const char* useHostTempoProperty = "UseHostTempo";
+inline constexpr const char* tempoProperty = "BPM";
+inline constexpr const char* beatProperty = "Beat";
+inline constexpr const char* referenceProperty = "RefFreq";
+inline constexpr const char* scaleNoteProperty = "ScaleNote";
+inline constexpr const char* scaleProperty = "Scale";
+
+/** The reference menu: store the shown value as default, use the default, and 430 to 450 Hz. */
+inline constexpr int storeDefaultReferenceItem = 1, useDefaultReferenceItem = 2;
+inline constexpr int firstReferenceMenuHz = 430, lastReferenceMenuHz = 450;
+inline constexpr int defaultReferenceHz = 440;
+
+/** Key and scale box ids: "-" is 1, a key its pitch class + 2 (+ 102 spelled with flats),
+    a scale its index in the scale table + 2. */
+inline constexpr int noScaleId = 1, firstKeyId = 2, firstFlatKeyId = 102, firstScaleId = 2;
+inline constexpr const char* noScaleText = "-";
+inline constexpr const char* setScaleTooltip = "Set Scale to Enable";
+
+/** The double-click snap box. */
+inline constexpr int snapPitchCenterId = 1, snapScaleId = 2, snapMidiReferenceId = 3;
+inline constexpr const char* snapPitchCenterText = "Pitch Center";
+inline constexpr const char* snapScaleText = "Scale";
+inline constexpr const char* snapMidiReferenceText = "Midi Ref.";
+
+/** One main-voice slider: range, step, initial value, decimals and suffix of its text. */
+struct MainVoiceRow
+{
+    double minimum, maximum, step, initial;
+    int decimals;
+    const char* suffix;
+};
+/** Pitch, formants, volume and pan; the pan's text is its own ("L 30", "0", "30 R"). */
+inline constexpr MainVoiceRow mainVoiceRows[] = { { -12.0, 12.0, 0.1, 0.0, 1, " st" },
+                                                  { -12.0, 12.0, 0.1, 0.0, 1, " st" },
+                                                  { 0.0, 100.0, 1.0, 100.0, 0, " %" },
+                                                  { -100.0, 100.0, 1.0, 0.0, 0, "" } };
+inline constexpr size_t mainVoicePanIndex = 3;
+
+/** The MIDI reference's transposition, semitones. */
+inline constexpr double transposeMinimum = -24.0, transposeMaximum = 24.0;
+inline constexpr const char* midiTempoHostTooltip = "Disabled because of using DAW Beat/Tempo";
+inline constexpr const char* midiReadError = "Could not read the midi file...";
+
 } // namespace kaloret::sidebar

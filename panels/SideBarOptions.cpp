@@ -188,6 +188,8 @@ void SideBar::connectOptionHandlers()
     previewAutoCycleButton.onClick = [this] { openPreviewAutoCycleChooser(); };
     sibilantsEditingToggle.setTooltip (sb::sibilantsEditingTooltip);
     sibilantsEditingToggle.onClick = [this] { sibilantsEditingModeToggled (true); };
+    // The rendering reads the document's copy of the switch.
+    noSibilantsToggle.onClick = [this] { document.sibilantDefault = noSibilantsToggle.getToggleState(); };
     sibilantDefaultsButton.onClick = [this] { showSibilantDefaultsMenu(); };
     sibilantDefaultToggle.onClick = [this] {
         storeBool (sb::defaultNoSibilantsKey, sibilantDefaultToggle.getToggleState());

@@ -1,6 +1,7 @@
 #include "panels/SideBar.h"
 
 #include "files/VectorCodec.h"
+#include "view/MainComponent.h"
 
 #include <cstring>
 
@@ -219,8 +220,10 @@ bool SideBar::readFromStream (juce::InputStream& stream, int version)
         {
             mainVoiceSliders[i].setValue (voice[i], juce::dontSendNotification);
             lastMainVoiceValues[i] = (float) mainVoiceSliders[i].getValue();
+            writeMainVoiceValue ((int) i);
         }
         noSibilantsToggle.setToggleState (noSibilants, juce::dontSendNotification);
+        document.sibilantDefault = noSibilants;
 
         MidiSequenceData loaded;
         loaded.fileName = in.readString();

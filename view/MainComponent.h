@@ -247,6 +247,12 @@ public:
     /** What rebuilds the document's command table. */
     std::function<void()> commandTableRebuild;
 
+    /** The side bar's MIDI reference, while one is loaded and shown. */
+    MidiReferenceLookup getMidiReference() const override;
+
+    /** Undo and redo of a main-voice step move the side bar's slider too. */
+    void mainVoiceValueRestored (int type, float value) override;
+
     //==============================================================================
     // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
 

@@ -138,6 +138,7 @@ TEST (SideBarState, AVersionTwoBlockComesBackWhole)
     EXPECT_EQ (bar.lastMainVoiceValues[2], 70.0f);
     EXPECT_EQ (bar.lastMainVoiceValues[3], -30.0f);
     EXPECT_TRUE (bar.noSibilantsToggle.getToggleState());
+    EXPECT_TRUE (reader.shown.document->sibilantDefault.load());
     EXPECT_EQ (bar.midiReference.tracks.size(), 1u);
     EXPECT_EQ (bar.midiReference.tracks[0].notes.size(), 2u);
     EXPECT_TRUE (bar.midiReference.path.isEmpty());
@@ -158,6 +159,7 @@ TEST (SideBarState, AVersionOneBlockEndsAfterTheTransposeRow)
     ASSERT_TRUE (reader.read (bytes, 1));
     EXPECT_EQ (reader.bytesLeft, 4);
     EXPECT_FALSE (reader.bar().noSibilantsToggle.getToggleState());
+    EXPECT_FALSE (reader.shown.document->sibilantDefault.load());
     EXPECT_EQ (reader.bar().timeOffsetField.getText(), "1.1");
     EXPECT_EQ (reader.bar().transposeSlider.getValue(), -2.0);
 }

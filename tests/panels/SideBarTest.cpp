@@ -1,6 +1,8 @@
 #include "ControlBarTestSupport.h"
 
 #include "panels/SideBarConstants.h"
+#include "gui/PixelProbe.h"
+#include "look/BrightnessManager.h"
 #include "support/RecordingHostTrack.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +253,10 @@ TEST (SideBarSettings, StoredValuesReachTheTogglesAndTheCanvas)
 
     auto& bar = doc.bar();
     auto& canvas = doc.shown.document->trackPanel;
+    // Disabled without a host track, the toggle still takes the stored value and says why.
+    EXPECT_FALSE (bar.snapCycleToggle.isEnabled());
+    EXPECT_EQ (bar.snapCycleToggle.getTooltip(), sb::snapCycleTooltip);
+    EXPECT_EQ (bar.snapCycleToggle.getComponentID(), sb::alwaysTooltipId);
     EXPECT_TRUE (bar.snapCycleToggle.getToggleState());
     EXPECT_TRUE (canvas.snapCycle);
     EXPECT_FALSE (canvas.showTrackName);
@@ -433,6 +439,49 @@ TEST (SideBarToggles, ThePreviewPopupDoesNotReopenRightAfterClosing)
     EXPECT_FALSE (bar.previewAutoCycleButton.getToggleState());
     bar.openPreviewAutoCycleChooser();
     EXPECT_EQ (opened, 1);
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+//==============================================================================
+// Painting.
+
+TEST (SideBarPaint, SectionsGetBoxesAndTheOutlineFramesTheVisiblePart)
+{
+    SideBarDocument doc (Kind::standalone);
+    auto& bar = doc.bar();
+    auto& document = *doc.shown.document;
+    document.setShowSidebar (true);
+    document.sideBarViewport.setViewPosition (0, 100);
+    ASSERT_EQ (bar.getY(), -100);
+
+    const auto probe = gui::PixelProbe::ofPainting (bar);
+    const auto sectionFill = BrightnessManager::adjust (juce::Colour (sb::sectionFill));
+
+    // Inside the boxes of Time, Main Voice, Midi Reference and Background Track.
+    EXPECT_EQ (gui::PixelProbe::difference (probe.at (200, 45), sectionFill), 0);
+    EXPECT_EQ (gui::PixelProbe::difference (probe.at (222, bar.mainVoiceSliders[0].getY() - 2), sectionFill), 0);
+    EXPECT_EQ (gui::PixelProbe::difference (probe.at (222, bar.midiTrackBox.getY() - 3), sectionFill), 0);
+    EXPECT_EQ (gui::PixelProbe::difference (probe.at (222, bar.backgroundPanLabel.getY() - 3), sectionFill), 0);
+
+    // The options between the main voice and the MIDI reference have no box: the gradient shows.
+    const auto options = probe.at (222, bar.showFormantsToggle.getY());
+    EXPECT_GE (options.getRed(), BrightnessManager::adjust (juce::Colour (sb::gradientBottom)).getRed());
+    EXPECT_LE (options.getRed(), BrightnessManager::adjust (juce::Colour (sb::gradientTop)).getRed());
+    EXPECT_GT (gui::PixelProbe::difference (options, sectionFill), 0);
+
+    // The outline's left edge runs over the visible part only.
+    const int visibleTop = 100, visibleHeight = document.sideBarViewport.getHeight();
+    const auto edgeInView = probe.at (0, visibleTop + visibleHeight / 2);
+    const auto edgeOutOfView = probe.at (0, visibleTop + visibleHeight + 20);
+    EXPECT_LT (edgeInView.getRed(), edgeOutOfView.getRed());
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (0, visibleTop - 20), probe.at (5, visibleTop - 20)), 1);
 }
 
 } // namespace
