@@ -180,7 +180,7 @@ TEST_F (DocumentState, AVersionOneStateGivesItsMissingFieldsTheirDefaults)
     for (const auto& note : clip->notes)
         EXPECT_EQ (note.sibilantMode, 0);
     EXPECT_TRUE (b->transferDirectory.isEmpty());
-    EXPECT_EQ (b->editModel.tempo, source->editModel.tempo);
+    EXPECT_EQ (b->editModel.placements.size(), 1u);
 
     // The version-1 side-bar block (no "No Sibilants Pitch-Shifting", no time offset) is
     // read past exactly: everything behind it arrives.
