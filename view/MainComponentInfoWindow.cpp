@@ -3,6 +3,7 @@
 
 #include "view/MainComponent.h"
 
+#include "commands/ShortcutsPanel.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
@@ -59,12 +60,15 @@ void MainComponent::attachPanels()
     infoWindows = infoWindowPresenter.get();
 
     settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
+    shortcutsPanel = std::make_unique<ShortcutsPanel> (*this, settings);
 }
 
 void MainComponent::detachPanels()
 {
     if (settingsPanel != nullptr && settingsPanel->isOpen())
         settingsPanel->close();
+    if (shortcutsPanel != nullptr && shortcutsPanel->isOpen())
+        shortcutsPanel->close();
 
     infoWindows = &headlessInfoWindows;
     setProgressDisplay (nullProgressDisplay);
@@ -74,6 +78,11 @@ void MainComponent::detachPanels()
     for (auto* child : getChildren())
         if (auto* box = dynamic_cast<InfoWindow*> (child))
             box->exitModalState (0);
+}
+
+void MainComponent::showShortcutsPanel()
+{
+    shortcutsPanel->open();
 }
 
 void MainComponent::showSettingsPanel()
