@@ -4,10 +4,12 @@
 #include "view/MainComponent.h"
 
 #include "commands/ShortcutsPanel.h"
+#include "commands/UpdateCheck.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
 #include "panels/SettingsPanel.h"
+#include "view/DocumentUpdateNoticePresenter.h"
 
 #include <algorithm>
 
@@ -61,10 +63,14 @@ void MainComponent::attachPanels()
 
     settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
     shortcutsPanel = std::make_unique<ShortcutsPanel> (*this, settings);
+    updateNoticePresenter = std::make_unique<DocumentUpdateNoticePresenter>();
 }
 
 void MainComponent::detachPanels()
 {
+    if (auto* check = UpdateCheck::getInstance())
+        check->forgetNoticeTarget (*this);
+
     if (settingsPanel != nullptr && settingsPanel->isOpen())
         settingsPanel->close();
     if (shortcutsPanel != nullptr && shortcutsPanel->isOpen())
@@ -83,6 +89,12 @@ void MainComponent::detachPanels()
 void MainComponent::showShortcutsPanel()
 {
     shortcutsPanel->open();
+}
+
+void MainComponent::startUpdateNotices()
+{
+    if (auto* check = UpdateCheck::getInstance())
+        check->startAutomaticCheck (*this, *updateNoticePresenter);
 }
 
 void MainComponent::showSettingsPanel()
