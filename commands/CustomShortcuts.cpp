@@ -61,6 +61,11 @@ std::optional<Entry> readEntry (const juce::String& text)
     if (! id || ! keyCode || ! modifiers || ! character || ! layout || (*modifiers & ~7) != 0)
         return std::nullopt;
 
+    // Without a key code no press can ever match: such an entry removes the key, whatever
+    // characters it names, as its modifier gesture keeps only the modifiers.
+    if (*keyCode == 0)
+        return Entry { *id, ShortcutKey (0, *modifiers, 0, 0) };
+
     return Entry { *id, ShortcutKey (*keyCode, *modifiers, *character, *layout) };
 }
 

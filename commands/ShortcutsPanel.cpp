@@ -642,7 +642,8 @@ bool ShortcutsPanel::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (pressed.keyCode != 0 || pressed.textCharacter != 0)
+    // A press our key codes cannot name would never fire its command: it is not learnt.
+    if (pressed.keyCode != 0)
         if (auto* row = learningRow())
             assignKeyPress (row->id, pressed);
 

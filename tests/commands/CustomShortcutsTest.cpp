@@ -96,9 +96,30 @@ TEST_F (CustomShortcutsTest, EntriesNoKeyCanHaveChangeNothing)
         EXPECT_EQ (cs::getCustomShortcutsString (table), "");
     }
 
-    // Non-numeric fields read as 0: a row without a key.
+    // Non-numeric fields read as 0: a row without a key. Without a key code the characters
+    // go too, so that such a key takes no other row's empty key with it.
     cs::applyCustomShortcuts (table, "1600,x,y,z,q");
     EXPECT_EQ (cs::getCustomShortcutsString (table), "1600,0,0,0,0");
+    cs::applyCustomShortcuts (table, "1600,0,0,20,20");
+    EXPECT_EQ (cs::getCustomShortcutsString (table), "1600,0,0,0,0");
+}
+
+TEST_F (CustomShortcutsTest, WhatIsStoredReadsBackTheSameInTableOrder)
+{
+    // Found by the fuzz run: keys without a key code took each other's place in another order.
+    for (const auto* text : { "1140\"1029,&6,0,0\x12,5;1000,0,,20,;030,152,0,0,,;1200,",
+                              "1600,115,0,0,0;1020,98,0,0,0;1285,98,0,0,0", "2010,0,2,0,0;1600,0,2,0,0" })
+    {
+        SCOPED_TRACE (text);
+        table.build (testcontexts::standalone());
+        cs::applyCustomShortcuts (table, text);
+        const auto stored = cs::getCustomShortcutsString (table);
+
+        CommandTable fresh;
+        fresh.build (testcontexts::standalone());
+        cs::applyCustomShortcuts (fresh, stored);
+        EXPECT_EQ (cs::getCustomShortcutsString (fresh), stored);
+    }
 }
 
 TEST_F (CustomShortcutsTest, RowsThatShareTheirKeyNeverTakeOrLoseOne)

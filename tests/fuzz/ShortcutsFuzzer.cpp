@@ -33,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
             fail ("key-mapping file");
     }
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    // The texts reach the readers as strings of the settings file or of a parsed key-mapping
+    // file, which are valid UTF-8 by then.
+    const auto* bytes = reinterpret_cast<const char*> (data);
+    if (size > 65536 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+        return 0;
+    const auto text = juce::String::fromUTF8 (bytes, (int) size);
 
     const auto quickHelp = CustomShortcuts::parseQuickHelpEntries (text);
     if (CustomShortcuts::parseQuickHelpEntries (CustomShortcuts::getQuickHelpEntriesString (quickHelp)) != quickHelp)
