@@ -1,5 +1,6 @@
 #include "view/MainComponent.h"
 
+#include "commands/ShortcutsPanel.h"
 #include "look/BrightnessManager.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
@@ -45,6 +46,7 @@ MainComponent::MainComponent (const Setup& given)
 
     attachPanels();
     wireSideBar();
+    shortcutsPanel->buildCommandTable();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
