@@ -1,5 +1,7 @@
 #include "view/MainComponent.h"
 
+#include "commands/ShortcutsPanel.h"
+
 namespace kaloret
 {
 
@@ -9,6 +11,12 @@ void MainComponent::wireSideBar()
     sideBar.applyEditMode (trackPanel.editMode);
     // The note-name style is known now; the key box takes it.
     sideBar.fillScaleComboBox();
+
+    sideBar.onShowShortcutsPanel = [this] { showShortcutsPanel(); };
+    commandTableRebuild = [this] {
+        if (shortcutsPanel != nullptr)
+            shortcutsPanel->buildCommandTable();
+    };
 }
 
 void MainComponent::rebuildCommandTableWhenBuilt()
