@@ -382,8 +382,9 @@ public:
         one undo step; a snap (snapping) that would need limiting changes nothing. */
     void moveBoundary (bool commit, float shift, const juce::MouseEvent& event, bool snapping);
 
-    /** Plays the notes on both sides of the hovered boundary (with the runs of selected notes
-        next to them) while the boundary is pressed. */
+    /** Plays, while the hovered boundary is pressed, the notes its drag changes: the note
+        before it and, for the local drag, the note after it, each with its run of selected
+        notes. */
     void previewBoundary();
 
     /** Notes +/- press: the lasso starts off notes, the pitch curve and merge points. */

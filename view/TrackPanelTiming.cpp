@@ -294,22 +294,24 @@ void TrackPanel::previewBoundary()
         if (isBoxIndex (*this, box) && boxClipIds[(size_t) box] == clipId && boxPlacementIds[(size_t) box] == placementId)
             selected.insert (box);
 
+    // The notes the drag stretches or squeezes: the run of selected notes that ends with the
+    // note before the boundary and, for the local drag, the one that starts after it.
     std::set<int> boxes;
-    const auto addWithRuns = [&] (int box)
+    const auto addWithRun = [&] (int box, bool downwards)
     {
         if (! isBoxIndex (*this, box))
             return;
         boxes.insert (box);
         std::set<int> lower, upper;
         collectAdjacentKeys (selected, box, lower, upper);
-        boxes.insert (lower.begin(), lower.end());
-        boxes.insert (upper.begin(), upper.end());
+        const auto& run = downwards ? lower : upper;
+        boxes.insert (run.begin(), run.end());
     };
 
-    addWithRuns (boundaryBoxBefore[(size_t) b]);
+    addWithRun (boundaryBoxBefore[(size_t) b], true);
     if (! rippleDragCaptured)
         if (const int next = findNextBoundary (*this, b); next >= 0)
-            addWithRuns (boundaryBoxBefore[(size_t) next]);
+            addWithRun (boundaryBoxBefore[(size_t) next], false);
     if (boxes.empty())
         return;
 

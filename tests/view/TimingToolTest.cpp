@@ -250,5 +250,38 @@ TEST (TimingTool, AClickOnANoteTogglesItAndALassoEndingOnANoteKeepsItsChoice)
     EXPECT_EQ (doc.timingSteps(), 0);
 }
 
+TEST (TimingTool, APressOnABoundaryPreviewsTheNotesItsDragChanges)
+{
+    struct Case
+    {
+        const char* what;
+        bool ripple;
+        std::vector<int> selected;
+        int first, last;
+    };
+
+    for (const auto& c : { Case { "local: both neighbours", false, {}, 0, 1 },
+                           Case { "ripple: the note before", true, {}, 0, 0 },
+                           Case { "local, with the run after", false, { 1, 2 }, 0, 2 },
+                           Case { "ripple ignores the run after", true, { 1, 2 }, 0, 0 } })
+    {
+        SCOPED_TRACE (c.what);
+        TimingDocument doc (c.ripple);
+        doc.panel.previewEditingSound = true;
+        // The previews play the notes alone, without neighbours around them.
+        doc.document->previewRangeSettings.editingPreviewMode = 0;
+        for (const int box : c.selected)
+            doc.panel.selectedNotes.addToSelection (box);
+
+        const auto at = doc.hoverBoundary (1);
+        doc.mouse.press (at.x, at.y, 100);
+
+        EXPECT_EQ (doc.panel.previewPlacementId, 3);
+        EXPECT_EQ (doc.panel.previewFirstBox, c.first);
+        EXPECT_EQ (doc.panel.previewLastBox, c.last);
+        doc.mouse.release (at.x, at.y, 150);
+    }
+}
+
 } // namespace
 } // namespace kaloret
