@@ -1,5 +1,7 @@
 #include "CanvasPaintFixture.h"
 
+#include "gui/PixelProbe.h"
+
 #include "look/BrightnessManager.h"
 #include "view/GuiScaleRegistry.h"
 #include "view/TimingMarkerMath.h"
@@ -145,6 +147,28 @@ TEST (TimingMarkers, WithoutAGridTheyShowTheDistanceFromWholeSecondsAndSkipHidde
     EXPECT_EQ (rgb (fills[3].getColour()), "56, 0, 234");
     EXPECT_NEAR (fills[3].bounds.getCentreX(), 300.0f, 0.01f);
     EXPECT_FLOAT_EQ (fills[3].bounds.getHeight(), 600.0f);
+}
+
+TEST (TimingMarkers, OnScreenTheMarkerCoversItsShadowAndTheShadowShowsBesideIt)
+{
+    PlainBrightness plain;
+    MarkerCanvas canvas ({ 2.5f });
+    canvas.panel.pixelsPerSecond = 300.0f;
+
+    const gui::PixelProbe probe (canvas.paint ({ 0, 0, 1000, 600 }, [&] (juce::Graphics& g)
+                                               {
+                                                   g.fillAll (juce::Colours::white);
+                                                   canvas.panel.paintTimingMarkers (g);
+                                               }));
+
+    // At 300 px/s the marker spans 748.5 .. 751.5 and its half opaque shadow 747.5 .. 752.5,
+    // over white: pixel 752 is half covered by the shadow alone.
+    EXPECT_EQ (rgb (probe.at (750, 300)), "178, 0, 43");
+    EXPECT_EQ (rgb (probe.at (749, 10)), "178, 0, 43");
+    const auto shadowEdge = juce::Colours::white.interpolatedWith (juce::Colour (0xff141414), 0.25f);
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (752, 300), shadowEdge), 3);
+    EXPECT_EQ (probe.at (754, 300), juce::Colours::white);
+    EXPECT_EQ (probe.at (650, 300), juce::Colours::white);
 }
 
 TEST (TimingMarkers, TheirWidthsFollowTheZoomAndTheGuiScale)
