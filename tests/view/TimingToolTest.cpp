@@ -281,6 +281,9 @@ TEST (TimingTool, APressOnABoundaryPreviewsTheNotesItsDragChanges)
         EXPECT_EQ (doc.panel.previewLastBox, c.last);
         doc.mouse.release (at.x, at.y, 150);
     }
+
+    // The delayed starts, cancelled by the releases, run out.
+    runMessageLoop (400);
 }
 
 } // namespace
