@@ -284,6 +284,14 @@ public:
         Notes"); fewer than two notes merge nothing. */
     std::vector<EditRecord> makeMergeNotesEdit (const std::set<int>& selection);
 
+    /** The note that joining note index with the note after it would give, as the Notes +/-
+        tool previews it; changes nothing. Without a next note it is the note itself. */
+    Note previewMergedNote (int index) const;
+
+    /** The two notes that splitting note index at a frame would give, as the Notes +/- tool
+        previews them; changes nothing. The frame is held inside the note. */
+    std::pair<Note, Note> previewSplitNotes (int index, std::int32_t frame) const;
+
     //==============================================================================
     // Undo and redo of one record of this clip (model/NoteModelUndo.cpp).
 

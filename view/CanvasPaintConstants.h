@@ -127,6 +127,19 @@ inline constexpr unsigned int selectionShadowColour = 0xcc5f5f5f;
 inline constexpr unsigned int selectionOutlineColour = 0xe6f0f0f0;
 inline constexpr float selectionShadowCorner = 3.0f, selectionOutlineCorner = 5.0f;
 
+// The Timing mode's markers (widths before the zoom's factor) and the Notes +/- layer.
+inline constexpr unsigned int timingMarkerShadowColour = 0x80141414;   // brightness x k^0.6
+inline constexpr float timingMarkerBrightnessExponent = 0.6f;
+inline constexpr float timingMarkerShadowWidth = 5.0f, timingMarkerHoveredShadowWidth = 7.0f;
+inline constexpr float timingMarkerWidth = 3.0f, timingMarkerHoveredWidth = 4.0f;
+inline constexpr unsigned int notesBoundaryLineColour = 0xffa0a0a0;
+inline constexpr unsigned int notesPreviewFillColour = 0x33c8c8c8;
+inline constexpr unsigned int notesPreviewOutlineColour = 0xe6fafafa;
+inline constexpr float notesPreviewOutlineWidth = 1.4f;
+inline constexpr unsigned int notesSplitLineColour = 0xffdcdcdc;
+/** Added to a frame's level so that a silent note's outline keeps some thickness. */
+inline constexpr float noteOutlineLevelPad = 0.01f;
+
 //==============================================================================
 // Curves.
 

@@ -42,6 +42,7 @@ namespace kaloret
 
 class EditModel;
 class MainComponent;
+class NoteModel;
 class TrackPanelOverlayLayout;
 
 //==============================================================================
@@ -360,6 +361,60 @@ public:
 
     /** Selects every uncovered box, in the Pitch / Amplitude and Timing modes only. */
     void selectAllNotes();
+
+    //==============================================================================
+    // The Timing and Notes +/- tools (view/TrackPanelTiming.cpp) and their layers
+    // (view/TrackPanelTimingPaint.cpp).
+
+    /** Timing press: captures the stretch mode on a boundary, starts the lasso elsewhere and,
+        when editing previews sound, plays the notes around the boundary. */
+    void pressInTimingMode (const juce::MouseEvent& event);
+
+    /** Timing drag step: the lasso, or the hovered boundary moved live once the pointer left
+        the press position. */
+    void dragInTimingMode (const juce::MouseEvent& event);
+
+    /** Timing release: the note menu, the click toggle, the committed move ("Timing Change")
+        or, on a double-click, the snap of the boundary to the nearest grid line. */
+    void mouseUpInTimingMode (const juce::MouseEvent& event);
+
+    /** Moves the hovered boundary by shift seconds within its limits, live or with commit as
+        one undo step; a snap (snapping) that would need limiting changes nothing. */
+    void moveBoundary (bool commit, float shift, const juce::MouseEvent& event, bool snapping);
+
+    /** Plays, while the hovered boundary is pressed, the notes its drag changes: the note
+        before it and, for the local drag, the note after it, each with its run of selected
+        notes. */
+    void previewBoundary();
+
+    /** Notes +/- press: the lasso starts off notes, the pitch curve and merge points. */
+    void pressInNotesMode (const juce::MouseEvent& event);
+
+    /** Notes +/- drag step: the lasso. */
+    void dragInNotesMode (const juce::MouseEvent& event);
+
+    /** Notes +/- release: merges the candidate with the next note or splits the note at the
+        press position, each one undo step that empties the selection. */
+    void mouseUpInNotesMode (const juce::MouseEvent& event);
+
+    /** The Timing mode's markers: a line per note boundary, coloured by its distance from
+        the grid. */
+    void paintTimingMarkers (juce::Graphics&);
+
+    /** The Notes +/- layer: lines where notes meet and the preview of the merge or split a
+        click would make. */
+    void paintNotesModeLayer (juce::Graphics&);
+
+    /** The closed outline of a note's body over the frames [first, second) of a placement,
+        as thick as its loudness; a negative left or right x leaves that side at the frames'
+        own times. Empty without frames. */
+    juce::Path buildNoteOutline (int placementId, const NoteModel& model, std::pair<int, int> frames,
+                                 juce::Rectangle<int> box, float leftX, float rightX) const;
+
+    /** The press on a boundary takes the ripple variant of timing drags. */
+    bool rippleDragCaptured = false;
+    /** A live boundary move shows that no undo step holds yet. */
+    bool timingMoveLive = false;
 
     /** Steps back the pending drawing of the Pitch Drawing mode, else the edit model; true
         when the drawing stepped. */

@@ -85,6 +85,10 @@ void TrackPanel::mouseDown (const juce::MouseEvent& event)
         lasso.beginLasso (event, this);
         hoveredNote = -1;
     }
+    else if (editMode == 1)
+        pressInTimingMode (event);
+    else if (editMode == 4)
+        pressInNotesMode (event);
 
     if (hoveredHandle == HandleDrag::cycleButton)
         setHighlightFromAutoCycle();
@@ -134,6 +138,10 @@ void TrackPanel::mouseDrag (const juce::MouseEvent& event)
     const int handleBefore = draggedHandle;
     if (editMode == 0)
         dragInPitchAmplitudeMode (event);
+    else if (editMode == 1)
+        dragInTimingMode (event);
+    else if (editMode == 4)
+        dragInNotesMode (event);
 
     if (event.position != lastDragPosition || draggedHandle != handleBefore)
     {
@@ -267,6 +275,10 @@ void TrackPanel::mouseUp (const juce::MouseEvent& event)
     const bool onlyDoubleClick = correctionPanelVisible || document->bypassed.load();
     if (! onlyDoubleClick && editMode == 0)
         mouseUpInPitchAmplitudeMode (event);
+    else if (! onlyDoubleClick && editMode == 1)
+        mouseUpInTimingMode (event);
+    else if (! onlyDoubleClick && editMode == 4)
+        mouseUpInNotesMode (event);
 
     // A release that commits nothing takes the last live step back, so that the notes never
     // show a change that no undo step holds.

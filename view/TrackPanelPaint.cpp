@@ -116,7 +116,8 @@ void TrackPanel::paint (juce::Graphics& g)
             paintBaseStack (*this, g, true);
             if (! timingModeHidePitchTrack && ! bypassDisplay)
                 paintPitchTrack (g);
-            // The timing markers come with the Timing tool.
+            if (! (bypassDisplay && document->bypassSettings.hideActualTimingMarkers))
+                paintTimingMarkers (g);
             if (hoveredNoteShowsButtons (*this) && hoveredBoundary == -1)
                 paintHoveredNote (g, noteBoxes[(size_t) hoveredNote], true);
             break;
@@ -124,7 +125,8 @@ void TrackPanel::paint (juce::Graphics& g)
         case 4:
             paintBaseStack (*this, g, true);
             paintPitchTrack (g);
-            // The Notes +/- layer comes with its tool.
+            if (! bypassDisplay && ! viewDragKeyHeld && ! viewDragActive)
+                paintNotesModeLayer (g);
             if (hoveredNoteShowsButtons (*this) && mergeCandidate == -1)
                 paintHoveredNote (g, noteBoxes[(size_t) hoveredNote], true);
             break;
