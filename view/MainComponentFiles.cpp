@@ -3,6 +3,7 @@
 #include "files/FileReplacement.h"
 #include "files/SerializationInputStream.h"
 #include "files/SerializationOutputStream.h"
+#include "panels/AboutPanel.h"
 #include "panels/InfoWindow.h"
 #include "platform/PathChooser.h"
 #include "view/DocumentTabHost.h"
@@ -23,9 +24,6 @@ constexpr int answerCancel = 0;
 constexpr int projectWriteBufferSize = 16384;
 
 const char* const damagedProjectMessage = "Kaloret could not load the project because the data is damaged.";
-
-// Where the newer-version message sends the user for the latest version.
-const char* const makerWebAddress = "https://www.kaloret.example";
 
 /** True for a project file: the text after the last "." of the file name is "vpf", in
     lower case. */
@@ -273,7 +271,7 @@ void MainComponent::showNewerVersionMessage()
     infoWindows->showInfoWindow ("Version too old...",
                                  juce::String ("Kaloret could not load the project ")
                                      + "because it was saved with a newer version of Kaloret, "
-                                     + "please download the latest version of Kaloret from " + makerWebAddress + ".",
+                                     + "please download the latest version of Kaloret from " + AboutPanel::getWebAddress() + ".",
                                  2);
 }
 
