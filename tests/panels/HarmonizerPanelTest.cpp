@@ -130,7 +130,9 @@ TEST_F (HarmonyVoices, DeletingTheFirstOfThreeRenumbersMovesRowsUpAndUndoPutsItB
     const int buttonOneY = list().getDeleteButton (1)->getY(), buttonTwoY = list().getDeleteButton (2)->getY();
     const auto steps = model().undoSteps.size();
 
-    list().buttonClicked (list().getDeleteButton (0));
+    // Clicked: the button goes inside its own click.
+    list().getDeleteButton (0)->triggerClick();
+    runMessageLoop (50);
 
     ASSERT_EQ (list().getNumVoices(), 2);
     ASSERT_EQ (model().undoSteps.size(), steps + 1);
@@ -146,6 +148,7 @@ TEST_F (HarmonyVoices, DeletingTheFirstOfThreeRenumbersMovesRowsUpAndUndoPutsItB
     EXPECT_EQ (list().getDeleteButton (1)->getY(), buttonTwoY - 46);
     EXPECT_EQ (document->voiceSettings.getNumVoices(), 2);
     EXPECT_FLOAT_EQ (heard (0).pitch, 7.0f);
+    EXPECT_EQ (document->harmonyVoiceCount, 2);
 
     // Undo: the voice is back at row 0 with its five values, neither muted nor soloed.
     document->undoSteps (1);
