@@ -124,6 +124,7 @@ void MainComponent::wireViewports()
     harmonizerViewport.setViewPositionProportionately (0.0, 0.5);
     setThumb (harmonizerViewport.getVerticalScrollBar());
     harmonizerViewport.setWantsKeyboardFocus (false);
+    harmonizerViewport.setViewedComponent (&harmonizerPanel, false);
 
     lowerArea.addChildComponent (overtoneViewport);
     overtoneViewport.setScrollBarsShown (true, true, false, false);
@@ -285,6 +286,7 @@ void MainComponent::resized()
     {
         const auto scroll = harmonizerViewport.getViewPosition();
         harmonizerViewport.setBounds (lower.harmonizerViewport);
+        harmonizerPanel.updateSize();
         harmonizerViewport.setVisible (true);
         harmonizerViewport.setViewPosition (scroll);
     }

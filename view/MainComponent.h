@@ -3,6 +3,7 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
+#include "panels/HarmonizerPanel.h"
 #include "panels/SideBar.h"
 #include "platform/HostKind.h"
 #include "view/BypassSettings.h"
@@ -191,6 +192,11 @@ public:
         (view/MainComponentControlBar.cpp wires the bar to the document). */
     BypassSettings bypassSettings;
     ControlBar controlBar;
+
+    /** The harmony voices, shown by harmonizerViewport in the Harmony mode; undo and redo
+        of their records go through it (view/MainComponentHarmony.cpp). */
+    HarmonizerPanel harmonizerPanel { *this, harmonizerViewport };
+    void applyHarmonyVoiceRecord (const EditRecord& record, bool redo) override;
 
     /** Message boxes shown without a modal loop; centred again on every layout, deleted
         with the document. */

@@ -506,6 +506,11 @@ public:
     /** Pushes timing to the slots and rebuilds note curves after undo or redo. */
     void afterUndoOrRedo (bool timingChanged, bool noteListChanged);
 
+    /** Undoes (with redo, redoes) one harmony voice record (codes 24 to 30) where the voice
+        rows live: the document component's voice list. Called on the message thread with
+        renderLock, clipLock and slotLock held. Nothing without views. */
+    virtual void applyHarmonyVoiceRecord (const EditRecord& /*record*/, bool /*redo*/) {}
+
     /** The range the view would show after the last undo or redo. */
     UndoRange lastUndoRange;
 

@@ -67,6 +67,7 @@ void DocumentCore::stepHistory (int count, bool forward)
         {
             case 1:
                 lastUndoRange.showPitch = false;
+                applyHarmonyVoiceRecord (record, forward);
                 break;
 
             case 2:

@@ -32,6 +32,13 @@ void VoiceSettings::setVoices (const std::vector<VoiceSettingsRecord>& newVoices
     voices = newVoices;
 }
 
+void VoiceSettings::setVoice (int index, const VoiceSettingsRecord& voice)
+{
+    const juce::ScopedLock locked (lock);
+    if (index >= 0 && (size_t) index < voices.size())
+        voices[(size_t) index] = voice;
+}
+
 void VoiceSettings::setParameter (int index, VoiceParameter parameter, float value)
 {
     const juce::ScopedLock locked (lock);

@@ -53,6 +53,10 @@ public:
     /** Replaces every voice. */
     void setVoices (const std::vector<VoiceSettingsRecord>& voices);
 
+    /** Replaces one voice at once, so that no hop sees it half set; nothing for an index
+        outside the list. */
+    void setVoice (int index, const VoiceSettingsRecord& voice);
+
     /** Sets one slider value of a voice, clamped to the slider's range. */
     void setParameter (int index, VoiceParameter parameter, float value);
 

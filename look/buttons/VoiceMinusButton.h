@@ -18,11 +18,14 @@ public:
     /** The index of the voice this button deletes. */
     int getVoiceIndex() const noexcept   { return voiceIndex; }
 
+    /** Gives the button the index of its voice after the list above it changed. */
+    void setVoiceIndex (int index) noexcept   { voiceIndex = index; }
+
 protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool pressed) override;
 
 private:
-    const int voiceIndex;
+    int voiceIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceMinusButton)
 };
