@@ -374,6 +374,7 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
     trackPanel.setDisplayOption (! state.noteView, state.colourRelativeToNote);
 
     voiceSettings.setVoices (state.voices);
+    harmonizerPanel.readVoices();
     lastClipId = std::max (0, state.lastClipId);
     araStateRestored = state.hostStateRestored;
     transferDirectory = state.transferDirectory;

@@ -100,14 +100,14 @@ TEST_F (HarmonyVoiceEndToEnd, AVoiceAFifthUpSoundsBesideTheTakeInsideItsHarmonyR
     EXPECT_LT (levelAt (muted, 0.8, 1.4, fifth), 0.01 * takeInside);
     EXPECT_NEAR (levelAt (muted, 0.8, 1.4, 220.0), takeInside, 0.1 * takeInside);
 
-    // The voice settings a saved document keeps give the same row after reopening.
+    // The saved document's state gives the same row after reopening.
     list.getVoicePanel (0)->mute.triggerClick();
     paneltest::runMessageLoop (50);
-    std::vector<VoiceSettingsRecord> saved;
-    document->voiceSettings.getVoiceSettings (saved);
+    juce::MemoryOutputStream state;
+    ASSERT_TRUE (document->writeState (state));
     auto reopened = paneltest::makeDocument();
-    reopened->voiceSettings.setVoices (saved);
-    reopened->harmonizerPanel.readVoices();
+    juce::MemoryInputStream input (state.getData(), state.getDataSize(), false);
+    ASSERT_TRUE (reopened->readState (input, {}));
     ASSERT_EQ (reopened->harmonizerPanel.getNumVoices(), 1);
     EXPECT_EQ (reopened->harmonizerPanel.getVoicePanel (0)->getParameters().pitch, 7.0f);
     EXPECT_FALSE (reopened->harmonizerPanel.getVoicePanel (0)->mute.getToggleState());
