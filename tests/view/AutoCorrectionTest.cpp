@@ -1,4 +1,7 @@
 #include "ViewTestSupport.h"
+#include "gui/PixelProbe.h"
+
+#include "look/BrightnessManager.h"
 
 #include "model/EditModel.h"
 #include "model/NoteModel.h"
@@ -511,6 +514,25 @@ TEST_F (CorrectionCanvas, ResetFilterOpensTheRangeAndKeepsAmountAndMask)
     EXPECT_TRUE (timingDialog.maskToggle.getToggleState());
     EXPECT_EQ (settings.properties->getDoubleValue ("AutoTimeCorrectMaxThs"), 100.0);
     timingDialog.cancel();
+}
+
+TEST_F (CorrectionCanvas, TheDialogPaintsItsFilterAreaOnItsBackgroundInsideItsBorder)
+{
+    showNotes();
+    panel.showAutoPitchCorrectPanel();
+    const auto probe = gui::PixelProbe::ofPainting (pitchDialog);
+    const auto adjusted = [] (juce::uint32 argb) { return BrightnessManager::adjust (juce::Colour (argb)); };
+
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (0, 0), adjusted (0xff262626)), 2);
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (289, 291), adjusted (0xff262626)), 2);
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (5, 150), adjusted (0xff303030)), 2);
+    // The filter area runs from 6 px above the filter label (y 121) to 8 px below the mask
+    // toggle (bottom 247), from x 13 to 13 px before the right edge.
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (16, 117), adjusted (0xff2b2b2b)), 2);
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (16, 252), adjusted (0xff2b2b2b)), 2);
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (16, 258), adjusted (0xff303030)), 2);
+    EXPECT_LE (gui::PixelProbe::difference (probe.at (280, 150), adjusted (0xff303030)), 2);
+    pitchDialog.cancel();
 }
 
 //==============================================================================
