@@ -173,13 +173,57 @@ TEST_F (CorrectionCanvas, TheDeviationRangeDecidesWhichOnsetsPass)
     EXPECT_EQ (panel.correctionMask, (std::set<int> { 1, 2 }));
 }
 
-TEST_F (CorrectionCanvas, MidiOnsetsAreTheTargetsWhenAskedFor)
+TEST_F (CorrectionCanvas, WithoutAMidiReferenceNoOnsetHasAMidiTarget)
 {
-    // Without a MIDI reference no note has a target.
     addClip (1, 0, 0.0, 800, { { frameAt (1.1), frameAt (1.1) + 30, 57.0f } });
     showNotes();
     EXPECT_EQ (panel.computeAutoTimingCorrection (0.0f, 1.0f, 1.0f, true, false, false), (std::pair<int, int> { 0, 1 }));
     EXPECT_TRUE (workingTimingIsCommitted (*model.noteModels[1]));
+}
+
+/** A document whose MIDI reference holds the notes the test gives. */
+struct ReferenceDocument : MainComponent
+{
+    explicit ReferenceDocument (const Setup& setup) : MainComponent (setup) {}
+
+    MidiReferenceLookup getMidiReference() const override
+    {
+        MidiReferenceLookup lookup;
+        lookup.defaultNotes = &referenceNotes;
+        lookup.timeOffset = 0.25f;
+        return lookup;
+    }
+
+    std::vector<MidiReferenceNote> referenceNotes;
+};
+
+TEST (CorrectionMidiOnsets, OnsetsMoveTowardTheReferenceNoteTheyOverlap)
+{
+    MainComponent::Setup setup;
+    ReferenceDocument document (setup);
+    runMessageLoop (20);
+    // With the offset, the reference notes start at 1.0 s and 2.5 s.
+    document.referenceNotes = { { 0.75f, 0.5f, 57, 1.0f }, { 2.25f, 0.5f, 60, 1.0f } };
+
+    viewtest::addVoicedClip (document, 1, 0, 0.0, 800);
+    auto& clip = *document.editModel.noteModels[1];
+    clip.notes = { { frameAt (0.4), frameAt (0.4) + 20, 57.0f }, { frameAt (1.1), frameAt (1.1) + 30, 57.0f } };
+    clip.analysedNotes = clip.notes;
+    clip.buildNoteBounds();
+    auto& panel = document.trackPanel;
+    panel.setSize (2000, 600);
+    panel.updateTimelineLength();
+    panel.rebuildNoteBoxes();
+    const auto& placement = *document.editModel.placements[0];
+    const float before = placement.frameToTime (clip.notes[1].start);
+
+    // Note 0 overlaps no reference note; note 1 overlaps the first, 0.1 s after its onset.
+    EXPECT_EQ (panel.computeAutoTimingCorrection (0.0f, 1.0f, 1.0f, true, false, false), (std::pair<int, int> { 1, 2 }));
+    const float after = placement.frameToTime (clip.notes[1].start);
+    EXPECT_LT (std::abs (after - 1.0f), std::abs (before - 1.0f) * 0.5f);
+
+    // The grid road ignores the reference: note 1's line is 1.0 s as well, note 0's 0.5 s.
+    EXPECT_EQ (panel.computeAutoTimingCorrection (0.0f, 1.0f, 0.0f, false, false, false), (std::pair<int, int> { 2, 2 }));
 }
 
 TEST_F (CorrectionCanvas, ACancelledTimingPreviewLeavesEveryOnsetAtItsCommittedTime)
