@@ -208,6 +208,9 @@ std::pair<int, int> TrackPanel::computeAutoTimingCorrection (float minDeviation,
     }
 
     applyAutoTimingCorrection (*editModel, moves, apply);
+    // A move that takes a clip's start along shifts its placements; playback follows.
+    for (const int clipId : clipIds)
+        editModel->refreshPlacementsOfClip (clipId);
 
     rebuildNoteBoxes();
     updateGeometryOfItems (considered, -1, false);
