@@ -26,9 +26,11 @@
 namespace kaloret
 {
 
+class AboutPanel;
 class AnalysisProgressOverlay;
 class AudioEngineHost;
 class DocumentInfoWindowPresenter;
+class ShortcutsPanel;
 class DocumentUpdateNoticePresenter;
 class InfoWindow;
 class PathChooser;
@@ -278,6 +280,18 @@ public:
 
     /** The document's settings overlay. */
     std::unique_ptr<SettingsPanel> settingsPanel;
+
+    /** Opens the about overlay ("About"). */
+    void showAboutPanel();
+
+    /** The document's about overlay. */
+    std::unique_ptr<AboutPanel> aboutPanel;
+
+    /** Opens the keyboard-shortcuts overlay ("Keyboard Shortcuts"). */
+    void showShortcutsPanel();
+
+    /** The document's keyboard-shortcuts overlay, the owner of its command table. */
+    std::unique_ptr<ShortcutsPanel> shortcutsPanel;
 
     //==============================================================================
     // Transport, audio pull and files (view/MainComponentTransport.cpp,

@@ -3,7 +3,9 @@
 
 #include "view/MainComponent.h"
 
+#include "commands/ShortcutsPanel.h"
 #include "commands/UpdateCheck.h"
+#include "panels/AboutPanel.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
@@ -61,6 +63,8 @@ void MainComponent::attachPanels()
     infoWindows = infoWindowPresenter.get();
 
     settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
+    aboutPanel = std::make_unique<AboutPanel> (*this);
+    shortcutsPanel = std::make_unique<ShortcutsPanel> (*this, settings);
     updateNoticePresenter = std::make_unique<DocumentUpdateNoticePresenter>();
 }
 
@@ -71,6 +75,10 @@ void MainComponent::detachPanels()
 
     if (settingsPanel != nullptr && settingsPanel->isOpen())
         settingsPanel->close();
+    if (aboutPanel != nullptr && aboutPanel->isOpen())
+        aboutPanel->close();
+    if (shortcutsPanel != nullptr && shortcutsPanel->isOpen())
+        shortcutsPanel->close();
 
     infoWindows = &headlessInfoWindows;
     setProgressDisplay (nullProgressDisplay);
@@ -82,10 +90,20 @@ void MainComponent::detachPanels()
             box->exitModalState (0);
 }
 
+void MainComponent::showShortcutsPanel()
+{
+    shortcutsPanel->open();
+}
+
 void MainComponent::startUpdateNotices()
 {
     if (auto* check = UpdateCheck::getInstance())
         check->startAutomaticCheck (*this, *updateNoticePresenter);
+}
+
+void MainComponent::showAboutPanel()
+{
+    aboutPanel->open();
 }
 
 void MainComponent::showSettingsPanel()
