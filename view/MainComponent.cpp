@@ -47,6 +47,12 @@ MainComponent::MainComponent (const Setup& given)
 
     attachPanels();
     shortcutsPanel->buildCommandTable();
+    // The correction dialogs apply and cancel with the keys in force of 1285 and 1286.
+    trackPanel.correctionLink.currentKeyOf = [this] (int commandId)
+    {
+        const auto* row = shortcutsPanel != nullptr ? shortcutsPanel->commandTable.findRow (commandId) : nullptr;
+        return row != nullptr ? row->currentKey : ShortcutKey {};
+    };
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();

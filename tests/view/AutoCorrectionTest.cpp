@@ -4,6 +4,7 @@
 #include "look/BrightnessManager.h"
 
 #include "model/EditModel.h"
+#include "commands/ShortcutsPanel.h"
 #include "model/NoteModel.h"
 #include "panels/CorrectionDialogHelpers.h"
 
@@ -489,6 +490,26 @@ TEST_F (CorrectionCanvas, TheDialogsKeysAreThoseInForceOfTheirCommands)
     EXPECT_TRUE (pitchDialog.isVisible());
     EXPECT_TRUE (pitchDialog.keyPressed (k));
     EXPECT_FALSE (pitchDialog.isVisible());
+}
+
+TEST_F (CorrectionCanvas, TheDocumentsCommandTableGivesTheDialogsKeys)
+{
+    addClip (1, 0, 0.0, 400, { { 10, 60, 57.3f } });
+    showNotes();
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey), k ('k', 0, 'k');
+
+    ASSERT_NE (document->shortcutsPanel, nullptr);
+    auto* okRow = document->shortcutsPanel->commandTable.findRow (1285);
+    ASSERT_NE (okRow, nullptr);
+    EXPECT_EQ (okRow->currentKey, ShortcutKey::fromKeyPress (returnKey));
+    okRow->currentKey = ShortcutKey::fromKeyPress (k);
+
+    panel.showAutoPitchCorrectPanel();
+    EXPECT_FALSE (pitchDialog.keyPressed (returnKey));
+    EXPECT_TRUE (pitchDialog.isVisible());
+    EXPECT_TRUE (pitchDialog.keyPressed (k));
+    EXPECT_FALSE (pitchDialog.isVisible());
+    EXPECT_EQ (model.undoSteps.size(), 1u);
 }
 
 //==============================================================================
