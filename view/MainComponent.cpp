@@ -46,6 +46,7 @@ MainComponent::MainComponent (const Setup& given)
     setSize (vc::documentWidth, vc::documentHeight);
 
     attachPanels();
+    wireSideBar();
     shortcutsPanel->buildCommandTable();
     // The correction dialogs apply and cancel with the keys in force of 1285 and 1286.
     trackPanel.correctionLink.currentKeyOf = [this] (int commandId)
@@ -56,6 +57,7 @@ MainComponent::MainComponent (const Setup& given)
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
+    constructionFinished = true;
 
     // A plug-in's document follows the host's transport from the start.
     if (! standalone)
@@ -254,6 +256,7 @@ void MainComponent::resized()
     {
         const auto scroll = sideBarViewport.getViewPosition();
         sideBarViewport.setBounds (layout.sideBarViewport);
+        sideBar.setSize (layout.sideBarContent.getWidth(), layout.sideBarContent.getHeight());
         sideBarViewport.setViewPosition (scroll);
     }
 
