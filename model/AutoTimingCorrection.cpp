@@ -24,4 +24,18 @@ void applyAutoTimingCorrection (EditModel& model, const std::map<int, std::vecto
         model.addUndoStep (std::move (records), -1);
 }
 
+void restoreWorkingTimingOfClips (EditModel& model, const std::set<int>& clipIds)
+{
+    for (const auto clipId : clipIds)
+    {
+        auto* clip = model.findNoteModel (clipId);
+        if (clip == nullptr)
+            continue;
+
+        clip->frameTimes = clip->committedFrameTimes;
+        clip->frameSteps = clip->committedFrameSteps;
+        clip->timeOffset = clip->committedTimeOffset;
+    }
+}
+
 } // namespace kaloret

@@ -3,6 +3,7 @@
 #include "model/TimingCorrectionItem.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace kaloret
@@ -16,5 +17,12 @@ class EditModel;
     placement -1. Clip ids without a note model are skipped. Message thread only.
 */
 void applyAutoTimingCorrection (EditModel& model, const std::map<int, std::vector<TimingCorrectionItem>>& targets, bool commit);
+
+/** Takes the working timing (frame times, frame steps and time offset) of each clip back to
+    its committed timing, throwing away what an earlier preview showed there. A clip that
+    gets no moves in the next preview would otherwise keep the old preview. Clip ids without
+    a note model are skipped. Message thread only.
+*/
+void restoreWorkingTimingOfClips (EditModel& model, const std::set<int>& clipIds);
 
 } // namespace kaloret

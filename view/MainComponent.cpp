@@ -48,6 +48,23 @@ MainComponent::MainComponent (const Setup& given)
     attachPanels();
     wireSideBar();
     shortcutsPanel->buildCommandTable();
+    // The correction dialogs apply and cancel with the keys in force of 1285 and 1286.
+    trackPanel.correctionLink.currentKeyOf = [this] (int commandId)
+    {
+        const auto* row = shortcutsPanel != nullptr ? shortcutsPanel->commandTable.findRow (commandId) : nullptr;
+        return row != nullptr ? row->currentKey : ShortcutKey {};
+    };
+    // They read the side bar's scale and double-click choice, and choose its grid.
+    trackPanel.correctionLink.selectedScale = [this] { return sideBar.getSelectedScale(); };
+    trackPanel.correctionLink.doubleClickSnapChoice = [this] { return sideBar.getDoubleClickSnapId(); };
+    trackPanel.correctionLink.chooseGrid = [this] (int gridId)
+    {
+        sideBar.gridBox.setSelectedId (gridId, juce::sendNotificationSync);
+        auto& dialog = trackPanel.autoTimeCorrectPanel;
+        dialog.gridBox.setSelectedId (trackPanel.gridType, juce::dontSendNotification);
+        if (dialog.isVisible())
+            dialog.updatePreview();
+    };
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();

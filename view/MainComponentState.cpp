@@ -292,6 +292,8 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
 
     //==============================================================================
     // The state is complete and its audio found: it replaces the document's content.
+    // An open correction dialog's preview belongs to the content that goes.
+    trackPanel.cancelCorrectionDialogs();
     if (hostReloads)
         trackPanel.clearEditContextAndRefresh();
 

@@ -85,6 +85,7 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
 
     // Pictures of reference notes keep the colours they were drawn with.
     onNoteColoursChanged = [this] { referenceTracks.clear(); };
+    onDoubleClickCorrection = [this] (int placementId) { correctAfterDoubleClick (placementId); };
 
     updateTrackChooserButton();
     clipOrderButton.setVisible (! editModel->overlapRanges.empty());
@@ -283,6 +284,7 @@ void TrackPanel::layoutOverlayControls()
         crossFaderSlider.setBounds (layout.crossFader);
     clipOrderButton.setBounds (layout.clipOrder);
     overviewButton.setBounds (layout.overviewButton);
+    placeCorrectionPanel();
 }
 
 void TrackPanel::updateModeOverlayButton()
@@ -342,8 +344,8 @@ void TrackPanel::updateMouseCursor()
 //==============================================================================
 void TrackPanel::setEditMode (int mode, bool temporary)
 {
-    // The correction dialogs show their unfiltered preview here, and the edit state is
-    // brought in line with the model, once they exist.
+    // The edit state is brought in line with the model here once the tools need it.
+    cancelCorrectionDialogs();
     editMode = mode;
     temporaryEditMode = temporary;
     hoveredNote = hoveredColumnBoxIndex = hoveredBoundary = hoveredHandle = draggedHandle = -1;

@@ -17,10 +17,13 @@
 #include "model/SelectionMap.h"
 #include "model/TimeGrid.h"
 #include "model/UndoRange.h"
+#include "panels/AutoPitchCorrectPanel.h"
+#include "panels/AutoTimeCorrectPanel.h"
 #include "panels/EditControlBar.h"
 #include "panels/HarmonizerControlBar.h"
 #include "platform/MillisecondClock.h"
 #include "view/AutoZoomOptions.h"
+#include "view/CorrectionLink.h"
 #include "view/PreviewRange.h"
 #include "view/ViewConstants.h"
 #include "view/NoteRenderer.h"
@@ -289,6 +292,67 @@ public:
     int showScaleColors = 0;
     /** The auto pitch or timing correction panel shows; hover and note commands wait. */
     bool correctionPanelVisible = false;
+
+    //==============================================================================
+    // Automatic pitch and timing correction and the scale highlight
+    // (view/TrackPanelCorrections.cpp).
+
+    /** Corrects the pitch of the selected notes (with allWhenNoSelection and no selection:
+        every note) toward the nearest semitone, the side bar's scale or the MIDI reference.
+        Deviations are semitones from the nearest semitone, minLength seconds, amount 0..1.
+        Without apply it previews and, with maskUnaffected, leaves the boxes that do not pass
+        in correctionMask; with apply it records one undo step under placementId. Returns
+        {notes that passed (0 with apply), notes considered}. */
+    std::pair<int, int> computeAutoPitchCorrection (float minDeviation, float maxDeviation, float minLength, float amount,
+                                                    bool allWhenNoSelection, bool snapToScale, bool snapToMidiReference,
+                                                    int placementId, bool apply, bool maskUnaffected);
+
+    /** Moves the onsets of the selected notes (or of every note) toward the lines of the
+        canvas's grid, or with useMidiOnsets toward the MIDI reference's onsets. Deviations are
+        fractions of half the target spacing, amount 0..1; apply records one undo step.
+        Every considered clip's working timing starts again from its committed timing.
+        Returns {notes that passed, notes considered}. */
+    std::pair<int, int> computeAutoTimingCorrection (float minDeviation, float maxDeviation, float amount,
+                                                     bool useMidiOnsets, bool apply, bool maskUnaffected);
+
+    /** The clips of a set of boxes: clip id to {placement id of its first box, its note indices}. */
+    std::map<int, std::pair<int, std::set<int>>> groupBoxesByClip (const std::set<int>& boxes) const;
+
+    /** Highlights the notes of a scale (a negative key or scale clears it); the pitch ruler,
+        the overview and the pitch dialog's "Snap To Scale" follow. */
+    void setScaleHighlight (int keyCode, int scaleIndex);
+
+    /** Enables the corrections' MIDI reference targets while the document has a reference;
+        disabling also switches them off. An open dialog previews again. */
+    void setAutoCorrectEnabled (bool enabled);
+
+    /** Opens the pitch dialog for the selection, at the top right of the visible area. */
+    void showAutoPitchCorrectPanel();
+
+    /** Opens the timing dialog for the selection and the canvas's grid. */
+    void showAutoTimeCorrectPanel();
+
+    /** "Show Auto Pitch/Time Correct": in the Pitch / Amplitude mode opens the pitch dialog,
+        or cancels it when it shows; in the Timing mode the same with the timing dialog;
+        nothing in other modes. True when a dialog opened or closed. */
+    bool toggleAutoCorrectionPanel();
+
+    /** Cancels whichever correction dialog shows, so that the committed notes show again:
+        before a mode change, an undo or redo, and a loaded document state. */
+    void cancelCorrectionDialogs();
+
+    /** Places the visible correction dialog 6 pixels inside the visible area's top right. */
+    void placeCorrectionPanel();
+
+    /** A double-click's correction of the selection at full strength, snapping as the side
+        bar's "Double Click Snap" says, recorded under the placement. */
+    void correctAfterDoubleClick (int placementId);
+
+    /** Where the corrections read the side bar and the command table. */
+    CorrectionLink correctionLink;
+    /** The correction dialogs; children of the canvas only while they show. */
+    AutoPitchCorrectPanel autoPitchCorrectPanel { *this };
+    AutoTimeCorrectPanel autoTimeCorrectPanel { *this };
 
     //==============================================================================
     // Hover, mouse gestures, the Pitch / Amplitude tool and selection.

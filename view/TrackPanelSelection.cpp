@@ -62,6 +62,7 @@ void TrackPanel::selectAllNotes()
 //==============================================================================
 bool TrackPanel::undoStep (bool scrollToChange)
 {
+    cancelCorrectionDialogs();
     if (editMode == 2 && drawingHistoryIndex >= 0)
     {
         if (drawingHistoryIndex == 0)
@@ -85,6 +86,7 @@ bool TrackPanel::undoStep (bool scrollToChange)
 
 bool TrackPanel::redoStep (bool scrollToChange)
 {
+    cancelCorrectionDialogs();
     if (editModel->currentStep + 1 < (int) editModel->undoSteps.size())
     {
         clearHover();
