@@ -43,6 +43,7 @@ MainComponent::MainComponent (const Setup& given)
     setSize (vc::documentWidth, vc::documentHeight);
 
     attachPanels();
+    wireKeysAndMenus();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
@@ -62,6 +63,7 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    unwireKeysAndMenus();
     ReferenceTracksLayer::forgetDocumentEverywhere (*this);
     unwireRulers();
     detachPanels();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+namespace kaloret
+{
+
+/** The menu commands whose actions belong to the panels and files of the document that
+    build them: each fills its hook in; an empty hook does nothing. */
+struct MenuCommandHooks
+{
+    /** "Save As": asks for a path, then saves there. Without it "Save As" saves as "Save". */
+    std::function<void()> saveProjectAs;
+    /** "Audio Export": the export dialog. */
+    std::function<void()> showExportDialog;
+    /** "Replace Audio File". */
+    std::function<void()> replaceAudioFile;
+    /** "Midi Export...": asks for a path and writes the notes. */
+    std::function<void()> exportMidi;
+    /** "About Kaloret" and "Keyboard Shortcuts": their overlay panels. */
+    std::function<void()> showAboutPanel, showShortcutsPanel;
+};
+
+} // namespace kaloret
