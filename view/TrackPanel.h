@@ -704,9 +704,10 @@ public:
     /** Shows the note context menu at the mouse; nothing without a hovered note. */
     void showNoteContextMenu();
 
-    /** The note context menu's answer for the note it was opened on: nothing when dismissed
-        or when the note is gone. */
-    void handleNoteContextMenuResult (int result, const NoteAddress& note);
+    /** The note context menu's answer for the note it was opened on and the selection it
+        was opened with (found again by clip and index): nothing when dismissed or when the
+        note is gone. */
+    void handleNoteContextMenuResult (int result, const NoteAddress& note, const std::vector<NoteAddress>& selection);
 
     /** Runs one note command (101 ... 603) on the selection and note box `note` (-1: none),
         fromShortcut when a key asked for it. */

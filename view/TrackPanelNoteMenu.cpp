@@ -133,18 +133,23 @@ void TrackPanel::showNoteContextMenu()
     if (menu.getNumItems() == 0)
         return;
 
-    // The answer comes later: the note is found again by its clip and index then.
+    // The answer comes later, when analyses or the host may have rebuilt the boxes: the
+    // notes are found again by their clips and indices then.
     const auto note = getNoteAddress (menuBoxIndex);
+    std::vector<NoteAddress> selection;
+    for (const int box : selectedNotes)
+        selection.push_back (getNoteAddress (box));
+
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
                             juce::Rectangle<int> (localPointToGlobal (lastMousePosition), { 1, 1 })),
-                        [safe = juce::Component::SafePointer<TrackPanel> (this), note] (int result)
+                        [safe = juce::Component::SafePointer<TrackPanel> (this), note, selection] (int result)
                         {
                             if (auto* panel = safe.getComponent())
-                                panel->handleNoteContextMenuResult (result, note);
+                                panel->handleNoteContextMenuResult (result, note, selection);
                         });
 }
 
-void TrackPanel::handleNoteContextMenuResult (int result, const NoteAddress& note)
+void TrackPanel::handleNoteContextMenuResult (int result, const NoteAddress& note, const std::vector<NoteAddress>& selection)
 {
     if (result <= 0)
         return;
@@ -153,6 +158,12 @@ void TrackPanel::handleNoteContextMenuResult (int result, const NoteAddress& not
     if (box < 0)
         return;
 
+    selectedNotes.deselectAll();
+    for (const auto& selected : selection)
+        if (const int found = findBoxOfNote (selected); found >= 0)
+            selectedNotes.addToSelection (found);
+
+    menuBoxIndex = box;
     applyNoteCommand (result, box, false);
 }
 
