@@ -230,13 +230,10 @@ TEST (DocumentMenus, ChosenItemsRunThroughTheCommandManager)
     MenuDocument plugIn (false);
     auto& document = *plugIn.document;
 
-    for (const auto& row : rowsOf (plugIn.menu (2)))
-        if (! row.separator)
-        {
-            juce::PopupMenu::MenuItemIterator it (plugIn.menu (2));
-            while (it.next() && it.getItem().itemID != row.id) {}
-            EXPECT_EQ (it.getItem().commandManager, &plugIn.commands) << row.text;
-        }
+    const auto modeMenu = plugIn.menu (2);
+    for (juce::PopupMenu::MenuItemIterator it (modeMenu); it.next();)
+        if (! it.getItem().isSeparator)
+            EXPECT_EQ (it.getItem().commandManager, &plugIn.commands) << it.getItem().text;
 
     struct Case { int command, mode; };
     for (const auto& c : { Case { 16, 1 }, Case { 17, 2 }, Case { 19, 6 }, Case { 15, 0 } })
