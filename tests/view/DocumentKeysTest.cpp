@@ -157,6 +157,49 @@ TEST (DocumentKeys, SpaceDuringAPreviewStopsEveryPreviewWhateverSpaceIsBoundTo)
     EXPECT_EQ (first->playing.load(), 0);
 }
 
+TEST (DocumentKeys, EachCommandReachesItsPartOfTheDocument)
+{
+    auto document = makeDocument (false, nullptr);
+    auto& panel = document->trackPanel;
+    std::vector<int> sideBarCommands;
+    int editingSoundToggles = 0;
+    document->sideBarHooks.runTableCommand = [&sideBarCommands] (int command) { sideBarCommands.push_back (command); };
+    document->sideBarHooks.togglePreviewEditingSound = [&editingSoundToggles] { ++editingSoundToggles; };
+
+    struct Case
+    {
+        int command;
+        bool consumed;
+        std::function<bool (MainComponent&)> took;
+    };
+    const Case cases[] = {
+        { 1051, false, [] (MainComponent&) { return true; } },
+        { 1230, true, [] (MainComponent& d) { return d.trackPanel.zoomAnimationIn && d.trackPanel.zoomAnimateTime && ! d.trackPanel.zoomAnimatePitch; } },
+        { 1280, true, [] (MainComponent& d) { return ! d.trackPanel.zoomAnimationIn && d.trackPanel.zoomAnimateTime && d.trackPanel.zoomAnimatePitch; } },
+        { 1600, true, [] (MainComponent& d) { return d.bypassSettings.bypassed && d.controlBar.bypassButton.getToggleState(); } },
+        { 1600, true, [] (MainComponent& d) { return ! d.bypassSettings.bypassed; } },
+        { 1620, true, [] (MainComponent& d) { return d.bypassSettings.pitchModesOverlay == 2; } },
+        { 1650, true, [] (MainComponent& d) { return d.bypassSettings.timingModeOverlay == 2; } },
+        { 1670, true, [] (MainComponent& d) { return d.bypassSettings.overlayTransparency == 45.0; } },
+        { 1220, true, [] (MainComponent& d) { return d.showSidebar; } },
+        { 2152, true, [] (MainComponent& d) { return d.trackPanel.editMode == 2 && d.trackPanel.editControlBar.isPenToolOn(); } },
+        { 2151, true, [] (MainComponent& d) { return ! d.trackPanel.editControlBar.isPenToolOn(); } },
+        { 1090, true, [&sideBarCommands] (MainComponent&) { return sideBarCommands == std::vector<int> { 1090 }; } },
+        { 1080, true, [&editingSoundToggles] (MainComponent&) { return editingSoundToggles == 1; } },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (document->runTableCommand (c.command), c.consumed) << c.command;
+        EXPECT_TRUE (c.took (*document)) << c.command;
+    }
+
+    // A gesture on the canvas holds back the commands that would disturb it.
+    panel.editGestureActive = true;
+    EXPECT_FALSE (document->runTableCommand (1080));
+    EXPECT_FALSE (document->runTableCommand (1060));
+    EXPECT_EQ (editingSoundToggles, 1);
+}
+
 //==============================================================================
 TEST (MomentaryKeys, ReleasingTheModifierEndsACommandOnModifierAndKey)
 {
