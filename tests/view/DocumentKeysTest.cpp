@@ -404,3 +404,62 @@ TEST (FocusNotice, FadesOverOneAndAHalfSecondsWhileTheDocumentHasTheFocus)
 
 } // namespace
 } // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (FocusNotice, APlugInTakesTheFocusFromAnotherWindowOnlyWhenAsked)
+{
+    using namespace viewtest;
+
+    /** Another program's window holding the focus. */
+    struct HostWindow : juce::Component
+    {
+        HostWindow()
+        {
+            setWantsKeyboardFocus (true);
+            setBounds (1200, 0, 100, 100);
+            addToDesktop (0);
+            setVisible (true);
+        }
+        ~HostWindow() override   { removeFromDesktop(); }
+    } host;
+
+    auto document = makeDocument (false, nullptr);
+    document->setTopLeftPosition (0, 0);
+    document->addToDesktop (0);
+    document->setVisible (true);
+    bool option = false;
+    document->sideBarHooks.keyboardFocusOnMouseEnter = [&option] { return option; };
+
+    host.grabKeyboardFocus();
+    if (! host.hasKeyboardFocus (false))
+        GTEST_SKIP() << "the display gives no keyboard focus";
+
+    const auto enter = [&document]
+    {
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, document.get(), document.get(), juce::Time(), {}, juce::Time(), 1, false);
+        document->mouseEnter (event);
+    };
+
+    enter();
+    EXPECT_TRUE (host.hasKeyboardFocus (false));
+    EXPECT_EQ (document->focusBoxAlpha, -1.0f);
+
+    option = true;
+    enter();
+    EXPECT_TRUE (document->hasKeyboardFocus (true));
+    EXPECT_EQ (document->focusBoxAlpha, 1.0f);
+
+    // Focus already inside the document is left where it is.
+    document->focusBoxAlpha = -1.0f;
+    enter();
+    EXPECT_EQ (document->focusBoxAlpha, -1.0f);
+    document->removeFromDesktop();
+}
+
+} // namespace
+} // namespace kaloret
