@@ -34,6 +34,7 @@ class AnalysisProgressOverlay;
 class AudioEngineHost;
 class BrowserLauncher;
 class DocumentInfoWindowPresenter;
+class ShortcutsPanel;
 class DocumentUpdateNoticePresenter;
 class InfoWindow;
 class PathChooser;
@@ -282,6 +283,12 @@ public:
     /** The document's settings overlay. */
     std::unique_ptr<SettingsPanel> settingsPanel;
 
+    /** Opens the keyboard-shortcuts overlay ("Keyboard Shortcuts"). */
+    void showShortcutsPanel();
+
+    /** The document's keyboard-shortcuts overlay, the owner of its command table. */
+    std::unique_ptr<ShortcutsPanel> shortcutsPanel;
+
     //==============================================================================
     // Transport, audio pull and files (view/MainComponentTransport.cpp,
     // view/MainComponentFiles.cpp).
@@ -409,13 +416,10 @@ public:
     /** True while a mouse gesture runs on the canvas. */
     bool isCanvasGestureRunning() const;
 
-    /** Builds the command table again from where the document runs. */
-    void rebuildCommandTable();
-
-    /** The document's keys in force. */
-    CommandTable commandTable;
+    /** The document's keys in force: the shortcuts panel's table. */
+    const CommandTable& getCommandTable() const;
     /** "Localized Custom Shortcuts": keys are shown by their layout characters. */
-    bool localizedShortcuts = false;
+    bool areShortcutsLocalized() const;
     /** What the keys and menus ask of the side bar. */
     SideBarHooks sideBarHooks;
     /** When the focus was grabbed (millisecond counter), and the notice's opacity (-1 hidden). */

@@ -1,9 +1,9 @@
 #include "view/MainComponent.h"
 
 #include "commands/CommandTableConstants.h"
+#include "commands/ShortcutsPanel.h"
 #include "look/BrightnessManager.h"
 #include "platform/KeyCodes.h"
-#include "platform/WrapperKind.h"
 #include "view/BaseScaleComponent.h"
 #include "view/FocusNoticeConstants.h"
 #include "view/GuiScaleRegistry.h"
@@ -35,14 +35,14 @@ namespace
 }
 
 //==============================================================================
-void MainComponent::rebuildCommandTable()
+const CommandTable& MainComponent::getCommandTable() const
 {
-    CommandTableContext context;
-    context.standalone = standalone;
-    context.araTrack = hasAraTrack();
-    context.hostKind = hostKind;
-    context.aaxWrapper = getWrapperKind() == WrapperKind::aax;
-    commandTable.build (context);
+    return shortcutsPanel->commandTable;
+}
+
+bool MainComponent::areShortcutsLocalized() const
+{
+    return shortcutsPanel->getLocalizedToggle().getToggleState();
 }
 
 bool MainComponent::isCanvasGestureRunning() const
@@ -63,7 +63,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 
     // The table skips the rows that share their key (the correction panels' Return and
     // Escape) and the rows that do not exist here.
-    const auto* row = commandTable.findCommandForKey (pressed);
+    const auto* row = getCommandTable().findCommandForKey (pressed);
     if (row == nullptr || row->id < 0)
         return false;
 
@@ -156,10 +156,7 @@ bool MainComponent::runTableCommand (int id)
             }
             return true;
 
-        case 1200:
-            if (sideBarHooks.toggleQuickHelp != nullptr)
-                sideBarHooks.toggleQuickHelp();
-            return true;
+        case 1200: flip (shortcutsPanel->getQuickHelpToggle()); return true;
 
         case 1210: flip (trackPanel.overviewButton); return true;
         case 1220: flip (controlBar.sideBarButton); return true;
@@ -237,7 +234,7 @@ void MainComponent::endReleasedMomentaryStates (bool isKeyDown)
     // its key's; one without a key is always released.
     const auto held = [this] (int command)
     {
-        const auto* row = commandTable.findRow (command);
+        const auto* row = getCommandTable().findRow (command);
         if (row == nullptr || row->currentKey.keyCode == 0)
             return false;
 

@@ -2,6 +2,7 @@
 
 #include "commands/MenuCommandConstants.h"
 #include "commands/OnlineManual.h"
+#include "commands/ShortcutsPanel.h"
 #include "view/DocumentTabHost.h"
 
 namespace kaloret
@@ -23,14 +24,12 @@ namespace
 //==============================================================================
 void MainComponent::wireKeysAndMenus()
 {
-    rebuildCommandTable();
     controlBar.hooks.showMainMenu = [this] { showMenuButtonPopup(); };
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
     if (commandManager != nullptr)
     {
         commandManager->registerAllCommandsForTarget (this);
-        commandManager->registerAllCommandsForTarget (&sideBarViewCommands);
         // Menu commands reach the document through the mappings only, so a key does one thing.
         addKeyListener (commandManager->getKeyMappings());
     }
@@ -59,7 +58,7 @@ juce::StringArray MainComponent::getMenuBarNames()
 
 juce::String MainComponent::getShortcutText (int tableRow) const
 {
-    return commandTable.getKeyTextForCommand (tableRow, localizedShortcuts);
+    return shortcutsPanel->getShortcutText (tableRow);
 }
 
 juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::String&)
@@ -179,10 +178,20 @@ void MainComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
         if (registered)
             commands.add (row.id);
     }
+
+    // The side bar's view commands are registered with the document's, so that every
+    // rebuild of the mappings keeps them.
+    sideBarViewCommands.getAllCommands (commands);
 }
 
 void MainComponent::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& info)
 {
+    if (SideBarViewCommands::isViewCommand (command))
+    {
+        sideBarViewCommands.getCommandInfo (command, info);
+        return;
+    }
+
     const auto* row = findMenuRow (command);
     if (row == nullptr)
         return;
@@ -211,7 +220,7 @@ void MainComponent::getCommandInfo (juce::CommandID command, juce::ApplicationCo
         info.setTicked (! controlBar.noteViewButton.getToggleState());
 
     if (row->tableRow != 0)
-        if (const auto* tableRow = commandTable.findRow (row->tableRow);
+        if (const auto* tableRow = getCommandTable().findRow (row->tableRow);
             tableRow != nullptr && tableRow->isAvailable && tableRow->currentKey.keyCode != 0)
         {
             const auto key = tableRow->currentKey.toKeyPress (true);
@@ -234,6 +243,9 @@ bool MainComponent::perform (const InvocationInfo& info)
     };
 
     const int command = info.commandID;
+    if (SideBarViewCommands::isViewCommand (command))
+        return sideBarViewCommands.perform (info);
+
     switch (command)
     {
         case mc::aboutCommand:            run (menuCommandHooks.showAboutPanel); break;
@@ -261,7 +273,7 @@ bool MainComponent::perform (const InvocationInfo& info)
             break;
         case mc::noteViewCommand:         controlBar.noteViewButton.setToggleState (true, juce::sendNotification); break;
         case mc::pitchTrackViewCommand:   controlBar.lineViewButton.setToggleState (true, juce::sendNotification); break;
-        case mc::keyboardShortcutsCommand: run (menuCommandHooks.showShortcutsPanel); break;
+        case mc::keyboardShortcutsCommand: showShortcutsPanel(); break;
         case mc::manualCommand:           openOnlineManual (browserLauncher); break;
         default:
             if (command >= mc::pitchAmplitudeModeCommand && command <= mc::notesPlusMinusModeCommand)

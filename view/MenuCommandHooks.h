@@ -17,8 +17,8 @@ struct MenuCommandHooks
     std::function<void()> replaceAudioFile;
     /** "Midi Export...": asks for a path and writes the notes. */
     std::function<void()> exportMidi;
-    /** "About Kaloret" and "Keyboard Shortcuts": their overlay panels. */
-    std::function<void()> showAboutPanel, showShortcutsPanel;
+    /** "About Kaloret": its overlay panel. */
+    std::function<void()> showAboutPanel;
 };
 
 } // namespace kaloret

@@ -5,8 +5,7 @@
 namespace kaloret
 {
 
-/** What the document's keys and menus ask of its side bar (and of the shortcuts panel's
-    quick help): the side bar fills these in when it is built; an empty hook does nothing and
+/** What the document's keys and menus ask of its side bar: the side bar fills these in when it is built; an empty hook does nothing and
     reads as off. */
 struct SideBarHooks
 {
@@ -17,9 +16,6 @@ struct SideBarHooks
 
     /** "Editing Sound on/off": flips, stores and shows the editing-sound state. */
     std::function<void()> togglePreviewEditingSound;
-
-    /** "Shortcuts QuickHelp on/off": the shortcuts panel's quick-help toggle flips. */
-    std::function<void()> toggleQuickHelp;
 
     /** The state of a view command's side-bar option (23 to 32), and its toggle. */
     std::function<bool (int viewCommand)> isViewOptionOn;

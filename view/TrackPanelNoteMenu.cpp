@@ -18,7 +18,7 @@ namespace
     {
         juce::PopupMenu::Item row (text);
         row.setID (item.command).setEnabled (enabled).setTicked (ticked);
-        row.shortcutKeyDescription = document.commandTable.getKeyTextForNoteCommand (item.command, document.localizedShortcuts);
+        row.shortcutKeyDescription = document.getCommandTable().getKeyTextForNoteCommand (item.command, document.areShortcutsLocalized());
         menu.addItem (std::move (row));
     }
 

@@ -1,5 +1,6 @@
 #include "CanvasModelSupport.h"
 
+#include "commands/ShortcutsPanel.h"
 #include "engine/document/MainComponentManager.h"
 #include "gui/PixelProbe.h"
 #include "gui/TemporarySettings.h"
@@ -32,7 +33,7 @@ juce::KeyPress key (int code, int modifiers = 0, juce::juce_wchar text = 0)
 /** Gives a row of the document's table another key. */
 void bind (MainComponent& document, int command, ShortcutKey newKey)
 {
-    auto* row = document.commandTable.findRow (command);
+    auto* row = document.shortcutsPanel->commandTable.findRow (command);
     ASSERT_NE (row, nullptr) << command;
     row->currentKey = newKey;
 }
@@ -64,7 +65,7 @@ TEST (DocumentKeys, KeysMatchTheirRowsAsTheTableSays)
     EXPECT_FALSE (standalone->showOverview);
 
     // Return is the drawing's confirm; the correction panels' Return is theirs alone.
-    const auto* returnRow = standalone->commandTable.findCommandForKeyPress (key (KeyCodes::returnKey));
+    const auto* returnRow = standalone->shortcutsPanel->commandTable.findCommandForKeyPress (key (KeyCodes::returnKey));
     ASSERT_NE (returnRow, nullptr);
     EXPECT_EQ (returnRow->id, 2153);
     EXPECT_TRUE (standalone->keyPressed (key (KeyCodes::returnKey)));
@@ -267,7 +268,7 @@ TEST (MomentaryKeys, PreviewSoundIsNotThereUnderLogicWithoutAraOrGarageBand)
     for (const auto host : { HostKind::logic, HostKind::garageBand })
     {
         document.hostKind = host;
-        document.rebuildCommandTable();
+        document.shortcutsPanel->buildCommandTable();
         EXPECT_FALSE (document.keyPressed (key ('s', 0, 's')));
         doc.panel.setPreviewKeyDown (true);
         EXPECT_FALSE (doc.panel.previewKeyDown);
@@ -275,7 +276,7 @@ TEST (MomentaryKeys, PreviewSoundIsNotThereUnderLogicWithoutAraOrGarageBand)
     }
 
     document.hostKind = HostKind::unknown;
-    document.rebuildCommandTable();
+    document.shortcutsPanel->buildCommandTable();
     EXPECT_TRUE (document.keyPressed (key ('s', 0, 's')));
     EXPECT_TRUE (doc.panel.previewKeyDown);
 }

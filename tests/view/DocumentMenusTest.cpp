@@ -1,5 +1,6 @@
 #include "CanvasModelSupport.h"
 
+#include "commands/ShortcutsPanel.h"
 #include "model/EditModel.h"
 #include "model/SelectionCommands.h"
 #include "platform/BrowserLauncher.h"
