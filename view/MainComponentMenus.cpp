@@ -248,7 +248,7 @@ bool MainComponent::perform (const InvocationInfo& info)
 
     switch (command)
     {
-        case mc::aboutCommand:            run (menuCommandHooks.showAboutPanel); break;
+        case mc::aboutCommand:            showAboutPanel(); break;
         case mc::settingsCommand:         showSettingsPanel(); break;
         case mc::openCommand:             if (standalone && tabHost != nullptr) tabHost->openFileDialog(); break;
         case mc::closeCommand:            leaveTransientState(); postCloseRequest(); break;

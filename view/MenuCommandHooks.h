@@ -17,8 +17,6 @@ struct MenuCommandHooks
     std::function<void()> replaceAudioFile;
     /** "Midi Export...": asks for a path and writes the notes. */
     std::function<void()> exportMidi;
-    /** "About Kaloret": its overlay panel. */
-    std::function<void()> showAboutPanel;
 };
 
 } // namespace kaloret
