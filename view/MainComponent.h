@@ -5,6 +5,7 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
+#include "panels/SideBar.h"
 #include "platform/HostKind.h"
 #include "view/BypassSettings.h"
 #include "view/PreviewRangeSettings.h"
@@ -235,6 +236,27 @@ public:
     OvertonePanel overtonePanel { &trackPanel };
     FrequencyBar frequencyBar { &overtonePanel };
     OverviewPanel overviewPanel { this, &trackPanel, &trackViewport, nullptr };
+
+    //==============================================================================
+    // The side bar (view/MainComponentSideBar.cpp).
+
+    /** The options panel, shown by sideBarViewport. */
+    SideBar sideBar { *this, trackPanel, setup.settings };
+
+    /** Set at the end of the constructor. */
+    bool constructionFinished = false;
+
+    /** Rebuilds the command table (commandTableRebuild) once construction has finished. */
+    void rebuildCommandTableWhenBuilt();
+
+    /** What rebuilds the document's command table. */
+    std::function<void()> commandTableRebuild;
+
+    /** The side bar's MIDI reference, while one is loaded and shown. */
+    MidiReferenceLookup getMidiReference() const override;
+
+    /** Undo and redo of a main-voice step move the side bar's slider too. */
+    void mainVoiceValueRestored (int type, float value) override;
 
     //==============================================================================
     // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
@@ -496,6 +518,7 @@ private:
     void wireControlBar();
     void wireKeysAndMenus();
     void unwireKeysAndMenus();
+    void wireSideBar();
 
     juce::Component::SafePointer<MainComponent> selfPointer;
 

@@ -74,7 +74,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
 
         if (SideBarViewCommands::isViewCommand (command))
         {
-            sideBarViewCommands.getCommandInfo (command, info);
+            sideBar.getCommandInfo (command, info);
             const int index = command - mc::firstViewCommand - 4;
             if (index >= 0 && index < (int) mc::viewMenuKeyRows.size())
                 keyText = getShortcutText (mc::viewMenuKeyRows[(size_t) index]);
@@ -160,7 +160,7 @@ void MainComponent::menuItemSelected (int itemId, int menuIndex)
 //==============================================================================
 juce::ApplicationCommandTarget* MainComponent::getNextCommandTarget()
 {
-    return &sideBarViewCommands;
+    return &sideBar;
 }
 
 void MainComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
@@ -181,14 +181,14 @@ void MainComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
 
     // The side bar's view commands are registered with the document's, so that every
     // rebuild of the mappings keeps them.
-    sideBarViewCommands.getAllCommands (commands);
+    sideBar.getAllCommands (commands);
 }
 
 void MainComponent::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& info)
 {
     if (SideBarViewCommands::isViewCommand (command))
     {
-        sideBarViewCommands.getCommandInfo (command, info);
+        sideBar.getCommandInfo (command, info);
         return;
     }
 
@@ -244,7 +244,7 @@ bool MainComponent::perform (const InvocationInfo& info)
 
     const int command = info.commandID;
     if (SideBarViewCommands::isViewCommand (command))
-        return sideBarViewCommands.perform (info);
+        return sideBar.perform (info);
 
     switch (command)
     {

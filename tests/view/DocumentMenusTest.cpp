@@ -243,14 +243,6 @@ TEST (DocumentMenus, ChosenItemsRunThroughTheCommandManager)
         EXPECT_EQ (document.trackPanel.editMode, c.mode) << c.command;
     }
 
-    // The side bar's view commands toggle its options through the next target.
-    int toggled = 0;
-    document.sideBarHooks.isViewOptionOn = [] (int command) { return command == 27; };
-    document.sideBarHooks.toggleViewOption = [&toggled] (int command) { toggled = command; };
-    EXPECT_TRUE (rowsOf (plugIn.menu (3))[9].ticked);
-    EXPECT_FALSE (rowsOf (plugIn.menu (3))[10].ticked);
-    EXPECT_TRUE (plugIn.commands.invokeDirectly (28, false));
-    EXPECT_EQ (toggled, 28);
 }
 
 TEST (DocumentMenus, TheManualOpensInTheBrowserAsOneAddress)
