@@ -86,7 +86,8 @@ namespace
 }
 
 //==============================================================================
-bool TrackMapSerializer::write (const EditModel& model, juce::OutputStream& out, bool araDocument)
+bool TrackMapSerializer::write (const EditModel& model, juce::OutputStream& out, bool araDocument,
+                                const std::set<int>& keptRemovedIds)
 {
     bool ok = true;
 
@@ -96,21 +97,40 @@ bool TrackMapSerializer::write (const EditModel& model, juce::OutputStream& out,
     }
     else
     {
+        // The placements written, by id: the active ones and the kept removed ones.
+        std::map<int, const ClipPlacement*> written;
+        for (const auto& [id, placement] : model.placements)
+            written.emplace (id, placement.get());
+        for (const auto id : keptRemovedIds)
+        {
+            const auto removed = model.removedPlacements.find (id);
+            if (removed != model.removedPlacements.end() && removed->second != nullptr)
+                written.emplace (id, removed->second.get());
+        }
+
+        const auto isShown = [&written] (int clipId)
+        {
+            for (const auto& entry : written)
+                if (entry.second->clipId == clipId)
+                    return true;
+            return false;
+        };
+
         int numClips = 0;
 
         for (const auto& entry : model.noteModels)
-            if (entry.second != nullptr && model.hasClipWithId (entry.first))
+            if (entry.second != nullptr && isShown (entry.first))
                 ++numClips;
 
         ok = out.writeInt (numClips);
 
         for (auto it = model.noteModels.begin(); ok && it != model.noteModels.end(); ++it)
-            if (it->second != nullptr && model.hasClipWithId (it->first))
+            if (it->second != nullptr && isShown (it->first))
                 ok = out.writeInt (it->first) && writeTrackNotesToStream (*it->second, out);
 
-        ok = ok && out.writeInt (static_cast<int> (model.placements.size()));
+        ok = ok && out.writeInt (static_cast<int> (written.size()));
 
-        for (auto it = model.placements.begin(); ok && it != model.placements.end(); ++it)
+        for (auto it = written.begin(); ok && it != written.end(); ++it)
             ok = writePlacement (it->first, *it->second, out);
     }
 

@@ -19,9 +19,13 @@ class EditModel;
 struct TrackMapSerializer
 {
     /** Writes the block; an ARA document writes no clips and no placements (their data lives
-        in the host's archive). Returns false when the stream refused a write.
+        in the host's archive). The removed placements named in keptRemovedIds (clips whose
+        audio is missing) are written with the active ones, and their clips too, so that a
+        reader that is told they are missing files them as removed again. Returns false when
+        the stream refused a write.
     */
-    static bool write (const EditModel& model, juce::OutputStream& output, bool araDocument);
+    static bool write (const EditModel& model, juce::OutputStream& output, bool araDocument,
+                       const std::set<int>& keptRemovedIds = {});
 
     /** Reads the block in the layout of the state version. Placements whose ids are in
         missingClipIds go to the removed placements. A later duplicate clip id or placement id

@@ -359,15 +359,17 @@ public:
     /** The sound card's rate and block size reach the document. */
     void setOutputFormat (double rate, int blockSize);
 
-    /** Opens an audio file into the document and queues its analysis; a file no reader
-        reads shows "Could not read audio file..." and returns false. */
+    /** Opens a project file (a name ending in ".vpf") into the document, or an audio file
+        and queues its analysis; a damaged project shows "Damaged Data...", a file no reader
+        reads "Could not read audio file...", and both return false. */
     bool loadProjectFile (const juce::String& path, bool asTransferClip);
 
     /** The close prompt of a changed document; true when the user cancelled (or the save
         that "Yes" asked for failed), and the document then stays open. */
     bool closeProject();
 
-    /** Saves the document's project; false when it was not saved. */
+    /** Saves to the project file, or asks where with Save As when there is none; false
+        when it was not saved. */
     bool saveProject();
 
     /** The file name of the first of the project, replaced-file and audio paths that is
@@ -459,6 +461,7 @@ public:
     std::function<bool (int keyCode)> isKeyHeld;
     std::function<int()> heldModifiers;
 
+    //=======================================================================
     //==============================================================================
     // Menus and menu commands (view/MainComponentMenus.cpp).
 
@@ -506,6 +509,68 @@ public:
     BrowserLauncher* browserLauncher = nullptr;
     /** A Close or a Quit is posted and has not finished; closing while one of them runs. */
     bool closeRequested = false, quitRequested = false, closing = false;
+=======
+    // The document's stored state and its project file (view/MainComponentState.cpp,
+    // view/MainComponentFiles.cpp).
+
+    /** Writes the document's state; false when the stream refused a write. The changed
+        flag stays: only a save that reached the disk marks the document saved. */
+    bool writeState (juce::OutputStream& output);
+
+    /** Reads a whole stored state, then applies it; true when it was applied. False, with
+        the document as it was, for a newer version (its message, or its flag in a plug-in),
+        damaged data ("Damaged Data...", or its flag in a plug-in), a state of this very
+        document (unless the host reloads states: GarageBand and Logic), or, in the
+        standalone program, audio the user did not find. */
+    bool readState (juce::InputStream& input, const HostObjectTable& hostObjects) override;
+
+    /** A reader for the document's main audio (a stored path counts as missing when it is
+        foreign). With askUser, while none is found, "Could not find the source audio
+        file:" offers "Set Path"; the chosen file becomes the main audio path. With
+        rebindSlots the slots that follow the main audio and have no reader are bound to
+        it. Null when none was found or the user cancelled. */
+    juce::AudioFormatReader* findClipReader (bool askUser, bool rebindSlots);
+
+    /** Writes the project to the path through a temporary file moved over it; only then
+        the document is saved, keeps the path and enters the recent files. Otherwise "Error"
+        with the reason, the old file untouched, the document still changed. True when
+        saved. */
+    bool saveProjectToFile (const juce::String& path);
+
+    /** Asks where to save ("Save...", "*.vpf"), starting from the project file or the main
+        audio file with ".vpf"; true only when the chosen file was saved. */
+    bool saveProjectAs();
+
+    /** The damaged-data message; clears its flag. */
+    void loadProjectDamagedMessage();
+
+    /** The newer-version message; clears its flag. */
+    void showNewerVersionMessage();
+
+    /** The file a Save As proposes first. */
+    juce::File getProposedProjectFile() const;
+
+    /** Messages a plug-in's restore leaves for the next editor update, and what the
+        periodic update reports or retries after a load. */
+    bool pendingDamagedMessage = false, pendingNewerVersionMessage = false;
+    bool pendingMissingTransferReport = false, pendingReaderRetry = false;
+
+    /** The project's transfer folder; empty when it has none. */
+    juce::String transferDirectory;
+    /** The number the last finished clip analysis carried, stored with the state. */
+    int lastClipId = 0;
+    /** The first host region update has fitted the document to its regions. */
+    bool araStateRestored = false;
+
+    /** The chooser Save As asks with; the desktop's when null. */
+    PathChooser* projectPathChooser = nullptr;
+
+private:
+    bool loadProjectState (const juce::File& file);
+    void writeSideBarBlock (juce::OutputStream& output);
+    void readSideBarBlock (const juce::MemoryBlock& block, int version);
+    std::unique_ptr<juce::AudioFormatReader> openClipFile (const juce::String& path);
+    std::unique_ptr<juce::AudioFormatReader> findMainReader (juce::String& path, bool askUser);
 
 private:
     void wireRulers();

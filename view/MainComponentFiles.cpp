@@ -1,6 +1,10 @@
 #include "view/MainComponent.h"
 
+#include "files/FileReplacement.h"
+#include "files/SerializationInputStream.h"
+#include "files/SerializationOutputStream.h"
 #include "panels/InfoWindow.h"
+#include "platform/PathChooser.h"
 #include "view/DocumentTabHost.h"
 
 // Opening a file into the document, its close prompt and its name.
@@ -14,6 +18,23 @@ namespace
 constexpr int closePromptLayout = 4;
 constexpr int answerYes = 1;
 constexpr int answerCancel = 0;
+
+// The buffer a project file is written through.
+constexpr int projectWriteBufferSize = 16384;
+
+const char* const damagedProjectMessage = "Kaloret could not load the project because the data is damaged.";
+
+// Where the newer-version message sends the user for the latest version.
+const char* const makerWebAddress = "https://www.kaloret.example";
+
+/** True for a project file: the text after the last "." of the file name is "vpf", in
+    lower case. */
+bool isProjectFilePath (const juce::String& path)
+{
+    const auto name = juce::File::createFileWithoutCheckingPath (path).getFileName();
+    const auto dot = name.lastIndexOfChar ('.');
+    return dot >= 0 && name.substring (dot) == ".vpf";
+}
 } // namespace
 
 namespace
@@ -38,6 +59,11 @@ private:
 
 bool MainComponent::loadProjectFile (const juce::String& path, bool asTransferClip)
 {
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    if (isProjectFilePath (path))
+        return loadProjectState (file);
+
     if (standalone)
     {
         loadingProject = true;
@@ -53,9 +79,6 @@ bool MainComponent::loadProjectFile (const juce::String& path, bool asTransferCl
     playing = 0;
     processingActive = false;
     playStartTime = juce::Time::getHighResolutionTicks();
-
-    // Project files come with the document's state; until then only audio files open.
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
     const auto self = getSafePointer();
     auto* const presenter = infoWindows;
@@ -80,6 +103,52 @@ bool MainComponent::loadProjectFile (const juce::String& path, bool asTransferCl
     }
 
     return true;
+}
+
+bool MainComponent::loadProjectState (const juce::File& file)
+{
+    playing = 0;
+    processingActive = false;
+    playStartTime = juce::Time::getHighResolutionTicks();
+
+    juce::FileInputStream source (file);
+    if (source.failedToOpen())
+    {
+        infoWindows->showInfoWindow ("Error", "Could not open the project file \"" + file.getFileName() + "\".", 0);
+        return false;
+    }
+
+    SerializationInputStream container (source);
+    if (container.isDamaged())
+    {
+        if (standalone)
+            askModally (1, "Damaged Data...", damagedProjectMessage);
+        else
+            loadProjectDamagedMessage();
+        return false;
+    }
+
+    // The document's content changes only once the whole state has been read. The
+    // standalone program shows its messages blocking, before a tab opened for the file goes.
+    const auto self = getSafePointer();
+    auto* const presenter = infoWindows;
+    ModalMessages modalMessages (*this);
+    if (standalone)
+    {
+        loadingProject = true;
+        infoWindows = &modalMessages;
+    }
+
+    const bool applied = readState (container, {});
+    if (self == nullptr)
+        return false;
+
+    infoWindows = presenter;
+
+    if (applied)
+        projectFilePath = file.getFullPathName();
+
+    return applied;
 }
 
 bool MainComponent::closeProject()
@@ -120,8 +189,92 @@ int MainComponent::askModally (int layout, const juce::String& title, const juce
 
 bool MainComponent::saveProject()
 {
-    infoWindows->showInfoWindow ("Error", "The project could not be saved.", 0);
-    return false;
+    return projectFilePath.isEmpty() ? saveProjectAs() : saveProjectToFile (projectFilePath);
+}
+
+juce::File MainComponent::getProposedProjectFile() const
+{
+    if (projectFilePath.isNotEmpty())
+        return juce::File (projectFilePath);
+
+    return audioFilePath.isNotEmpty() ? juce::File (audioFilePath).withFileExtension (".vpf") : juce::File();
+}
+
+bool MainComponent::saveProjectAs()
+{
+    auto& chooser = projectPathChooser != nullptr ? *projectPathChooser : getSystemPathChooser();
+    const auto self = getSafePointer();
+    const auto chosen = chooser.chooseFileToSave ("Save...", "*.vpf", getProposedProjectFile());
+
+    // A cancelled chooser saves nothing; the document may have gone while it showed.
+    if (self == nullptr || chosen.isEmpty())
+        return false;
+
+    return saveProjectToFile (chosen);
+}
+
+bool MainComponent::saveProjectToFile (const juce::String& path)
+{
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    juce::String failure;
+
+    if (target.isDirectory())
+    {
+        failure = "A folder of that name is in the way.";
+    }
+    else
+    {
+        FileReplacement replacement (target);
+        {
+            auto stream = replacement.openStream (projectWriteBufferSize);
+            if (stream != nullptr)
+            {
+                SerializationOutputStream container (*stream);
+                if (! writeState (container))
+                    replacement.fail ("The project could not be written.");
+                container.flush();
+            }
+        }
+
+        const auto replaced = replacement.replaceTarget();
+        if (replaced.failed())
+            failure = replaced.getErrorMessage();
+    }
+
+    if (failure.isNotEmpty())
+    {
+        infoWindows->showInfoWindow ("Error", FileReplacement::describeFailure (target, failure), 0);
+        return false;
+    }
+
+    // Saved only now that the new file is in place.
+    changed = false;
+    projectFilePath = target.getFullPathName();
+
+    if (standalone && tabHost != nullptr)
+    {
+        tabHost->addRecentFile (projectFilePath);
+        tabHost->updateProjectTitles();
+    }
+
+    triggerAsyncRefresh();
+    return true;
+}
+
+void MainComponent::loadProjectDamagedMessage()
+{
+    pendingDamagedMessage = false;
+    infoWindows->showInfoWindow ("Damaged Data...", damagedProjectMessage, 1);
+}
+
+void MainComponent::showNewerVersionMessage()
+{
+    pendingNewerVersionMessage = false;
+    infoWindows->showInfoWindow ("Version too old...",
+                                 juce::String ("Kaloret could not load the project ")
+                                     + "because it was saved with a newer version of Kaloret, "
+                                     + "please download the latest version of Kaloret from " + makerWebAddress + ".",
+                                 2);
 }
 
 juce::String MainComponent::getProjectDisplayPath() const

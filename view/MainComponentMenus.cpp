@@ -254,10 +254,7 @@ bool MainComponent::perform (const InvocationInfo& info)
         case mc::closeCommand:            leaveTransientState(); postCloseRequest(); break;
         case mc::saveCommand:             saveProject(); break;
         case mc::saveAsCommand:
-            if (menuCommandHooks.saveProjectAs != nullptr)
-                menuCommandHooks.saveProjectAs();
-            else
-                saveProject();
+            saveProjectAs();
             break;
         case mc::audioExportCommand:      run (menuCommandHooks.showExportDialog); break;
         case mc::replaceAudioFileCommand: run (menuCommandHooks.replaceAudioFile); break;

@@ -9,8 +9,6 @@ namespace kaloret
     build them: each fills its hook in; an empty hook does nothing. */
 struct MenuCommandHooks
 {
-    /** "Save As": asks for a path, then saves there. Without it "Save As" saves as "Save". */
-    std::function<void()> saveProjectAs;
     /** "Audio Export": the export dialog. */
     std::function<void()> showExportDialog;
     /** "Replace Audio File". */

@@ -300,6 +300,17 @@ public:
     /** Removes every slot, placement and note model and empties the host maps. */
     void removeAllClips();
 
+    /** Host source objects by the name a stored state gives them; empty outside a host archive. */
+    using HostObjectTable = std::map<juce::String, const void*>;
+
+    /** Reads a stored document state into the document; true when it was applied. The
+        document component reads it; the core alone has nothing to apply it to. */
+    virtual bool readState (juce::InputStream&, const HostObjectTable&) { return false; }
+
+    /** Reads the host track's chooser settings stored behind a restored state; nothing
+        without a host track. */
+    virtual void restoreHostTrackSettings (juce::InputStream&) {}
+
     /** Appends one pending clip per index of the three lists and empties them. */
     void addPendingClips (std::vector<const void*>& objects, std::vector<juce::String>& texts,
                           std::vector<juce::String>& keys);

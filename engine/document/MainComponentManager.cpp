@@ -151,4 +151,21 @@ void MainComponentManager::releasePreviewEngines() noexcept
     enginesInUse.store (false);
 }
 
+//==============================================================================
+void MainComponentManager::restoreStoredState (int trackId, DocumentCore& document)
+{
+    const auto kept = pendingTrackStates.find (trackId);
+    if (kept == pendingTrackStates.end())
+        return;
+
+    // The block leaves the map before it is read: a restore that reaches back here finds
+    // nothing to read twice.
+    const auto block = std::move (kept->second);
+    pendingTrackStates.erase (kept);
+
+    juce::MemoryInputStream stream (block, false);
+    if (document.readState (stream, {}) && document.hasAraTrack())
+        document.restoreHostTrackSettings (stream);
+}
+
 } // namespace kaloret

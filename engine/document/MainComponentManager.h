@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -117,6 +118,16 @@ public:
     /** The pair: the first renders a preview's main channel, the second its second channel. */
     ResynthesisEngine* getFirstEngine() noexcept    { return firstEngine.get(); }
     ResynthesisEngine* getSecondEngine() noexcept   { return secondEngine.get(); }
+
+    //==============================================================================
+    /** Document states read from a host archive, kept by host track index until a document
+        of that track restores itself from one. */
+    std::map<int, juce::MemoryBlock> pendingTrackStates;
+
+    /** Reads the state kept for the track into the document (with no host objects) and,
+        when it was applied to a host-track document, the track's settings behind it; then
+        the kept state goes. Nothing for a track without a kept state. */
+    void restoreStoredState (int trackId, DocumentCore& document);
 
 private:
     bool holds (const DocumentCore& document) const;

@@ -7,6 +7,7 @@
 #include "model/EditModel.h"
 #include "support/QuietDocument.h"
 #include "support/StateReaderRoundTrip.h"
+#include "support/VersionOneRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -118,49 +119,10 @@ namespace
         return readTrackNotesFromStream (&owner, in, version);
     }
 
-    /** The clip record as states before version 2 wrote it: no sibilant harmonics, no second
-        boundary strength and 14-byte notes.
-    */
     Bytes writeVersion1Record (const NoteModel& m)
     {
         juce::MemoryOutputStream out;
-        auto writeNotes = [&out] (const std::vector<Note>& notes)
-        {
-            out.writeInt ((int) notes.size());
-            for (const auto& n : notes)
-            {
-                out.writeInt (n.start);
-                out.writeInt (n.end);
-                out.writeFloat (n.pitch);
-                out.writeBool (n.flag1);
-                out.writeBool (n.flag2);
-            }
-        };
-
-        out.writeInt (m.clipId);
-        for (const auto* curve : { &m.analysedAmplitude, &m.amplitude, &m.muteGain, &m.fundamentalBins,
-                                   &m.analysedPitch, &m.pitch, &m.formantShift, &m.frameTimes })
-            writeFloatVector (*curve, out);
-        writeIntVector (m.frameSteps, out);
-        writeFloatVector (m.reservedCurve, out);
-        writeFloatVector (m.peakLevel, out);
-        writeBitVector (m.voicedFlags, out);
-        writeBitVector (m.silentFlags, out);
-        writeIntPairVector (m.unvoicedSegments, out);
-        writeIntVector (m.editCounts, out);
-        writeNotes (m.notes);
-        writeNotes (m.analysedNotes);
-        writeFloatVector (m.boundaryStrength, out);
-        writeNoteBoundsVector (m.noteBounds, out);
-        writeFloatVectorList (m.referenceOvertoneMagnitudes, out);
-        writeFloatVectorList (m.overtoneMagnitudes, out);
-        out.writeBool (m.isStereo);
-        out.writeBool (m.isHighVoice);
-        out.writeDouble (m.sampleRate);
-        out.writeBool (m.isHighRate);
-        out.writeInt (m.hopSize);
-        out.writeInt (m.frameSize);
-        out.writeFloat (m.timeOffset);
+        testsignals::writeVersionOneRecord (m, out);
         return toBytes (out);
     }
 

@@ -7,6 +7,7 @@
 #include "files/TrackMapSerializer.h"
 #include "files/TrackNotesStream.h"
 #include "model/EditModel.h"
+#include "support/HandBuiltDocumentState.h"
 #include "support/QuietDocument.h"
 
 #include <iostream>
@@ -103,6 +104,27 @@ int main (int argc, char** argv)
     writeSeed (folder, "plain-block", 2 | 1, plainBlock);
     writeSeed (folder, "note-record", 4 | 1, record);
     writeSeed (folder, "container", 6, containerBlock);
+
+    // Document states: the layouts of both versions, one holding the clip block above, plain
+    // and in containers.
+    for (const int version : { 1, 2 })
+    {
+        testsignals::HandBuiltDocumentState state;
+        state.version = version;
+        state.audioFilePath = "/takes/take.wav";
+        if (version == 2)
+            state.editModelBlock = plainBlock.getMemoryBlock();
+
+        const auto bytes = state.build();
+        juce::MemoryOutputStream plain, packed;
+        plain.write (bytes.getData(), bytes.getSize());
+        {
+            SerializationOutputStream out (packed);
+            out.write (bytes.getData(), bytes.getSize());
+        }
+        writeSeed (folder, "document-state-" + juce::String (version), 10, plain);
+        writeSeed (folder, "document-state-in-container-" + juce::String (version), 8, packed);
+    }
 
     for (const auto& found : juce::File (KALORET_FOUND_INPUTS_DIR).findChildFiles (juce::File::findFiles, false))
         if (! found.copyFileTo (folder.getChildFile ("found-" + found.getFileName())))

@@ -1,5 +1,5 @@
-// libFuzzer target for the readers of stored state: the state container, the edit-model block
-// and the note-model record. Inputs are laid out as support/StateReaderRoundTrip.h describes;
+// libFuzzer target for the readers of stored state: the state container, the edit-model block,
+// the note-model record and the document state. Inputs are laid out as support/StateReaderRoundTrip.h describes;
 // whatever reads successfully must write back into bytes that read again and write the same.
 // Built with KALORET_FUZZ_ROAD it takes only the inputs of that road, which keeps every input
 // it finds replayable by the all-roads target and the tests.
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     using kaloret::testsignals::StateRoundTrip;
 
    #ifdef KALORET_FUZZ_ROAD
-    if (size == 0 || ((data[0] >> 1) & 3) != KALORET_FUZZ_ROAD)
+    if (size == 0 || ((data[0] >> 1) & 7) != KALORET_FUZZ_ROAD)
         return 0;
    #endif
 

@@ -6,14 +6,17 @@
 //
 // An input's first byte picks the road, the rest is the data:
 //   bit 0     version of the clip data (0: version 1, 1: version 2)
-//   bits 1-2  0: edit-model block inside a container, 1: plain edit-model block,
-//             2: plain note-model record, 3: container alone
+//   bits 1-3  0: edit-model block inside a container, 1: plain edit-model block,
+//             2: plain note-model record, 3: container alone,
+//             4: document state inside a container, 5: plain document state (its own
+//             version decides its layout), 6 and 7: nothing
 // Containers are read even when their digest does not match, so that the decompressor and the
 // content readers see every change (the program itself refuses damaged containers). Header
 // only, so that the fuzz targets need no test library.
 
 #include "files/SerializationInputStream.h"
 #include "files/SerializationOutputStream.h"
+#include "files/StoredDocumentState.h"
 #include "files/TrackMapSerializer.h"
 #include "files/TrackNotesStream.h"
 #include "model/EditModel.h"
@@ -101,6 +104,25 @@ namespace detail
         return sameBytes (first, second) ? StateRoundTrip::writesBackUnchanged : StateRoundTrip::secondWriteDiffers;
     }
 
+    inline StateRoundTrip roundTripDocumentState (juce::InputStream& input)
+    {
+        StoredDocumentState state;
+        if (state.read (input) != StoredDocumentState::ReadResult::read)
+            return StateRoundTrip::refused;
+
+        juce::MemoryOutputStream first;
+        state.write (first);
+
+        StoredDocumentState again;
+        juce::MemoryInputStream reread (first.getData(), first.getDataSize(), false);
+        if (again.read (reread) != StoredDocumentState::ReadResult::read || ! reread.isExhausted())
+            return StateRoundTrip::secondReadRefused;
+
+        juce::MemoryOutputStream second;
+        again.write (second);
+        return sameBytes (first, second) ? StateRoundTrip::writesBackUnchanged : StateRoundTrip::secondWriteDiffers;
+    }
+
     inline void readToEnd (juce::InputStream& input, juce::MemoryOutputStream& content)
     {
         char buffer[4096];
@@ -147,7 +169,7 @@ inline StateRoundTrip roundTripStateInput (const std::uint8_t* data, size_t size
     const auto version = (selector & 1) != 0 ? 2 : 1;
     juce::MemoryInputStream source (data + 1, size - 1, false);
 
-    switch ((selector >> 1) & 3)
+    switch ((selector >> 1) & 7)
     {
         case 0:
         {
@@ -156,7 +178,14 @@ inline StateRoundTrip roundTripStateInput (const std::uint8_t* data, size_t size
         }
         case 1:  return detail::roundTripBlock (source, version);
         case 2:  return detail::roundTripRecord (source, version);
-        default: return detail::roundTripContainer (source);
+        case 3:  return detail::roundTripContainer (source);
+        case 4:
+        {
+            SerializationInputStream container (source);
+            return detail::roundTripDocumentState (container);
+        }
+        case 5:  return detail::roundTripDocumentState (source);
+        default: return StateRoundTrip::refused;
     }
 }
 

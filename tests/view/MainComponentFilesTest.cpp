@@ -2,6 +2,7 @@
 
 #include "engine/document/MainComponentManager.h"
 #include "gui/ShownMessageBoxes.h"
+#include "platform/PathChooser.h"
 #include "support/AudioFileIO.h"
 #include "support/ToneGenerators.h"
 
@@ -135,6 +136,19 @@ class ClosePrompt : public ::testing::TestWithParam<ClosePromptCase>
 {
 };
 
+/** A save chooser whose user always cancels. */
+struct CancellingChooser : PathChooser
+{
+    juce::String chooseFile (const juce::String&, const juce::String&) override   { return {}; }
+    juce::String chooseFolder (const juce::String&) override                     { return {}; }
+    juce::String chooseFileToSave (const juce::String&, const juce::String&, const juce::File&) override
+    {
+        ++asked;
+        return {};
+    }
+    int asked = 0;
+};
+
 TEST_P (ClosePrompt, OnlyAChangedDocumentAsksAndOnlyNoClosesIt)
 {
     const auto& c = GetParam();
@@ -142,6 +156,9 @@ TEST_P (ClosePrompt, OnlyAChangedDocumentAsksAndOnlyNoClosesIt)
     auto document = viewtest::makeDocument (true, settings.properties.get());
     document->audioFilePath = "/takes/take.wav";
     document->changed = c.changed;
+    // "Yes" asks where to save; the user cancels that too.
+    CancellingChooser chooser;
+    document->projectPathChooser = &chooser;
 
     int prompts = 0;
     document->modalPrompt = [&] (int layout, const juce::String& title, const juce::String& message)
@@ -157,12 +174,29 @@ TEST_P (ClosePrompt, OnlyAChangedDocumentAsksAndOnlyNoClosesIt)
     EXPECT_EQ (prompts, c.prompted ? 1 : 0);
 }
 
-// Until projects are saved, "Yes" cannot save: the document stays open with its changes.
+// "Yes" whose Save As is cancelled counts as Cancel: the document stays open with its changes.
 INSTANTIATE_TEST_SUITE_P (Answers, ClosePrompt,
                           ::testing::Values (ClosePromptCase { false, 0, false, false },
                                              ClosePromptCase { true, 0, true, true },
                                              ClosePromptCase { true, -1, false, true },
                                              ClosePromptCase { true, 1, true, true }));
+
+TEST (ClosePromptTitle, ADocumentClosedWhileItsPromptShowsIsNotTouchedAfter)
+{
+    viewtest::TemporarySettings settings;
+    auto document = viewtest::makeDocument (true, settings.properties.get());
+    document->changed = true;
+    auto* const raw = document.get();
+
+    // The prompt's loop delivers the close of the tab; "Yes" then must not save a gone document.
+    document->modalPrompt = [&] (int, const juce::String&, const juce::String&)
+    {
+        document.reset();
+        return 1;
+    };
+    EXPECT_TRUE (raw->closeProject());
+    EXPECT_EQ (document, nullptr);
+}
 
 TEST (ClosePromptTitle, ANewDocumentIsClosingWithoutAName)
 {
