@@ -461,7 +461,6 @@ public:
     std::function<bool (int keyCode)> isKeyHeld;
     std::function<int()> heldModifiers;
 
-    //=======================================================================
     //==============================================================================
     // Menus and menu commands (view/MainComponentMenus.cpp).
 
@@ -509,7 +508,8 @@ public:
     BrowserLauncher* browserLauncher = nullptr;
     /** A Close or a Quit is posted and has not finished; closing while one of them runs. */
     bool closeRequested = false, quitRequested = false, closing = false;
-=======
+
+    //==============================================================================
     // The document's stored state and its project file (view/MainComponentState.cpp,
     // view/MainComponentFiles.cpp).
 
