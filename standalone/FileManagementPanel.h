@@ -50,10 +50,10 @@ public:
 
     /** Opens the path: into the single document while it holds nothing, else into a new
         tab, which goes again when the load fails. */
-    void openProject (const juce::String& path);
+    void openProject (const juce::String& path) override;
 
     /** The "Open File..." chooser; a chosen file is opened. */
-    void openFileDialog();
+    void openFileDialog() override;
 
     /** Closes every document from the first on; false as soon as one prompt is cancelled,
         leaving that one and the later ones open. Never quits by itself. */
@@ -64,6 +64,8 @@ public:
     void addRecentFile (const juce::String& path) override;
     void updateProjectTitles() override;
     void selectDocument (MainComponent& document) override;
+    juce::StringArray getRecentFilePaths() const override      { return recentFiles.getAllFilenames(); }
+    void requestQuit() override                                { if (onQuitRequested != nullptr) onQuitRequested(); }
 
     //==============================================================================
     /** The open documents and their tabs, in opening order. */

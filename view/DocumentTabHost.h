@@ -26,6 +26,18 @@ public:
 
     /** Selects the document's tab, showing the document. */
     virtual void selectDocument (MainComponent& document) = 0;
+
+    /** The recent files, most recent first, as the File menu lists them. */
+    virtual juce::StringArray getRecentFilePaths() const     { return {}; }
+
+    /** Opens a file into a document of the program. */
+    virtual void openProject (const juce::String& path)      { juce::ignoreUnused (path); }
+
+    /** Asks for a file to open, then opens it. */
+    virtual void openFileDialog()                             {}
+
+    /** Asks the program to quit, closing every document with its prompt. */
+    virtual void requestQuit()                                {}
 };
 
 } // namespace kaloret

@@ -57,6 +57,21 @@ void GuiScaleRegistry::applyScale (float s)
             container->applyUserScale (s);
 }
 
+void GuiScaleRegistry::setUIScale (double percent)
+{
+    applyScale (scaleFromPercent (percent));
+
+    // The value asked for, before the limit: the slider and the keys read it back.
+    if (settings != nullptr)
+        settings->setValue ("UIScale", percent);
+}
+
+void setUIScale (double percent)
+{
+    if (auto* registry = GuiScaleRegistry::getInstance())
+        registry->setUIScale (percent);
+}
+
 void GuiScaleRegistry::refreshAllScaleComponents()
 {
     const std::vector<juce::Component*> open (refreshComponents.begin(), refreshComponents.end());

@@ -34,6 +34,10 @@ public:
     /** Makes s the scale and lays every scalable container out at it. */
     void applyScale (float s);
 
+    /** Applies a scale given in percent (limited to 75 .. 200) to every container and stores
+        the percent as given under "UIScale". */
+    void setUIScale (double percent);
+
     /** Adds or removes a container that follows the scale. */
     void addScaleComponent (BaseScaleComponent* component)      { scaleComponents.insert (component); }
     void removeScaleComponent (BaseScaleComponent* component)   { scaleComponents.erase (component); }
@@ -56,6 +60,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (GuiScaleRegistry)
 };
+
+/** GuiScaleRegistry::setUIScale on the process's registry; nothing without one. */
+void setUIScale (double percent);
 
 /** Inserts a container into the registry's scalable set; nothing without a registry. */
 void registerComponentInScaleRegistry (BaseScaleComponent* component);

@@ -65,6 +65,7 @@ MainComponent::MainComponent (const Setup& given)
         if (dialog.isVisible())
             dialog.updatePreview();
     };
+    wireKeysAndMenus();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
@@ -85,6 +86,7 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    unwireKeysAndMenus();
     ReferenceTracksLayer::forgetDocumentEverywhere (*this);
     unwireRulers();
     detachPanels();

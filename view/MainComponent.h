@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/CommandTable.h"
+#include "commands/SideBarViewCommands.h"
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
@@ -14,6 +16,8 @@
 #include "view/OvertonePanel.h"
 #include "view/OverviewPanel.h"
 #include "view/RulerMath.h"
+#include "view/MenuCommandHooks.h"
+#include "view/SideBarHooks.h"
 #include "view/TimeBar.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -31,6 +35,7 @@ namespace kaloret
 class AboutPanel;
 class AnalysisProgressOverlay;
 class AudioEngineHost;
+class BrowserLauncher;
 class DocumentInfoWindowPresenter;
 class ShortcutsPanel;
 class DocumentUpdateNoticePresenter;
@@ -57,6 +62,8 @@ class MainComponent : public juce::Component,
                       public juce::AudioSource,
                       public juce::MenuBarModel,
                       public juce::ChangeListener,
+                      public juce::ApplicationCommandTarget,
+                      public juce::FocusChangeListener,
                       public DocumentCore
 {
 public:
@@ -160,10 +167,6 @@ public:
         preview are pulled into it, the output gain is applied and the level measured. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& region) override;
 
-    /** The menus come with the menu bar. */
-    juce::StringArray getMenuBarNames() override                            { return {}; }
-    juce::PopupMenu getMenuForIndex (int, const juce::String&) override     { return {}; }
-    void menuItemSelected (int, int) override                               {}
 
     //==============================================================================
     const Setup setup;
@@ -410,6 +413,109 @@ public:
     std::function<int (int layout, const juce::String& title, const juce::String& message)> modalPrompt;
 
     //==============================================================================
+    // Keys, momentary commands and the keyboard-focus notice (view/MainComponentKeys.cpp).
+
+    /** Space stops a running note preview; any other key runs the first available command
+        of the table whose key it is. False for keys that are not ours, so that they reach
+        the command manager's mappings and the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Ends the momentary commands whose keys were released; the key goes on. */
+    bool keyStateChanged (bool isKeyDown) override;
+
+    /** With false, ends each momentary command whose key (with its modifiers) is no longer
+        held; with true, nothing. */
+    void endReleasedMomentaryStates (bool isKeyDown);
+
+    /** Ends every momentary command at once, as when the focus leaves the document. */
+    void endAllMomentaryStates();
+
+    /** Runs a command of the table as its key does; true when consumed. */
+    bool runTableCommand (int commandId);
+
+    /** The focus moved: outside the document every momentary command ends. */
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
+    /** A plug-in's document takes the keyboard focus from the host when the option asks. */
+    void mouseEnter (const juce::MouseEvent&) override;
+
+    /** The "Keyboard Focus Grabbed" notice while it fades. */
+    void paintOverChildren (juce::Graphics&) override;
+
+    /** Fades the focus notice at now (millisecond counter): gone 1.5 s after the grab, or at
+        once when the focus left the document. */
+    void updateFocusBox (juce::uint32 now);
+
+    /** The largest interface scale in percent the enclosing scale container allows; 200
+        without one. */
+    double getMaxUIScale() const;
+
+    /** True while a mouse gesture runs on the canvas. */
+    bool isCanvasGestureRunning() const;
+
+    /** The document's keys in force: the shortcuts panel's table. */
+    const CommandTable& getCommandTable() const;
+    /** "Localized Custom Shortcuts": keys are shown by their layout characters. */
+    bool areShortcutsLocalized() const;
+    /** What the keys and menus ask of the side bar. */
+    SideBarHooks sideBarHooks;
+    /** When the focus was grabbed (millisecond counter), and the notice's opacity (-1 hidden). */
+    juce::uint32 focusGrabTime = 0;
+    float focusBoxAlpha = -1.0f;
+    /** Whether a key (our number) is held, and the modifiers (our bits) held now; tests set
+        their own. */
+    std::function<bool (int keyCode)> isKeyHeld;
+    std::function<int()> heldModifiers;
+
+    //==============================================================================
+    // Menus and menu commands (view/MainComponentMenus.cpp).
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
+    /** A recent file of the standalone File menu; every other item arrives as a command. */
+    void menuItemSelected (int itemId, int menuIndex) override;
+
+    /** The side bar's view commands follow the document's. */
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& info) override;
+    bool perform (const InvocationInfo& info) override;
+
+    /** Undo and redo one step, unless a mouse gesture runs on the canvas. */
+    void undoOneStep();
+    void redoOneStep();
+
+    /** The name of the step undo (or redo) would apply; empty when there is none. */
+    juce::String getUndoStepName (bool redo) const;
+    bool canUndoStep (bool redo) const;
+
+    /** "Open Recent": the recent files that still exist, id 1000 + their position. */
+    juce::PopupMenu buildRecentFilesMenu() const;
+
+    /** The key text of a command-table row, empty without a key. */
+    juce::String getShortcutText (int tableRow) const;
+
+    /** The plug-ins' menu button popup: File and Edit inline, Mode and View as submenus,
+        Help between separators. */
+    juce::PopupMenu buildMenuButtonPopup();
+    void showMenuButtonPopup();
+    void handleMenuButtonResult (int result);
+
+    /** Close and Quit run on a later message, once the menu has gone; nothing then when the
+        document is gone or already closing. */
+    void postCloseRequest();
+    void postQuitRequest();
+
+    /** The actions of the menu commands that other panels bring. */
+    MenuCommandHooks menuCommandHooks;
+    /** The side bar's view commands (23 to 32). */
+    SideBarViewCommands sideBarViewCommands { sideBarHooks, [this] { return overlayOpen; } };
+    /** What opens the online manual; the system browser when null. */
+    BrowserLauncher* browserLauncher = nullptr;
+    /** A Close or a Quit is posted and has not finished; closing while one of them runs. */
+    bool closeRequested = false, quitRequested = false, closing = false;
+
+    //==============================================================================
     // The document's stored state and its project file (view/MainComponentState.cpp,
     // view/MainComponentFiles.cpp).
 
@@ -481,7 +587,11 @@ private:
     void wireViewports();
     void updateCanvasScrollBars();
     void wireControlBar();
+    void wireKeysAndMenus();
+    void unwireKeysAndMenus();
     void wireSideBar();
+    /** A key of a side-bar option: the click on its control. */
+    void runSideBarTableCommand (int command);
 
     juce::Component::SafePointer<MainComponent> selfPointer;
 

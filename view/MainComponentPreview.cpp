@@ -57,6 +57,8 @@ void MainComponent::startScheduledPreview (std::uint32_t token, int placementId,
 void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
     trackPanel.setShiftHeld (modifiers.isShiftDown());
+    // A momentary command bound to a modifier ends when the modifier is let go.
+    endReleasedMomentaryStates (false);
 }
 
 } // namespace kaloret

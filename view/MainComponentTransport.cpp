@@ -43,6 +43,8 @@ void MainComponent::timerUpdate()
     const bool sounding = playing.load() != 0 || isPreviewPlaying();
     controlBar.setLevel (sounding ? outputLevel.load() : 0.0f);
     controlBar.playButton.setToggleState (playing.load() != 0, juce::dontSendNotification);
+
+    updateFocusBox (juce::Time::getMillisecondCounter());
 }
 
 void MainComponent::refreshAfterAnalysis()

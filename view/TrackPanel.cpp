@@ -154,7 +154,8 @@ void TrackPanel::setUpButtons()
     verticalAutoZoomButton.onOptionsRequested = [this] { VerticalZoomOptions::show (*this); };
     // The correction panels that the correction buttons open come with the panels.
     overviewButton.onClick = [this] { document->setShowOverview (overviewButton.getToggleState()); };
-    // The clip-order menu (clipOrderButton.onClick) comes with the note menus.
+    clipOrderButton.onClick = [this] { showClipOrderMenu(); };
+    onNoteContextMenu = [this] (juce::Point<int>) { showNoteContextMenu(); };
 }
 
 //==============================================================================

@@ -792,6 +792,67 @@ public:
     bool trackChooserButtonVisible = false;
     RecordingLevels recordingLevels;
 
+    //==============================================================================
+    // Keys and the note and clip-order menus (view/TrackPanelKeys.cpp,
+    // view/TrackPanelNoteMenu.cpp).
+
+    /** The "Preview Sound" key went down or up: down previews the notes under the mouse,
+        up ends that preview. Not available under GarageBand, nor under Logic Pro without
+        ARA. */
+    void setPreviewKeyDown (bool down);
+
+    /** Draws the other tracks' notes in front while the key is held; repaints on a change. */
+    void setReferenceToFront (bool inFront);
+
+    /** A note as the menus remember it while they are open: the note boxes may be rebuilt
+        before the answer comes. */
+    struct NoteAddress
+    {
+        int placementId = -1, clipId = -1, noteIndex = -1;
+    };
+
+    /** The address of a box's note; all -1 for no box. */
+    NoteAddress getNoteAddress (int box) const;
+
+    /** The box that shows the note now (in its placement when that still shows it), or -1
+        when the clip or the note is gone. */
+    int findBoxOfNote (const NoteAddress& note) const;
+
+    /** Makes the hovered note the menu note (and the only selected note when it was not
+        selected) and builds the note context menu; an empty menu without a hovered note. */
+    juce::PopupMenu buildNoteContextMenu();
+
+    /** Shows the note context menu at the mouse; nothing without a hovered note. */
+    void showNoteContextMenu();
+
+    /** The note context menu's answer for the note it was opened on and the selection it
+        was opened with (found again by clip and index): nothing when dismissed or when the
+        note is gone. */
+    void handleNoteContextMenuResult (int result, const NoteAddress& note, const std::vector<NoteAddress>& selection);
+
+    /** Runs one note command (101 ... 603) on the selection and note box `note` (-1: none),
+        fromShortcut when a key asked for it. */
+    void applyNoteCommand (int command, int note, bool fromShortcut);
+
+    /** Selects every note box of the clips. */
+    void selectClipNotes (const std::set<int>& clipIds);
+
+    /** Selects every note box of the clip less than half a semitone from the box's pitch. */
+    void selectNotesInSemitoneRange (int note, int clipId);
+
+    /** One plain row per placement, id placement id + 1, with its name. */
+    juce::PopupMenu buildClipOrderMenu();
+
+    /** Shows the clip-order menu below its button. */
+    void showClipOrderMenu();
+
+    /** The clip-order menu's answer: r fronts placement r - 1 when it still exists; a
+        dismissed menu rebuilds the clips. */
+    void handleClipOrderResult (int result);
+
+    /** The "Preview Sound" key is held. */
+    bool previewKeyDown = false;
+
 private:
     TrackPanelOverlayLayout computeOverlayLayout() const;
     void updateMinimumScales();

@@ -7,6 +7,7 @@
 #include "standalone/MainWindow.h"
 #include "standalone/StoredWindowBounds.h"
 #include "view/GuiScaleRegistry.h"
+#include "view/MainComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,42 @@ TEST_F (StandaloneWindow, TheWindowIsRegisteredForBrightnessAndTheContentForTheS
     EXPECT_TRUE (GuiScaleRegistry::getInstance()->getScaleComponents().empty());
     GuiScaleRegistry::deleteInstance();
     BrightnessManager::deleteInstance();
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST_F (StandaloneWindow, TheMenuBarShowsTheSelectedDocumentsMenusAndQuitRunsLater)
+{
+    auto window = makeWindow();
+    auto& panel = window->getFileManagementPanel();
+    auto& document = panel.getDocument (0);
+    auto* model = window->getContent().getMenuBar().getModel();
+    ASSERT_EQ (model, static_cast<juce::MenuBarModel*> (&document));
+    EXPECT_EQ (model->getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Mode", "View", "Help" }));
+
+    juce::StringArray file;
+    const auto fileMenu = model->getMenuForIndex (0, "File");
+    for (juce::PopupMenu::MenuItemIterator it (fileMenu); it.next();)
+        if (! it.getItem().isSeparator)
+            file.add (it.getItem().text);
+    EXPECT_EQ (file, juce::StringArray ({ "Open", "Open Recent", "Close", "Save", "Save As", "Audio Export",
+                                          "Replace Audio File", "Midi Export", "Settings", "Quit" }));
+
+    // The scale container around the document sets its ceiling.
+    EXPECT_DOUBLE_EQ (document.getMaxUIScale(), (double) window->getContent().getMaximumFitScale() * 100.0);
+
+    int quitRequests = 0;
+    panel.onQuitRequested = [&quitRequests] { ++quitRequests; };
+    EXPECT_TRUE (window->getCommandManager().invokeDirectly (10, false));
+    EXPECT_EQ (quitRequests, 0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (quitRequests, 1);
 }
 
 } // namespace
