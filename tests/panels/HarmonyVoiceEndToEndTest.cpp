@@ -103,6 +103,8 @@ TEST_F (HarmonyVoiceEndToEnd, AVoiceAFifthUpSoundsBesideTheTakeInsideItsHarmonyR
     // The saved document's state gives the same row after reopening.
     list.getVoicePanel (0)->mute.triggerClick();
     paneltest::runMessageLoop (50);
+    // As the file road would have noted it: the state names the take it plays.
+    document->audioFilePath = wav.getFile().getFullPathName();
     juce::MemoryOutputStream state;
     ASSERT_TRUE (document->writeState (state));
     auto reopened = paneltest::makeDocument();
