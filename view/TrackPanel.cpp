@@ -60,6 +60,7 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     editControlBar.hooks.hasPendingStrokes = [this] { return drawingHistoryIndex >= 0; };
     editControlBar.hooks.commitPendingDrawing = [this] { applyPendingDrawing(); editControlBar.updateButtons(); };
     editControlBar.hooks.refreshEditState = [this] { refreshEditState(); editControlBar.updateButtons(); };
+    onDrawingHistoryChanged = [this] { layoutDrawingPoints(); applyPitchDrawing (false, false); rebuildNoteBoxes(); repaint(); };
     clipOrderMenu.setLookAndFeel (&popupMenuLookAndFeel);
     verticalZoomSlider.setTooltip (vc::verticalZoomTooltip);
     horizontalZoomSlider.setTooltip (vc::horizontalZoomTooltip);
@@ -342,8 +343,9 @@ void TrackPanel::updateMouseCursor()
 //==============================================================================
 void TrackPanel::setEditMode (int mode, bool temporary)
 {
-    // The correction dialogs show their unfiltered preview here, and the edit state is
-    // brought in line with the model, once they exist.
+    // The correction dialogs show their unfiltered preview here, once they exist. A pending
+    // drawing or temporary note of the mode left goes.
+    refreshEditState();
     editMode = mode;
     temporaryEditMode = temporary;
     hoveredNote = hoveredColumnBoxIndex = hoveredBoundary = hoveredHandle = draggedHandle = -1;

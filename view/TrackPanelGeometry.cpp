@@ -54,13 +54,15 @@ namespace
 //==============================================================================
 void TrackPanel::updateHoverArea()
 {
-    if (hoveredNote < 0 || hoveredNote >= (int) noteBoxes.size())
+    // The temporary note's handles stay around it whatever the pointer hovers.
+    const bool temporary = editMode == 3 && temporaryNoteActive;
+    if (! temporary && (hoveredNote < 0 || hoveredNote >= (int) noteBoxes.size()))
     {
         hoverArea = {};
         return;
     }
 
-    const auto box = noteBoxes[(size_t) hoveredNote];
+    const auto box = temporary ? temporaryNoteBox : noteBoxes[(size_t) hoveredNote];
     const int button = (int) noteButtonSize;
     int left = box.getX(), right = box.getRight();
     int top = box.getY() - 8, bottom = std::max (top, box.getBottom() + 8);
@@ -135,7 +137,7 @@ void TrackPanel::layoutNoteHandles (bool compact)
 
 void TrackPanel::clearHover()
 {
-    hoveredNote = hoveredColumnBoxIndex = previewStartBox = hoveredBoundary = -1;
+    hoveredNote = hoveredColumnBoxIndex = previewStartBox = hoveredBoundary = hoveredDrawingPoint = -1;
     repaint();
 }
 
@@ -400,13 +402,14 @@ void TrackPanel::refreshEditState()
     {
         for (auto& entry : editModel->noteModels)
             entry.second->restoreWorkingCurves();
-        rebuildNoteBoxes();
+        clearPitchDrawing();
         repaint();
         document->triggerAsyncUpdate();
     }
     else if (editMode == 3)
     {
         temporaryNoteActive = false;
+        temporaryNoteBox = {};
         updateHoverArea();
         layoutNoteHandles (false);
         repaint();
@@ -424,10 +427,10 @@ void TrackPanel::clearEditContextAndRefresh()
 
 void TrackPanel::applyPendingDrawing()
 {
-    // The pen's pending drawing comes with the Pitch Drawing tool.
     if (editMode != 2)
         return;
-    rebuildNoteBoxes();
+    applyPitchDrawing (false, true);
+    clearPitchDrawing();
     repaint();
     document->triggerAsyncUpdate();
 }

@@ -5,6 +5,7 @@
 #include "model/NoteModel.h"
 #include "model/SelectionCommands.h"
 #include "view/HandleDrag.h"
+#include "view/HandleValueEdit.h"
 #include "view/MainComponent.h"
 #include "view/ViewConstants.h"
 
@@ -17,29 +18,6 @@ namespace vc = viewconstants;
 
 namespace
 {
-    /** Applies a handle's value to the selection; false when the sibilant handle found no
-        sibilants (nothing changed then). */
-    bool applyHandleValue (EditModel& model, int handle, bool sibilants, const SelectionMap& selection, float value,
-                           bool commit, int placementId)
-    {
-        switch (handle)
-        {
-            case HandleDrag::finePitch:
-            case HandleDrag::body:       applyPitchToSelection (model, selection, value, commit, placementId); return true;
-            // The left slope moves the run's start, the right one its end.
-            case HandleDrag::leftSlope:  applyStartSlopeToSelection (model, selection, value, commit, placementId); return true;
-            case HandleDrag::rightSlope: applyEndSlopeToSelection (model, selection, value, commit, placementId); return true;
-            case HandleDrag::vibrato:    applyVibratoToSelection (model, selection, value, commit, placementId); return true;
-            case HandleDrag::formants:   model.applyNoteFormants (selection, value, commit, placementId); return true;
-            case HandleDrag::level:
-                if (sibilants)
-                    return applySibilantAmplitudeToSelection (model, selection, value, commit, placementId);
-                applyNoteAmplitudeToSelection (model, selection, value, commit, placementId);
-                return true;
-            default: return false;
-        }
-    }
-
     float eventMillisecondsSincePress (const juce::MouseEvent& event)
     {
         return (float) (event.eventTime - event.mouseDownTime).inMilliseconds();
@@ -62,7 +40,8 @@ void TrackPanel::mouseDown (const juce::MouseEvent& event)
     const bool rightButton = event.mods.isRightButtonDown();
     const bool insideHovered = hoveredNote >= 0 && hoveredNote < (int) noteBoxes.size()
                             && noteBoxes[(size_t) hoveredNote].contains (event.getPosition());
-    if (rightButton && hoveredHandle < 0 && (! insideHovered || document->bypassed.load()))
+    if (rightButton && hoveredHandle < 0 && ! (editMode == 2 && hoveredDrawingPoint >= 0)
+        && (! insideHovered || document->bypassed.load()))
     {
         markerRequestTime = event.position.x / pixelsPerSecond;
         transportRequestBroadcaster.sendChangeMessage();
@@ -85,6 +64,9 @@ void TrackPanel::mouseDown (const juce::MouseEvent& event)
         lasso.beginLasso (event, this);
         hoveredNote = -1;
     }
+
+    if (editMode == 3)
+        mouseDownInTemporaryNoteMode (event);
 
     if (hoveredHandle == HandleDrag::cycleButton)
         setHighlightFromAutoCycle();
@@ -134,6 +116,12 @@ void TrackPanel::mouseDrag (const juce::MouseEvent& event)
     const int handleBefore = draggedHandle;
     if (editMode == 0)
         dragInPitchAmplitudeMode (event);
+    else if (editMode == 2)
+        dragPitchDrawing (event);
+    else if (editMode == 3)
+        dragInTemporaryNoteMode (event);
+    else if (editMode == 6)
+        dragInHarmonyMode (event);
 
     if (event.position != lastDragPosition || draggedHandle != handleBefore)
     {
@@ -267,6 +255,12 @@ void TrackPanel::mouseUp (const juce::MouseEvent& event)
     const bool onlyDoubleClick = correctionPanelVisible || document->bypassed.load();
     if (! onlyDoubleClick && editMode == 0)
         mouseUpInPitchAmplitudeMode (event);
+    else if (! onlyDoubleClick && editMode == 2)
+        mouseUpInPitchDrawingMode (event);
+    else if (! onlyDoubleClick && editMode == 3)
+        mouseUpInTemporaryNoteMode (event);
+    else if (! onlyDoubleClick && editMode == 6)
+        mouseUpInHarmonyMode (event);
 
     // A release that commits nothing takes the last live step back, so that the notes never
     // show a change that no undo step holds.
