@@ -56,6 +56,15 @@ inline constexpr const char* folderChooserTitle = "Set Transfer Files Directory.
 inline constexpr unsigned int dropShadowColour = 0x99000000;
 inline constexpr int dropShadowRadius = 10;
 
+/** The update notice: the message box's look, wider, with a change-log field when the
+    answer has one. */
+inline constexpr int updateNoticeWidth = 360;
+inline constexpr int updateNoticeHeight = 140, updateNoticeHeightWithChangeLog = 280;
+inline constexpr int updateNoticeMessageHeight = 48, updateNoticeGap = 8;
+inline constexpr int updateNoticeDownloadWidth = 80, updateNoticeSkipWidth = 120, updateNoticeButtonGap = 8;
+inline constexpr int updateNoticeChangeLogIndent = 6;
+inline constexpr unsigned int updateNoticeChangeLogColour = 0xff222222;
+
 //==============================================================================
 // The tooltip window.
 

@@ -113,6 +113,7 @@ MainComponent& FileManagementPanel::addMainComponentTab()
     tabs.push_back (std::move (tab));
 
     tabs.back()->setToggleState (true, juce::sendNotificationSync);
+    added.startUpdateNotices();
     return added;
 }
 

@@ -6,6 +6,7 @@
 #include "panels/SettingsPanel.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
+#include "view/DocumentUpdateNoticePresenter.h"
 #include "view/ViewConstants.h"
 
 namespace kaloret

@@ -29,6 +29,7 @@ namespace kaloret
 class AnalysisProgressOverlay;
 class AudioEngineHost;
 class DocumentInfoWindowPresenter;
+class DocumentUpdateNoticePresenter;
 class InfoWindow;
 class PathChooser;
 class SettingsPanel;
@@ -261,6 +262,13 @@ public:
     /** The analysis progress over the document, and the presenter of the core's messages. */
     std::unique_ptr<AnalysisProgressOverlay> analysisProgress;
     std::unique_ptr<DocumentInfoWindowPresenter> infoWindowPresenter;
+
+    /** Makes the document a place for the update notice and lets the first document of the
+        process start the automatic update check (see UpdateCheck); nothing without one. */
+    void startUpdateNotices();
+
+    /** Shows the update notice over the document. */
+    std::unique_ptr<DocumentUpdateNoticePresenter> updateNoticePresenter;
 
     /** Opens the settings overlay, unless it is open in front already ("Settings"). */
     void showSettingsPanel();

@@ -3,10 +3,12 @@
 
 #include "view/MainComponent.h"
 
+#include "commands/UpdateCheck.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
 #include "panels/SettingsPanel.h"
+#include "view/DocumentUpdateNoticePresenter.h"
 
 #include <algorithm>
 
@@ -59,10 +61,14 @@ void MainComponent::attachPanels()
     infoWindows = infoWindowPresenter.get();
 
     settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
+    updateNoticePresenter = std::make_unique<DocumentUpdateNoticePresenter>();
 }
 
 void MainComponent::detachPanels()
 {
+    if (auto* check = UpdateCheck::getInstance())
+        check->forgetNoticeTarget (*this);
+
     if (settingsPanel != nullptr && settingsPanel->isOpen())
         settingsPanel->close();
 
@@ -74,6 +80,12 @@ void MainComponent::detachPanels()
     for (auto* child : getChildren())
         if (auto* box = dynamic_cast<InfoWindow*> (child))
             box->exitModalState (0);
+}
+
+void MainComponent::startUpdateNotices()
+{
+    if (auto* check = UpdateCheck::getInstance())
+        check->startAutomaticCheck (*this, *updateNoticePresenter);
 }
 
 void MainComponent::showSettingsPanel()

@@ -31,6 +31,7 @@ protected:
         factory.notes = notes;
         factory.hold = true;
         GlobalPropertiesFile::setFileForTesting (settingsFile.getFile());
+        test::writeSettingsWithoutUpdateCheck (settingsFile.getFile());
         shared = std::make_unique<SharedSingletonsHolder>();
 
         VocalEditApplication::MainWindow::Options options;

@@ -24,6 +24,17 @@ struct StandaloneSettings
     std::unique_ptr<juce::PropertiesFile> properties;
 };
 
+/** Writes a settings file that turns the automatic update check off, so that a program
+    started in a test never asks the network. */
+inline void writeSettingsWithoutUpdateCheck (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile properties (file, options);
+    properties.setValue ("UpdateCheckInterval", -1);
+    properties.saveIfNeeded();
+}
+
 /** A standalone document reading the settings. */
 inline std::unique_ptr<MainComponent> makeStandaloneDocument (juce::PropertiesFile* settings)
 {

@@ -31,6 +31,7 @@ protected:
         previousRuntime = previous != nullptr ? previous : "";
         ::setenv ("XDG_RUNTIME_DIR", folder.getFullPathName().toRawUTF8(), 1);
         GlobalPropertiesFile::setFileForTesting (folder.getChildFile ("Kaloret.settings"));
+        test::writeSettingsWithoutUpdateCheck (folder.getChildFile ("Kaloret.settings"));
         application = std::make_unique<VocalEditApplication>();
     }
 
