@@ -714,6 +714,17 @@ public:
     /** The release of the Harmony tool: records the dragged range as one undo step. */
     void mouseUpInHarmonyMode (const juce::MouseEvent& event);
 
+    /** What a preview in the Pitch Drawing mode plays: the pending drawing's frames between
+        the notes at its ends (none when either end has no note), else the note under the
+        pointer. */
+    PreviewRange getDrawingPreviewRange() const;
+    /** What a preview in the Temporary Note mode plays: the temporary note, else the note
+        under the pointer. */
+    PreviewRange getTemporaryNotePreviewRange() const;
+    /** Previews the pending drawing while the pointer at x lies on the current placement;
+        whileDragging moves a running preview's bounds instead of starting one. */
+    void previewDrawingUnderMouse (bool whileDragging, float x);
+
     /** Asks the viewport to scroll toward a point of its content (-1: the middle of its
         width or height), at most 20 px a step. */
     void autoScrollViewport (int x, int y);

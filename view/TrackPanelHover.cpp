@@ -288,8 +288,10 @@ void TrackPanel::mouseMove (const juce::MouseEvent& event)
 //==============================================================================
 PreviewRange TrackPanel::getPreviewRange (bool withFallback) const
 {
-    if (editMode == 2 || editMode == 3)
-        return getPreviewRangeAtMouse();
+    if (editMode == 2)
+        return getDrawingPreviewRange();
+    if (editMode == 3)
+        return getTemporaryNotePreviewRange();
     if (editMode != 0 && editMode != 1 && editMode != 4)
         return {};
 

@@ -91,6 +91,16 @@ void TrackPanel::mouseDown (const juce::MouseEvent& event)
             }
             clearHighlightRange();
         }
+        else if (previewEditingSound && editMode == 2)
+        {
+            previewDrawingUnderMouse (false, event.position.x);
+        }
+        else if (previewEditingSound && editMode == 3 && hoveredHandle >= 0 && hoveredHandle != HandleDrag::cycleButton)
+        {
+            const auto range = getTemporaryNotePreviewRange();
+            if (range.placementId >= 0)
+                startPreview (range.firstBox, range.lastBox, range.startFrame, range.endFrame, range.placementId, false, false);
+        }
         else if (previewEditingSound && editMode == 0 && hoveredHandle != HandleDrag::cycleButton && hoveredNote >= 0)
         {
             const auto range = getPreviewRange (false);
@@ -122,6 +132,9 @@ void TrackPanel::mouseDrag (const juce::MouseEvent& event)
         dragInTemporaryNoteMode (event);
     else if (editMode == 6)
         dragInHarmonyMode (event);
+
+    if (previewEditingSound && editMode == 2 && ! event.mods.isRightButtonDown())
+        previewDrawingUnderMouse (true, event.position.x);
 
     if (event.position != lastDragPosition || draggedHandle != handleBefore)
     {

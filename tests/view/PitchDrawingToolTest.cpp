@@ -222,3 +222,36 @@ TEST (SineTool, LeavingTheModeDropsAPendingDrawing)
 
 } // namespace
 } // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (DrawingPreview, ThePendingDrawingIsPreviewedBetweenTheNotesAtItsEnds)
+{
+    DrawingDocument doc (false);
+    EXPECT_EQ (doc.panel.getPreviewRange (false).placementId, -1) << "nothing under a pointer that never came";
+
+    doc.pointer.press (doc.sinePosition (150, 30.5f), 0);
+    doc.pointer.release (doc.sinePosition (150, 30.5f), 20);
+    doc.pointer.move ({ 10.0f, 10.0f }, 30);
+    doc.pointer.press (doc.sinePosition (450, 30.5f), 40);
+    doc.pointer.release (doc.sinePosition (450, 30.5f), 60);
+
+    const auto range = doc.panel.getPreviewRange (false);
+    EXPECT_EQ (range.firstBox, 0);
+    EXPECT_EQ (range.lastBox, 1);
+    EXPECT_EQ (range.startFrame, 150);
+    EXPECT_EQ (range.endFrame, 451);
+    EXPECT_EQ (range.placementId, 3);
+
+    // A drawing whose end lies between notes has nothing to preview.
+    doc.pointer.move ({ 10.0f, 10.0f }, 70);
+    doc.pointer.press (doc.sinePosition (650, 30.5f), 80);
+    doc.pointer.release (doc.sinePosition (650, 30.5f), 100);
+    EXPECT_EQ (doc.panel.getPreviewRange (false).firstBox, -1);
+}
+
+} // namespace
+} // namespace kaloret

@@ -158,3 +158,25 @@ TEST (TemporaryNoteTool, AReleaseThatRecordsNothingTakesTheLiveChangeBack)
 
 } // namespace
 } // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (TemporaryNoteTool, APreviewPlaysTheTemporaryNote)
+{
+    TemporaryNoteDocument doc;
+    doc.drawSpan (doc.xOf (150), doc.xOf (450));
+    ASSERT_TRUE (doc.panel.temporaryNoteActive);
+
+    const auto range = doc.panel.getPreviewRange (false);
+    EXPECT_EQ (range.firstBox, 0);
+    EXPECT_EQ (range.lastBox, 1);
+    EXPECT_NEAR (range.startFrame, 150, 1);
+    EXPECT_NEAR (range.endFrame, 450, 1);
+    EXPECT_EQ (range.placementId, 3);
+}
+
+} // namespace
+} // namespace kaloret
