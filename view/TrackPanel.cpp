@@ -374,6 +374,7 @@ void TrackPanel::setEditMode (int mode, bool temporary)
 void TrackPanel::setDisplayOption (bool lineModeOn, bool relativeToNote)
 {
     lineMode = lineModeOn;
+    layoutDrawingPoints();
     editModel->colorRelativeToNote = relativeToNote;
     for (auto& [id, model] : editModel->noteModels)
         if (model != nullptr)

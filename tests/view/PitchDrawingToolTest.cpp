@@ -255,3 +255,29 @@ TEST (DrawingPreview, ThePendingDrawingIsPreviewedBetweenTheNotesAtItsEnds)
 
 } // namespace
 } // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (SineTool, ThePointSquaresAreLargerInTheLineView)
+{
+    struct Case
+    {
+        bool lineView;
+        juce::Rectangle<int> square;
+    };
+
+    for (const auto& c : { Case { true, { 593, 1213, 14, 14 } }, Case { false, { 594, 1214, 12, 12 } } })
+    {
+        SCOPED_TRACE (c.lineView);
+        DrawingDocument doc (false);
+        doc.panel.drawingPoints = { { 2.0f, 30.5f, {}, 172, false } };
+        doc.panel.setDisplayOption (c.lineView, true);
+        EXPECT_EQ (doc.panel.drawingPoints[0].square, c.square);
+    }
+}
+
+} // namespace
+} // namespace kaloret
