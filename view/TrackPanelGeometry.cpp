@@ -252,7 +252,26 @@ std::pair<float, float> TrackPanel::computeAutoCycleRange() const
     const bool toGrid = mode == 3 || mode == 4;
     int first = -1, last = -1;
 
-    if (editMode == 2 || editMode == 3)
+    const auto* current = editModel->findPlacement (currentPlacement);
+    if (editMode == 3 && temporaryNoteActive && current != nullptr)
+    {
+        const auto left = (float) temporaryNoteBox.getX(), right = (float) temporaryNoteBox.getRight();
+        if (toGrid)
+            return snapRangeToGrid (left / pixelsPerSecond, right / pixelsPerSecond, mode == 4);
+        first = findNoteBoxAtX (temporaryNoteBox.getX());
+        last = findNoteBoxAtX (temporaryNoteBox.getRight());
+    }
+    else if (editMode == 2 && current != nullptr && ! drawingFrameRanges.empty())
+    {
+        const float start = current->frameToTime (drawingFrameRanges.front().first);
+        const float end = current->frameToTime (drawingFrameRanges.back().second);
+        first = findNoteBoxAtX ((int) std::lround (start * pixelsPerSecond));
+        last = findNoteBoxAtX ((int) std::lround (end * pixelsPerSecond));
+        // Between notes the drawing's own times are the range.
+        if (first < 0 || last < 0)
+            return toGrid ? snapRangeToGrid (start, end, mode == 4) : std::make_pair (start, end);
+    }
+    else if (editMode == 2 || editMode == 3)
     {
         // Without a pending drawing or a temporary note the pointer chooses.
         const int x = lastMousePosition.x;

@@ -281,3 +281,33 @@ TEST (SineTool, ThePointSquaresAreLargerInTheLineView)
 
 } // namespace
 } // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (DrawingPreview, TheAutoCycleTakesTheNotesAtTheDrawingsEndsElseItsOwnTimes)
+{
+    DrawingDocument doc (false);
+    doc.document->previewRangeSettings.autoCycleMode = 0;
+    doc.pointer.press (doc.sinePosition (150, 30.5f), 0);
+    doc.pointer.release (doc.sinePosition (150, 30.5f), 20);
+    doc.pointer.move ({ 10.0f, 10.0f }, 30);
+    doc.pointer.press (doc.sinePosition (450, 30.5f), 40);
+    doc.pointer.release (doc.sinePosition (450, 30.5f), 60);
+
+    auto range = doc.panel.computeAutoCycleRange();
+    EXPECT_FLOAT_EQ (range.first, doc.placement().frameToTime (100));
+    EXPECT_FLOAT_EQ (range.second, doc.placement().frameToTime (600));
+
+    doc.pointer.move ({ 10.0f, 10.0f }, 70);
+    doc.pointer.press (doc.sinePosition (650, 30.5f), 80);
+    doc.pointer.release (doc.sinePosition (650, 30.5f), 100);
+    range = doc.panel.computeAutoCycleRange();
+    EXPECT_FLOAT_EQ (range.first, doc.placement().frameToTime (150));
+    EXPECT_FLOAT_EQ (range.second, doc.placement().frameToTime (651));
+}
+
+} // namespace
+} // namespace kaloret

@@ -180,3 +180,25 @@ TEST (TemporaryNoteTool, APreviewPlaysTheTemporaryNote)
 
 } // namespace
 } // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (TemporaryNoteTool, TheAutoCycleTakesTheNotesUnderTheTemporaryNote)
+{
+    TemporaryNoteDocument doc;
+    doc.document->previewRangeSettings.autoCycleMode = 0;
+    doc.drawSpan (doc.xOf (150), doc.xOf (450));
+    ASSERT_TRUE (doc.panel.temporaryNoteActive);
+
+    // Far from the note, the pointer no longer chooses.
+    doc.pointer.move ({ doc.xOf (1500), 300.0f }, 100);
+    const auto range = doc.panel.computeAutoCycleRange();
+    EXPECT_FLOAT_EQ (range.first, doc.placement().frameToTime (100));
+    EXPECT_FLOAT_EQ (range.second, doc.placement().frameToTime (600));
+}
+
+} // namespace
+} // namespace kaloret
