@@ -220,14 +220,6 @@ TEST (SineTool, LeavingTheModeDropsAPendingDrawing)
     EXPECT_EQ (doc.clip().pitch, doc.clip().committedPitch);
 }
 
-} // namespace
-} // namespace kaloret
-
-namespace kaloret
-{
-namespace
-{
-
 TEST (DrawingPreview, ThePendingDrawingIsPreviewedBetweenTheNotesAtItsEnds)
 {
     DrawingDocument doc (false);
@@ -253,14 +245,6 @@ TEST (DrawingPreview, ThePendingDrawingIsPreviewedBetweenTheNotesAtItsEnds)
     EXPECT_EQ (doc.panel.getPreviewRange (false).firstBox, -1);
 }
 
-} // namespace
-} // namespace kaloret
-
-namespace kaloret
-{
-namespace
-{
-
 TEST (SineTool, ThePointSquaresAreLargerInTheLineView)
 {
     struct Case
@@ -278,14 +262,6 @@ TEST (SineTool, ThePointSquaresAreLargerInTheLineView)
         EXPECT_EQ (doc.panel.drawingPoints[0].square, c.square);
     }
 }
-
-} // namespace
-} // namespace kaloret
-
-namespace kaloret
-{
-namespace
-{
 
 TEST (DrawingPreview, TheAutoCycleTakesTheNotesAtTheDrawingsEndsElseItsOwnTimes)
 {
@@ -307,6 +283,27 @@ TEST (DrawingPreview, TheAutoCycleTakesTheNotesAtTheDrawingsEndsElseItsOwnTimes)
     range = doc.panel.computeAutoCycleRange();
     EXPECT_FLOAT_EQ (range.first, doc.placement().frameToTime (150));
     EXPECT_FLOAT_EQ (range.second, doc.placement().frameToTime (651));
+}
+
+TEST (SineTool, UndoAndRedoStepThroughThePendingPoints)
+{
+    DrawingDocument doc (false);
+    doc.pointer.press (doc.sinePosition (300, 30.5f), 0);
+    doc.pointer.release (doc.sinePosition (300, 30.5f), 20);
+    doc.pointer.move ({ 10.0f, 10.0f }, 30);
+    doc.pointer.press (doc.sinePosition (340, 28.5f), 40);
+    doc.pointer.release (doc.sinePosition (340, 28.5f), 60);
+    ASSERT_NEAR (doc.clip().pitch[340], 61.0f, 1.0e-3f);
+
+    EXPECT_TRUE (doc.panel.undoStep (false));
+    ASSERT_EQ (doc.panel.drawingPoints.size(), 1u);
+    EXPECT_EQ (doc.clip().pitch[340], doc.clip().committedPitch[340]);
+    EXPECT_NEAR (doc.clip().pitch[300], 59.0f, 1.0e-3f);
+
+    EXPECT_TRUE (doc.panel.redoStep (false));
+    ASSERT_EQ (doc.panel.drawingPoints.size(), 2u);
+    EXPECT_NEAR (doc.clip().pitch[340], 61.0f, 1.0e-3f);
+    EXPECT_TRUE (doc.model.undoSteps.empty());
 }
 
 } // namespace

@@ -156,14 +156,6 @@ TEST (TemporaryNoteTool, AReleaseThatRecordsNothingTakesTheLiveChangeBack)
     EXPECT_EQ (doc.clip().pitch, before);
 }
 
-} // namespace
-} // namespace kaloret
-
-namespace kaloret
-{
-namespace
-{
-
 TEST (TemporaryNoteTool, APreviewPlaysTheTemporaryNote)
 {
     TemporaryNoteDocument doc;
@@ -177,14 +169,6 @@ TEST (TemporaryNoteTool, APreviewPlaysTheTemporaryNote)
     EXPECT_NEAR (range.endFrame, 450, 1);
     EXPECT_EQ (range.placementId, 3);
 }
-
-} // namespace
-} // namespace kaloret
-
-namespace kaloret
-{
-namespace
-{
 
 TEST (TemporaryNoteTool, TheAutoCycleTakesTheNotesUnderTheTemporaryNote)
 {
