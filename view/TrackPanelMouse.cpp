@@ -124,17 +124,16 @@ void TrackPanel::mouseDrag (const juce::MouseEvent& event)
 
     beginDragAutoRepeat (vc::dragRepeatMs);
     const int handleBefore = draggedHandle;
-    if (editMode == 0)
-        dragInPitchAmplitudeMode (event);
-    else if (editMode == 2)
+    if (editMode == 2)
         dragPitchDrawing (event);
-    else if (editMode == 3)
+    if (editMode == 3)
         dragInTemporaryNoteMode (event);
-    else if (editMode == 6)
+    if (editMode == 6)
         dragInHarmonyMode (event);
-
     if (previewEditingSound && editMode == 2 && ! event.mods.isRightButtonDown())
         previewDrawingUnderMouse (true, event.position.x);
+    if (editMode == 0)
+        dragInPitchAmplitudeMode (event);
 
     if (event.position != lastDragPosition || draggedHandle != handleBefore)
     {
@@ -266,14 +265,14 @@ void TrackPanel::mouseUp (const juce::MouseEvent& event)
     }
 
     const bool onlyDoubleClick = correctionPanelVisible || document->bypassed.load();
+    if (! onlyDoubleClick && editMode == 2)
+        mouseUpInPitchDrawingMode (event);
+    if (! onlyDoubleClick && editMode == 3)
+        mouseUpInTemporaryNoteMode (event);
+    if (! onlyDoubleClick && editMode == 6)
+        mouseUpInHarmonyMode (event);
     if (! onlyDoubleClick && editMode == 0)
         mouseUpInPitchAmplitudeMode (event);
-    else if (! onlyDoubleClick && editMode == 2)
-        mouseUpInPitchDrawingMode (event);
-    else if (! onlyDoubleClick && editMode == 3)
-        mouseUpInTemporaryNoteMode (event);
-    else if (! onlyDoubleClick && editMode == 6)
-        mouseUpInHarmonyMode (event);
 
     // A release that commits nothing takes the last live step back, so that the notes never
     // show a change that no undo step holds.
