@@ -343,13 +343,14 @@ void TrackPanel::updateMouseCursor()
 //==============================================================================
 void TrackPanel::setEditMode (int mode, bool temporary)
 {
-    // The correction dialogs show their unfiltered preview here, once they exist. A pending
-    // drawing or temporary note of the mode left goes.
-    refreshEditState();
+    // The correction dialogs show their unfiltered preview here, and the edit state is
+    // brought in line with the model, once they exist.
     editMode = mode;
     temporaryEditMode = temporary;
     hoveredNote = hoveredColumnBoxIndex = hoveredBoundary = hoveredHandle = draggedHandle = -1;
     temporaryNoteActive = false;
+    if (mode != 2)
+        discardPendingDrawing();
 
     updateModeOverlayButton();
     updateHarmonyControlBar();

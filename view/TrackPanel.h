@@ -21,9 +21,9 @@
 #include "panels/HarmonizerControlBar.h"
 #include "platform/MillisecondClock.h"
 #include "view/AutoZoomOptions.h"
+#include "view/PreviewRange.h"
 #include "view/DrawingPoint.h"
 #include "view/PenStroke.h"
-#include "view/PreviewRange.h"
 #include "view/ViewConstants.h"
 #include "view/NoteRenderer.h"
 #include "view/ReferenceTracksLayer.h"
@@ -415,6 +415,9 @@ public:
     void layoutDrawingPoints();
     /** Forgets the pending drawing: points, history, segments and the hovered point. */
     void clearPitchDrawing();
+    /** Takes a drawing that is still pending out of the curves and forgets it: leaving the
+        mode keeps nothing no undo step holds. */
+    void discardPendingDrawing();
 
     /** Hover in the Temporary Note mode: the temporary note's handles, when it exists. */
     void hoverTemporaryNoteMode (const juce::MouseEvent& event);

@@ -249,6 +249,18 @@ void TrackPanel::clearPitchDrawing()
     document->refreshAllEditors();
 }
 
+void TrackPanel::discardPendingDrawing()
+{
+    if (drawingPoints.empty() && drawingHistory.empty() && drawingFrameRanges.empty() && penStroke.isEmpty())
+        return;
+
+    for (auto& [id, model] : editModel->noteModels)
+        if (model != nullptr)
+            model->restoreWorkingCurves();
+    clearPitchDrawing();
+    document->triggerAsyncUpdate();
+}
+
 void TrackPanel::autoScrollViewport (int x, int y)
 {
     if (viewport == nullptr)
