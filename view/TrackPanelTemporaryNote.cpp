@@ -143,7 +143,7 @@ void TrackPanel::dragInTemporaryNoteMode (const juce::MouseEvent& event)
     }
 
     if (hoveredHandle == HandleDrag::previewButton || hoveredHandle == HandleDrag::cycleButton || commandAtPress
-        || eventMillisecondsSincePress (event) <= (float) vc::temporaryNoteDragDelayMs)
+        || eventMillisecondsSincePress (event) <= (float) vc::dragStartDelayMs)
         return;
     if (hoveredHandle == HandleDrag::body || hoveredHandle == HandleDrag::formants)
         autoScrollViewport (getX() + event.x, getY() + event.y);

@@ -411,10 +411,7 @@ inline constexpr float overviewEdgeGrab = 5.0f;
 inline constexpr unsigned int playHeadColour = 0xffb9b9b9;
 inline constexpr int playHeadWidth = 30;
 
-/** The drawing, temporary note and harmony tools: the sine points' hit squares (the larger
-    one in the line view), the temporary note's least drag time and the harmony strip's
-    tooltip band. */
+/** The sine points' hit squares of the Pitch Drawing tool: the larger one in the line view. */
 inline constexpr int drawingPointSquareLarge = 14, drawingPointSquareSmall = 12;
-inline constexpr int temporaryNoteDragDelayMs = 30;
 
 } // namespace kaloret::viewconstants
