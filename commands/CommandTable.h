@@ -29,6 +29,7 @@ public:
 
     /** The rows in display and lookup order. */
     const std::vector<CommandEntry>& getRows() const noexcept    { return rows; }
+    std::vector<CommandEntry>& getRows() noexcept                { return rows; }
 
     /** The first row with this id (-1 finds the first header), or null. */
     CommandEntry* findRow (int commandId) noexcept;

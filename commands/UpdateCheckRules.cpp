@@ -1,5 +1,6 @@
 #include "commands/UpdateCheckRules.h"
 
+#include "commands/UntrustedXml.h"
 #include "commands/UpdateCheckConstants.h"
 #include "platform/HttpsAddress.h"
 
@@ -29,34 +30,12 @@ std::optional<UpdateAnswer> readUpdateAnswer (int status, const juce::MemoryBloc
 {
     using C = UpdateCheckConstants;
 
-    if (status != 200 || body.isEmpty() || body.getSize() > C::maxAnswerBytes)
+    if (status != 200)
         return std::nullopt;
 
-    const auto* bytes = static_cast<const char*> (body.getData());
-    const auto size = (int) body.getSize();
+    const auto root = parseUntrustedXml (body.getData(), body.getSize(), C::maxAnswerBytes);
 
-    for (int i = 0; i < size; ++i)
-        if (bytes[i] == 0)
-            return std::nullopt;
-
-    if (! juce::CharPointer_UTF8::isValidString (bytes, size))
-        return std::nullopt;
-
-    const auto text = juce::String::fromUTF8 (bytes, size);
-
-    // Our server never declares a document type; one here can only bring entities.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return std::nullopt;
-
-    // The framework's parser takes a document cut off inside its root element without
-    // complaint; a whole document ends with ">".
-    if (! text.trimEnd().endsWithChar ('>'))
-        return std::nullopt;
-
-    juce::XmlDocument document (text);
-    const auto root = document.getDocumentElement();
-
-    if (root == nullptr || document.getLastParseError().isNotEmpty() || ! root->hasAttribute (C::responseTypeAttribute))
+    if (root == nullptr || ! root->hasAttribute (C::responseTypeAttribute))
         return std::nullopt;
 
     UpdateAnswer answer;

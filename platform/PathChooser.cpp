@@ -5,6 +5,13 @@
 namespace kaloret
 {
 
+juce::String PathChooser::chooseFileToSave (const juce::String& title, const juce::String& patterns,
+                                            const juce::File& initialFile)
+{
+    juce::FileChooser chooser (title, initialFile, patterns);
+    return chooser.browseForFileToSave (true) ? chooser.getResult().getFullPathName() : juce::String();
+}
+
 namespace
 {
 

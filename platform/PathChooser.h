@@ -18,6 +18,12 @@ public:
 
     /** Asks for one existing folder; its full path, or empty when the user cancelled. */
     virtual juce::String chooseFolder (const juce::String& title) = 0;
+
+    /** Asks where to save, starting at initialFile, warning before an existing file is
+        overwritten; the full path, or empty when the user cancelled. The desktop's save
+        chooser unless a chooser gives its own. */
+    virtual juce::String chooseFileToSave (const juce::String& title, const juce::String& patterns,
+                                           const juce::File& initialFile);
 };
 
 /** The desktop's own choosers, each run in a modal loop. */

@@ -1,5 +1,6 @@
 #include "view/MainComponent.h"
 
+#include "commands/ShortcutsPanel.h"
 #include "look/BrightnessManager.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
@@ -44,6 +45,7 @@ MainComponent::MainComponent (const Setup& given)
     setSize (vc::documentWidth, vc::documentHeight);
 
     attachPanels();
+    shortcutsPanel->buildCommandTable();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();

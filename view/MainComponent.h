@@ -29,6 +29,7 @@ namespace kaloret
 class AnalysisProgressOverlay;
 class AudioEngineHost;
 class DocumentInfoWindowPresenter;
+class ShortcutsPanel;
 class DocumentUpdateNoticePresenter;
 class InfoWindow;
 class PathChooser;
@@ -278,6 +279,12 @@ public:
 
     /** The document's settings overlay. */
     std::unique_ptr<SettingsPanel> settingsPanel;
+
+    /** Opens the keyboard-shortcuts overlay ("Keyboard Shortcuts"). */
+    void showShortcutsPanel();
+
+    /** The document's keyboard-shortcuts overlay, the owner of its command table. */
+    std::unique_ptr<ShortcutsPanel> shortcutsPanel;
 
     //==============================================================================
     // Transport, audio pull and files (view/MainComponentTransport.cpp,

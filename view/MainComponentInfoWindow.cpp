@@ -3,6 +3,7 @@
 
 #include "view/MainComponent.h"
 
+#include "commands/ShortcutsPanel.h"
 #include "commands/UpdateCheck.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
@@ -61,6 +62,7 @@ void MainComponent::attachPanels()
     infoWindows = infoWindowPresenter.get();
 
     settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
+    shortcutsPanel = std::make_unique<ShortcutsPanel> (*this, settings);
     updateNoticePresenter = std::make_unique<DocumentUpdateNoticePresenter>();
 }
 
@@ -71,6 +73,8 @@ void MainComponent::detachPanels()
 
     if (settingsPanel != nullptr && settingsPanel->isOpen())
         settingsPanel->close();
+    if (shortcutsPanel != nullptr && shortcutsPanel->isOpen())
+        shortcutsPanel->close();
 
     infoWindows = &headlessInfoWindows;
     setProgressDisplay (nullProgressDisplay);
@@ -80,6 +84,11 @@ void MainComponent::detachPanels()
     for (auto* child : getChildren())
         if (auto* box = dynamic_cast<InfoWindow*> (child))
             box->exitModalState (0);
+}
+
+void MainComponent::showShortcutsPanel()
+{
+    shortcutsPanel->open();
 }
 
 void MainComponent::startUpdateNotices()
