@@ -20,6 +20,11 @@ set(KALORET_UPDATE_SERVER "https://update.kaloret.example/" CACHE STRING "Base a
 set_source_files_properties("${CMAKE_SOURCE_DIR}/commands/UpdateCheckConstants.cpp"
   PROPERTIES COMPILE_DEFINITIONS "KALORET_UPDATE_SERVER=\"${KALORET_UPDATE_SERVER}\"")
 
+# Our web site, shown and opened by the about panel: an https address.
+set(KALORET_WEB_ADDRESS "https://kaloret.example/" CACHE STRING "Address of the program's web site")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/panels/AboutPanel.cpp"
+  PROPERTIES COMPILE_DEFINITIONS "KALORET_WEB_ADDRESS=\"${KALORET_WEB_ADDRESS}\"")
+
 # Targets that are not plug-ins link the core and the one compiled copy of JUCE.
 add_library(kaloret_app_core INTERFACE)
 target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)

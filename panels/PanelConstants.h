@@ -56,6 +56,12 @@ inline constexpr const char* folderChooserTitle = "Set Transfer Files Directory.
 inline constexpr unsigned int dropShadowColour = 0x99000000;
 inline constexpr int dropShadowRadius = 10;
 
+/** The about panel. */
+inline constexpr int aboutWidth = 460, aboutHeight = 210;
+inline constexpr float aboutVersionFontHeight = 15.0f, aboutLinkFontHeight = 11.5f, aboutKerning = 0.02f;
+inline constexpr unsigned int aboutVersionColour = 0xfff0f0f0, aboutLinkColour = 0xffdcdcdc;
+inline constexpr unsigned int aboutBackgroundColour = 0xff2a2a2a, aboutOutlineColour = 0xff232323;
+
 /** The update notice: the message box's look, wider, with a change-log field when the
     answer has one. */
 inline constexpr int updateNoticeWidth = 360;

@@ -2,6 +2,7 @@
 
 #include "commands/ShortcutsPanel.h"
 #include "look/BrightnessManager.h"
+#include "panels/AboutPanel.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/SettingsPanel.h"

@@ -26,6 +26,7 @@
 namespace kaloret
 {
 
+class AboutPanel;
 class AnalysisProgressOverlay;
 class AudioEngineHost;
 class DocumentInfoWindowPresenter;
@@ -279,6 +280,12 @@ public:
 
     /** The document's settings overlay. */
     std::unique_ptr<SettingsPanel> settingsPanel;
+
+    /** Opens the about overlay ("About"). */
+    void showAboutPanel();
+
+    /** The document's about overlay. */
+    std::unique_ptr<AboutPanel> aboutPanel;
 
     /** Opens the keyboard-shortcuts overlay ("Keyboard Shortcuts"). */
     void showShortcutsPanel();

@@ -5,6 +5,7 @@
 
 #include "commands/ShortcutsPanel.h"
 #include "commands/UpdateCheck.h"
+#include "panels/AboutPanel.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
@@ -62,6 +63,7 @@ void MainComponent::attachPanels()
     infoWindows = infoWindowPresenter.get();
 
     settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
+    aboutPanel = std::make_unique<AboutPanel> (*this);
     shortcutsPanel = std::make_unique<ShortcutsPanel> (*this, settings);
     updateNoticePresenter = std::make_unique<DocumentUpdateNoticePresenter>();
 }
@@ -73,6 +75,8 @@ void MainComponent::detachPanels()
 
     if (settingsPanel != nullptr && settingsPanel->isOpen())
         settingsPanel->close();
+    if (aboutPanel != nullptr && aboutPanel->isOpen())
+        aboutPanel->close();
     if (shortcutsPanel != nullptr && shortcutsPanel->isOpen())
         shortcutsPanel->close();
 
@@ -95,6 +99,11 @@ void MainComponent::startUpdateNotices()
 {
     if (auto* check = UpdateCheck::getInstance())
         check->startAutomaticCheck (*this, *updateNoticePresenter);
+}
+
+void MainComponent::showAboutPanel()
+{
+    aboutPanel->open();
 }
 
 void MainComponent::showSettingsPanel()
