@@ -190,7 +190,7 @@ void ControlBar::setEditMode (int mode)
 
     trackPanel.setEditMode (mode, temporary);
 
-    // The side bar swaps its two snap toggles for the drawing mode once it is built.
+    document.sideBar.applyEditMode (mode);
 
     document.applyEditModeLayout (mode);
     document.triggerAsyncRefresh();

@@ -406,9 +406,26 @@ void FileManagementPanel::filesDropped (const juce::StringArray& files, int, int
     dropPosition.x = -1;
     repaint();
 
-    // MIDI files become the visible document's reference with the side bar; the others open.
     for (const auto& file : files)
         openFile (file);
+
+    // The first MIDI file becomes the reference of the document in view. The extension is
+    // compared as written: "x.MID" is not taken.
+    for (const auto& file : files)
+    {
+        const auto extension = juce::File::createFileWithoutCheckingPath (file).getFileExtension();
+        if (extension != midiExtensions[0] && extension != midiExtensions[1])
+            continue;
+
+        for (const auto& document : documents)
+        {
+            if (document->isVisible())
+            {
+                document->sideBar.loadMidiReference (juce::File (file));
+                return;
+            }
+        }
+    }
 }
 
 } // namespace kaloret

@@ -46,10 +46,12 @@ MainComponent::MainComponent (const Setup& given)
     setSize (vc::documentWidth, vc::documentHeight);
 
     attachPanels();
+    wireSideBar();
     shortcutsPanel->buildCommandTable();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
+    constructionFinished = true;
 
     // A plug-in's document follows the host's transport from the start.
     if (! standalone)
@@ -248,6 +250,7 @@ void MainComponent::resized()
     {
         const auto scroll = sideBarViewport.getViewPosition();
         sideBarViewport.setBounds (layout.sideBarViewport);
+        sideBar.setSize (layout.sideBarContent.getWidth(), layout.sideBarContent.getHeight());
         sideBarViewport.setViewPosition (scroll);
     }
 

@@ -3,6 +3,7 @@
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
+#include "panels/SideBar.h"
 #include "platform/HostKind.h"
 #include "view/BypassSettings.h"
 #include "view/PreviewRangeSettings.h"
@@ -234,6 +235,27 @@ public:
     OverviewPanel overviewPanel { this, &trackPanel, &trackViewport, nullptr };
 
     //==============================================================================
+    // The side bar (view/MainComponentSideBar.cpp).
+
+    /** The options panel, shown by sideBarViewport. */
+    SideBar sideBar { *this, trackPanel, setup.settings };
+
+    /** Set at the end of the constructor. */
+    bool constructionFinished = false;
+
+    /** Rebuilds the command table (commandTableRebuild) once construction has finished. */
+    void rebuildCommandTableWhenBuilt();
+
+    /** What rebuilds the document's command table. */
+    std::function<void()> commandTableRebuild;
+
+    /** The side bar's MIDI reference, while one is loaded and shown. */
+    MidiReferenceLookup getMidiReference() const override;
+
+    /** Undo and redo of a main-voice step move the side bar's slider too. */
+    void mainVoiceValueRestored (int type, float value) override;
+
+    //==============================================================================
     // Message boxes and the analysis progress (view/MainComponentInfoWindow.cpp).
 
     /** What a blocking message box reports: its result and the path "Set Path" chose. */
@@ -388,6 +410,7 @@ private:
     void wireViewports();
     void updateCanvasScrollBars();
     void wireControlBar();
+    void wireSideBar();
 
     juce::Component::SafePointer<MainComponent> selfPointer;
 

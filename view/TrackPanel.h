@@ -742,6 +742,8 @@ public:
     std::set<int> correctionMask;
     /** The side bar's "ShowPitchLines", "ShowTrackName" and "Show Midi Reference". */
     bool showPitchLines = false, showTrackName = true, showMidiReference = false;
+    /** The side bar's "Snap Drawing To Semitones". */
+    bool drawSnapToSemitones = false;
     /** The host track's name and colour (alpha 0: none), as the plug-in gives them. */
     juce::String hostTrackName;
     juce::Colour hostTrackColour;

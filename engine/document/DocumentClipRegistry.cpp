@@ -71,10 +71,11 @@ int DocumentCore::addAnalysedClip (const ClipAnalysis& analysis, const void* hos
     const int id = editModel.getNextClipId();
 
     {
-        // The processing step looks note models up under slotLock.
+        // The processing step looks note models up under slotLock. Pitches are named from
+        // the model's reference, so a clip read after a change of it matches the others.
         const juce::ScopedLock clips (clipLock);
         const juce::ScopedLock slots (slotLock);
-        editModel.noteModels[id] = std::make_unique<NoteModel> (&editModel, id, analysis, referenceFrequency);
+        editModel.noteModels[id] = std::make_unique<NoteModel> (&editModel, id, analysis, editModel.referenceFrequency);
         editModel.updateMaxAmplitude();
     }
 

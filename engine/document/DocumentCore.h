@@ -350,8 +350,6 @@ public:
     std::map<const void*, PendingRegionTiming> pendingRegionTimings;
     /** The tail padding of the last analysed clip. */
     std::int32_t tailPadding = 0;
-    /** The reference frequency the side bar shows, Hz. */
-    float referenceFrequency = 440.0f;
     /** Readers of the document's clips (the slots read them, never own them). */
     std::vector<std::unique_ptr<juce::AudioFormatReader>> clipReaders;
     juce::AudioFormatManager formatManager;
@@ -489,6 +487,10 @@ public:
 
     /** Redoes count steps, the twin of undoSteps. */
     void redo (int count);
+
+    /** Undo or redo set a main-voice value (code 31 to 34) to value; the document's side
+        bar follows with its slider and last committed value. */
+    virtual void mainVoiceValueRestored (int /*type*/, float /*value*/) {}
 
     /** Pushes timing to the slots and rebuilds note curves after undo or redo. */
     void afterUndoOrRedo (bool timingChanged, bool noteListChanged);

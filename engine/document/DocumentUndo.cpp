@@ -25,8 +25,10 @@ namespace
             case mainFormantShift: document.mainFormantShift = value; break;
             case mainVolume:       document.mainVolume = value; break;
             case mainPan:          document.mainPan = value; break;
-            default: break;
+            default: return;
         }
+
+        document.mainVoiceValueRestored (type, value);
     }
 }
 

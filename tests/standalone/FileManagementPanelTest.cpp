@@ -294,5 +294,34 @@ TEST_F (DocumentTabs, TheDropIndicatorShowsOnlyForAnAcceptedDrag)
     EXPECT_EQ (paintCentre(), plain);
 }
 
+
+TEST_F (DocumentTabs, ADroppedMidiFileBecomesTheReferenceOfTheDocumentInView)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::textMetaEvent (3, "Lead Vocal"), 0.0);
+    track.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 64), 480.0);
+    midi.addTrack (track);
+    const auto upper = folder.getChildFile ("melody.MID");
+    const auto lower = folder.getChildFile ("melody.mid");
+    for (const auto& file : { upper, lower })
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+
+    auto& document = panel->getDocument (0);
+    ASSERT_TRUE (document.isVisible());
+    panel->filesDropped ({ upper.getFullPathName() }, 10, 10);
+    EXPECT_FALSE (document.sideBar.isMidiReferenceLoaded()) << "the extension counts as written";
+
+    panel->filesDropped ({ upper.getFullPathName(), lower.getFullPathName() }, 10, 10);
+    EXPECT_TRUE (document.sideBar.isMidiReferenceLoaded());
+    EXPECT_EQ (document.sideBar.midiReference.fileName, "melody.mid");
+    EXPECT_EQ (panel->getNumDocuments(), 1) << "a MIDI file opens no document";
+}
+
 } // namespace
 } // namespace kaloret

@@ -228,8 +228,9 @@ TEST (DocumentRefresh, EachRefreshPostsAtMostOneMessageAndPendingOnesDieWithTheD
     MainComponent::Setup setup;
     setup.commandManager = &commands;
     auto document = std::make_unique<MainComponent> (setup);
-    document->addListener (&menuCounter);
+    // A new document's side bar posts its first refresh; it is not one of those counted.
     runMessageLoop (30);
+    document->addListener (&menuCounter);
     const int commandsBefore = commandCounter.changes;
 
     document->triggerAsyncRefresh();

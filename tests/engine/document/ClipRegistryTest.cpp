@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kaloret
 {
 namespace
@@ -457,6 +459,43 @@ TEST (DocumentUndo, NothingToUndoStillRefreshes)
     document.undoSteps (1);
     document.redo (1);
     EXPECT_LT (document.lastUndoRange.startTime, 0.0f);
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (ClipRegistry, ClipsReadAfterAReferenceChangeNameTheirPitchesFromTheModelsReference)
+{
+    CountingQueue queue;
+    test::MemoryAudioReader first ({ test::makeSine (440.0, 44100.0, 44100, 0.3f) }, 44100.0);
+    test::MemoryAudioReader second ({ test::makeSine (440.0, 44100.0, 44100, 0.3f) }, 44100.0);
+    DocumentCore document;
+    document.sampleRate = 44100.0;
+
+    document.pendingClips.push_back ({ nullptr, "a.wav", "/a.wav" });
+    queue.task.storeResult (analyseInMemory (first, "/a.wav", { { 0.0, 1.0, 440.0 } }));
+    document.refreshAfterAnalysis();
+    ASSERT_EQ (document.editModel.noteModels.size(), 1u);
+
+    document.editModel.setReferenceFrequency (442.0f);
+
+    document.pendingClips.push_back ({ nullptr, "b.wav", "/b.wav" });
+    queue.task.storeResult (analyseInMemory (second, "/b.wav", { { 0.0, 1.0, 440.0 } }));
+    document.refreshAfterAnalysis();
+    ASSERT_EQ (document.editModel.noteModels.size(), 2u);
+
+    // 440 Hz sits 12 log2 (440 / 442) below A4 = 69 at 442 Hz, in both clips.
+    const float expected = 69.0f + 12.0f * std::log2 (440.0f / 442.0f);
+    for (const auto& [clipId, model] : document.editModel.noteModels)
+    {
+        ASSERT_FALSE (model->notes.empty()) << clipId;
+        EXPECT_NEAR (model->notes.front().pitch, expected, 0.01f) << clipId;
+    }
 }
 
 } // namespace
