@@ -464,8 +464,6 @@ public:
     /** The frame ranges of the pending drawing in the current placement's clip. */
     std::vector<std::pair<int, int>> drawingFrameRanges;
     int hoveredDrawingPoint = -1;
-    /** Sine points snap to the middle of a semitone row ("DrawSnapToSemitones"). */
-    bool drawSnapToSemitones = false;
     /** The temporary note's box, and the pixel span of one being drawn (-1: none). */
     juce::Rectangle<int> temporaryNoteBox;
     int temporaryNoteLeft = -1, temporaryNoteRight = -1;

@@ -115,6 +115,7 @@ TEST (TemporaryNoteTool, AZeroWidthDragRemovesItAndReturnsToTheFirstPlacement)
 TEST (TemporaryNoteTool, ItsHandlesEditItAsOneTemporaryStep)
 {
     TemporaryNoteDocument doc;
+    doc.panel.snapToSemitones = true;
     doc.drawSpan (doc.xOf (1000), doc.xOf (1100));
     ASSERT_TRUE (doc.panel.temporaryNoteActive);
     const float pitchBefore = doc.clip().tempNote.pitch;
