@@ -331,6 +331,11 @@ public:
         are dropped. */
     void drawPitch (std::int32_t start, const std::vector<float>& values, bool commit, int placementId);
 
+    /** Makes the frames [start, end) the temporary note (cut to the clip): its pitch is the
+        median of the working pitch over them, its edits reach 10 frames further on each side
+        within the clip and fade in and out there (model/NoteModelTemporaryNote.cpp). */
+    void updateTemporaryNote (std::int32_t start, std::int32_t end);
+
     //==============================================================================
     // Read by the renderers (model/NoteModelRendering.cpp).
 

@@ -179,6 +179,27 @@ inline constexpr float valueLabelShortWidth = 64.0f, valueLabelLongWidth = 82.0f
 inline constexpr float valueLabelRise = 30.5f, valueLabelHoverRise = 18.0f, valueLabelCorner = 8.0f;
 
 //==============================================================================
+// The drawing, temporary note and harmony layers.
+
+inline constexpr unsigned int drawingPointColour = 0xfff5f5f5;
+inline constexpr float drawingPointRadiusLine = 6.5f, drawingPointRadius = 5.5f;
+inline constexpr float drawingPointOutlineLine = 2.0f, drawingPointOutline = 1.6f;
+inline constexpr unsigned int penCircleColour = 0xfffafafa;
+inline constexpr float penCircleLine = 13.0f, penCircle = 11.0f;
+inline constexpr float penCircleWidthLine = 1.8f, penCircleWidth = 1.6f;
+inline constexpr unsigned int temporaryNoteAreaColour = 0x66282828;     // adjusted
+inline constexpr float temporaryNoteAreaCorner = 16.0f;
+inline constexpr unsigned int temporaryNoteFillColour = 0x33c8c8c8;
+inline constexpr unsigned int temporaryNoteOutlineColour = 0xf2f5f5f5;
+inline constexpr float temporaryNoteCorner = 10.0f, temporaryNoteOutlineWidth = 1.4f;
+inline constexpr unsigned int temporaryNoteSpanColour = 0x1aa0a0a0;
+inline constexpr unsigned int temporaryNoteStartLineColour = 0xffb4b4b4;
+inline constexpr int temporaryNoteLineReach = 15;
+inline constexpr unsigned int harmonyStripColour = 0xbf282828;          // adjusted
+inline constexpr int harmonyStripHeight = 20, harmonyRangeTop = 5, harmonyRangeHeight = 10;
+inline constexpr unsigned char harmonyRangeAlpha = 0x99;
+
+//==============================================================================
 // The reference tracks.
 
 /** Colour modes of the reference tracks: default colours, the host track's colour, shadows. */

@@ -60,6 +60,7 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     editControlBar.hooks.hasPendingStrokes = [this] { return drawingHistoryIndex >= 0; };
     editControlBar.hooks.commitPendingDrawing = [this] { applyPendingDrawing(); editControlBar.updateButtons(); };
     editControlBar.hooks.refreshEditState = [this] { refreshEditState(); editControlBar.updateButtons(); };
+    onDrawingHistoryChanged = [this] { layoutDrawingPoints(); applyPitchDrawing (false, false); rebuildNoteBoxes(); repaint(); };
     clipOrderMenu.setLookAndFeel (&popupMenuLookAndFeel);
     verticalZoomSlider.setTooltip (vc::verticalZoomTooltip);
     horizontalZoomSlider.setTooltip (vc::horizontalZoomTooltip);
@@ -351,6 +352,8 @@ void TrackPanel::setEditMode (int mode, bool temporary)
     temporaryEditMode = temporary;
     hoveredNote = hoveredColumnBoxIndex = hoveredBoundary = hoveredHandle = draggedHandle = -1;
     temporaryNoteActive = false;
+    if (mode != 2)
+        discardPendingDrawing();
 
     updateModeOverlayButton();
     updateHarmonyControlBar();
@@ -375,6 +378,7 @@ void TrackPanel::setEditMode (int mode, bool temporary)
 void TrackPanel::setDisplayOption (bool lineModeOn, bool relativeToNote)
 {
     lineMode = lineModeOn;
+    layoutDrawingPoints();
     editModel->colorRelativeToNote = relativeToNote;
     for (auto& [id, model] : editModel->noteModels)
         if (model != nullptr)

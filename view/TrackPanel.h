@@ -25,6 +25,8 @@
 #include "view/AutoZoomOptions.h"
 #include "view/CorrectionLink.h"
 #include "view/PreviewRange.h"
+#include "view/DrawingPoint.h"
+#include "view/PenStroke.h"
 #include "view/ViewConstants.h"
 #include "view/NoteRenderer.h"
 #include "view/ReferenceTracksLayer.h"
@@ -507,9 +509,83 @@ public:
     std::function<void()> onDrawingHistoryChanged;
 
     /** The pending pitch drawing's points and their history (index -1: before the first). */
-    std::vector<juce::Point<float>> drawingPoints;
-    std::vector<std::vector<juce::Point<float>>> drawingHistory;
+    std::vector<DrawingPoint> drawingPoints;
+    std::vector<std::vector<DrawingPoint>> drawingHistory;
     int drawingHistoryIndex = -1;
+
+    //==============================================================================
+    // The Pitch Drawing, Temporary Note and Harmony tools and their layers
+    // (view/TrackPanelDrawing.cpp, TrackPanelTemporaryNote.cpp, TrackPanelHarmony.cpp,
+    // TrackPanelDrawingPaint.cpp).
+
+    /** Hover in the Pitch Drawing mode: marks the sine points under the pointer. */
+    void hoverPitchDrawingMode (juce::Point<int> position);
+    /** One drag step of the Pitch Drawing tool: the pen's stroke grows, or a sine point is
+        placed or moved; the drawing shows live. */
+    void dragPitchDrawing (const juce::MouseEvent& event);
+    /** The release of the Pitch Drawing tool: the pen commits its stroke as one undo step; a
+        right click deletes the sine point under the pointer. */
+    void mouseUpInPitchDrawingMode (const juce::MouseEvent& event);
+    /** Writes the pending drawing into the current placement's clip: the pen's stroke, or
+        the curve through the sine points (none: the working curves go back). pushHistory
+        adds the points to the drawing history. */
+    void applyPitchDrawing (bool pushHistory, bool commit);
+    /** Places the sine points' hit squares. */
+    void layoutDrawingPoints();
+    /** Forgets the pending drawing: points, history, segments and the hovered point. */
+    void clearPitchDrawing();
+    /** Takes a drawing that is still pending out of the curves and forgets it: leaving the
+        mode keeps nothing no undo step holds. */
+    void discardPendingDrawing();
+
+    /** Hover in the Temporary Note mode: the temporary note's handles, when it exists. */
+    void hoverTemporaryNoteMode (const juce::MouseEvent& event);
+    /** The press of the Temporary Note tool: chooses the placement under the pointer. */
+    void mouseDownInTemporaryNoteMode (const juce::MouseEvent& event);
+    /** A drag step of the Temporary Note tool: draws a new span, or drags a handle of the
+        temporary note. */
+    void dragInTemporaryNoteMode (const juce::MouseEvent& event);
+    /** The release of the Temporary Note tool: makes the drawn span the temporary note, or
+        commits the handle drag as one undo step. */
+    void mouseUpInTemporaryNoteMode (const juce::MouseEvent& event);
+    /** Recomputes the temporary note's box, hover area and handles from its clip. */
+    void updateTemporaryNoteBox();
+
+    /** A drag step of the Harmony tool: shows the dragged range added to (or cut from) the
+        harmony row. */
+    void dragInHarmonyMode (const juce::MouseEvent& event);
+    /** The release of the Harmony tool: records the dragged range as one undo step. */
+    void mouseUpInHarmonyMode (const juce::MouseEvent& event);
+
+    /** What a preview in the Pitch Drawing mode plays: the pending drawing's frames between
+        the notes at its ends (none when either end has no note), else the note under the
+        pointer. */
+    PreviewRange getDrawingPreviewRange() const;
+    /** What a preview in the Temporary Note mode plays: the temporary note, else the note
+        under the pointer. */
+    PreviewRange getTemporaryNotePreviewRange() const;
+    /** Previews the pending drawing while the pointer at x lies on the current placement;
+        whileDragging moves a running preview's bounds instead of starting one. */
+    void previewDrawingUnderMouse (bool whileDragging, float x);
+
+    /** Asks the viewport to scroll toward a point of its content (-1: the middle of its
+        width or height), at most 20 px a step. */
+    void autoScrollViewport (int x, int y);
+
+    void paintPitchDrawingLayers (juce::Graphics&);
+    void paintDrawingPoints (juce::Graphics&);
+    void paintTemporaryNoteLayers (juce::Graphics&);
+    void paintTemporaryNote (juce::Graphics&);
+    void paintHarmonyLayers (juce::Graphics&);
+
+    /** The pen's stroke while it is drawn. */
+    PenStroke penStroke;
+    /** The frame ranges of the pending drawing in the current placement's clip. */
+    std::vector<std::pair<int, int>> drawingFrameRanges;
+    int hoveredDrawingPoint = -1;
+    /** The temporary note's box, and the pixel span of one being drawn (-1: none). */
+    juce::Rectangle<int> temporaryNoteBox;
+    int temporaryNoteLeft = -1, temporaryNoteRight = -1;
 
     // Gesture state of a press.
     bool buttonDown = false, commandAtPress = false, shiftAtPress = false, shiftHeld = false;

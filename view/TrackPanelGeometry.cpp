@@ -54,13 +54,15 @@ namespace
 //==============================================================================
 void TrackPanel::updateHoverArea()
 {
-    if (hoveredNote < 0 || hoveredNote >= (int) noteBoxes.size())
+    // The temporary note's handles stay around it whatever the pointer hovers.
+    const bool temporary = editMode == 3 && temporaryNoteActive;
+    if (! temporary && (hoveredNote < 0 || hoveredNote >= (int) noteBoxes.size()))
     {
         hoverArea = {};
         return;
     }
 
-    const auto box = noteBoxes[(size_t) hoveredNote];
+    const auto box = temporary ? temporaryNoteBox : noteBoxes[(size_t) hoveredNote];
     const int button = (int) noteButtonSize;
     int left = box.getX(), right = box.getRight();
     int top = box.getY() - 8, bottom = std::max (top, box.getBottom() + 8);
@@ -135,7 +137,7 @@ void TrackPanel::layoutNoteHandles (bool compact)
 
 void TrackPanel::clearHover()
 {
-    hoveredNote = hoveredColumnBoxIndex = previewStartBox = hoveredBoundary = -1;
+    hoveredNote = hoveredColumnBoxIndex = previewStartBox = hoveredBoundary = hoveredDrawingPoint = -1;
     repaint();
 }
 
@@ -250,7 +252,26 @@ std::pair<float, float> TrackPanel::computeAutoCycleRange() const
     const bool toGrid = mode == 3 || mode == 4;
     int first = -1, last = -1;
 
-    if (editMode == 2 || editMode == 3)
+    const auto* current = editModel->findPlacement (currentPlacement);
+    if (editMode == 3 && temporaryNoteActive && current != nullptr)
+    {
+        const auto left = (float) temporaryNoteBox.getX(), right = (float) temporaryNoteBox.getRight();
+        if (toGrid)
+            return snapRangeToGrid (left / pixelsPerSecond, right / pixelsPerSecond, mode == 4);
+        first = findNoteBoxAtX (temporaryNoteBox.getX());
+        last = findNoteBoxAtX (temporaryNoteBox.getRight());
+    }
+    else if (editMode == 2 && current != nullptr && ! drawingFrameRanges.empty())
+    {
+        const float start = current->frameToTime (drawingFrameRanges.front().first);
+        const float end = current->frameToTime (drawingFrameRanges.back().second);
+        first = findNoteBoxAtX ((int) std::lround (start * pixelsPerSecond));
+        last = findNoteBoxAtX ((int) std::lround (end * pixelsPerSecond));
+        // Between notes the drawing's own times are the range.
+        if (first < 0 || last < 0)
+            return toGrid ? snapRangeToGrid (start, end, mode == 4) : std::make_pair (start, end);
+    }
+    else if (editMode == 2 || editMode == 3)
     {
         // Without a pending drawing or a temporary note the pointer chooses.
         const int x = lastMousePosition.x;
@@ -400,13 +421,14 @@ void TrackPanel::refreshEditState()
     {
         for (auto& entry : editModel->noteModels)
             entry.second->restoreWorkingCurves();
-        rebuildNoteBoxes();
+        clearPitchDrawing();
         repaint();
         document->triggerAsyncUpdate();
     }
     else if (editMode == 3)
     {
         temporaryNoteActive = false;
+        temporaryNoteBox = {};
         updateHoverArea();
         layoutNoteHandles (false);
         repaint();
@@ -424,10 +446,10 @@ void TrackPanel::clearEditContextAndRefresh()
 
 void TrackPanel::applyPendingDrawing()
 {
-    // The pen's pending drawing comes with the Pitch Drawing tool.
     if (editMode != 2)
         return;
-    rebuildNoteBoxes();
+    applyPitchDrawing (false, true);
+    clearPitchDrawing();
     repaint();
     document->triggerAsyncUpdate();
 }

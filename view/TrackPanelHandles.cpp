@@ -95,11 +95,10 @@ void TrackPanel::paintHoveredNote (juce::Graphics& g, juce::Rectangle<int>, bool
 
 void TrackPanel::paintValueLabel (juce::Graphics& g, int boxIndex, bool hover)
 {
-    // The temporary note's label comes with the Temporary Note tool, which owns its box.
-    if (boxIndex < 0 || (size_t) boxIndex >= noteBoxes.size())
+    if (boxIndex < -1 || boxIndex >= (int) noteBoxes.size())
         return;
 
-    const auto box = noteBoxes[(size_t) boxIndex].toFloat();
+    const auto box = (boxIndex == -1 ? temporaryNoteBox : noteBoxes[(size_t) boxIndex]).toFloat();
     const float width = valueLabel.length() <= pc::valueLabelShortLength ? pc::valueLabelShortWidth : pc::valueLabelLongWidth;
     const juce::Rectangle<float> bubble (box.getX() + box.getWidth() / 2.0f - width / 2.0f,
                                          box.getY() - pc::valueLabelRise - (hover ? pc::valueLabelHoverRise : 0.0f),

@@ -229,17 +229,13 @@ void TrackPanel::mouseMove (const juce::MouseEvent& event)
             break;
         }
 
-        case 3:
-        {
-            // Without a temporary note no handles show.
-            hoveredNote = findNoteBoxAt (position);
-            hoveredHandle = -1;
-            setTooltip ({});
-            clearHighlightRange();
-            pointerInNoteBox = hoveredNote >= 0 && noteBoxes[(size_t) hoveredNote].contains (position);
-            repaint();
+        case 2:
+            hoverPitchDrawingMode (position);
             break;
-        }
+
+        case 3:
+            hoverTemporaryNoteMode (event);
+            break;
 
         case 4:
         {
@@ -285,7 +281,6 @@ void TrackPanel::mouseMove (const juce::MouseEvent& event)
             break;
 
         default:
-            // The Pitch Drawing tool's points come with that tool.
             break;
     }
 }
@@ -293,8 +288,10 @@ void TrackPanel::mouseMove (const juce::MouseEvent& event)
 //==============================================================================
 PreviewRange TrackPanel::getPreviewRange (bool withFallback) const
 {
-    if (editMode == 2 || editMode == 3)
-        return getPreviewRangeAtMouse();
+    if (editMode == 2)
+        return getDrawingPreviewRange();
+    if (editMode == 3)
+        return getTemporaryNotePreviewRange();
     if (editMode != 0 && editMode != 1 && editMode != 4)
         return {};
 

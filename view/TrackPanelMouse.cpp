@@ -5,6 +5,7 @@
 #include "model/NoteModel.h"
 #include "model/SelectionCommands.h"
 #include "view/HandleDrag.h"
+#include "view/HandleValueEdit.h"
 #include "view/MainComponent.h"
 #include "view/ViewConstants.h"
 
@@ -17,29 +18,6 @@ namespace vc = viewconstants;
 
 namespace
 {
-    /** Applies a handle's value to the selection; false when the sibilant handle found no
-        sibilants (nothing changed then). */
-    bool applyHandleValue (EditModel& model, int handle, bool sibilants, const SelectionMap& selection, float value,
-                           bool commit, int placementId)
-    {
-        switch (handle)
-        {
-            case HandleDrag::finePitch:
-            case HandleDrag::body:       applyPitchToSelection (model, selection, value, commit, placementId); return true;
-            // The left slope moves the run's start, the right one its end.
-            case HandleDrag::leftSlope:  applyStartSlopeToSelection (model, selection, value, commit, placementId); return true;
-            case HandleDrag::rightSlope: applyEndSlopeToSelection (model, selection, value, commit, placementId); return true;
-            case HandleDrag::vibrato:    applyVibratoToSelection (model, selection, value, commit, placementId); return true;
-            case HandleDrag::formants:   model.applyNoteFormants (selection, value, commit, placementId); return true;
-            case HandleDrag::level:
-                if (sibilants)
-                    return applySibilantAmplitudeToSelection (model, selection, value, commit, placementId);
-                applyNoteAmplitudeToSelection (model, selection, value, commit, placementId);
-                return true;
-            default: return false;
-        }
-    }
-
     float eventMillisecondsSincePress (const juce::MouseEvent& event)
     {
         return (float) (event.eventTime - event.mouseDownTime).inMilliseconds();
@@ -62,7 +40,8 @@ void TrackPanel::mouseDown (const juce::MouseEvent& event)
     const bool rightButton = event.mods.isRightButtonDown();
     const bool insideHovered = hoveredNote >= 0 && hoveredNote < (int) noteBoxes.size()
                             && noteBoxes[(size_t) hoveredNote].contains (event.getPosition());
-    if (rightButton && hoveredHandle < 0 && (! insideHovered || document->bypassed.load()))
+    if (rightButton && hoveredHandle < 0 && ! (editMode == 2 && hoveredDrawingPoint >= 0)
+        && (! insideHovered || document->bypassed.load()))
     {
         markerRequestTime = event.position.x / pixelsPerSecond;
         transportRequestBroadcaster.sendChangeMessage();
@@ -90,6 +69,9 @@ void TrackPanel::mouseDown (const juce::MouseEvent& event)
     else if (editMode == 4)
         pressInNotesMode (event);
 
+    if (editMode == 3)
+        mouseDownInTemporaryNoteMode (event);
+
     if (hoveredHandle == HandleDrag::cycleButton)
         setHighlightFromAutoCycle();
 
@@ -112,6 +94,16 @@ void TrackPanel::mouseDown (const juce::MouseEvent& event)
                                            true, true, false);
             }
             clearHighlightRange();
+        }
+        else if (previewEditingSound && editMode == 2)
+        {
+            previewDrawingUnderMouse (false, event.position.x);
+        }
+        else if (previewEditingSound && editMode == 3 && hoveredHandle >= 0 && hoveredHandle != HandleDrag::cycleButton)
+        {
+            const auto range = getTemporaryNotePreviewRange();
+            if (range.placementId >= 0)
+                startPreview (range.firstBox, range.lastBox, range.startFrame, range.endFrame, range.placementId, false, false);
         }
         else if (previewEditingSound && editMode == 0 && hoveredHandle != HandleDrag::cycleButton && hoveredNote >= 0)
         {
@@ -136,6 +128,14 @@ void TrackPanel::mouseDrag (const juce::MouseEvent& event)
 
     beginDragAutoRepeat (vc::dragRepeatMs);
     const int handleBefore = draggedHandle;
+    if (editMode == 2)
+        dragPitchDrawing (event);
+    if (editMode == 3)
+        dragInTemporaryNoteMode (event);
+    if (editMode == 6)
+        dragInHarmonyMode (event);
+    if (previewEditingSound && editMode == 2 && ! event.mods.isRightButtonDown())
+        previewDrawingUnderMouse (true, event.position.x);
     if (editMode == 0)
         dragInPitchAmplitudeMode (event);
     else if (editMode == 1)
@@ -273,6 +273,12 @@ void TrackPanel::mouseUp (const juce::MouseEvent& event)
     }
 
     const bool onlyDoubleClick = correctionPanelVisible || document->bypassed.load();
+    if (! onlyDoubleClick && editMode == 2)
+        mouseUpInPitchDrawingMode (event);
+    if (! onlyDoubleClick && editMode == 3)
+        mouseUpInTemporaryNoteMode (event);
+    if (! onlyDoubleClick && editMode == 6)
+        mouseUpInHarmonyMode (event);
     if (! onlyDoubleClick && editMode == 0)
         mouseUpInPitchAmplitudeMode (event);
     else if (! onlyDoubleClick && editMode == 1)

@@ -148,10 +148,11 @@ void TrackPanel::rebuildNoteBoxes()
         }
     }
 
-    // Temporary notes come with their tool; until then only the hovered note is kept up.
     if (hoveredNote >= (int) noteBoxes.size())
         hoveredNote = -1;
-    if (hoveredNote >= 0)
+    if (editMode == 3 && temporaryNoteActive)
+        updateTemporaryNoteBox();
+    else if (hoveredNote >= 0)
     {
         updateHoverArea();
         layoutNoteHandles (false);

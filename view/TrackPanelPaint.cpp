@@ -131,9 +131,12 @@ void TrackPanel::paint (juce::Graphics& g)
                 paintHoveredNote (g, noteBoxes[(size_t) hoveredNote], true);
             break;
 
+        case 2: paintPitchDrawingLayers (g); break;
+        case 3: paintTemporaryNoteLayers (g); break;
+        case 6: paintHarmonyLayers (g); break;
+
         default:
-            // The drawing, temporary note and harmony layers come with their tools; other
-            // modes have no layers.
+            // Other modes have no layers.
             break;
     }
 

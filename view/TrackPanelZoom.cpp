@@ -88,7 +88,8 @@ void TrackPanel::applyZoom (bool keepPosition, bool useMouse)
         setTopLeftPosition (ZoomMath::anchoredPosition (oldBounds.getX(), oldBounds.getWidth(), getWidth(), visibleWidth, fx),
                             ZoomMath::anchoredPosition (oldBounds.getY(), oldBounds.getHeight(), getHeight(), visibleHeight, fy));
 
-    // The hovered note's handles and the drawing points follow the zoom once those tools exist.
+    if (editMode == 2)
+        layoutDrawingPoints();
     updateModeOverlayButton();
     repaint();
 }

@@ -411,4 +411,7 @@ inline constexpr float overviewEdgeGrab = 5.0f;
 inline constexpr unsigned int playHeadColour = 0xffb9b9b9;
 inline constexpr int playHeadWidth = 30;
 
+/** The sine points' hit squares of the Pitch Drawing tool: the larger one in the line view. */
+inline constexpr int drawingPointSquareLarge = 14, drawingPointSquareSmall = 12;
+
 } // namespace kaloret::viewconstants

@@ -133,7 +133,7 @@ TEST (PanelUndo, TheDrawingStepsBackFirstAndRedoPrefersTheModel)
     ASSERT_EQ (doc.model.currentStep, 0);
 
     panel.editMode = 2;
-    const std::vector<juce::Point<float>> first { { 1.0f, 1.0f } }, second { { 1.0f, 1.0f }, { 2.0f, 2.0f } };
+    const std::vector<DrawingPoint> first { { 1.0f, 1.0f } }, second { { 1.0f, 1.0f }, { 2.0f, 2.0f } };
     panel.drawingHistory = { first, second };
     panel.drawingHistoryIndex = 1;
     panel.drawingPoints = second;
