@@ -103,6 +103,12 @@ struct MenuCommandConstants
     };
     static constexpr const char* viewCategory = "View";
 
+    /** True for the ids of the side bar's view commands. */
+    static constexpr bool isViewCommand (int command) noexcept
+    {
+        return command >= firstViewCommand && command < firstViewCommand + (int) viewCommandNames.size();
+    }
+
     /** The command-table rows whose keys the View menu shows beside the commands 27 to 30. */
     static constexpr std::array<int, 4> viewMenuKeyRows { 1320, 1340, 1390, 1380 };
 

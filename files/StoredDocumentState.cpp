@@ -3,7 +3,7 @@
 #include "files/StoredValueReader.h"
 #include "files/TrackMapSerializer.h"
 #include "files/VectorCodec.h"
-#include "model/DocumentServices.h"
+#include "model/DetachedDocumentServices.h"
 #include "model/EditModel.h"
 
 namespace kaloret
@@ -46,32 +46,6 @@ namespace
     private:
         juce::InputStream& source;
         juce::MemoryOutputStream recorded;
-    };
-
-    /** What a model that is only read, to check its block, asks of its document. */
-    struct DetachedServices : DocumentServices
-    {
-        void triggerAsyncUpdate() override {}
-        void notifyHostOfChange (int, bool, bool) override {}
-        bool isHostTrackDocument() const override { return false; }
-        bool isStandalone() const override { return true; }
-        juce::CriticalSection& getRenderLock() override { return renderLock; }
-        std::vector<std::pair<float, float>> getProcessingRegions() const override { return {}; }
-        void setProcessingRegions (const std::vector<float>&) override {}
-        void addProcessingRegion (float, float) override {}
-        void subtractProcessingRange (float, float, bool) override {}
-        void removeClip (int) override {}
-        void updateClipEngine (int) override {}
-        MidiReferenceLookup getMidiReference() const override { return {}; }
-        float getProjectLength() const override { return 0.0f; }
-        void setWorkingProcessingRegions (const std::vector<std::pair<float, float>>&) override {}
-        void repaintProcessingRegions() override {}
-        void createRenderSlot (int, int) override {}
-        void syncParkedSlots() override {}
-        std::vector<std::pair<float, float>> getWorkingProcessingRegions() const override { return {}; }
-        juce::CriticalSection& getHarmonyLock() override { return harmonyLock; }
-
-        juce::CriticalSection renderLock, harmonyLock;
     };
 
     /** A count that is not negative and whose elements fit the bytes left; -1 otherwise. */
@@ -120,7 +94,7 @@ namespace
 
     bool walkEditModelBlock (juce::InputStream& input, int version)
     {
-        DetachedServices services;
+        DetachedDocumentServices services;
         EditModel scratch (services);
         return TrackMapSerializer::read (scratch, input, version, {});
     }

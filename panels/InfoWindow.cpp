@@ -38,21 +38,8 @@ InfoWindow::InfoWindow (MainComponent* ownerDocument, ResultCallback resultCallb
 {
     dropShadow.setOwner (this);
 
-    title.setFont (LookFonts::arial (pc::infoTitleFontHeight));
-    title.setColour (juce::Label::textColourId, juce::Colour (pc::infoTextColour));
-    title.setJustificationType (juce::Justification::centredTop);
-
-    messageField.setFont (messageFont());
-    messageField.setColour (juce::TextEditor::textColourId, juce::Colour (pc::infoTextColour));
-    messageField.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    messageField.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    messageField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    messageField.setMultiLine (true, true);
-    messageField.setReadOnly (true);
-    messageField.setCaretVisible (false);
-    messageField.setScrollbarsShown (false);
-    messageField.setIndents (0, 0);
-    messageField.setLineSpacing (pc::infoMessageLineSpacing);
+    styleTitle (title);
+    styleMessageField (messageField);
     messageField.setInterceptsMouseClicks (false, false);
 
     buttonA.onClick = [this] { acceptAction(); };
@@ -63,6 +50,28 @@ InfoWindow::InfoWindow (MainComponent* ownerDocument, ResultCallback resultCallb
 }
 
 InfoWindow::~InfoWindow() = default;
+
+void InfoWindow::styleTitle (juce::Label& label)
+{
+    label.setFont (LookFonts::arial (pc::infoTitleFontHeight));
+    label.setColour (juce::Label::textColourId, juce::Colour (pc::infoTextColour));
+    label.setJustificationType (juce::Justification::centredTop);
+}
+
+void InfoWindow::styleMessageField (juce::TextEditor& field)
+{
+    field.setFont (messageFont());
+    field.setColour (juce::TextEditor::textColourId, juce::Colour (pc::infoTextColour));
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    field.setMultiLine (true, true);
+    field.setReadOnly (true);
+    field.setCaretVisible (false);
+    field.setScrollbarsShown (false);
+    field.setIndents (0, 0);
+    field.setLineSpacing (pc::infoMessageLineSpacing);
+}
 
 //==============================================================================
 juce::Point<int> InfoWindow::getSizeFor (int layout, const juce::String& message)

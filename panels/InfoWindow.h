@@ -61,6 +61,11 @@ public:
     void setPathChooser (PathChooser& chooser)   { pathChooser = &chooser; }
 
     //==============================================================================
+    /** Give a label and a text field the box's title and message looks; the field is
+        read-only and wraps. */
+    static void styleTitle (juce::Label& label);
+    static void styleMessageField (juce::TextEditor& field);
+
     /** The size of a box of the layout for the message. */
     static juce::Point<int> getSizeFor (int layout, const juce::String& message);
 

@@ -1,7 +1,7 @@
 #include "panels/UpdateNoticeBox.h"
 
 #include "look/BrightnessManager.h"
-#include "look/LookFonts.h"
+#include "panels/InfoWindow.h"
 #include "panels/PanelConstants.h"
 #include "platform/KeyCodes.h"
 
@@ -18,22 +18,6 @@ juce::Colour adjusted (unsigned int colour)
     return BrightnessManager::adjust (juce::Colour (colour));
 }
 
-void setUpTextField (juce::TextEditor& field, bool scrolls)
-{
-    field.setFont (LookFonts::arialWithoutKerning (pc::infoMessageFontHeight).withExtraKerningFactor (pc::infoMessageKerning));
-    field.setColour (juce::TextEditor::textColourId, juce::Colour (pc::infoTextColour));
-    field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    field.setMultiLine (true, true);
-    field.setReadOnly (true);
-    field.setCaretVisible (false);
-    field.setScrollbarsShown (scrolls);
-    field.setIndents (0, 0);
-    field.setLineSpacing (pc::infoMessageLineSpacing);
-    field.setWantsKeyboardFocus (false);
-}
-
 } // namespace
 
 UpdateNoticeBox::UpdateNoticeBox (UpdateNotice shownNotice, std::function<void()> closeBox)
@@ -43,18 +27,19 @@ UpdateNoticeBox::UpdateNoticeBox (UpdateNotice shownNotice, std::function<void()
 {
     dropShadow.setOwner (this);
 
-    title.setFont (LookFonts::arial (pc::infoTitleFontHeight));
-    title.setColour (juce::Label::textColourId, juce::Colour (pc::infoTextColour));
-    title.setJustificationType (juce::Justification::centredTop);
+    InfoWindow::styleTitle (title);
     title.setText (notice.title, juce::dontSendNotification);
     addAndMakeVisible (title);
 
-    setUpTextField (messageField, false);
+    InfoWindow::styleMessageField (messageField);
+    messageField.setWantsKeyboardFocus (false);
     messageField.setInterceptsMouseClicks (false, false);
     messageField.setText (notice.message, false);
     addAndMakeVisible (messageField);
 
-    setUpTextField (changeLogField, true);
+    InfoWindow::styleMessageField (changeLogField);
+    changeLogField.setScrollbarsShown (true);
+    changeLogField.setWantsKeyboardFocus (false);
     changeLogField.setColour (juce::TextEditor::backgroundColourId, adjusted (pc::updateNoticeChangeLogColour));
     changeLogField.setIndents (pc::updateNoticeChangeLogIndent, pc::updateNoticeChangeLogIndent);
     changeLogField.setText (notice.changeLog, false);

@@ -36,6 +36,15 @@ juce::String HandleDrag::centLabel (float pitch)
     return cents == 0 ? juce::String ("0 cent") : juce::String::formatted ("%+i cent", cents);
 }
 
+juce::String HandleDrag::dragLabel (int handle, float value, bool snapped, float pitchBefore, bool sibilantLevelRefused)
+{
+    if (handle == finePitch || handle == leftSlope || handle == rightSlope)
+        return centLabel (pitchBefore);
+    if (handle == level && sibilantLevelRefused)
+        return "No Sibilants";
+    return valueLabel (handle, value, snapped);
+}
+
 juce::String HandleDrag::valueLabel (int handle, float value, bool snapped)
 {
     switch (handle)

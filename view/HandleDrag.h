@@ -40,6 +40,10 @@ namespace HandleDrag
     /** The label of a value of the level, vibrato, formant and body handles. */
     juce::String valueLabel (int handle, float value, bool snapped);
 
+    /** The live label of a drag: the cents of the pitch before for the fine pitch and the
+        slopes, "No Sibilants" for a sibilant level the notes refused, else valueLabel. */
+    juce::String dragLabel (int handle, float value, bool snapped, float pitchBefore, bool sibilantLevelRefused);
+
     /** The tooltip of a handle code; sibilantLook chooses the Sibilants text of handle 3. */
     juce::String tooltipFor (int handle, bool sibilantLook);
 } // namespace HandleDrag

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "commands/CommandTable.h"
-#include "commands/SideBarViewCommands.h"
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
@@ -508,8 +507,6 @@ public:
 
     /** The actions of the menu commands that other panels bring. */
     MenuCommandHooks menuCommandHooks;
-    /** The side bar's view commands (23 to 32). */
-    SideBarViewCommands sideBarViewCommands { sideBarHooks, [this] { return overlayOpen; } };
     /** What opens the online manual; the system browser when null. */
     BrowserLauncher* browserLauncher = nullptr;
     /** A Close or a Quit is posted and has not finished; closing while one of them runs. */

@@ -72,7 +72,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
         juce::ApplicationCommandInfo info (command);
         juce::String keyText;
 
-        if (SideBarViewCommands::isViewCommand (command))
+        if (mc::isViewCommand (command))
         {
             sideBar.getCommandInfo (command, info);
             const int index = command - mc::firstViewCommand - 4;
@@ -186,7 +186,7 @@ void MainComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
 
 void MainComponent::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& info)
 {
-    if (SideBarViewCommands::isViewCommand (command))
+    if (mc::isViewCommand (command))
     {
         sideBar.getCommandInfo (command, info);
         return;
@@ -243,7 +243,7 @@ bool MainComponent::perform (const InvocationInfo& info)
     };
 
     const int command = info.commandID;
-    if (SideBarViewCommands::isViewCommand (command))
+    if (mc::isViewCommand (command))
         return sideBar.perform (info);
 
     switch (command)

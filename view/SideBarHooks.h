@@ -17,10 +17,6 @@ struct SideBarHooks
     /** "Editing Sound on/off": flips, stores and shows the editing-sound state. */
     std::function<void()> togglePreviewEditingSound;
 
-    /** The state of a view command's side-bar option (23 to 32), and its toggle. */
-    std::function<bool (int viewCommand)> isViewOptionOn;
-    std::function<void (int viewCommand)> toggleViewOption;
-
     /** "Keyboard Focus On Mouse Enter": a plug-in's document takes the keyboard focus when
         the mouse enters it. */
     std::function<bool()> keyboardFocusOnMouseEnter;

@@ -219,12 +219,7 @@ void TrackPanel::updateHandleDrag (const std::set<int>& boxes, float dy, bool sh
                                            boxPlacementIds[(size_t) hoveredNote]);
     liveStepBoxes = boxes;
 
-    if (draggedHandle == HandleDrag::finePitch || draggedHandle == HandleDrag::leftSlope || draggedHandle == HandleDrag::rightSlope)
-        valueLabel = HandleDrag::centLabel (pitchBefore);
-    else if (draggedHandle == HandleDrag::level && sibilants && ! applied)
-        valueLabel = "No Sibilants";
-    else
-        valueLabel = HandleDrag::valueLabel (draggedHandle, value, snapped);
+    valueLabel = HandleDrag::dragLabel (draggedHandle, value, snapped, pitchBefore, sibilants && ! applied);
 
     for (const int box : collectNeighbourBoxes (boxes))
         updateItemGeometry (box);

@@ -158,12 +158,7 @@ void TrackPanel::dragInTemporaryNoteMode (const juce::MouseEvent& event)
     const bool applied = applyHandleValue (*editModel, draggedHandle, sibilants, { { clip->clipId, { -1 } } }, value, false,
                                            currentPlacement);
 
-    if (draggedHandle == HandleDrag::finePitch || draggedHandle == HandleDrag::leftSlope || draggedHandle == HandleDrag::rightSlope)
-        valueLabel = HandleDrag::centLabel (pitchBefore);
-    else if (draggedHandle == HandleDrag::level && sibilants && ! applied)
-        valueLabel = "No Sibilants";
-    else
-        valueLabel = HandleDrag::valueLabel (draggedHandle, value, snapped);
+    valueLabel = HandleDrag::dragLabel (draggedHandle, value, snapped, pitchBefore, sibilants && ! applied);
 
     rebuildNoteBoxes();
     document->refreshAllEditors();

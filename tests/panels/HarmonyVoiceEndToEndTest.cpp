@@ -6,6 +6,7 @@
 #include "support/KnownAnalysisJob.h"
 #include "support/ResynthesisMeasure.h"
 #include "support/ToneGenerators.h"
+#include "support/OfflineRender.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,7 @@ constexpr double rate = 44100.0;
 /** Plays a document from 0 like a device rendering offline and returns the left channel. */
 std::vector<float> play (MainComponent& document, int length)
 {
-    constexpr int blockSize = 512;
-    document.realtimeRendering = false;
-    document.setPlaybackFormat (blockSize, rate, true);
-    document.startPlayback (0);
-
-    juce::AudioBuffer<float> block (2, blockSize);
-    std::vector<float> left;
-    for (int position = 0; position < length; position += blockSize)
-    {
-        block.clear();
-        const juce::AudioSourceChannelInfo region (&block, 0, blockSize);
-        document.renderBlock (region, position);
-        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
-    }
-
-    document.stopPlayback();
-    left.resize ((size_t) length);
-    return left;
+    return testsignals::renderLeftChannelOffline (document, rate, 512, length);
 }
 
 double levelAt (const std::vector<float>& audio, double fromSeconds, double toSeconds, double frequency)

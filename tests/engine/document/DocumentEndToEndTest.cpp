@@ -6,6 +6,7 @@
 #include "support/KnownAnalysisJob.h"
 #include "support/ResynthesisMeasure.h"
 #include "support/ToneGenerators.h"
+#include "support/OfflineRender.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +31,7 @@ struct EndToEnd
         standalone real-time again) until the clip's length is delivered. */
     std::vector<float> play (int blockSize, int length)
     {
-        document.realtimeRendering = false;
-        document.setPlaybackFormat (blockSize, rate, true);
-        document.startPlayback (0);
-
-        juce::AudioBuffer<float> block (2, blockSize);
-        std::vector<float> left;
-        for (int position = 0; position < length; position += blockSize)
-        {
-            block.clear();
-            const juce::AudioSourceChannelInfo region (&block, 0, blockSize);
-            document.renderBlock (region, position);
-            left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
-        }
-
-        document.stopPlayback();
-        left.resize ((size_t) length);
-        return left;
+        return testsignals::renderLeftChannelOffline (document, rate, blockSize, length);
     }
 
     GlobalThreadPool pool;
