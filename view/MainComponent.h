@@ -507,6 +507,13 @@ public:
 
     /** The actions of the menu commands that other panels bring. */
     MenuCommandHooks menuCommandHooks;
+
+    /** "Midi Export...": asks where, starting in the last export folder, and writes the
+        notes of every placed clip there. */
+    void exportMidi();
+
+    /** The folder the last export went to; empty before the first. */
+    juce::String midiExportPath;
     /** What opens the online manual; the system browser when null. */
     BrowserLauncher* browserLauncher = nullptr;
     /** A Close or a Quit is posted and has not finished; closing while one of them runs. */

@@ -1,6 +1,7 @@
 #include "view/MainComponent.h"
 
 #include "files/FileReplacement.h"
+#include "files/MidiExport.h"
 #include "files/SerializationInputStream.h"
 #include "files/SerializationOutputStream.h"
 #include "panels/AboutPanel.h"
@@ -293,6 +294,22 @@ juce::String MainComponent::getProjectDisplayName() const
 bool MainComponent::holdsNothing() const
 {
     return audioFilePath.isEmpty() && projectFilePath.isEmpty();
+}
+
+//==============================================================================
+void MainComponent::exportMidi()
+{
+    auto& chooser = infoWindowPathChooser != nullptr ? *infoWindowPathChooser : getSystemPathChooser();
+    const auto mainAudio = audioFilePath.isNotEmpty() ? juce::File (audioFilePath) : juce::File();
+    const auto lastFolder = midiExportPath.isNotEmpty() ? juce::File (midiExportPath) : juce::File();
+
+    const auto path = chooser.chooseFileToSave ("Midi Export...", "*.mid", getMidiExportStartFile (lastFolder, mainAudio));
+    if (path.isEmpty())
+        return;
+
+    const juce::File file (path);
+    if (kaloret::exportMidi (*this, file, trackPanel.beatsPerBar, trackPanel.beatUnit))
+        midiExportPath = file.getParentDirectory().getFullPathName();
 }
 
 } // namespace kaloret

@@ -25,6 +25,7 @@ namespace
 void MainComponent::wireKeysAndMenus()
 {
     controlBar.hooks.showMainMenu = [this] { showMenuButtonPopup(); };
+    menuCommandHooks.exportMidi = [this] { exportMidi(); };
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
     if (commandManager != nullptr)
@@ -204,7 +205,9 @@ void MainComponent::getCommandInfo (juce::CommandID command, juce::ApplicationCo
     bool enabled = true;
     switch (command)
     {
-        case mc::replaceAudioFileCommand: enabled = audioFilePath.isNotEmpty(); break;
+        // Until their dialogs exist the two items stay greyed rather than do nothing.
+        case mc::audioExportCommand:      enabled = menuCommandHooks.showExportDialog != nullptr; break;
+        case mc::replaceAudioFileCommand: enabled = audioFilePath.isNotEmpty() && menuCommandHooks.replaceAudioFile != nullptr; break;
         case mc::midiExportCommand:       enabled = ! standalone || audioFilePath.isNotEmpty(); break;
         case mc::undoCommand:             enabled = canUndoStep (false); break;
         case mc::redoCommand:             enabled = canUndoStep (true); break;
