@@ -280,6 +280,9 @@ TEST (MomentaryKeys, PreviewSoundIsNotThereUnderLogicWithoutAraOrGarageBand)
     document.shortcutsPanel->buildCommandTable();
     EXPECT_TRUE (document.keyPressed (key ('s', 0, 's')));
     EXPECT_TRUE (doc.panel.previewKeyDown);
+
+    // The preview the key asked for starts after its delay: no timer outlives the test.
+    runMessageLoop (450);
 }
 
 //==============================================================================
