@@ -142,8 +142,8 @@ void ShortcutsPanel::buildCommandTable()
 
     loadShortcuts();
 
+    // Saving without storing rebuilds the mappings and the quick help too.
     setFilterText ({});
-    updateQuickHelp();
     saveShortcuts (false);
     searchField.setText ({}, false);
 }
@@ -287,7 +287,7 @@ void ShortcutsPanel::exportShortcuts()
 
     const auto result = KeyMappingFile::write (juce::File (path), getCustomShortcutsString(), getQuickHelpEntriesString());
     if (result.failed())
-        ask (Question::conflict, 0, "Error", result.getErrorMessage(), InfoWindow::getSizeFor (0, {}), nullptr);
+        ask (Question::exportError, 0, "Error", result.getErrorMessage(), InfoWindow::getSizeFor (0, {}), nullptr);
 }
 
 void ShortcutsPanel::importShortcuts()

@@ -150,7 +150,7 @@ protected:
     void aboutToClose() override;
 
 private:
-    enum class Question { conflict, removeOrRestore, restoreAll, removeAll };
+    enum class Question { conflict, removeOrRestore, restoreAll, removeAll, exportError };
 
     void ask (Question question, int layout, const juce::String& title, const juce::String& message, juce::Point<int> size,
               std::function<void (int)> answered);
@@ -172,7 +172,7 @@ private:
     juce::ToggleButton localizedToggle { "Localized Custom Shortcuts" };
     LabelButton closeButton { 0 }, exportButton { 0 }, importButton { 0 }, restoreDefaultsButton { 0 }, removeAllButton { 0 };
 
-    std::unique_ptr<InfoWindow> questions[4];
+    std::unique_ptr<InfoWindow> questions[5];
     InfoWindow* lastQuestion = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShortcutsPanel)

@@ -94,6 +94,10 @@ public:
         applies the default reference and the sibilant default. */
     void applyGlobalSettings (bool initial);
 
+    /** "Editing Sound on/off": flips the editing-sound state, stores it and hands it to the
+        canvas. */
+    void togglePreviewEditingSound();
+
     /** True when the settings file has no "DefaultNoSibilantsPitchShifting", else its value. */
     bool getDefaultNoSibilantsPitchShifting() const;
 

@@ -157,6 +157,14 @@ void SideBar::applyGlobalSettings (bool initial)
     applyToggle (drawSnapToSemitonesToggle, sb::drawSnapToSemitonesKey, [this] { drawSnapToSemitonesToggled (false); });
 }
 
+void SideBar::togglePreviewEditingSound()
+{
+    previewEditingSound = ! previewEditingSound;
+    if (settings != nullptr)
+        settings->setValue (sb::previewEditingSoundKey, previewEditingSound);
+    pushPreviewSettings();
+}
+
 void SideBar::pushPreviewSettings()
 {
     auto& preview = document.previewRangeSettings;

@@ -20,6 +20,7 @@ void MainComponent::wireSideBar()
 
     // The keys of the side bar's options act as clicks on its controls.
     sideBarHooks.runTableCommand = [this] (int command) { runSideBarTableCommand (command); };
+    sideBarHooks.togglePreviewEditingSound = [this] { sideBar.togglePreviewEditingSound(); };
     sideBarHooks.keyboardFocusOnMouseEnter = [this] { return sideBar.mouseEnterFocusToggle.getToggleState(); };
 }
 

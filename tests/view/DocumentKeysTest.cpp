@@ -491,6 +491,11 @@ TEST (SideBarKeys, TheKeysOfSideBarOptionsClickTheirControls)
         EXPECT_NE (c.toggle->getToggleState(), before) << c.command;
     }
 
+    // "Editing Sound on/off" reaches the canvas.
+    const bool editingSound = document->trackPanel.previewEditingSound;
+    EXPECT_TRUE (document->runTableCommand (1080));
+    EXPECT_NE (document->trackPanel.previewEditingSound, editingSound);
+
     // The time and beats pair: the one that is off comes on.
     const bool beats = sideBar.beatsToggle.getToggleState();
     document->runTableCommand (1290);
