@@ -17,6 +17,8 @@ DocumentUpdateNoticePresenter::~DocumentUpdateNoticePresenter()
 
 void DocumentUpdateNoticePresenter::showUpdateNotice (juce::Component& document, const UpdateNotice& notice)
 {
+    // A close still pending belongs to the box that goes now, never to the new one.
+    cancelPendingUpdate();
     handleAsyncUpdate();
 
     box = std::make_unique<UpdateNoticeBox> (notice, [this] { triggerAsyncUpdate(); });
