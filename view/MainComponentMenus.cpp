@@ -333,7 +333,7 @@ void MainComponent::undoOneStep()
     }
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)
-        history->updateLayout();
+        history->updateCurrentRow();
     trackPanel.repaint();
 }
 
@@ -355,7 +355,7 @@ void MainComponent::redoOneStep()
     }
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)
-        history->updateLayout();
+        history->updateCurrentRow();
     trackPanel.repaint();
 }
 
