@@ -1,8 +1,6 @@
-#include "ControlBarTestSupport.h"
+#include "FloatingPopupTestSupport.h"
 
-#include "engine/document/DocumentCoreTestFixture.h"
 #include "gui/RecordingGraphicsContext.h"
-#include "model/NoteModel.h"
 #include "model/UndoActionType.h"
 #include "panels/UndoRedoHistory.h"
 
@@ -275,18 +273,9 @@ TEST (UndoRedoHistory, UpDownAndReturnStepAndJumpEscapeCloses)
 TEST (UndoRedoHistory, AZoomSliderClickKeepsItOpenANoteClickClosesIt)
 {
     HistoryDocument h;
-    auto& document = h.document();
-    auto& canvas = document.trackPanel;
+    auto& canvas = h.document().trackPanel;
 
-    test::SteadyClip steady;
-    auto& model = document.editModel;
-    model.noteModels[0] = std::make_unique<NoteModel> (&model, 0, test::makeSteadyAnalysis (steady, 2000), 440.0f);
-    const double length = 2000 * 256.0 / 44100.0;
-    model.placements[0] = std::make_unique<ClipPlacement> (&model, 0, 0.0, length, 0.0, length, 1.0, "Clip 1");
-    auto& clip = *model.noteModels[0];
-    clip.notes = clip.analysedNotes = { { 100, 900, 57.0f } };
-    clip.buildNoteBounds();
-    canvas.rebuildAllClips();
+    addClipWithNote (h.shown);
     h.addVolumeSteps (2);
 
     h.open();
@@ -295,17 +284,8 @@ TEST (UndoRedoHistory, AZoomSliderClickKeepsItOpenANoteClickClosesIt)
     h.shown.click (canvas.horizontalZoomSlider);
     EXPECT_TRUE (h.isOpen());
 
-    canvas.rebuildNoteBoxes();
-    ASSERT_FALSE (canvas.noteBoxes.empty());
-    const auto note = canvas.noteBoxes.front();
-    document.trackViewport.setViewPosition (juce::jmax (0, note.getX() - 50), juce::jmax (0, note.getCentreY() - 100));
-    const auto inWindow = h.shown.window->getLocalPoint (&canvas, note.getCentre()).toFloat();
-    ASSERT_EQ (h.shown.window->getComponentAt (inWindow.roundToInt()), &canvas);
-    h.shown.now += 1000;
-    h.shown.window->moveTo (inWindow, h.shown.now);
-    h.shown.window->press (inWindow, h.shown.now + 10);
+    clickFirstNote (h.shown);
     EXPECT_FALSE (h.isOpen());
-    h.shown.window->release (inWindow, h.shown.now + 50);
 
     // The press that closed it was not on the history button: its next click opens it.
     h.open();
