@@ -54,6 +54,8 @@ void MainComponent::refreshAfterAnalysis()
     // A clip that has just arrived brings its note boxes; its amplitude fits the rows once.
     trackPanel.refreshAfterModelChange (true, true, true);
     overviewPanel.refresh();
+    // The history's rows and times no longer match the clips.
+    controlBar.closeHistoryPopup (false);
     repaint();
 }
 

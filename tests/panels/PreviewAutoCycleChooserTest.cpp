@@ -1,6 +1,7 @@
 #include "FloatingPopupTestSupport.h"
 
 #include "gui/RecordingGraphicsContext.h"
+#include "look/BrightnessManager.h"
 #include "panels/PreviewAutoCycleChooser.h"
 #include "support/RecordingHostTrack.h"
 
@@ -85,6 +86,55 @@ TEST (PreviewAutoCycleChooser, OpensBelowItsButtonShowingTheSideBarsValues)
     EXPECT_FALSE (d.bar().previewAutoCycleButton.getToggleState());
     EXPECT_GT (d.bar().previewChooserClosedMs, 0);
     EXPECT_FALSE (chooser.keyPressed (juce::KeyPress ('a')));
+}
+
+TEST (PreviewAutoCycleChooser, TheClickOnItsButtonThatClosesItDoesNotReopenIt)
+{
+    ChooserDocument d;
+    d.bar().previewChooserClosedMs = 0;
+    d.shown.document->sideBarViewport.setViewPosition (0, d.bar().previewAutoCycleButton.getY() - 200);
+    d.shown.click (d.bar().previewAutoCycleButton);
+    ASSERT_TRUE (d.isOpen());
+
+    // The press closes it as one inside the document; the click that follows is refused.
+    d.shown.click (d.bar().previewAutoCycleButton);
+    EXPECT_FALSE (d.isOpen());
+    EXPECT_FALSE (d.bar().previewAutoCycleButton.getToggleState());
+}
+
+TEST (PreviewAutoCycleChooser, TheHoveredOptionLightsItsColumnHeadingAndItsRow)
+{
+    ChooserDocument d;
+    d.open();
+    auto& chooser = d.chooser();
+    const auto hoverFills = [&chooser] {
+        gui::RecordingGraphicsContext context (chooser.getLocalBounds());
+        juce::Graphics g (context);
+        chooser.paint (g);
+        std::vector<juce::Rectangle<float>> areas;
+        for (const auto& fill : context.getFills())
+            if (fill.getColour() == BrightnessManager::adjust (juce::Colour (0xff4b4b4b)))
+                areas.push_back (fill.bounds);
+        return areas;
+    };
+    EXPECT_TRUE (hoverFills().empty());
+
+    // Row 1 holds the first range box: its light reaches to 6.5 px before the right edge.
+    chooser.options[1][1].onHoverChanged (&chooser.options[1][1]);
+    auto areas = hoverFills();
+    ASSERT_EQ (areas.size(), 2u);
+    EXPECT_EQ (areas[0], juce::Rectangle<float> (25.0f, 4.0f, 20.0f, 19.0f));
+    EXPECT_EQ (areas[1], juce::Rectangle<float> (64.0f, 41.0f, (float) chooser.getWidth() - 6.5f - 64.0f, 18.0f));
+
+    // Row 3 ("Beats") lights only its label.
+    chooser.options[0][3].onHoverChanged (&chooser.options[0][3]);
+    areas = hoverFills();
+    ASSERT_EQ (areas.size(), 2u);
+    EXPECT_EQ (areas[0].getX(), 5.0f);
+    EXPECT_EQ (areas[1].getRight(), (float) chooser.rowLabels[3].getRight());
+
+    chooser.options[0][3].onHoverChanged (nullptr);
+    EXPECT_TRUE (hoverFills().empty());
 }
 
 TEST (PreviewAutoCycleChooser, EachHostGetsTheColumnsItCanUse)

@@ -290,6 +290,10 @@ TEST (UndoRedoHistory, AZoomSliderClickKeepsItOpenANoteClickClosesIt)
     // The press that closed it was not on the history button: its next click opens it.
     h.open();
     EXPECT_TRUE (h.isOpen());
+
+    // New analysis results close it too.
+    h.document().refreshAfterAnalysis();
+    EXPECT_FALSE (h.isOpen());
 }
 
 TEST (UndoRedoHistory, PendingStrokesShowAsPitchDrawEditRowsAboveTheSteps)
