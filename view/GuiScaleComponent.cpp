@@ -28,6 +28,8 @@ GuiScaleComponent::GuiScaleComponent (juce::Point<int> point, juce::Component& p
     : clock (clockToUse)
 {
     setAlwaysOnTop (anyWindowAlwaysOnTop());
+    // Keys reach the pop-up itself: any of them closes it.
+    setWantsKeyboardFocus (true);
 
     label.setText (gs::labelText, juce::dontSendNotification);
     label.setFont (LookFonts::arial (gs::labelFontHeight));
