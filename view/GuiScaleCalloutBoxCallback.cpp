@@ -8,9 +8,12 @@ namespace kaloret
 {
 
 GuiScaleCalloutBoxCallback::GuiScaleCalloutBoxCallback (juce::Point<int> point, juce::Component& parent,
-                                                        float maximumScale, MillisecondClock& clock)
-    : popup (point, parent, maximumScale, clock)
+                                                        float maximumScale, MillisecondClock& clock,
+                                                        ProgramInFront inFront)
+    : popup (point, parent, maximumScale, clock), programInFront (std::move (inFront))
 {
+    if (! programInFront)
+        programInFront = [] { return juce::Process::isForegroundProcess(); };
     parent.addAndMakeVisible (popup);
     popup.enterModalState (true, this, false);
     startTimer (guiscaleconstants::foregroundCheckMs);
@@ -23,11 +26,12 @@ GuiScaleCalloutBoxCallback::~GuiScaleCalloutBoxCallback()
 
 void GuiScaleCalloutBoxCallback::timerCallback()
 {
-    if (! juce::Process::isForegroundProcess() && ! popup.hasKeyboardFocus (true))
+    if (! programInFront() && ! popup.hasKeyboardFocus (true))
         postGuiScaleClose (popup);
 }
 
-GuiScaleComponent* openGuiScaleControl (juce::Component& button, MillisecondClock& clock)
+GuiScaleComponent* openGuiScaleControl (juce::Component& button, MillisecondClock& clock,
+                                        GuiScaleCalloutBoxCallback::ProgramInFront programInFront)
 {
     auto* container = button.findParentComponentOfClass<BaseScaleComponent>();
     if (container == nullptr)
@@ -35,7 +39,8 @@ GuiScaleComponent* openGuiScaleControl (juce::Component& button, MillisecondCloc
 
     const auto centre = container->getLocalPoint (&button, button.getLocalBounds().getCentre());
     // The modal manager owns the callback from here on.
-    auto* callback = new GuiScaleCalloutBoxCallback (centre, *container, container->getMaximumFitScale(), clock);
+    auto* callback = new GuiScaleCalloutBoxCallback (centre, *container, container->getMaximumFitScale(), clock,
+                                                     std::move (programInFront));
     return &callback->getPopup();
 }
 

@@ -54,7 +54,7 @@ struct ScaleSetup
     {
         button.setBounds (x - 20, y - 10, 40, 20);
         container.addAndMakeVisible (button);
-        return openGuiScaleControl (button, clock);
+        return openGuiScaleControl (button, clock, [this] { return programInFront; });
     }
 
     GuiScaleRegistry& registry()   { return *GuiScaleRegistry::getInstance(); }
@@ -63,6 +63,7 @@ struct ScaleSetup
     FixedFitContainer container;
     juce::TextButton button;
     ManualClock clock;
+    bool programInFront = true;
 };
 
 //==============================================================================
@@ -182,6 +183,19 @@ TEST (GuiScalePopup, OutsideClicksAndKeysCloseItOnlyAfterItsFirst200Ms)
     EXPECT_EQ (popup, nullptr);
 }
 
+TEST (GuiScalePopup, AnotherProgramInFrontClosesItUnlessItHasTheFocus)
+{
+    ScaleSetup setup;
+    juce::Component::SafePointer<GuiScaleComponent> popup (setup.openAt (400, 300));
+    ASSERT_NE (popup, nullptr);
+    runMessageLoop (250);
+    ASSERT_NE (popup, nullptr) << "this program in front";
+
+    setup.programInFront = false;
+    runMessageLoop (600);
+    EXPECT_EQ (popup, nullptr);
+}
+
 TEST (GuiScalePopup, AResizedContainerClosesEveryOpenPopup)
 {
     ScaleSetup setup;
@@ -192,7 +206,7 @@ TEST (GuiScalePopup, AResizedContainerClosesEveryOpenPopup)
     other.addAndMakeVisible (otherButton);
 
     juce::Component::SafePointer<GuiScaleComponent> first (setup.openAt (400, 300));
-    juce::Component::SafePointer<GuiScaleComponent> second (openGuiScaleControl (otherButton, setup.clock));
+    juce::Component::SafePointer<GuiScaleComponent> second (openGuiScaleControl (otherButton, setup.clock, [] { return true; }));
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (setup.registry().getRefreshComponents().size(), 2u);
