@@ -8,9 +8,8 @@
 #include "panels/DetectedScalesChooser.h"
 #include "panels/SideBar.h"
 #include "panels/SideBarConstants.h"
-#include "view/TrackPanel.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace kaloret
 {

@@ -3,6 +3,8 @@
 #include "panels/ChooserConstants.h"
 #include "view/MainComponent.h"
 
+#include <algorithm>
+
 namespace kaloret
 {
 
