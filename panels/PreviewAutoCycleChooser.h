@@ -75,16 +75,23 @@ public:
     void resized() override;
 
     //==============================================================================
+    /** The side bar holding the values, and its document. */
     SideBar& sideBar;
     MainComponent& document;
 
+    /** The look of the toggles and range boxes; outlives them. */
     PreviewAutoCycleButtonLookAndFeel look;
+    /** The tooltip carriers of the three column symbols. */
     std::array<PreviewAutoCycleImageComponent, 3> pictures;
+    /** "Editing Sound": whether editing plays at all. */
     juce::ToggleButton editingSoundToggle;
+    /** "Arial" 12.5 of the row labels. */
     juce::Font font;
+    /** "Notes", "Notes", "Notes", "Beats", "Bars". */
     std::array<juce::Label, 5> rowLabels;
     /** The three columns: preview sound, auto cycle, sound while editing. */
     std::array<std::array<PreviewAutoCycleButton, 5>, 3> options;
+    /** The margins of rows 1 and 2: range codes 1 to 5 notes, -1 to -5 seconds. */
     juce::ComboBox firstRangeBox, secondRangeBox;
     /** The option under the pointer, or null. */
     PreviewAutoCycleButton* hoveredButton = nullptr;

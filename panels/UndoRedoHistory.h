@@ -53,16 +53,20 @@ public:
     void inputAttemptWhenModal() override;
 
     //==============================================================================
+    /** The bar and button that open the popup, the document it lies in, its canvas. */
     ControlBar& controlBar;
     juce::Button& historyButton;
     MainComponent& document;
     TrackPanel& canvas;
 
+    /** The rows, shown by the viewport below the headings. */
     UndoRedoHistoryComponent list;
     juce::Viewport viewport;
+    /** "Clear History": empties the model's history. */
     LabelButton clearButton { 1 };
     juce::DropShadower shadow;
 
+    /** The "Undo" or "Redo" heading lights while the hover would undo or redo. */
     bool undoHighlight = false, redoHighlight = false;
     /** The bytes the history held at the last layout. */
     juce::int64 memoryUsage = 0;

@@ -48,6 +48,7 @@ public:
     void paint (juce::Graphics&) override;
 
     //==============================================================================
+    /** The document whose history is listed, its canvas and the popup around the list. */
     MainComponent& document;
     TrackPanel& canvas;
     UndoRedoHistory& owner;
@@ -58,8 +59,11 @@ public:
     int currentRow = 0;
     /** The boundary under the mouse or the keyboard cursor, 0 .. rows; -1 for none. */
     int hoverRow = -1;
+    /** Which bracket the hover draws: red below the line, blue above it. */
     bool undoHighlight = false, redoHighlight = false;
+    /** Set by a keyboard jump: the next mouse move leaves the hover alone. */
     bool ignoreNextMouseMove = false;
+    /** "Arial" 12 of the rows. */
     juce::Font font;
 
 private:
