@@ -4,6 +4,7 @@
 
 #include "panels/ControlBarConstants.h"
 
+#include <cmath>
 #include <utility>
 
 namespace kaloret

@@ -90,6 +90,27 @@ TEST (HistorySteps, RedoOfMoreStepsThanThereAreAppliesThoseAndRefreshesOnce)
     EXPECT_EQ (doc.clip().getNoteCount(), 2);
 }
 
+TEST (HistorySteps, DeletedNotesComeBackAndGoAgainWithTheCanvasFollowing)
+{
+    HistoryDocument doc;
+    auto& panel = doc.panel();
+    for (int box = 0; box < 3; ++box)
+        panel.selectedNotes.addToSelection (box);
+    panel.deleteSelectedNotes();
+    ASSERT_EQ (doc.model().currentStep, 0);
+    const auto boxesAfterDelete = panel.noteBoxes.size();
+    ASSERT_LT (boxesAfterDelete, 3u);
+
+    doc.document->undoSteps (1);
+    EXPECT_EQ (panel.noteBoxes.size(), 3u);
+    EXPECT_TRUE (doc.model().findPlacement (panel.currentPlacement) != nullptr) << "the current clip is one that shows";
+
+    doc.document->redo (1);
+    EXPECT_EQ (doc.model().currentStep, 0);
+    EXPECT_EQ (panel.noteBoxes.size(), boxesAfterDelete);
+    EXPECT_TRUE (doc.model().findPlacement (panel.currentPlacement) != nullptr);
+}
+
 TEST (HistorySteps, UndoStepsBackAPendingDrawingBeforeTheHistory)
 {
     HistoryDocument doc;
@@ -169,6 +190,16 @@ TEST (DetectedScales, FillTheSideBarAndOnlyUnchosenBoxesTakeTheBestKey)
         EXPECT_EQ (side.keyBox.getSelectedId(), c.takesBest ? best.keyCode + sb::firstKeyId : c.keyId) << c.what;
         EXPECT_EQ (side.scaleBox.getSelectedId(), c.takesBest ? best.scaleIndex + sb::firstScaleId : c.scaleId) << c.what;
     }
+}
+
+TEST (DetectedScales, AFinishedAnalysisProposesTheKeyOfTheNewNotes)
+{
+    HistoryDocument doc;
+    auto& side = doc.document->sideBar;
+    side.keyBox.setSelectedId (sb::noScaleId, juce::dontSendNotification);
+    doc.document->refreshAfterAnalysis();
+    ASSERT_FALSE (side.detectedScales.empty());
+    EXPECT_EQ (side.keyBox.getSelectedId(), side.detectedScales.front().keyCode + sb::firstKeyId);
 }
 
 TEST (DetectedScales, WithoutVoicedPitchesNothingIsProposed)
