@@ -7,15 +7,15 @@ namespace kaloret
 
 namespace
 {
-    bool setMainValue (DocumentCore& document, int type, float value)
+    void setMainValue (DocumentCore& document, int type, float value)
     {
         switch (type)
         {
-            case mainPitchShift:   document.mainPitchShift = value; return true;
-            case mainFormantShift: document.mainFormantShift = value; return true;
-            case mainVolume:       document.mainVolume = value; return true;
-            case mainPan:          document.mainPan = value; return true;
-            default:               return false;
+            case mainPitchShift:   document.mainPitchShift = value; break;
+            case mainFormantShift: document.mainFormantShift = value; break;
+            case mainVolume:       document.mainVolume = value; break;
+            case mainPan:          document.mainPan = value; break;
+            default:               break;
         }
     }
 }
@@ -53,10 +53,12 @@ DocumentCore::HistoryStep DocumentCore::applyHistoryStep (bool forward, bool las
         switch (step.category)
         {
             case 1:
+                step.range.showPitch = false;
+                break;
+
             case 4:
                 step.range.showPitch = false;
-                if (step.category == 4)
-                    setProcessingRegions (forward ? step.record.valuesAfter : step.record.valuesBefore);
+                setProcessingRegions (forward ? step.record.valuesAfter : step.record.valuesBefore);
                 break;
 
             case 2:
