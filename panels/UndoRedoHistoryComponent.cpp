@@ -77,45 +77,21 @@ void UndoRedoHistoryComponent::jumpToHoveredEntry (bool fromKeyboard)
 
 bool UndoRedoHistoryComponent::stepHistory (int count, bool undo)
 {
-    // The rows hold the pending strokes of a drawing above the model's steps: undo takes
-    // them back first, redo applies them last.
+    // The document steps a pending drawing back before the history and forward after it,
+    // as the rows show them.
     const auto strokesBefore = canvas.drawingHistory.size();
-    int strokeSteps = 0, modelSteps = 0;
+    const int stepBefore = canvas.editModel->currentStep;
     if (undo)
-    {
-        strokeSteps = canvas.editMode == 2 ? juce::jmin (count, canvas.drawingHistoryIndex + 1) : 0;
-        modelSteps = juce::jmin (count - strokeSteps, canvas.editModel->currentStep + 1);
-    }
+        document.undoSteps (count);
     else
-    {
-        modelSteps = juce::jmin (count, (int) canvas.editModel->undoSteps.size() - canvas.editModel->currentStep - 1);
-        strokeSteps = canvas.editMode == 2 ? juce::jmin (count - modelSteps, (int) canvas.drawingHistory.size()
-                                                                                - canvas.drawingHistoryIndex - 1)
-                                           : 0;
-    }
+        document.redo (count);
 
-    canvas.clearHover();
-    if (undo)
-        for (int i = 0; i < strokeSteps; ++i)
-            canvas.undoStep (modelSteps == 0 && i == strokeSteps - 1);
-
-    if (modelSteps > 0)
-    {
-        if (undo)
-            document.undoSteps (modelSteps);
-        else
-            document.redo (modelSteps);
-        canvas.rebuildNoteBoxes();
+    // As after a single step of the history: no drawing stays pending unless it was stepped to.
+    const bool drawingApplied = canvas.editMode == 2 && canvas.drawingHistoryIndex >= 0;
+    if (canvas.editModel->currentStep != stepBefore && ! drawingApplied)
         canvas.refreshEditState();
-    }
 
-    if (! undo)
-        for (int i = 0; i < strokeSteps; ++i)
-            canvas.redoStep (i == strokeSteps - 1);
-
-    canvas.repaint();
-
-    // Stepping the model drops a pending drawing, and with it its rows.
+    // Dropping a pending drawing takes its rows with it.
     return canvas.drawingHistory.size() != strokesBefore;
 }
 
