@@ -13,6 +13,7 @@ void MainComponent::wireSideBar()
     sideBar.fillScaleComboBox();
 
     sideBar.onShowShortcutsPanel = [this] { showShortcutsPanel(); };
+    sideBar.onShowTransferFilesPanel = [this] { showTransferFilesPanel(); };
     commandTableRebuild = [this] {
         if (shortcutsPanel != nullptr)
             shortcutsPanel->buildCommandTable();
