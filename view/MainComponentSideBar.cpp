@@ -1,6 +1,7 @@
 #include "view/MainComponent.h"
 
 #include "commands/ShortcutsPanel.h"
+#include "view/GuiScaleCalloutBoxCallback.h"
 
 namespace kaloret
 {
@@ -14,6 +15,7 @@ void MainComponent::wireSideBar()
 
     sideBar.onShowShortcutsPanel = [this] { showShortcutsPanel(); };
     sideBar.onShowTransferFilesPanel = [this] { showTransferFilesPanel(); };
+    sideBar.onShowGuiScaleMenu = [] (juce::Component& button) { openGuiScaleControl (button); };
     commandTableRebuild = [this] {
         if (shortcutsPanel != nullptr)
             shortcutsPanel->buildCommandTable();
