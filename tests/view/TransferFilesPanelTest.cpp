@@ -2,6 +2,8 @@
 
 #include "engine/document/MainComponentManager.h"
 #include "files/TransferFiles.h"
+#include "gui/PixelProbe.h"
+#include "look/BrightnessManager.h"
 #include "panels/TransferFilesPanel.h"
 #include "platform/PathChooser.h"
 
@@ -113,6 +115,35 @@ TEST_F (TransferFiles, StartsAndEndsNameTheBeatTheyFallOn)
     const auto& after = panel.getRows()[1];
     EXPECT_EQ (after.start, "00:01.010 (1.4)");
     EXPECT_EQ (after.end, "00:01.500 (1.4)");
+}
+
+TEST_F (TransferFiles, EvenRowsAreShadedAndEveryCellEndsInADarkLine)
+{
+    auto document = makeDocument (true);
+    document->setSize (1000, 700);
+    placeRecording (*document, writeTake ("first.wav"), 0);
+    placeRecording (*document, writeTake ("second.wav"), 1);
+    document->showTransferFilesPanel();
+    auto& panel = *document->transferFilesPanel;
+    ASSERT_EQ (panel.getNumRows(), 2);
+
+    const auto probe = gui::PixelProbe::ofPainting (panel);
+    const auto table = panel.getTable().getBounds();
+    const int rowHeight = panel.getTable().getRowHeight();
+    const int firstRow = table.getY() + 22, secondRow = firstRow + rowHeight;
+    // The track column is empty: only the row's own fill shows there.
+    const auto inTrackColumn = [&] (int rowTop) { return juce::Rectangle<int> (table.getX() + 20, rowTop + 2, 120, rowHeight - 4); };
+
+    // Fills follow the brightness in force.
+    const auto adjusted = [] (juce::uint32 colour) { return BrightnessManager::adjust (juce::Colour (colour)); };
+    EXPECT_TRUE (probe.isUniform (inTrackColumn (firstRow), adjusted (0xff313131), 2));
+    EXPECT_TRUE (probe.isUniform (inTrackColumn (secondRow), adjusted (0xff252525), 2));
+    EXPECT_TRUE (probe.isUniform ({ table.getX() + 169, firstRow, 1, 2 * rowHeight }, adjusted (0xff1e1e1e), 2));
+    // The file names are drawn in the file column.
+    const auto fileColumn = juce::Rectangle<int> (table.getX() + 460, firstRow, 200, rowHeight);
+    EXPECT_GT (probe.countDifferentFrom (fileColumn, adjusted (0xff313131), 40), 20);
+
+    panel.close();
 }
 
 TEST_F (TransferFiles, CopyAndMoveNeedAProjectDirectoryAndAStoppedTransport)
