@@ -146,6 +146,55 @@ TEST_F (TransferFiles, EvenRowsAreShadedAndEveryCellEndsInADarkLine)
     panel.close();
 }
 
+TEST_F (TransferFiles, AColumnSortsTheRowsByItsTextBothWays)
+{
+    auto document = makeDocument (true);
+    placeRecording (*document, writeTake ("b.wav"), 0, 441000, 441100);   // 10 s
+    placeRecording (*document, writeTake ("c.wav"), 1, 88200, 88300);     // 2 s
+    placeRecording (*document, writeTake ("a.wav"), 2, 2646000, 2646100); // 60 s
+    auto& panel = *document->transferFilesPanel;
+
+    // The header reports a new order on a later message.
+    const auto files = [&panel] {
+        viewtest::runMessageLoop (20);
+        juce::StringArray names;
+        for (const auto& row : panel.getRows())
+            names.add (row.file);
+        return names.joinIntoString (" ");
+    };
+
+    panel.getTable().getHeader().setSortColumnId (TransferFilesPanel::startColumn, true);
+    EXPECT_EQ (files(), "c.wav b.wav a.wav");
+    panel.getTable().getHeader().setSortColumnId (TransferFilesPanel::startColumn, false);
+    EXPECT_EQ (files(), "a.wav b.wav c.wav");
+    panel.getTable().getHeader().setSortColumnId (TransferFilesPanel::fileColumn, true);
+    EXPECT_EQ (files(), "a.wav b.wav c.wav");
+}
+
+TEST_F (TransferFiles, ThePanelFollowsTheDocumentsSizeAndAClickOutsideClosesIt)
+{
+    auto document = makeDocument (true);
+    placeRecording (*document, writeTake ("take.wav"), 0);
+    document->setSize (900, 700);
+    document->showTransferFilesPanel();
+    auto& panel = *document->transferFilesPanel;
+    auto& header = panel.getTable().getHeader();
+
+    // Narrow: the File column keeps 450 px and the table scrolls sideways.
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (100, 100, 700, 500));
+    EXPECT_EQ (header.getColumnWidth (TransferFilesPanel::fileColumn), 450);
+
+    document->setSize (1400, 800);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (100, 100, 1200, 600));
+    EXPECT_EQ (header.getColumnWidth (TransferFilesPanel::fileColumn), 1176 - (170 + 140 + 140 + 10));
+
+    panel.inputAttemptWhenModal();
+    viewtest::runMessageLoop (20);
+    EXPECT_FALSE (panel.isOpen());
+    EXPECT_FALSE (document->overlayOpen);
+    EXPECT_EQ (panel.getNumRows(), 0);
+}
+
 TEST_F (TransferFiles, CopyAndMoveNeedAProjectDirectoryAndAStoppedTransport)
 {
     auto document = makeDocument (true);
