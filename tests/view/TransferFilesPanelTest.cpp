@@ -6,6 +6,7 @@
 #include "look/BrightnessManager.h"
 #include "panels/TransferFilesPanel.h"
 #include "platform/PathChooser.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -474,6 +475,40 @@ TEST_F (TransferFiles, ARecordingGoesIntoTheProjectDirectoryAndWaitsToBeOpened)
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->lengthInSamples, 4800);
     EXPECT_EQ (reader->sampleRate, 48000.0);
+
+    // The periodic update opens it as a clip of the document, once.
+    document->updateTransferState();
+    EXPECT_FALSE (document->transferFinished);
+    EXPECT_EQ (document->finishedTransferFile, "");
+    ASSERT_EQ (document->pendingClips.size(), 1u);
+    EXPECT_EQ (document->pendingClips[0].clipKey, file.getFullPathName());
+    EXPECT_EQ (document->audioFilePath, "");
+    document->updateTransferState();
+    EXPECT_EQ (document->pendingClips.size(), 1u);
+}
+
+TEST_F (TransferFiles, ARecordingThatCannotMakeItsFileSaysSoAndRecordsNothing)
+{
+    auto document = makeDocument (false);
+    const auto locked = makeFolder ("locked");
+    document->transferDirectory = locked.getFullPathName();
+    testsignals::ReadOnlyFolder readOnly (locked);
+    ASSERT_TRUE (readOnly.isReadOnly());
+
+    EXPECT_FALSE (document->startTransferRecording (44100.0, 2, 0));
+    EXPECT_FALSE (document->transferRecording.isRecording());
+    const auto boxes = messageBoxesOf (*document);
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0]->getTitleLabel().getText(), "Error");
+    EXPECT_TRUE (boxes[0]->getMessageField().getText().contains (locked.getFullPathName()));
+    EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFiles), 0);
+
+    // Blocks of a recording that never started go nowhere.
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    document->writeTransferFile (block);
+    document->stopTransferRecording();
+    EXPECT_FALSE (document->transferFinished);
 }
 
 } // namespace
