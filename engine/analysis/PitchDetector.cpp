@@ -44,12 +44,12 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
     : frameSize (frame), hopSize (hop), maxLag (lagsMax), minLag (lagsMin),
       lagTransformSize (lagTransformSizeFor (frame, lagsMax)),
       prefixEnergy ((size_t) frame + 1),
-      lagTransform (lagTransformSize, false),
+      lagTransform (lagTransformSize),
       clipped ((size_t) frame),
       difference ((size_t) lagsMax), normalised ((size_t) lagsMax),
-      spectralTransform (frame, true),
+      spectralTransform (frame),
       rawSpectrum (2 * (size_t) frame),
-      cepstralTransform (frame, true),
+      cepstralTransform (frame),
       magnitude ((size_t) frame),
       envelope ((size_t) frame),
       window ((size_t) frame),
@@ -70,34 +70,30 @@ void PitchDetector::computeDifference (const float* c)
     for (int i = 0; i < F; ++i)
         prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + c[i] * c[i];
 
-    // The transforms run on their own interleaved buffers: real input, zero imaginary part.
-    auto* in = lagTransform.getInputBuffer();
-    const auto* out = lagTransform.getOutputBuffer();
+    // The autocorrelation through the power spectrum: real in, real out.
+    auto* in = lagTransform.getRealBuffer();
+    auto* spectrum = lagTransform.getSpectrumBuffer();
+    const auto* out = lagTransform.getRealBuffer();
 
-    for (int i = 0; i < F; ++i)
+    std::copy (c, c + F, in);
+    std::fill (in + F, in + N, 0.0f);
+    lagTransform.forward();
+
+    for (int k = 0; k < lagTransform.getNumBins(); ++k)
     {
-        in[2 * i] = c[i];
-        in[2 * i + 1] = 0.0f;
+        const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
+        spectrum[2 * k] = re * re + im * im;
+        spectrum[2 * k + 1] = 0.0f;
     }
 
-    std::fill (in + 2 * F, in + 2 * N, 0.0f);
-    lagTransform.forwardOnBuffers();
-
-    for (int k = 0; k < N; ++k)
-    {
-        const auto re = out[2 * k], im = out[2 * k + 1];
-        in[2 * k] = re * re + im * im;
-        in[2 * k + 1] = 0.0f;
-    }
-
-    lagTransform.inverseOnBuffers();
+    lagTransform.inverse();
 
     const auto total = prefixEnergy[(size_t) F];
     const auto invN = 1.0f / (float) N;
 
     for (int tau = 0; tau < maxLag; ++tau)
         difference[(size_t) tau] = total + prefixEnergy[(size_t) (F - 1 - tau)] - prefixEnergy[(size_t) tau]
-                                   - 2.0f * out[2 * tau] * invN;
+                                   - 2.0f * out[tau] * invN;
 
     const auto lift = 2.0f * std::abs (difference[0]);
 
@@ -139,16 +135,25 @@ std::vector<PitchDetector::Candidate> PitchDetector::findCandidates() const
 
 void PitchDetector::analyseFrame (int frameIndex, const float* x, const float* y, bool high)
 {
-    auto* in = spectralTransform.getInputBuffer();
+    auto* in = spectralTransform.getRealBuffer();
+    const auto* half = spectralTransform.getSpectrumBuffer();
 
     for (int i = 0; i < frameSize; ++i)
+        in[i] = x[i] * window[(size_t) i];
+
+    spectralTransform.forward();
+
+    // The whole spectrum, for getFrameSpectrum: the upper bins are the lower ones' conjugates.
+    const auto bins = std::min (spectralTransform.getNumBins(), frameSize);
+    std::copy (half, half + 2 * bins, rawSpectrum.begin());
+
+    for (int k = bins; k < frameSize; ++k)
     {
-        in[2 * i] = x[i] * window[(size_t) i];
-        in[2 * i + 1] = 0.0f;
+        rawSpectrum[2 * (size_t) k] = half[2 * (frameSize - k)];
+        rawSpectrum[2 * (size_t) k + 1] = -half[2 * (frameSize - k) + 1];
     }
 
-    spectralTransform.forwardOnBuffers();
-    analyseFrame (frameIndex, x, y, high, spectralTransform.getOutputBuffer());
+    appendFrame (measureFrame (x, y, high, rawSpectrum.data()));
 }
 
 void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high, const float* spectrumToUse)
@@ -242,8 +247,10 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     auto frameCandidates = findCandidates();
     auto minDiff = *std::min_element (normalised.begin(), normalised.end());
 
-    // 7. Magnitude spectrum of the windowed raw frame.
-    for (int k = 0; k < F; ++k)
+    // 7. Magnitude spectrum of the windowed raw frame; the upper half mirrors the lower.
+    const auto H = F / 2;
+
+    for (int k = 0; k <= H; ++k)
     {
         const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
         auto m = std::sqrt (re * re + im * im);
@@ -253,6 +260,9 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
         magnitude[(size_t) k] = high ? m * 0.5f : m;
     }
+
+    for (int k = H + 1; k < F; ++k)
+        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
 
     // 8. High/low energy ratio over the same frequencies at both rates.
     const auto B = high ? F / 4 : F / 2;
@@ -278,34 +288,40 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     const auto spectralCrest = crestMax / (crestSum / crestDivisor);
 
-    // 10, 11. Log spectrum, cepstrally smoothed.
-    auto* cepstralIn = cepstralTransform.getInputBuffer();
-    const auto* cepstrum = cepstralTransform.getOutputBuffer();
+    // 10, 11. Log spectrum, cepstrally smoothed. The log spectrum is real and even, so its
+    // cepstrum is real; the kept part of it is real, so the envelope is even.
+    auto* logSpectrum = cepstralTransform.getSpectrumBuffer();
+    auto* cepstrum = cepstralTransform.getRealBuffer();
 
-    for (int k = 0; k < F; ++k)
+    for (int k = 0; k <= H; ++k)
     {
         magnitude[(size_t) k] = splitLog10 (magnitude[(size_t) k] + logFloor);
-        cepstralIn[2 * k] = magnitude[(size_t) k];
-        cepstralIn[2 * k + 1] = 0.0f;
+        logSpectrum[2 * k] = magnitude[(size_t) k];
+        logSpectrum[2 * k + 1] = 0.0f;
     }
 
-    cepstralTransform.inverseOnBuffers();
+    for (int k = H + 1; k < F; ++k)
+        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
+
+    cepstralTransform.inverse();
 
     const auto Q = std::min (high ? 1000 : 500, F);
     const auto invF = 1.0f / (float) F;
 
     // The output becomes the next input: halve the first value, keep Q values scaled.
-    cepstralIn[0] = (cepstrum[0] * 0.5f) * invF;
-    cepstralIn[1] = (cepstrum[1] * 0.5f) * invF;
+    cepstrum[0] = (cepstrum[0] * 0.5f) * invF;
 
-    for (int i = 2; i < 2 * Q; ++i)
-        cepstralIn[i] = cepstrum[i] * invF;
+    for (int i = 1; i < Q; ++i)
+        cepstrum[i] = cepstrum[i] * invF;
 
-    std::fill (cepstralIn + 2 * Q, cepstralIn + 2 * F, 0.0f);
-    cepstralTransform.forwardOnBuffers();
+    std::fill (cepstrum + Q, cepstrum + F, 0.0f);
+    cepstralTransform.forward();
 
-    for (int i = 0; i < F; ++i)
-        envelope[(size_t) i] = cepstrum[2 * i];
+    for (int i = 0; i <= H; ++i)
+        envelope[(size_t) i] = logSpectrum[2 * i];
+
+    for (int i = H + 1; i < F; ++i)
+        envelope[(size_t) i] = envelope[(size_t) (F - i)];
 
     // 12.
     if (std::isnan (minDiff))

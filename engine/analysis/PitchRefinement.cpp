@@ -38,6 +38,91 @@ namespace
     }
 }
 
+
+    /** Bin k of the whole spectrum of a real frame, from its bins 0 .. F / 2. */
+    void binOf (const float* halfSpectrum, int k, int F, float& re, float& im) noexcept
+    {
+        if (k <= F / 2)
+        {
+            re = halfSpectrum[2 * k];
+            im = halfSpectrum[2 * k + 1];
+        }
+        else
+        {
+            re = halfSpectrum[2 * (F - k)];
+            im = -halfSpectrum[2 * (F - k) + 1];
+        }
+    }
+
+    /** Samples start .. start + count - 1 of the unscaled inverse transform of the spectrum's
+        bins first .. end - 1 alone, into analyticReal and analyticImag. A narrow band is
+        summed directly, which costs far less than a whole transform for the one hop read. */
+    void analyticSignal (PitchTrackState::RefinementBuffers& r, const float* spectrum, int first, int end, int start, int count)
+    {
+        const auto F = r.forwardTransform.size;
+        auto* zr = r.analyticReal.data();
+        auto* zi = r.analyticImag.data();
+
+        constexpr int lanes = 8;
+
+        if ((end - first) * count <= 2 * F && count % lanes == 0)
+        {
+            std::fill (zr, zr + count, 0.0f);
+            std::fill (zi, zi + count, 0.0f);
+            const auto* roots = r.roots.data();
+
+            // Each bin's rotating phasor, eight samples side by side: taken from the table
+            // for the first eight, then turned eight samples on at a time.
+            for (int k = first; k < end; ++k)
+            {
+                float xr, xi;
+                binOf (spectrum, k, F, xr, xi);
+                float phasorRe[lanes], phasorIm[lanes];
+
+                for (int q = 0; q < lanes; ++q)
+                {
+                    const auto m = (int) (((long long) k * (start + q)) % F);
+                    phasorRe[q] = roots[2 * m];
+                    phasorIm[q] = roots[2 * m + 1];
+                }
+
+                const auto step = (int) (((long long) k * lanes) % F);
+                const auto sr = roots[2 * step], si = roots[2 * step + 1];
+
+                for (int l = 0; l < count; l += lanes)
+                {
+                    for (int q = 0; q < lanes; ++q)
+                    {
+                        zr[l + q] += xr * phasorRe[q] - xi * phasorIm[q];
+                        zi[l + q] += xr * phasorIm[q] + xi * phasorRe[q];
+                        const auto turned = phasorRe[q] * sr - phasorIm[q] * si;
+                        phasorIm[q] = phasorRe[q] * si + phasorIm[q] * sr;
+                        phasorRe[q] = turned;
+                    }
+                }
+            }
+
+            return;
+        }
+
+        // The band's input is zero outside the band: it is cleared again after each use.
+        auto* band = r.inverseTransform.getInputBuffer();
+        const auto* analytic = r.inverseTransform.getOutputBuffer();
+
+        for (int k = first; k < end; ++k)
+            binOf (spectrum, k, F, band[2 * k], band[2 * k + 1]);
+
+        r.inverseTransform.inverseOnBuffers();
+
+        if (end > first)
+            std::fill (band + 2 * first, band + 2 * end, 0.0f);
+
+        for (int l = 0; l < count; ++l)
+        {
+            zr[l] = analytic[2 * (start + l)];
+            zi[l] = analytic[2 * (start + l) + 1];
+        }
+    }
 //==============================================================================
 void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* frame)
 {
@@ -61,18 +146,15 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     auto e = track.trackLag[(size_t) idx];
     const auto b = (float) F / e;
 
-    // The transforms run on their own interleaved buffers; the spectrum stays in the
-    // forward transform's output for the harmonic bands below.
-    auto* in = r.forwardTransform.getInputBuffer();
-    const auto* spectrum = r.forwardTransform.getOutputBuffer();
+    // The frame is real: bins 0 .. half of its spectrum stay in the transform's buffer for
+    // the harmonic bands below.
+    auto* in = r.forwardTransform.getRealBuffer();
+    const auto* spectrum = r.forwardTransform.getSpectrumBuffer();
 
     for (int i = 0; i < F; ++i)
-    {
-        in[2 * i] = frame[i] * r.window[(size_t) i];
-        in[2 * i + 1] = 0.0f;
-    }
+        in[i] = frame[i] * r.window[(size_t) i];
 
-    r.forwardTransform.forwardOnBuffers();
+    r.forwardTransform.forward();
 
     for (int k = 0; k < half; ++k)
         r.magnitude[(size_t) k] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
@@ -90,26 +172,14 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         if ((a[j - 1] + tiny) / (g + tiny) < harmonicFloor)
             continue;
 
-        // The analytic signal of harmonic j alone.
-        // The band's input is zero outside the band: it is cleared again after each use.
-        auto* band = r.inverseTransform.getInputBuffer();
-        const auto* analytic = r.inverseTransform.getOutputBuffer();
-
+        // The analytic signal of harmonic j alone, on the hop at the frame's centre.
         const auto first = std::max (nearest ((float) j * b - b / 2.0f), 0);
         const auto end = std::min (nearest ((float) j * b + b / 2.0f), F);
-
-        if (end > first)
-            std::copy (spectrum + 2 * first, spectrum + 2 * end, band + 2 * first);
-
-        r.inverseTransform.inverseOnBuffers();
-
-        if (end > first)
-            std::fill (band + 2 * first, band + 2 * end, 0.0f);
-
         const auto start = half - G / 2;
+        analyticSignal (r, spectrum, first, end, start, G);
 
         for (int l = 0; l < G; ++l)
-            r.phase[(size_t) l] = std::atan2 (analytic[2 * (start + l) + 1], analytic[2 * (start + l)]);
+            r.phase[(size_t) l] = std::atan2 (r.analyticImag[(size_t) l], r.analyticReal[(size_t) l]);
 
         // Increments far from the harmonic's expected one are phase wraps or noise.
         const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
