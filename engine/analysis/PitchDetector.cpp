@@ -1,7 +1,7 @@
 #include "engine/analysis/PitchDetector.h"
 
+#include "engine/analysis/AnalysisMath.h"
 #include "engine/dsp/CorrelationCoefficient.h"
-#include "engine/dsp/SplitLog10.h"
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
@@ -184,13 +184,11 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     const auto G = hopSize;
 
     // 1. Level and zero crossings of the centre.
-    float peak = 0.0f, sum = 0.0f;
+    const auto peak = largestMagnitudeOf (x + F / 2 - G, 2 * G);
+    float sum = 0.0f;
 
     for (int i = F / 2 - G; i < F / 2 + G; ++i)
-    {
-        peak = std::max (peak, std::abs (x[i]));
         sum += x[i];
-    }
 
     const auto mean = sum / (float) (2 * G);
     int crossings = 0, previous = 0;
@@ -208,13 +206,8 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     const auto zcr = (float) crossings / (float) (high ? G : 2 * G);
 
     // 2. Centre clipping of the low-passed frame.
-    float m1 = 0.0f, m2 = 0.0f;
-
-    for (int i = 0; i < F / 2; ++i)
-        m1 = std::max (m1, std::abs (y[i]));
-
-    for (int i = F / 2; i < F; ++i)
-        m2 = std::max (m2, std::abs (y[i]));
+    const auto m1 = largestMagnitudeOf (y, F / 2);
+    const auto m2 = largestMagnitudeOf (y + F / 2, F - F / 2);
 
     const auto e = 0.2f * std::min (m1, m2);
 
@@ -245,7 +238,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     // 5, 6. Candidates and the smallest difference.
     auto frameCandidates = findCandidates();
-    auto minDiff = *std::min_element (normalised.begin(), normalised.end());
+    auto minDiff = smallestOf (normalised.data() + 1, maxLag - 1, normalised[0]);
 
     // 7. Magnitude spectrum of the windowed raw frame; the upper half mirrors the lower.
     const auto H = F / 2;
@@ -277,14 +270,15 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     const auto highLowRatio = highBand / (low + ratioFloor);
 
     // 9. Spectral crest.
-    float crestSum = 0.0f, crestMax = -std::numeric_limits<float>::max();
+    float crestSum = 0.0f;
 
     for (int k = 0; k < crestCount; ++k)
     {
         crest[(size_t) k] = magnitude[(size_t) (k + crestFirstBin)] + crestFloor;
         crestSum += crest[(size_t) k];
-        crestMax = std::max (crestMax, crest[(size_t) k]);
     }
+
+    const auto crestMax = largestOf (crest.data(), crestCount, -std::numeric_limits<float>::max());
 
     const auto spectralCrest = crestMax / (crestSum / crestDivisor);
 
@@ -294,8 +288,12 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     auto* cepstrum = cepstralTransform.getRealBuffer();
 
     for (int k = 0; k <= H; ++k)
+        magnitude[(size_t) k] += logFloor;
+
+    log10Of (magnitude.data(), magnitude.data(), H + 1);
+
+    for (int k = 0; k <= H; ++k)
     {
-        magnitude[(size_t) k] = splitLog10 (magnitude[(size_t) k] + logFloor);
         logSpectrum[2 * k] = magnitude[(size_t) k];
         logSpectrum[2 * k + 1] = 0.0f;
     }
@@ -341,8 +339,8 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
         f[0] = v - minDiff;
 
-        for (int lag = previousStart; lag <= tau - 9; ++lag)
-            runMin = std::min (runMin, normalised[(size_t) lag]);
+        if (tau - 9 >= previousStart)
+            runMin = smallestOf (normalised.data() + previousStart, tau - 9 - previousStart + 1, runMin);
 
         previousStart = tau - 8;
         f[1] = v - runMin;
@@ -355,10 +353,8 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
             const auto D = nearest (harmonicPositions[q] * bins);
             const auto first = std::max (0, D - C);
             const auto end = std::min (F / 2, D + C);
-            auto largest = -std::numeric_limits<float>::max();
-
-            for (int k = first; k < end; ++k)
-                largest = std::max (largest, envelope[(size_t) k]);
+            const auto largest = end > first ? largestOf (envelope.data() + first, end - first, -std::numeric_limits<float>::max())
+                                             : -std::numeric_limits<float>::max();
 
             f[2 + q] = end > first ? 2.0f * largest : 0.0f;
         }

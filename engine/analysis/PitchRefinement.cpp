@@ -1,5 +1,6 @@
 #include "engine/analysis/PitchRefinement.h"
 
+#include "engine/analysis/AnalysisMath.h"
 #include "engine/analysis/PitchTrackSelection.h"
 #include "engine/dsp/SincLowPass.h"
 
@@ -29,12 +30,7 @@ namespace
     {
         first = std::max (first, 0);
         end = std::min (end, halfSize);
-        float best = 0.0f;
-
-        for (int k = first; k < end; ++k)
-            best = std::max (best, m[(size_t) k]);
-
-        return best;
+        return end > first ? largestOf (m.data() + first, end - first, 0.0f) : 0.0f;
     }
 }
 
@@ -63,44 +59,54 @@ namespace
         auto* zr = r.analyticReal.data();
         auto* zi = r.analyticImag.data();
 
-        constexpr int lanes = 8;
+        constexpr int lanes = 4;
+        using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
 
-        if ((end - first) * count <= 2 * F && count % lanes == 0)
+        constexpr int maxBlocks = 128;
+
+        if ((end - first) * count <= 2 * F && count % lanes == 0 && count <= maxBlocks * lanes)
         {
-            std::fill (zr, zr + count, 0.0f);
-            std::fill (zi, zi + count, 0.0f);
             const auto* roots = r.roots.data();
+            const auto blocks = count / lanes;
+            Lanes sumRe[maxBlocks], sumIm[maxBlocks];
 
-            // Each bin's rotating phasor, eight samples side by side: taken from the table
-            // for the first eight, then turned eight samples on at a time.
+            for (int i = 0; i < blocks; ++i)
+                sumRe[i] = sumIm[i] = Lanes {};
+
+            // Each bin's phasor on four samples side by side: taken from the table for the
+            // first four, then turned four samples on at a time.
             for (int k = first; k < end; ++k)
             {
                 float xr, xi;
                 binOf (spectrum, k, F, xr, xi);
-                float phasorRe[lanes], phasorIm[lanes];
+                Lanes re, im;
 
                 for (int q = 0; q < lanes; ++q)
                 {
                     const auto m = (int) (((long long) k * (start + q)) % F);
-                    phasorRe[q] = roots[2 * m];
-                    phasorIm[q] = roots[2 * m + 1];
+                    re[q] = roots[2 * m];
+                    im[q] = roots[2 * m + 1];
                 }
 
                 const auto step = (int) (((long long) k * lanes) % F);
                 const auto sr = roots[2 * step], si = roots[2 * step + 1];
 
-                for (int l = 0; l < count; l += lanes)
+                for (int i = 0; i < blocks; ++i)
                 {
-                    for (int q = 0; q < lanes; ++q)
-                    {
-                        zr[l + q] += xr * phasorRe[q] - xi * phasorIm[q];
-                        zi[l + q] += xr * phasorIm[q] + xi * phasorRe[q];
-                        const auto turned = phasorRe[q] * sr - phasorIm[q] * si;
-                        phasorIm[q] = phasorRe[q] * si + phasorIm[q] * sr;
-                        phasorRe[q] = turned;
-                    }
+                    sumRe[i] += xr * re - xi * im;
+                    sumIm[i] += xr * im + xi * re;
+                    const auto turned = re * sr - im * si;
+                    im = re * si + im * sr;
+                    re = turned;
                 }
             }
+
+            for (int i = 0; i < blocks; ++i)
+                for (int q = 0; q < lanes; ++q)
+                {
+                    zr[i * lanes + q] = sumRe[i][q];
+                    zi[i * lanes + q] = sumIm[i][q];
+                }
 
             return;
         }
@@ -178,8 +184,7 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         const auto start = half - G / 2;
         analyticSignal (r, spectrum, first, end, start, G);
 
-        for (int l = 0; l < G; ++l)
-            r.phase[(size_t) l] = std::atan2 (r.analyticImag[(size_t) l], r.analyticReal[(size_t) l]);
+        atan2Of (r.analyticImag.data(), r.analyticReal.data(), r.phase.data(), G);
 
         // Increments far from the harmonic's expected one are phase wraps or noise.
         const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
