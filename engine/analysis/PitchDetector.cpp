@@ -46,7 +46,7 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       prefixEnergy ((size_t) frame + 1),
       lagTransform (lagTransformSize),
       clipped ((size_t) frame),
-      difference ((size_t) lagsMax), normalised ((size_t) lagsMax),
+      difference ((size_t) lagsMax), normalised ((size_t) lagsMax), runningSums ((size_t) lagsMax),
       spectralTransform (frame),
       rawSpectrum (2 * (size_t) frame),
       cepstralTransform (frame),
@@ -211,29 +211,38 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     const auto e = 0.2f * std::min (m1, m2);
 
-    // The three steps in turn, as selects: the signs of audio defeat branch prediction.
+    // The three steps in turn, as selects: the signs of audio defeat branch prediction, and
+    // masks keep the loop on vector registers.
+    using analysismath::select;
+
     for (int i = 0; i < F; ++i)
     {
         auto v = y[i];
-        v = v > e ? v - e : v;
-        v = std::abs (v) < e ? 0.0f : v;
-        v = v < -e ? v + e : v;
+        v = select (v > e, v - e, v);
+        v = select (std::abs (v) < e, 0.0f, v);
+        v = select (v < -e, v + e, v);
         clipped[(size_t) i] = v;
     }
 
     // 3, 4. Difference function and its cumulative mean normalisation.
     computeDifference (clipped.data());
 
+    // The running sums in order, then the divisions side by side.
     normalised[0] = 1.0f;
     float running = 0.0f;
 
     for (int tau = 1; tau < maxLag; ++tau)
     {
         running += difference[(size_t) tau];
-        const auto value = (float) tau * difference[(size_t) tau] / running;
+        runningSums[(size_t) tau] = running;
+    }
+
+    for (int tau = 1; tau < maxLag; ++tau)
+    {
+        const auto value = (float) tau * difference[(size_t) tau] / runningSums[(size_t) tau];
 
         // A silent frame has no difference at all: 1 everywhere keeps it free of candidates.
-        normalised[(size_t) tau] = std::isfinite (value) ? value : 1.0f;
+        normalised[(size_t) tau] = select (std::isfinite (value), value, 1.0f);
     }
 
     // 5, 6. Candidates and the smallest difference.
@@ -246,13 +255,18 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     for (int k = 0; k <= H; ++k)
     {
         const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
-        auto m = std::sqrt (re * re + im * im);
-
-        if (std::isinf (m))
-            m = std::hypot (re, im);
-
-        magnitude[(size_t) k] = high ? m * 0.5f : m;
+        magnitude[(size_t) k] = std::sqrt (re * re + im * im);
     }
+
+    // Squares beyond the float range: a second look, which audio almost never needs.
+    if (! std::isfinite (largestOf (magnitude.data(), H + 1, 0.0f)))
+        for (int k = 0; k <= H; ++k)
+            if (std::isinf (magnitude[(size_t) k]))
+                magnitude[(size_t) k] = std::hypot (spectrum[2 * k], spectrum[2 * k + 1]);
+
+    if (high)
+        for (int k = 0; k <= H; ++k)
+            magnitude[(size_t) k] *= 0.5f;
 
     for (int k = H + 1; k < F; ++k)
         magnitude[(size_t) k] = magnitude[(size_t) (F - k)];

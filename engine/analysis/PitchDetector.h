@@ -130,7 +130,7 @@ private:
     std::vector<float> prefixEnergy;
     RealInputFFT lagTransform;
     std::vector<float> clipped;
-    std::vector<float> difference, normalised;
+    std::vector<float> difference, normalised, runningSums;
 
     RealInputFFT spectralTransform;
     std::vector<float> rawSpectrum;
