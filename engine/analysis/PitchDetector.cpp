@@ -249,7 +249,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     auto frameCandidates = findCandidates();
     auto minDiff = smallestOf (normalised.data() + 1, maxLag - 1, normalised[0]);
 
-    // 7. Magnitude spectrum of the windowed raw frame; the upper half mirrors the lower.
+    // 7. Magnitude spectrum of the windowed raw frame, bins 0 .. F / 2: the features read no others.
     const auto H = F / 2;
 
     for (int k = 0; k <= H; ++k)
@@ -268,7 +268,10 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         for (int k = 0; k <= H; ++k)
             magnitude[(size_t) k] *= 0.5f;
 
-    for (int k = H + 1; k < F; ++k)
+    // Frames too short for the crest's and the correlation's bins read their mirror images.
+    const auto mirroredEnd = std::min (F, std::max (crestFirstBin + crestCount, correlationBins));
+
+    for (int k = H + 1; k < mirroredEnd; ++k)
         magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
 
     // 8. High/low energy ratio over the same frequencies at both rates.
@@ -306,14 +309,14 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     log10Of (magnitude.data(), magnitude.data(), H + 1);
 
+    for (int k = H + 1; k < mirroredEnd; ++k)
+        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
+
     for (int k = 0; k <= H; ++k)
     {
         logSpectrum[2 * k] = magnitude[(size_t) k];
         logSpectrum[2 * k + 1] = 0.0f;
     }
-
-    for (int k = H + 1; k < F; ++k)
-        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
 
     cepstralTransform.inverse();
 

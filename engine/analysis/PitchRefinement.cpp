@@ -162,13 +162,25 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
 
     r.forwardTransform.forward();
 
-    for (int k = 0; k < half; ++k)
-        r.magnitude[(size_t) k] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
+    // Only the bins around the first harmonics are looked at: their magnitudes are made as
+    // the bands reach them.
+    int madeMagnitudes = 0;
+
+    auto largestMagnitude = [&] (int first, int end)
+    {
+        const auto needed = std::clamp (end, 0, half);
+
+        for (int k = madeMagnitudes; k < needed; ++k)
+            r.magnitude[(size_t) k] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
+
+        madeMagnitudes = std::max (madeMagnitudes, needed);
+        return maxOver (r.magnitude, first, end, half);
+    };
 
     float a[3];
 
     for (int i = 1; i <= 3; ++i)
-        a[i - 1] = maxOver (r.magnitude, nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f), half);
+        a[i - 1] = largestMagnitude (nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f));
 
     const auto g = std::max ({ a[0], a[1], a[2] });
     r.increments.clear();
@@ -215,9 +227,9 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     for (int l = 1; l <= prominenceHarmonics; ++l)
     {
         const auto c = (float) l * bins;
-        const auto peak = maxOver (r.magnitude, nearest (c - q), nearest (c + q), half);
-        const auto left = maxOver (r.magnitude, nearest (c - 2.0f * q), nearest (c - q), half);
-        const auto right = maxOver (r.magnitude, nearest (c + q), nearest (c + 2.0f * q), half);
+        const auto peak = largestMagnitude (nearest (c - q), nearest (c + q));
+        const auto left = largestMagnitude (nearest (c - 2.0f * q), nearest (c - q));
+        const auto right = largestMagnitude (nearest (c + q), nearest (c + 2.0f * q));
         sum += (peak + tiny) / (std::max (left, right) + tiny);
     }
 
