@@ -83,9 +83,8 @@ void setUpSlider (juce::Slider& slider, juce::LookAndFeel& look)
 SideBar::SideBar (MainComponent& documentToUse, TrackPanel& canvasToUse, juce::PropertiesFile* settingsFile)
     : document (documentToUse), canvas (canvasToUse), settings (settingsFile), kind (kindOf (documentToUse))
 {
-    const auto now = juce::Time::currentTimeMillis();
-    detectedScalesClosedMs = popupClock->getMilliseconds();
-    previewChooserClosedMs = now;
+    // A side bar just built counts as one whose popups just closed.
+    detectedScalesClosedMs = previewChooserClosedMs = popupClock->getMilliseconds();
 
     setUpControls();
     addChildrenForKind();

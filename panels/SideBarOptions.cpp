@@ -347,7 +347,7 @@ void SideBar::applyBrightness (bool store)
 void SideBar::openPreviewAutoCycleChooser()
 {
     if (previewAutoCycleButton.getToggleState()
-        || juce::Time::currentTimeMillis() - previewChooserClosedMs <= sb::popupReopenDelayMs)
+        || popupClock->getMilliseconds() - previewChooserClosedMs <= sb::popupReopenDelayMs)
         return;
     if (! onOpenPreviewChooser)
         return;
@@ -359,7 +359,7 @@ void SideBar::openPreviewAutoCycleChooser()
 void SideBar::previewChooserClosed()
 {
     previewAutoCycleButton.setToggleState (false, juce::dontSendNotification);
-    previewChooserClosedMs = juce::Time::currentTimeMillis();
+    previewChooserClosedMs = popupClock->getMilliseconds();
 }
 
 void SideBar::setPreviewAutoCycleRanges (int first, int second, bool store, bool refresh)

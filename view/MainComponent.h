@@ -327,6 +327,12 @@ public:
     /** The document's keyboard-shortcuts overlay, the owner of its command table. */
     std::unique_ptr<ShortcutsPanel> shortcutsPanel;
 
+    /** Closes what floats over the document before its editor goes or shows another one:
+        the undo-history, detected-scales and preview popups, the shortcuts and transfer-files
+        panels when they are open, and every open popup menu. The about and settings panels
+        and the export dialog stay. */
+    void closeAllPanels();
+
     //==============================================================================
     // Transport, audio pull and files (view/MainComponentTransport.cpp,
     // view/MainComponentFiles.cpp).

@@ -9,6 +9,7 @@
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
+#include "panels/PreviewAutoCycleChooser.h"
 #include "panels/SettingsPanel.h"
 #include "panels/TransferFilesPanel.h"
 #include "view/DocumentUpdateNoticePresenter.h"
@@ -97,6 +98,24 @@ void MainComponent::detachPanels()
 void MainComponent::showShortcutsPanel()
 {
     shortcutsPanel->open();
+}
+
+void MainComponent::closeAllPanels()
+{
+    controlBar.closeHistoryPopup (false);
+    sideBar.detectedScalesChooser.close (false);
+
+    if (auto* chooser = sideBar.previewChooser.get(); chooser != nullptr && chooser->getParentComponent() != nullptr)
+        chooser->close();
+
+    // Closing a closed overlay would clear the document's overlay flag that another one holds.
+    if (shortcutsPanel != nullptr && shortcutsPanel->getParentComponent() == this)
+        shortcutsPanel->close();
+
+    if (transferFilesPanel != nullptr && transferFilesPanel->getParentComponent() == this)
+        transferFilesPanel->close();
+
+    juce::PopupMenu::dismissAllActiveMenus();
 }
 
 void MainComponent::startUpdateNotices()

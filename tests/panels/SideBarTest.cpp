@@ -427,7 +427,7 @@ TEST (SideBarToggles, ThePreviewPopupDoesNotReopenRightAfterClosing)
     bar.onOpenPreviewChooser = [&] { ++opened; };
 
     // The bar was just built, which counts as a close.
-    bar.previewChooserClosedMs = juce::Time::currentTimeMillis() - 1000;
+    bar.previewChooserClosedMs = bar.popupClock->getMilliseconds() - 1000;
     bar.openPreviewAutoCycleChooser();
     EXPECT_EQ (opened, 1);
     EXPECT_TRUE (bar.previewAutoCycleButton.getToggleState());
