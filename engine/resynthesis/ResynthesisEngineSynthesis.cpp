@@ -139,7 +139,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     // analyseHarmonics, which overlaps each band's share of the three frames as it arrives.
     const int B = std::min ({ e.bandCounts[0], e.bandCounts[1], e.bandCounts[2] });
 
-    auto halfLengthOf = [&] (int band) { return (int) ((long long) H * e.bandSizes[(size_t) band] / N); };
+    auto halfLengthOf = [&] (int band) { return e.bandHalfLengths[(size_t) band]; };
 
     // 3. Nothing to synthesise until the ring is full.
     const float meanBin = (e.fundamentalBins[0] + e.fundamentalBins[1] + e.fundamentalBins[2]) / 3.0f;
@@ -161,6 +161,8 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     int R = -1;
     const int blockPos = e.blockPos;
     const int subBlocks = n / sub;
+
+    e.storedStrides[(size_t) blockPos] = e.strideForBlock (n);
 
     // The fundamental band's phase and the output fundamental's phase at the sub-block
     // starts, which every harmonic's deviation measures against.
@@ -402,16 +404,25 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             sumSine -= baseSine;
         }
 
-        int position = e.historyPos;
-        for (int s = 0; s < subBlocks; ++s)
+        // The running sums in registers: through the references every step would wait on
+        // the store of the one before (they may alias the histories).
+        float runningCosine = sumCosine, runningSine = sumSine;
+        const float* stepCosine = e.deviationCosine.data();
+        const float* stepSine = e.deviationSine.data();
+        for (int s = 0, position = e.historyPos; s < subBlocks;)
         {
-            sumCosine += e.deviationCosine[(size_t) s];
-            sumSine += e.deviationSine[(size_t) s];
-            historyCosine[position] = sumCosine;
-            historySine[position] = sumSine;
-            if (++position == historyLength)
-                position = 0;
+            const int end = std::min (subBlocks, s + historyLength - position);
+            for (; s < end; ++s, ++position)
+            {
+                runningCosine += stepCosine[s];
+                runningSine += stepSine[s];
+                historyCosine[position] = runningCosine;
+                historySine[position] = runningSine;
+            }
+            position = 0;
         }
+        sumCosine = runningCosine;
+        sumSine = runningSine;
     }
 
     // 7. Harmonics above the last rendered one end this block silent.
