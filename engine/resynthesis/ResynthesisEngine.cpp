@@ -122,7 +122,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     const auto subBlocks = capacity / (size_t) subBlock + 2;
     for (auto* v : { &deviation, &deviationSine, &deviationCosine, &subBlockFundamental, &subBlockPhi })
         v->assign (subBlocks, 0.0f);
-    windowScratch.assign (3 * subBlocks, 0.0f); // window sums of both histories and their angles
+    windowScratch.assign (5 * subBlocks, 0.0f); // window sums of both histories, their angles and rises
     stepStarts.assign (2 * track, 0.0f);
     stepRises.assign (2 * track, 0.0f);
     phasorSumCosine.resize (K);
