@@ -257,13 +257,13 @@ KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
     const Floats ay = absolute (y);
     const Ints swapped = ay > ax;
     const Floats num = swapped ? ax : ay;
-    Floats den = swapped ? ay : ax;
-    const Ints zeroDen = den == 0.0f;
-    den = zeroDen ? splat<Floats> (1.0f) : den;
-    Floats a = num / den;
-
-    const Ints reduced = a > 0.41421356f;
-    a = reduced ? (a - 1.0f) / (a + 1.0f) : a;
+    const Floats den = swapped ? ay : ax;
+    // Above tan(pi/8) the argument is moved down by pi/4, (num - den) / (num + den), in the
+    // same single division.
+    const Ints reduced = num > den * 0.41421356f;
+    const Floats top = reduced ? num - den : num;
+    const Floats bottom = reduced ? num + den : den;
+    const Floats a = top / (bottom == 0.0f ? splat<Floats> (1.0f) : bottom);
     const Floats base = reduced ? splat<Floats> (pi * 0.25f) : splat<Floats> (0.0f);
     const Floats z = a * a;
     Floats r = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * a + a);
