@@ -203,9 +203,39 @@ KALORET_LANE_FUNCTION Floats lookUpWindow (const float* table, IntsOf<Floats> in
 }
 
 //==============================================================================
+// The wide widths move a part of a vector with masked loads and stores: through a copy on
+// the stack, the wide load would wait for the narrow stores before it (no forwarding).
+#if KALORET_WIDE_LANES
+__attribute__ ((target ("avx2"))) inline Floats8 maskedLoad (const float* p, int n, Floats8)
+{
+    const Ints8 mask = laneIndices<Floats8>() < n;
+    return _mm256_maskload_ps (p, (__m256i) mask);
+}
+
+__attribute__ ((target ("avx2"))) inline void maskedStore (float* p, Floats8 v, int n)
+{
+    const Ints8 mask = laneIndices<Floats8>() < n;
+    _mm256_maskstore_ps (p, (__m256i) mask, v);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 maskedLoad (const float* p, int n, Floats16)
+{
+    return _mm512_maskz_loadu_ps ((__mmask16) ((1u << n) - 1u), p);
+}
+
+__attribute__ ((target ("avx512f"))) inline void maskedStore (float* p, Floats16 v, int n)
+{
+    _mm512_mask_storeu_ps (p, (__mmask16) ((1u << n) - 1u), v);
+}
+#endif
+
 template <typename Floats>
 KALORET_LANE_FUNCTION Floats loadPartial (const float* p, int n)
 {
+   #if KALORET_WIDE_LANES
+    if constexpr (lanesIn<Floats> > 4)
+        return maskedLoad (p, n, Floats {});
+   #endif
     float tmp[lanesIn<Floats>] = {};
     std::memcpy (tmp, p, (size_t) n * sizeof (float));
     Floats v;
@@ -241,6 +271,13 @@ KALORET_LANE_FUNCTION void store (float* p, Floats v, int n)
         std::memcpy (p, &v, sizeof (v));
         return;
     }
+   #if KALORET_WIDE_LANES
+    if constexpr (lanesIn<Floats> > 4)
+    {
+        maskedStore (p, v, n);
+        return;
+    }
+   #endif
     float tmp[lanesIn<Floats>];
     std::memcpy (tmp, &v, sizeof (v));
     std::memcpy (p, tmp, (size_t) n * sizeof (float));
