@@ -447,7 +447,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     const int historyStart = e.storedHistoryPositions[(size_t) w];
     const int angles = h / sub + 1;
     bool fadeWindowFilled = false;
-    const bool drawsLinesOnTheWay = sub >= 8;
+    const bool drawsLinesOnTheWay = sub >= 8 && h >= sub; // whole sub-blocks of the kernels' length
     const size_t scratchPart = e.deviation.size(); // at least angles
     float* lineStarts = e.windowScratch.data() + 3 * scratchPart;
     float* lineRises = e.windowScratch.data() + 4 * scratchPart;

@@ -399,7 +399,7 @@ namespace
         if (subBlock >= lanes)
             return splat<Floats> (start[line]) + splat<Floats> (rise[line]) * place;
 
-        const int next = std::min (line + 1, lines - 1);
+        const int next = line + 1 < lines ? line + 1 : line; // past the last line the lanes are unused
         const auto upper = indices >= subBlock;
         const Floats from = upper ? splat<Floats> (start[next]) : splat<Floats> (start[line]);
         const Floats slope = upper ? splat<Floats> (rise[next]) : splat<Floats> (rise[line]);
