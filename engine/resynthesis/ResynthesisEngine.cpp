@@ -56,10 +56,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
       historyLength ((halfFrame + 2 * frameSize) / subBlock),
       blockCapacity (frameSize / 4 + 1),
       ringLength (halfFrame / hopSize + 1),
-      // Whole cache lines plus two, so that blocks start line-aligned alike and the blocks
-      // of neighbouring harmonics do not fall on the same cache sets (a stride just over
-      // 4 kB would).
-      blockStride ((blockCapacity + 15) / 16 * 16 + 32)
+      blockStride (strideForBlock (blockCapacity - 1))
 {
     const auto N = (size_t) frameSize;
     const auto K = (size_t) maxHarmonics;
@@ -85,6 +82,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
         evaluators.push_back (std::make_unique<BandSegmentEvaluator> (size, hopSize, frameSize));
 
     bandSizes.resize (K);
+    bandHalfLengths.resize (K);
     bandEdges.resize (K + 2);
     coefficientsReal.resize (N);
     coefficientsImag.resize (N);
@@ -116,6 +114,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     storedHarmonicCounts.resize (ring);
     storedHistoryPositions.resize (ring);
     storedCuts.assign (ring, -1);
+    storedStrides.assign (ring, blockStride);
     storedVoiced.resize (ring);
     storedSilences.assign (K * ring, 0);
 
@@ -123,7 +122,7 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
     const auto subBlocks = capacity / (size_t) subBlock + 2;
     for (auto* v : { &deviation, &deviationSine, &deviationCosine, &subBlockFundamental, &subBlockPhi })
         v->assign (subBlocks, 0.0f);
-    windowScratch.assign (3 * subBlocks, 0.0f); // window sums of both histories and their angles
+    windowScratch.assign (5 * subBlocks, 0.0f); // window sums of both histories, their angles and rises
     stepStarts.assign (2 * track, 0.0f);
     stepRises.assign (2 * track, 0.0f);
     phasorSumCosine.resize (K);
@@ -142,7 +141,10 @@ void ResynthesisEngine::setBandSizes (float minimumFundamentalBin, float maximum
     activeBands = countActiveBands (maxHarmonics, frameSize, minimumFundamentalBin);
 
     for (int i = 0; i < maxHarmonics; ++i)
+    {
         bandSizes[(size_t) i] = harmonicBandSize (i, maximumFundamentalBin, frameSize);
+        bandHalfLengths[(size_t) i] = (int) ((long long) hopSize * bandSizes[(size_t) i] / frameSize);
+    }
 }
 
 void ResynthesisEngine::reset()
@@ -196,7 +198,8 @@ size_t ResynthesisEngine::getMemoryBytes() const noexcept
                            &phasorHistorySine })
         bytes += bytesOf (*v);
 
-    for (const auto* v : { &bandSizes, &bandEdges, &storedHarmonicCounts, &storedHistoryPositions, &storedCuts })
+    for (const auto* v : { &bandSizes, &bandHalfLengths, &bandEdges, &storedHarmonicCounts, &storedHistoryPositions,
+                           &storedCuts, &storedStrides })
         bytes += bytesOf (*v);
 
     bytes += bytesOf (bandUsed) + bytesOf (storedVoiced) + bytesOf (storedSilences);
@@ -224,13 +227,15 @@ BandCarry ResynthesisEngine::bandCarry (int band, int part) noexcept
 float* ResynthesisEngine::storedPhase (int harmonic, int block) noexcept
 {
     return storedPhaseBlocks.data() + storedPhaseStart
-           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockStride;
+           + (size_t) block * (size_t) maxHarmonics * (size_t) blockStride
+           + (size_t) harmonic * (size_t) storedStrides[(size_t) block];
 }
 
 float* ResynthesisEngine::storedMagnitude (int harmonic, int block) noexcept
 {
     return storedMagnitudeBlocks.data() + storedMagnitudeStart
-           + ((size_t) block * (size_t) maxHarmonics + (size_t) harmonic) * (size_t) blockStride;
+           + (size_t) block * (size_t) maxHarmonics * (size_t) blockStride
+           + (size_t) harmonic * (size_t) storedStrides[(size_t) block];
 }
 
 float* ResynthesisEngine::storedEdges (int harmonic, int block) noexcept
@@ -257,6 +262,13 @@ const BandSegmentEvaluator& ResynthesisEngine::evaluatorFor (int size) const
 {
     const int index = log2Of (size) - log2Of (resynthesis::smallestTransformSize);
     return *evaluators[(size_t) std::clamp (index, 0, (int) evaluators.size() - 1)];
+}
+
+int ResynthesisEngine::strideForBlock (int length) noexcept
+{
+    // Whole cache lines and one more, so that a block's harmonics lie close together (one
+    // hop touches few pages) yet start line-aligned alike and off each other's cache sets.
+    return (length + 1 + 15) / 16 * 16 + 16;
 }
 
 int ResynthesisEngine::clampBlockLength (int length) const noexcept
@@ -403,13 +415,13 @@ void ResynthesisEngine::analyseHarmonics (const float* frame, float x, bool high
                        segmentImag.data());
 
         // The band's track over the hop: its share of the overlap arrives with this frame.
-        const int h = (int) ((long long) hopSize * bandSizes[(size_t) i] / frameSize);
+        const int h = bandHalfLengths[(size_t) i];
         if (i + 1 < count)
             for (int part = 0; part < 2; ++part)
             {
                 // The next band's carries have left the near caches since the last hop.
                 const auto next = bandCarry (i + 1, part);
-                const int nextLength = (int) ((long long) hopSize * bandSizes[(size_t) i + 1] / frameSize);
+                const int nextLength = bandHalfLengths[(size_t) i + 1];
                 for (int j = 0; j < nextLength / 2; j += 16)
                     __builtin_prefetch (next.pending + j, 1);
                 const int tail = bandTailLength (nextLength);

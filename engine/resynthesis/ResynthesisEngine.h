@@ -100,6 +100,7 @@ private:
     const float* transformFrame (const float* frame, bool highRate);
     const BandSegmentEvaluator& evaluatorFor (int size) const;
     int clampBlockLength (int length) const noexcept;
+    static int strideForBlock (int length) noexcept;
 
     float* fundamentalSlot (int slot, int part) noexcept;
     BandCarry bandCarry (int band, int part) noexcept;
@@ -113,7 +114,7 @@ private:
     //==============================================================================
     const int frameSize, hopSize, maxHarmonics;
     const int halfFrame, subBlock, lockWindow, historyLength, blockCapacity, ringLength;
-    const int blockStride; // floats between two stored blocks
+    const int blockStride; // floats per harmonic of the longest block
     int activeBands = 0;
     bool dirty = true;
 
@@ -124,6 +125,7 @@ private:
 
     std::vector<std::unique_ptr<BandSegmentEvaluator>> evaluators; // by log2 of the size
     std::vector<int> bandSizes;
+    std::vector<int> bandHalfLengths; // band samples per hop
     std::vector<int> bandEdges;
     std::vector<float> coefficientsReal, coefficientsImag;
 
@@ -150,6 +152,7 @@ private:
     std::vector<float> storedPhaseBlocks, storedMagnitudeBlocks, storedEdgeMagnitudes;
     size_t storedPhaseStart = 0, storedMagnitudeStart = 0; // first float on a cache-line boundary
     std::vector<int> storedHarmonicCounts, storedHistoryPositions, storedCuts;
+    std::vector<int> storedStrides; // per block: floats between its harmonics, from its length
     std::vector<std::uint8_t> storedVoiced;
     std::vector<std::uint8_t> storedSilences; // per block and harmonic: every magnitude zero
 

@@ -139,7 +139,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     // analyseHarmonics, which overlaps each band's share of the three frames as it arrives.
     const int B = std::min ({ e.bandCounts[0], e.bandCounts[1], e.bandCounts[2] });
 
-    auto halfLengthOf = [&] (int band) { return (int) ((long long) H * e.bandSizes[(size_t) band] / N); };
+    auto halfLengthOf = [&] (int band) { return e.bandHalfLengths[(size_t) band]; };
 
     // 3. Nothing to synthesise until the ring is full.
     const float meanBin = (e.fundamentalBins[0] + e.fundamentalBins[1] + e.fundamentalBins[2]) / 3.0f;
@@ -161,6 +161,8 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     int R = -1;
     const int blockPos = e.blockPos;
     const int subBlocks = n / sub;
+
+    e.storedStrides[(size_t) blockPos] = e.strideForBlock (n);
 
     // The fundamental band's phase and the output fundamental's phase at the sub-block
     // starts, which every harmonic's deviation measures against.
@@ -402,16 +404,25 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             sumSine -= baseSine;
         }
 
-        int position = e.historyPos;
-        for (int s = 0; s < subBlocks; ++s)
+        // The running sums in registers: through the references every step would wait on
+        // the store of the one before (they may alias the histories).
+        float runningCosine = sumCosine, runningSine = sumSine;
+        const float* stepCosine = e.deviationCosine.data();
+        const float* stepSine = e.deviationSine.data();
+        for (int s = 0, position = e.historyPos; s < subBlocks;)
         {
-            sumCosine += e.deviationCosine[(size_t) s];
-            sumSine += e.deviationSine[(size_t) s];
-            historyCosine[position] = sumCosine;
-            historySine[position] = sumSine;
-            if (++position == historyLength)
-                position = 0;
+            const int end = std::min (subBlocks, s + historyLength - position);
+            for (; s < end; ++s, ++position)
+            {
+                runningCosine += stepCosine[s];
+                runningSine += stepSine[s];
+                historyCosine[position] = runningCosine;
+                historySine[position] = runningSine;
+            }
+            position = 0;
         }
+        sumCosine = runningCosine;
+        sumSine = runningSine;
     }
 
     // 7. Harmonics above the last rendered one end this block silent.
@@ -436,6 +447,10 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     const int historyStart = e.storedHistoryPositions[(size_t) w];
     const int angles = h / sub + 1;
     bool fadeWindowFilled = false;
+    const bool drawsLinesOnTheWay = sub >= 8 && h >= sub; // whole sub-blocks of the kernels' length
+    const size_t scratchPart = e.deviation.size(); // at least angles
+    float* lineStarts = e.windowScratch.data() + 3 * scratchPart;
+    float* lineRises = e.windowScratch.data() + 4 * scratchPart;
     const float* risingHalf = e.fadeWindow.data();
     const float* fallingHalf = e.fadeWindow.data() + h;
 
@@ -464,24 +479,12 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             continue;
 
         const auto weight = correctionWeight (j, voicedW, voicedP, voicedS, cutW, cutP, cutS);
-        const float* correction = nullptr;
         const float* fade = nullptr;
-
-        if (weight != CorrectionWeight::none)
+        if (weight == CorrectionWeight::fadingOut || weight == CorrectionWeight::fadingIn)
         {
-            // 8.2.1 - 8.2.2: mean deviation over the lock window centred on each sub-block, and
-            // a straight line per sub-block towards the next angle.
-            computePhaseCorrection (e.history (e.phasorHistoryCosine, j), e.history (e.phasorHistorySine, j),
-                                    historyLength, wrapIndex (historyStart, historyLength), e.lockWindow, angles, sub,
-                                    e.windowScratch.data(), e.correction.data());
-            correction = e.correction.data();
-
             // 8.2.3 - 8.2.4: which fade weighs the correction.
-            fade = weight == CorrectionWeight::fadingOut ? fallingHalf
-                 : weight == CorrectionWeight::fadingIn ? risingHalf
-                                                        : nullptr;
-
-            if (fade != nullptr && ! fadeWindowFilled)
+            fade = weight == CorrectionWeight::fadingOut ? fallingHalf : risingHalf;
+            if (! fadeWindowFilled)
             {
                 fillHannWindow (2 * h, e.fadeWindow.data());
                 fadeWindowFilled = true;
@@ -492,7 +495,32 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         // meet the neighbours, summed.
         const float c = (edgesW[0] + predecessorLast) * 0.5f - edgesW[0];
         const float slope = ((edgesW[1] + successorFirst) * 0.5f - edgesW[1] - c) / (float) h;
-        accumulateHarmonic (phaseBlock, magnitudeBlock, correction, fade, phaseOffset, c, slope, out, h);
+
+        if (weight == CorrectionWeight::none)
+        {
+            accumulateHarmonic (phaseBlock, magnitudeBlock, nullptr, nullptr, phaseOffset, c, slope, out, h);
+            continue;
+        }
+
+        // 8.2.1 - 8.2.2: mean deviation over the lock window centred on each sub-block, and a
+        // straight line per sub-block towards the next angle; drawn on the way into the sum
+        // where the sub-blocks are long enough for the kernels.
+        const float* historyCosine = e.history (e.phasorHistoryCosine, j);
+        const float* historySine = e.history (e.phasorHistorySine, j);
+        const int from = wrapIndex (historyStart, historyLength);
+        if (drawsLinesOnTheWay)
+        {
+            computePhaseCorrectionLines (historyCosine, historySine, historyLength, from, e.lockWindow, angles, sub,
+                                         e.windowScratch.data(), lineStarts, lineRises);
+            accumulateHarmonicOnLines (phaseBlock, magnitudeBlock, lineStarts, lineRises, sub, fade, phaseOffset, c,
+                                       slope, out, h);
+        }
+        else
+        {
+            computePhaseCorrection (historyCosine, historySine, historyLength, from, e.lockWindow, angles, sub,
+                                    e.windowScratch.data(), e.correction.data());
+            accumulateHarmonic (phaseBlock, magnitudeBlock, e.correction.data(), fade, phaseOffset, c, slope, out, h);
+        }
     }
 
     // 9. Bookkeeping of the block written now.

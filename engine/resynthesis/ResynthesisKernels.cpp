@@ -310,29 +310,42 @@ namespace
                     out[i * q + t] = start[i] + rise[i] * (float) t;
     }
 
+    // The sub-block lines of a phase correction: the window sums' angles into start, the
+    // wrapped rise per sample towards the next angle into rise (angles - 1 of them).
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void correctionLinesLoop (const float* historyCosine, const float* historySine, int length,
+                                                    int from, int window, int angles, int subBlock, float* scratch,
+                                                    float* start, float* rise)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        float* sumCosine = scratch;
+        float* sumSine = scratch + angles;
+        windowSums<Floats> (historyCosine, length, from, window, angles, sumCosine);
+        windowSums<Floats> (historySine, length, from, window, angles, sumSine);
+        atan2Loop<Floats> (sumSine, sumCosine, start, angles);
+
+        const float perSample = 1.0f / (float) subBlock;
+        const int lines = angles - 1;
+        for (int i = 0; i < lines; i += lanes)
+        {
+            const int n = std::min (lanes, lines - i);
+            const Floats step = load<Floats> (start + i + 1, n) - load<Floats> (start + i, n);
+            store (rise + i, wrapPhaseLanes (step) * perSample, n);
+        }
+    }
+
     template <typename Floats>
     KALORET_LANE_FUNCTION void phaseCorrectionLoop (const float* historyCosine, const float* historySine, int length,
                                                     int from, int window, int angles, int subBlock, float* scratch,
                                                     float* correction)
     {
         constexpr int lanes = lanesIn<Floats>;
-        float* sumCosine = scratch;
-        float* sumSine = scratch + angles;
+        // The rise per sample of each sub-block's line goes into the cosine sums' place.
         float* angle = scratch + 2 * angles;
-        windowSums<Floats> (historyCosine, length, from, window, angles, sumCosine);
-        windowSums<Floats> (historySine, length, from, window, angles, sumSine);
-        atan2Loop<Floats> (sumSine, sumCosine, angle, angles);
-
-        // The rise per sample of each sub-block's line, into the cosine sums' place.
-        float* rise = sumCosine;
-        const float perSample = 1.0f / (float) subBlock;
+        float* rise = scratch;
+        correctionLinesLoop<Floats> (historyCosine, historySine, length, from, window, angles, subBlock, scratch, angle,
+                                     rise);
         const int lines = angles - 1;
-        for (int i = 0; i < lines; i += lanes)
-        {
-            const int n = std::min (lanes, lines - i);
-            const Floats step = load<Floats> (angle + i + 1, n) - load<Floats> (angle + i, n);
-            store (rise + i, wrapPhaseLanes (step) * perSample, n);
-        }
 
         // Eight or four samples of a line at a time: the sub-blocks are 8 or 16 samples long.
         if (lanes >= 8 && subBlock % 8 == 0)
@@ -365,6 +378,53 @@ namespace
                 else
                     waveform = waveform + load<Floats> (correction + i, n);
             }
+            waveform = waveform + offset;
+
+            const Floats index = __builtin_convertvector (indices + i, Floats);
+            const Floats bent = load<Floats> (magnitude + i, n) + c + slope * index;
+            store (out + i, load<Floats> (out + i, n) + bent * cosLanes (waveform), n);
+        }
+    }
+
+    // The correction of samples [i, i + lanes) from its sub-block lines, as fillLines draws
+    // them: start + rise t, t the place in the sub-block. Sub-blocks span whole vectors or
+    // whole halves of one (at most two lines per vector).
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats correctionLanes (const float* start, const float* rise, int lines, int subBlock,
+                                                  int shift, int i, IntsOf<Floats> indices)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        const int line = i >> shift;
+        const Floats place = __builtin_convertvector ((indices + i) & (subBlock - 1), Floats);
+        if (subBlock >= lanes)
+            return splat<Floats> (start[line]) + splat<Floats> (rise[line]) * place;
+
+        const int next = line + 1 < lines ? line + 1 : line; // past the last line the lanes are unused
+        const auto upper = indices >= subBlock;
+        const Floats from = upper ? splat<Floats> (start[next]) : splat<Floats> (start[line]);
+        const Floats slope = upper ? splat<Floats> (rise[next]) : splat<Floats> (rise[line]);
+        return from + slope * place;
+    }
+
+    template <typename Floats, bool faded>
+    KALORET_LANE_FUNCTION void accumulateOnLinesLoop (const float* phase, const float* magnitude, const float* start,
+                                                      const float* rise, int subBlock, const float* fade, float offset,
+                                                      float c, float slope, float* out, int count)
+    {
+        using Ints = IntsOf<Floats>;
+        constexpr int lanes = lanesIn<Floats>;
+        const Ints indices = laneIndices<Floats>();
+        const int shift = __builtin_ctz ((unsigned) subBlock);
+        const int lines = count >> shift;
+        for (int i = 0; i < count; i += lanes)
+        {
+            const int n = std::min (lanes, count - i);
+            const Floats correction = correctionLanes<Floats> (start, rise, lines, subBlock, shift, i, indices);
+            Floats waveform = load<Floats> (phase + i, n);
+            if constexpr (faded)
+                waveform = waveform + correction * load<Floats> (fade + i, n);
+            else
+                waveform = waveform + correction;
             waveform = waveform + offset;
 
             const Floats index = __builtin_convertvector (indices + i, Floats);
@@ -413,6 +473,24 @@ namespace
         {                                                                                                              \
             phaseCorrectionLoop<Floats##WIDTH> (historyCosine, historySine, length, from, window, angles, subBlock,    \
                                                 scratch, correction);                                                  \
+        }                                                                                                              \
+        TARGET void correctionLines##WIDTH (const float* historyCosine, const float* historySine, int length, int from, \
+                                            int window, int angles, int subBlock, float* scratch, float* start,        \
+                                            float* rise)                                                               \
+        {                                                                                                              \
+            correctionLinesLoop<Floats##WIDTH> (historyCosine, historySine, length, from, window, angles, subBlock,    \
+                                                scratch, start, rise);                                                 \
+        }                                                                                                              \
+        TARGET void accumulateOnLines##WIDTH (const float* phase, const float* magnitude, const float* start,           \
+                                              const float* rise, int subBlock, const float* fade, float offset,        \
+                                              float c, float slope, float* out, int count)                             \
+        {                                                                                                              \
+            if (fade == nullptr)                                                                                       \
+                accumulateOnLinesLoop<Floats##WIDTH, false> (phase, magnitude, start, rise, subBlock, fade, offset, c,  \
+                                                             slope, out, count);                                       \
+            else                                                                                                       \
+                accumulateOnLinesLoop<Floats##WIDTH, true> (phase, magnitude, start, rise, subBlock, fade, offset, c,   \
+                                                            slope, out, count);                                        \
         }                                                                                                              \
         TARGET void expandSteps##WIDTH (const float* start, const float* rise, int count, int q, float* out)          \
         {                                                                                                              \
@@ -749,6 +827,20 @@ int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coef
         return bandSegmentBlocks8 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
    #endif
     return 0;
+}
+
+void computePhaseCorrectionLines (const float* historyCosine, const float* historySine, int length, int from,
+                                  int window, int angles, int subBlock, float* scratch, float* start, float* rise)
+{
+    KALORET_DISPATCH (correctionLines) (historyCosine, historySine, length, from, window, angles, subBlock, scratch,
+                                        start, rise);
+}
+
+void accumulateHarmonicOnLines (const float* phase, const float* magnitude, const float* start, const float* rise,
+                                int subBlock, const float* fade, float offset, float c, float slope, float* out,
+                                int count)
+{
+    KALORET_DISPATCH (accumulateOnLines) (phase, magnitude, start, rise, subBlock, fade, offset, c, slope, out, count);
 }
 
 void expandSteps (const float* start, const float* rise, int count, int q, float* out)

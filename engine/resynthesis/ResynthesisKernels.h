@@ -127,6 +127,20 @@ float computeBandTrack (const float* newestReal, const float* newestImag, BandCa
 void computePhaseCorrection (const float* historyCosine, const float* historySine, int length, int from, int window,
                              int angles, int subBlock, float* scratch, float* correction);
 
+/** The lines of computePhaseCorrection without drawing them: the angle of sub-block i into
+    start[i] and its rise per sample into rise[i], for i < angles - 1 (start needs angles
+    floats). scratch needs 2 x angles floats. */
+void computePhaseCorrectionLines (const float* historyCosine, const float* historySine, int length, int from,
+                                  int window, int angles, int subBlock, float* scratch, float* start, float* rise);
+
+/** accumulateHarmonic with its correction drawn on the way from the lines of
+    computePhaseCorrectionLines: correction[i] = start[i / subBlock] + rise[i / subBlock]
+    (i mod subBlock), bit for bit as computePhaseCorrection draws it. subBlock is a power of
+    two of at least 8 and count a multiple of it. */
+void accumulateHarmonicOnLines (const float* phase, const float* magnitude, const float* start, const float* rise,
+                                int subBlock, const float* fade, float offset, float c, float slope, float* out,
+                                int count);
+
 /** Straight lines of q samples each: out[j q + t] = start[j] + rise[j] t for j < count and
     t < q. */
 void expandSteps (const float* start, const float* rise, int count, int q, float* out);

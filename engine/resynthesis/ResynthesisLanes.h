@@ -203,9 +203,39 @@ KALORET_LANE_FUNCTION Floats lookUpWindow (const float* table, IntsOf<Floats> in
 }
 
 //==============================================================================
+// The wide widths move a part of a vector with masked loads and stores: through a copy on
+// the stack, the wide load would wait for the narrow stores before it (no forwarding).
+#if KALORET_WIDE_LANES
+__attribute__ ((target ("avx2"))) inline Floats8 maskedLoad (const float* p, int n, Floats8)
+{
+    const Ints8 mask = laneIndices<Floats8>() < n;
+    return _mm256_maskload_ps (p, (__m256i) mask);
+}
+
+__attribute__ ((target ("avx2"))) inline void maskedStore (float* p, Floats8 v, int n)
+{
+    const Ints8 mask = laneIndices<Floats8>() < n;
+    _mm256_maskstore_ps (p, (__m256i) mask, v);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 maskedLoad (const float* p, int n, Floats16)
+{
+    return _mm512_maskz_loadu_ps ((__mmask16) ((1u << n) - 1u), p);
+}
+
+__attribute__ ((target ("avx512f"))) inline void maskedStore (float* p, Floats16 v, int n)
+{
+    _mm512_mask_storeu_ps (p, (__mmask16) ((1u << n) - 1u), v);
+}
+#endif
+
 template <typename Floats>
 KALORET_LANE_FUNCTION Floats loadPartial (const float* p, int n)
 {
+   #if KALORET_WIDE_LANES
+    if constexpr (lanesIn<Floats> > 4)
+        return maskedLoad (p, n, Floats {});
+   #endif
     float tmp[lanesIn<Floats>] = {};
     std::memcpy (tmp, p, (size_t) n * sizeof (float));
     Floats v;
@@ -241,6 +271,13 @@ KALORET_LANE_FUNCTION void store (float* p, Floats v, int n)
         std::memcpy (p, &v, sizeof (v));
         return;
     }
+   #if KALORET_WIDE_LANES
+    if constexpr (lanesIn<Floats> > 4)
+    {
+        maskedStore (p, v, n);
+        return;
+    }
+   #endif
     float tmp[lanesIn<Floats>];
     std::memcpy (tmp, &v, sizeof (v));
     std::memcpy (p, tmp, (size_t) n * sizeof (float));
@@ -257,13 +294,13 @@ KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
     const Floats ay = absolute (y);
     const Ints swapped = ay > ax;
     const Floats num = swapped ? ax : ay;
-    Floats den = swapped ? ay : ax;
-    const Ints zeroDen = den == 0.0f;
-    den = zeroDen ? splat<Floats> (1.0f) : den;
-    Floats a = num / den;
-
-    const Ints reduced = a > 0.41421356f;
-    a = reduced ? (a - 1.0f) / (a + 1.0f) : a;
+    const Floats den = swapped ? ay : ax;
+    // Above tan(pi/8) the argument is moved down by pi/4, (num - den) / (num + den), in the
+    // same single division.
+    const Ints reduced = num > den * 0.41421356f;
+    const Floats top = reduced ? num - den : num;
+    const Floats bottom = reduced ? num + den : den;
+    const Floats a = top / (bottom == 0.0f ? splat<Floats> (1.0f) : bottom);
     const Floats base = reduced ? splat<Floats> (pi * 0.25f) : splat<Floats> (0.0f);
     const Floats z = a * a;
     Floats r = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * a + a);

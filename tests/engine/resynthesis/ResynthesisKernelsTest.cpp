@@ -332,6 +332,62 @@ TEST (ResynthesisKernels, AccumulatedHarmonicIsTheBentMagnitudeTimesTheCosine)
     }
 }
 
+// The correction drawn on the way into the sum gives the bits of the correction drawn first
+// and then added, at every width, for both sub-block lengths the engines use, with and
+// without a fade, also where the window wraps around the history.
+TEST (ResynthesisKernels, HarmonicOnCorrectionLinesIsTheDrawnCorrectionAdded)
+{
+    juce::Random random (31);
+    const int length = 1280, window = 256;
+    const auto historyCosine = randomValues (random, length, 40.0f);
+    const auto historySine = randomValues (random, length, 40.0f);
+
+    struct Case
+    {
+        int from, count, subBlock;
+    };
+    const Case cases[] = { { 0, 256, 8 }, { 1270, 256, 8 }, { 1010, 1024, 8 }, { 20, 512, 16 }, { 1275, 256, 16 } };
+
+    for (const auto& c : cases)
+    {
+        const int angles = c.count / c.subBlock + 1;
+        const auto phase = randomValues (random, c.count, 900.0f);
+        const auto magnitude = randomValues (random, c.count, 1.0f);
+        const auto fade = randomValues (random, c.count, 1.0f);
+        const auto start = randomValues (random, c.count, 0.5f);
+        for (const bool faded : { false, true })
+        {
+            SCOPED_TRACE ("from " + std::to_string (c.from) + ", count " + std::to_string (c.count) + ", sub-block "
+                          + std::to_string (c.subBlock) + (faded ? ", faded" : ""));
+            std::vector<float> scratch ((size_t) 3 * angles), correction ((size_t) c.count);
+            auto expected = start;
+            {
+                const KernelWidthScope narrow (4);
+                computePhaseCorrection (historyCosine.data(), historySine.data(), length, c.from, window, angles,
+                                        c.subBlock, scratch.data(), correction.data());
+                accumulateHarmonic (phase.data(), magnitude.data(), correction.data(), faded ? fade.data() : nullptr,
+                                    0.3f, 0.02f, 1.0e-4f, expected.data(), c.count);
+            }
+
+            for (const int width : availableWidths())
+            {
+                SCOPED_TRACE (width);
+                const KernelWidthScope scope (width);
+                std::vector<float> lineStarts ((size_t) angles), lineRises ((size_t) angles);
+                computePhaseCorrectionLines (historyCosine.data(), historySine.data(), length, c.from, window, angles,
+                                             c.subBlock, scratch.data(), lineStarts.data(), lineRises.data());
+                auto out = start;
+                out.push_back (99.0f);
+                accumulateHarmonicOnLines (phase.data(), magnitude.data(), lineStarts.data(), lineRises.data(),
+                                           c.subBlock, faded ? fade.data() : nullptr, 0.3f, 0.02f, 1.0e-4f,
+                                           out.data(), c.count);
+                EXPECT_EQ (std::vector<float> (out.begin(), out.end() - 1), expected);
+                EXPECT_EQ (out.back(), 99.0f);
+            }
+        }
+    }
+}
+
 // The direct evaluation gives what an inverse transform of the band followed by the cut and
 // the synthesis window gives.
 TEST (ResynthesisKernels, BandSegmentMatchesTheInverseTransform)
