@@ -43,6 +43,48 @@ bool DocumentCore::openAudioFile (const juce::File& file)
     return true;
 }
 
+void DocumentCore::relinkClipFiles (std::vector<ClipFile>& files, const std::set<int>& skip)
+{
+    if (formatManager.getNumKnownFormats() == 0)
+        registerAudioFileFormats (formatManager);
+
+    for (auto entry = files.begin(); entry != files.end();)
+    {
+        const auto parked = parkedSlots.find (entry->placementId);
+        if (skip.count (entry->placementId) != 0 || parked == parkedSlots.end() || parked->second == nullptr)
+        {
+            ++entry;
+            continue;
+        }
+
+        // A file that no reader opens keeps its slot parked: a slot without a reader plays nothing.
+        auto reader = kaloret::openAudioFile (formatManager, juce::File (entry->path));
+        if (reader == nullptr)
+        {
+            ++entry;
+            continue;
+        }
+
+        {
+            // Parked slots are not rendered, but the playback format reaches them too.
+            const juce::ScopedLock clips (clipLock);
+            const juce::ScopedLock slots (slotLock);
+            auto& slot = *parked->second;
+            const juce::ScopedLock locked (slot.lock);
+
+            slot.reader.setReader (reader.get(), true);
+            slot.secondReader.setReader (reader.get(), false);
+            slot.sourcePath = entry->path;
+            clipReaders.push_back (std::move (reader));
+            editModel.restorePlacement (entry->placementId);
+        }
+
+        entry = files.erase (entry);
+    }
+
+    syncParkedSlots();
+}
+
 void DocumentCore::restoreClipsFromArchive (const void* hostObject, const juce::String& name, juce::InputStream& stream,
                                             int version)
 {
