@@ -31,7 +31,10 @@ ExportBackground exportBackgroundOf (const MainComponent& document)
 void MainComponent::attachAudioExport()
 {
     exportTask = std::make_unique<ExportTask> (*this);
-    exportProgress = std::make_unique<ExportProgressOverlay> (*this, [task = exportTask.get()] { return task->getProgress(); });
+    exportProgress = std::make_unique<ExportProgressOverlay> (*this, [this]
+    {
+        return exportTask != nullptr ? exportTask->getProgress() : 0.0f;
+    });
     exportDialog = std::make_unique<ExportDialog> (*this, settings);
     menuCommandHooks.showExportDialog = [this] { showExportDialog(); };
 }
@@ -40,14 +43,14 @@ void MainComponent::detachAudioExport()
 {
     menuCommandHooks.showExportDialog = nullptr;
 
-    // Stops a running export and waits for its thread; its file never replaces the target.
-    exportTask.reset();
-
     if (exportProgress != nullptr && exportProgress->isShowing())
     {
         exportProgress->hide();
         overlayOpen = false;
     }
+
+    // Stops a running export and waits for its thread; its file never replaces the target.
+    exportTask.reset();
 
     if (exportDialog != nullptr && exportDialog->isOpen())
         exportDialog->close();
