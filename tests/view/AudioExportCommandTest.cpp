@@ -115,8 +115,11 @@ TEST_F (AudioExportCommand, AnExportRunsUnderItsProgressPanelAndWritesTheTake)
     const auto file = folder.getFile ("voice.wav");
     chooser.answer = file.getFullPathName();
 
-    // A mono take opens the dialog on mono.
+    // The first opening over a mono take.
     document->showExportDialog();
+    EXPECT_EQ (document->exportDialog->getFormatBox().getText(), "Aiff");
+    EXPECT_EQ (document->exportDialog->getResolutionBox().getText(), "16 Bit");
+    EXPECT_EQ (document->exportDialog->getSampleRateBox().getText(), "44.100 kHz");
     EXPECT_EQ (document->exportDialog->getChannelBox().getText(), "1 (Mono)");
     document->exportDialog->close();
 
