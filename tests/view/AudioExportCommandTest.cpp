@@ -216,5 +216,50 @@ TEST_F (AudioExportCommand, AFailedExportShowsErrorAndNeverSuccess)
     EXPECT_FALSE (folder.getFile ("odd.flac").exists());
 }
 
+TEST_F (AudioExportCommand, AStereoTakeOpensTheDialogOnStereoAndKeepsItsChannels)
+{
+    const auto stereoTake = folder.getFile ("stereo take.wav");
+    const auto left = test::makeSine (toneHz, takeRate, 44100, toneLevel);
+    auto right = left;
+    for (auto& sample : right)
+        sample *= 0.5f;
+    ASSERT_TRUE (test::writeWavFile (stereoTake, { left, right }, takeRate, 32));
+
+    auto stereo = viewtest::makeDocument (true, nullptr);
+    stereo->setSize (1000, 700);
+    stereo->infoWindowPathChooser = &chooser;
+    ASSERT_TRUE (stereo->loadProjectFile (stereoTake.getFullPathName(), false));
+    ASSERT_TRUE (test::finishJobsAndTick (queue, factory));
+    ASSERT_EQ (stereo->renderSlots.size(), 1u);
+
+    stereo->showExportDialog();
+    auto& dialog = *stereo->exportDialog;
+    ASSERT_TRUE (dialog.isOpen());
+    EXPECT_EQ (dialog.getChannelBox().getText(), "2 (Stereo)");
+
+    const auto file = folder.getFile ("stereo.aiff");
+    chooser.answer = file.getFullPathName();
+    EXPECT_TRUE (dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (chooser.started, folder.getFile ("Export.aiff"));
+    ASSERT_TRUE (stereo->exportTask->waitForRender (60000));
+    for (int i = 0; i < 100 && stereo->exportTask->isExporting(); ++i)
+        viewtest::runMessageLoop (20);
+    ASSERT_FALSE (stereo->exportTask->isExporting());
+
+    juce::AudioFormatManager formats;
+    registerAudioFileFormats (formats);
+    auto reader = openAudioFile (formats, file);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->getFormatName(), "AIFF file");
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 16u);
+    const int from = 8820, count = 26460; // 0.2 s .. 0.8 s
+    juce::AudioBuffer<float> audio (2, count);
+    ASSERT_TRUE (reader->read (&audio, 0, count, from, true, true));
+    const auto leftLevel = audio.getRMSLevel (0, 0, count), rightLevel = audio.getRMSLevel (1, 0, count);
+    EXPECT_NEAR (leftLevel, toneLevel / std::sqrt (2.0f), 0.02f);
+    EXPECT_NEAR (rightLevel / leftLevel, 0.5f, 0.05f);
+}
+
 } // namespace
 } // namespace kaloret
