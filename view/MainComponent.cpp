@@ -70,6 +70,9 @@ MainComponent::MainComponent (const Setup& given)
             dialog.updatePreview();
     };
     wireKeysAndMenus();
+    if (settings != nullptr)
+        settings->addChangeListener (this);
+    restoreViewOptions();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
@@ -92,6 +95,8 @@ MainComponent::~MainComponent()
     // A running export renders through the document's engines: it ends first.
     detachAudioExport();
     leaveRegistrations();
+    if (settings != nullptr)
+        settings->removeChangeListener (this);
     unwireKeysAndMenus();
     ReferenceTracksLayer::forgetDocumentEverywhere (*this);
     unwireRulers();
