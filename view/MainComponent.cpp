@@ -9,6 +9,7 @@
 #include "panels/ExportDialog.h"
 #include "panels/ExportProgressOverlay.h"
 #include "panels/SettingsPanel.h"
+#include "panels/TransferFilesPanel.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
 #include "view/DocumentUpdateNoticePresenter.h"
