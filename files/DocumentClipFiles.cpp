@@ -4,6 +4,7 @@
 
 #include "engine/analysis/PitchTrackTask.h"
 #include "files/AudioFileFormats.h"
+#include "files/StoredPath.h"
 #include "files/TrackNotesStream.h"
 
 #include <algorithm>
@@ -57,16 +58,21 @@ void DocumentCore::relinkClipFiles (std::vector<ClipFile>& files, const std::set
             continue;
         }
 
-        // A file that no reader opens keeps its slot parked: a slot without a reader plays nothing.
-        auto reader = kaloret::openAudioFile (formatManager, juce::File (entry->path));
-        if (reader == nullptr)
+        // A file that no reader opens, or one without a sample, keeps its slot parked: a slot
+        // without a reader plays nothing. A foreign stored path names no file here.
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        if (entry->path.isNotEmpty() && ! isStoredPathMissing (entry->path))
+            reader = kaloret::openAudioFile (formatManager, juce::File (entry->path));
+        if (reader == nullptr || reader->lengthInSamples <= 0)
         {
             ++entry;
             continue;
         }
 
         {
-            // Parked slots are not rendered, but the playback format reaches them too.
+            // Parked slots are not rendered, but the playback format reaches them, and the
+            // audio thread reads the placements.
+            const juce::ScopedLock rendering (renderLock);
             const juce::ScopedLock clips (clipLock);
             const juce::ScopedLock slots (slotLock);
             auto& slot = *parked->second;

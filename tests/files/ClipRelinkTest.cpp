@@ -60,10 +60,14 @@ TEST (ClipRelink, OnlyAParkedSlotWhoseFileOpensIsBoundAndComesBack)
     ASSERT_TRUE (document.renderSlots.empty());
     const auto found = fixture.moved.getFullPathName();
     const auto missing = fixture.folder.getFile ("elsewhere/take.wav").getFullPathName();
+    const auto notAudio = fixture.folder.getFile ("notes.wav").getFullPathName();
+    ASSERT_TRUE (juce::File (notAudio).replaceWithText ("not audio"));
 
     const struct { const char* name; Files files; std::set<int> skip; } unbound[] = {
         { "skipped", { { 0, found } }, { 0 } },
         { "no file there", { { 0, missing } }, {} },
+        { "a foreign path", { { 0, "C:\\Takes\\take.wav" } }, {} },
+        { "no audio in it", { { 0, notAudio } }, {} },
         { "no parked slot", { { 7, found } }, {} },
     };
     for (const auto& c : unbound)
