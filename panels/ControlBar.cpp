@@ -3,6 +3,7 @@
 #include "look/BrightnessManager.h"
 #include "look/LookFonts.h"
 #include "panels/ControlBarConstants.h"
+#include "panels/UndoRedoHistory.h"
 #include "view/MainComponent.h"
 #include "view/MouseHold.h"
 #include "view/TrackPanel.h"
@@ -19,6 +20,7 @@ ControlBar::ControlBar (MainComponent& owner, TrackPanel& canvas, bool plugin, b
     setUpCaptions();
     setUpTransparencyItem();
     updateTransportTooltips (! isPlugin);
+    setHistoryPopup (std::make_unique<UndoRedoHistory> (*this, historyButton, document, trackPanel));
 }
 
 ControlBar::~ControlBar()

@@ -79,6 +79,9 @@ public:
     public:
         /** Rebuilds the list and the size, just before the popup opens. */
         virtual void updateLayout() = 0;
+
+        /** Follows a single undo or redo while open; by default the whole layout. */
+        virtual void updateCurrentRow()   { updateLayout(); }
     };
 
     //==============================================================================

@@ -3,6 +3,7 @@
 #include "files/ProjectProperties.h"
 #include "look/BrightnessManager.h"
 #include "look/LookFonts.h"
+#include "panels/PreviewAutoCycleChooser.h"
 #include "panels/SideBarConstants.h"
 #include "platform/WrapperKind.h"
 #include "view/MainComponent.h"
@@ -113,6 +114,10 @@ SideBar::SideBar (MainComponent& documentToUse, TrackPanel& canvasToUse, juce::P
 
     connectOptionHandlers();
     connectSectionHandlers();
+
+    previewChooser = std::make_unique<PreviewAutoCycleChooser> (*this, document);
+    onOpenPreviewChooser = [this] { previewChooser->showBelow (previewAutoCycleButton); };
+    onPreviewSettingsChanged = [this] { previewChooser->sideBarValuesChanged(); };
 
     if (settings != nullptr)
         settings->addChangeListener (this);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace kaloret
 
 class MainComponent;
 class PathChooser;
+class PreviewAutoCycleChooser;
 class TrackPanel;
 
 //==============================================================================
@@ -109,6 +111,17 @@ public:
 
     /** The preview popup closed: its button goes off and the closing time is kept. */
     void previewChooserClosed();
+
+    /** The two range codes of the preview popup (0 counts as 1); store writes
+        "PreviewAutoCycleAdd" as "first,second"; the canvas takes them, and with refresh an
+        open popup shows them. */
+    void setPreviewAutoCycleRanges (int first, int second, bool store, bool refresh);
+
+    /** The held preview values reach the canvas (the popup changed them). */
+    void publishPreviewValues();
+
+    /** The popup of "Set Preview-Sound / Auto-Cycle", which onOpenPreviewChooser opens. */
+    std::unique_ptr<PreviewAutoCycleChooser> previewChooser;
 
     /** The sibilant defaults menu: one custom item, the default toggle set from the
         settings file, which stays open while the toggle is clicked. */

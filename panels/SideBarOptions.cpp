@@ -362,6 +362,30 @@ void SideBar::previewChooserClosed()
     previewChooserClosedMs = juce::Time::currentTimeMillis();
 }
 
+void SideBar::setPreviewAutoCycleRanges (int first, int second, bool store, bool refresh)
+{
+    autoCycleAddFirst = first == 0 ? 1 : first;
+    autoCycleAddSecond = second == 0 ? 1 : second;
+    if (store && settings != nullptr)
+        settings->setValue (sb::previewAutoCycleAddKey, juce::String (autoCycleAddFirst) + "," + juce::String (autoCycleAddSecond));
+
+    if (refresh)
+    {
+        pushPreviewSettings();
+        return;
+    }
+
+    // The canvas takes the values; the popup is left as it is.
+    auto popupHook = std::move (onPreviewSettingsChanged);
+    pushPreviewSettings();
+    onPreviewSettingsChanged = std::move (popupHook);
+}
+
+void SideBar::publishPreviewValues()
+{
+    pushPreviewSettings();
+}
+
 juce::PopupMenu SideBar::buildSibilantDefaultsMenu()
 {
     sibilantDefaultToggle.setToggleState (getDefaultNoSibilantsPitchShifting(), juce::dontSendNotification);

@@ -328,7 +328,7 @@ void MainComponent::undoOneStep()
         trackPanel.refreshEditState();
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)
-        history->updateLayout();
+        history->updateCurrentRow();
 }
 
 void MainComponent::redoOneStep()
@@ -342,7 +342,7 @@ void MainComponent::redoOneStep()
         trackPanel.refreshEditState();
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)
-        history->updateLayout();
+        history->updateCurrentRow();
 }
 
 //==============================================================================

@@ -57,6 +57,8 @@ void MainComponent::refreshAfterAnalysis()
     // The side bar proposes the key of the new notes, and takes it while none is chosen.
     updateDetectedScales (true);
     overviewPanel.refresh();
+    // The history's rows and times no longer match the clips.
+    controlBar.closeHistoryPopup (false);
     repaint();
 }
 

@@ -241,6 +241,17 @@ public:
     /** The bar and beat grid of the whole time line, with the grid times of gridType. */
     TimeGrid buildTimeGrid() const;
 
+    // What the undo history popup shows of the canvas (view/TrackPanelHistory.cpp).
+
+    /** "bar.beat" of a time on the grid, both from 1 (the beat as two digits with 10 or more
+        beats in the bar); the bar and beat at or before the time; "" outside the grid. */
+    static juce::String getBarBeatTextAt (float time, const TimeGrid& grid);
+
+    /** The bytes the undo history holds: 36 per record plus 4 per value, and in the Pitch
+        Drawing mode 24 per point of every pending stroke. 64 bits: a long history passes
+        2 GiB. */
+    juce::int64 getHistoryMemoryUsage() const;
+
     /** Draws the hover time line or shades what lies outside the highlighted range. */
     void paintTimeHighlight (juce::Graphics& g);
 
