@@ -134,10 +134,6 @@ public:
         in a plug-in every other registered document, none in the standalone program. */
     void refreshAllEditors();
 
-    /** True while the document plays a background track along with the voice; the
-        background file brings one. */
-    bool hasBackgroundTrack() const   { return false; }
-
     //==============================================================================
     /** Schedules a note preview of the placement's clip, playing from playFrame within
         startFrame .. endFrame (looping with loop), after 300 ms or, when immediate, at the next
