@@ -83,7 +83,7 @@ SideBar::SideBar (MainComponent& documentToUse, TrackPanel& canvasToUse, juce::P
     : document (documentToUse), canvas (canvasToUse), settings (settingsFile), kind (kindOf (documentToUse))
 {
     const auto now = juce::Time::currentTimeMillis();
-    detectedScalesClosedMs = now;
+    detectedScalesClosedMs = popupClock->getMilliseconds();
     previewChooserClosedMs = now;
 
     setUpControls();

@@ -9,7 +9,9 @@
 #include "look/buttons/VoicePitchSelectButton.h"
 #include "model/DocumentServices.h"
 #include "model/KeyDetection.h"
+#include "panels/DetectedScalesChooser.h"
 #include "panels/ScaleComboBox.h"
+#include "platform/MillisecondClock.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -186,6 +188,9 @@ public:
     void fillDoubleClickSnapCombo();
     /** The result of the key or scale box's popup. */
     void scaleBoxChosen (int result);
+    /** The handler of "Show Detected Scales": opens the candidates' popup below the button
+        unless it is open or closed at most 300 ms ago. */
+    void openDetectedScalesChooser();
 
     //==============================================================================
     // MIDI reference (panels/SideBarMidiReference.cpp).
@@ -349,6 +354,10 @@ public:
 
     /** Milliseconds at which the detected-scales popup and the preview popup last closed. */
     juce::int64 detectedScalesClosedMs = 0, previewChooserClosedMs = 0;
+    /** The clock of the detected-scales popup's closing time. */
+    MillisecondClock* popupClock = &getSystemMillisecondClock();
+    /** The popup of "Show Detected Scales". */
+    DetectedScalesChooser detectedScalesChooser { *this };
 
     /** The main-voice sliders' last committed values: pitch, formants, volume, pan. */
     std::array<float, mainVoiceCount> lastMainVoiceValues { 0.0f, 0.0f, 100.0f, 0.0f };

@@ -63,6 +63,7 @@ void SideBar::connectScaleHandlers()
     chromaticToggle.onClick = [this] { applyScale (true, true); };
     scaleToggle.onClick = [this] { applyScale (true, true); };
     showScaleColorsToggle.onClick = [this] { applyScale (false, false); };
+    showDetectedScalesButton.onClick = [this] { openDetectedScalesChooser(); };
 
     for (auto* box : { &keyBox, &scaleBox })
         box->onPopupResult = [this] (int result) { scaleBoxChosen (result); };

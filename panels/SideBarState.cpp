@@ -200,7 +200,9 @@ bool SideBar::readFromStream (juce::InputStream& stream, int version)
             candidate.keyCode = in.readInt();
             candidate.scaleIndex = in.readInt();
             candidate.score = in.readFloat();
-            candidates.push_back (candidate);
+            // A key or scale outside the name tables could never be listed or chosen.
+            if (DetectedScalesChooserComponent::nameOf (candidate, false).isNotEmpty())
+                candidates.push_back (candidate);
         }
         if (in.isDamaged())
             return;

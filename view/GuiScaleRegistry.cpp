@@ -1,6 +1,7 @@
 #include "view/GuiScaleRegistry.h"
 
 #include "view/BaseScaleComponent.h"
+#include "view/GuiScaleConstants.h"
 
 #include <algorithm>
 #include <memory>
@@ -74,10 +75,20 @@ void setUIScale (double percent)
 
 void GuiScaleRegistry::refreshAllScaleComponents()
 {
-    const std::vector<juce::Component*> open (refreshComponents.begin(), refreshComponents.end());
-    for (auto* control : open)
-        if (refreshComponents.count (control) > 0)
-            control->setVisible (false);
+    for (auto* popup : refreshComponents)
+        postGuiScaleClose (*popup);
+}
+
+void postGuiScaleClose (juce::Component& popup)
+{
+    // The framework posts through a weak reference: a pop-up gone meanwhile gets nothing.
+    popup.postCommandMessage (guiscaleconstants::closeCommandId);
+}
+
+void closeAllGuiScalePopups()
+{
+    if (auto* registry = GuiScaleRegistry::getInstance())
+        registry->refreshAllScaleComponents();
 }
 
 void registerComponentInScaleRegistry (BaseScaleComponent* component)

@@ -47,7 +47,10 @@ public:
     void addRefreshComponent (juce::Component* component)       { refreshComponents.insert (component); }
     void removeRefreshComponent (juce::Component* component)    { refreshComponents.erase (component); }
 
-    /** Tells the open scale controls that a container was resized: they close. */
+    const std::set<juce::Component*>& getRefreshComponents() const noexcept { return refreshComponents; }
+
+    /** Tells the open scale controls that a container was resized: each is sent the close
+        command (closeAllGuiScalePopups). */
     void refreshAllScaleComponents();
 
 private:
@@ -69,5 +72,12 @@ void registerComponentInScaleRegistry (BaseScaleComponent* component);
 
 /** Removes a container from the registry's scalable set; nothing without a registry. */
 void removeComponentFromScaleRegistry (BaseScaleComponent* component);
+
+/** Posts the close command to one open "UI Scale" pop-up; it is delivered only while the
+    pop-up still exists, so the pop-up never closes inside its own callback. */
+void postGuiScaleClose (juce::Component& popup);
+
+/** Posts the close command to every open "UI Scale" pop-up; nothing without a registry. */
+void closeAllGuiScalePopups();
 
 } // namespace kaloret

@@ -1,6 +1,7 @@
 #include "view/MainComponent.h"
 
 #include "commands/ShortcutsPanel.h"
+#include "view/GuiScaleCalloutBoxCallback.h"
 
 namespace kaloret
 {
@@ -13,6 +14,7 @@ void MainComponent::wireSideBar()
     sideBar.fillScaleComboBox();
 
     sideBar.onShowShortcutsPanel = [this] { showShortcutsPanel(); };
+    sideBar.onShowGuiScaleMenu = [] (juce::Component& button) { openGuiScaleControl (button); };
     commandTableRebuild = [this] {
         if (shortcutsPanel != nullptr)
             shortcutsPanel->buildCommandTable();

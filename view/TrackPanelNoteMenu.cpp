@@ -2,6 +2,7 @@
 
 #include "model/EditModel.h"
 #include "model/SelectionCommands.h"
+#include "panels/ClipOrderMenuItem.h"
 #include "view/MainComponent.h"
 #include "view/NoteMenuConstants.h"
 
@@ -316,7 +317,8 @@ juce::PopupMenu TrackPanel::buildClipOrderMenu()
     juce::PopupMenu menu;
     for (const auto& [placementId, placement] : editModel->placements)
         if (placement != nullptr)
-            menu.addItem (placementId + 1, placement->name);
+            menu.addCustomItem (placementId + 1, std::make_unique<ClipOrderMenuItem> (this, placementId, placement->name),
+                                nullptr, placement->name);
     return menu;
 }
 

@@ -196,7 +196,7 @@ TEST (NoteContextMenu, SelectCommandsOfTheMenu)
 }
 
 //==============================================================================
-TEST (ClipOrderMenu, PlainRowsPerPlacementAndTheAnswerFrontsItsClip)
+TEST (ClipOrderMenu, ARowPerPlacementAndTheAnswerFrontsItsClip)
 {
     EditingDocument doc;
     auto& panel = doc.panel;
