@@ -78,45 +78,7 @@ juce::PopupMenu ControlBar::buildBypassOptionsMenu()
 
 void ControlBar::handleBypassOptionsResult (int result)
 {
-    auto& bypass = document.bypassSettings;
-    auto* settings = document.settings;
-    const auto store = [settings] (const char* key, const juce::var& value)
-    {
-        if (settings != nullptr)
-            settings->setValue (key, value);
-    };
-
-    if (result == cb::applyToAllItem)
-    {
-        const bool wasOn = std::exchange (bypass.applyToAllTracks, ! bypass.applyToAllTracks);
-        if (! wasOn && isPlugin && hooks.setBypassForOthers)
-            hooks.setBypassForOthers (bypass.bypassed);
-        store (cb::bypassAllTracksKey, bypass.applyToAllTracks);
-    }
-    else if (result >= cb::pitchOverlayNotesItem && result <= cb::pitchOverlayBothItem)
-    {
-        if (hooks.setPitchModesOverlay)
-            hooks.setPitchModesOverlay (result - cb::pitchOverlayItemBase);
-    }
-    else if (result == cb::hideActualPitchTrackItem)
-    {
-        bypass.hideActualPitchTrack = ! bypass.hideActualPitchTrack;
-        trackPanel.repaint();
-        store (cb::bypassPitchModesHideActualPitchTrackKey, bypass.hideActualPitchTrack);
-    }
-    else if (result == cb::timingOverlayNotesItem || result == cb::timingOverlayMarkersItem)
-    {
-        if (hooks.setTimingModeOverlay)
-            hooks.setTimingModeOverlay (result - cb::timingOverlayItemBase);
-    }
-    else if (result == cb::hideActualTimingMarkersItem)
-    {
-        bypass.hideActualTimingMarkers = ! bypass.hideActualTimingMarkers;
-        trackPanel.repaint();
-        store (cb::bypassTimingModeHideActualTimingMarkersKey, bypass.hideActualTimingMarkers);
-    }
-
-    document.triggerAsyncRefresh();
+    document.bypassMenuItemChosen (result);
 }
 
 void ControlBar::showBypassOptionsMenu()

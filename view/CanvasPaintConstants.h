@@ -108,6 +108,17 @@ inline constexpr float noteLineAlpha = 0.8f;
 inline constexpr float noteBrightnessExponent = 0.65f;
 inline constexpr float scaleNoteDeviation = 0.1f, offScaleNoteDeviation = 0.9f;
 
+//==============================================================================
+// The bypass overlays: the unedited notes, pitch and note starts (never brightened).
+
+inline constexpr unsigned int bypassGreenColour = 0xff96ff96;     // line mode, or timing without note colours
+inline constexpr unsigned int bypassWhiteColour = 0xffffffff;
+inline constexpr unsigned int bypassPaleGreenColour = 0xffd2ffd2; // notes beside the unedited pitch
+inline constexpr float overlayLineAlphaRaise = 0.25f;
+inline constexpr unsigned int bypassPitchColour = 0xff00ff00;
+inline constexpr float bypassPitchOpaqueFrom = 40.0f, bypassPitchFadeStart = 20.0f, bypassPitchFadeLength = 20.0f;
+inline constexpr float bypassNoteStartWidth = 1.5f, bypassLastNoteEndWidth = 3.0f;
+
 // The reference style.
 inline constexpr float referenceBrightnessExponent = 0.6f;
 inline constexpr unsigned int referenceGreyLineColour = 0xffa0a0a0;

@@ -66,6 +66,9 @@ MainComponent::MainComponent (const Setup& given)
             dialog.updatePreview();
     };
     wireKeysAndMenus();
+    if (settings != nullptr)
+        settings->addChangeListener (this);
+    restoreViewOptions();
 
     // Everything is built: other threads and the registry's timer may reach the document.
     joinRegistrations();
@@ -86,6 +89,8 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 MainComponent::~MainComponent()
 {
     leaveRegistrations();
+    if (settings != nullptr)
+        settings->removeChangeListener (this);
     unwireKeysAndMenus();
     ReferenceTracksLayer::forgetDocumentEverywhere (*this);
     unwireRulers();

@@ -18,6 +18,7 @@
 #include "view/MenuCommandHooks.h"
 #include "view/SideBarHooks.h"
 #include "view/TimeBar.h"
+#include "view/ViewOptions.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -571,7 +572,63 @@ public:
     /** The chooser Save As asks with; the desktop's when null. */
     PathChooser* projectPathChooser = nullptr;
 
+    //==============================================================================
+    // History steps with the views they touch, the view options, bypass and the detected
+    // scales (view/MainComponentHistory.cpp, view/MainComponentViewOptions.cpp,
+    // view/MainComponentBypass.cpp).
+
+    /** Redoes up to steps steps of the history; each kind refreshes what it touches, and the
+        note boxes, the clip-order button and the canvas follow once at the end. Steps that
+        do not exist are skipped. Category-0 steps go through the canvas, which prefers the
+        history over a pending drawing. */
+    void redo (int steps);
+
+    /** Undoes up to steps steps, the twin of redo: a pending drawing steps back first. */
+    void undoSteps (int steps);
+
+    /** Tells the documents that show this one's notes beside theirs that they changed: in a
+        plug-in without a host track every registered document, this one included; with a
+        host track the other tracks' documents; none in the standalone program. Each forgets
+        its pictures of this document and repaints its canvas. */
+    void forEachOtherInstance();
+
+    /** Applies the view options the settings file holds; an absent key leaves its option. */
+    void restoreViewOptions();
+
+    /** Takes over the view another document showed in the same editor. */
+    void restoreViewState (const ViewOptions& view);
+
+    /** The document's view, as the next document shown in the same editor takes it over. */
+    ViewOptions getViewOptions() const;
+
+    /** Engages or releases the bypass: the canvas drops its hover and shows the unedited
+        notes, the clip players move again at once so that the change is heard, and the
+        button follows. With propagate, in a plug-in applying it to all tracks, every other
+        document follows; a looped range preview restarts. */
+    void setBypassState (bool state, bool propagate);
+
+    /** Gives every other registered document this bypass state, without propagating. */
+    void setBypassForOthers (bool state);
+
+    /** The overlay's opacity, limited to 10 .. 90; with store, kept in the settings file. */
+    void setBypassOverlayTransparency (double percent, bool store);
+
+    /** What the pitch modes (1 notes, 2 pitch track, 3 both) and the Timing mode (1 notes,
+        2 with note starts) draw over a bypassed canvas; kept in the settings file. */
+    void setBypassPitchOverlay (int mode);
+    void setBypassTimingOverlay (int mode);
+
+    /** The answer of the bypass options menu (0 and unknown ids only refresh the commands). */
+    void bypassMenuItemChosen (int itemId);
+
+    /** Detects the key of the clips' voiced pitches for the side bar's suggestions; with
+        applyWhenUnset, key and scale boxes that show "-" take the best key. Nothing without
+        voiced pitches. */
+    void updateDetectedScales (bool applyWhenUnset);
+
 private:
+    void stepHistoryInViews (int steps, bool forward);
+
     bool loadProjectState (const juce::File& file);
     void writeSideBarBlock (juce::OutputStream& output);
     void readSideBarBlock (const juce::MemoryBlock& block, int version);

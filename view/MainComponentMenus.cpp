@@ -320,21 +320,15 @@ void MainComponent::undoOneStep()
     if (isCanvasGestureRunning())
         return;
 
-    if (trackPanel.editMode == 2 && trackPanel.drawingHistoryIndex >= 0)
-    {
-        trackPanel.undoStep (true);
-    }
-    else if (editModel.currentStep >= 0)
-    {
-        trackPanel.clearHover();
-        undoSteps (1);
-        trackPanel.rebuildNoteBoxes();
+    // A step of the history leaves no pending drawing or temporary note behind; a drawing step
+    // keeps the rest of the drawing.
+    const bool historyStep = ! (trackPanel.editMode == 2 && trackPanel.drawingHistoryIndex >= 0) && editModel.currentStep >= 0;
+    undoSteps (1);
+    if (historyStep)
         trackPanel.refreshEditState();
-    }
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)
         history->updateLayout();
-    trackPanel.repaint();
 }
 
 void MainComponent::redoOneStep()
@@ -342,21 +336,13 @@ void MainComponent::redoOneStep()
     if (isCanvasGestureRunning())
         return;
 
-    if (editModel.currentStep + 1 < (int) editModel.undoSteps.size())
-    {
-        trackPanel.clearHover();
-        redo (1);
-        trackPanel.rebuildNoteBoxes();
+    const bool historyStep = canRedoModelStep();
+    redo (1);
+    if (historyStep)
         trackPanel.refreshEditState();
-    }
-    else if (trackPanel.editMode == 2)
-    {
-        trackPanel.redoStep (true);
-    }
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)
         history->updateLayout();
-    trackPanel.repaint();
 }
 
 //==============================================================================

@@ -51,6 +51,12 @@ void MainComponent::unwireRulers()
 //==============================================================================
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (settings != nullptr && source == settings)
+    {
+        restoreViewOptions();
+        return;
+    }
+
     if (source != &timeBar)
         return;
 

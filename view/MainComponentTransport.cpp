@@ -53,6 +53,8 @@ void MainComponent::refreshAfterAnalysis()
 
     // A clip that has just arrived brings its note boxes; its amplitude fits the rows once.
     trackPanel.refreshAfterModelChange (true, true, true);
+    // The side bar proposes the key of the new notes, and takes it while none is chosen.
+    updateDetectedScales (true);
     overviewPanel.refresh();
     repaint();
 }

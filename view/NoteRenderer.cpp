@@ -61,6 +61,14 @@ NoteRenderer::Colours NoteRenderer::chooseColours (float pitch, const Style& sty
     const float l = getDeviation (pitch, style.grey, colouring);
     Colours colours;
 
+    if (style.bypassOverlay)
+    {
+        colours.body = style.overlayColour.withAlpha (style.overlayOpacity);
+        colours.line = style.overlayColour.withAlpha (std::min (1.0f, style.overlayOpacity + pc::overlayLineAlphaRaise));
+        colours.shading = pc::noteShadingStrength;
+        return colours;
+    }
+
     if (style.reference)
     {
         const float w = BrightnessManager::getCanvasLayerMultiplier (pc::referenceBrightnessExponent);
@@ -133,7 +141,7 @@ juce::Image NoteRenderer::renderNoteImage (const ClipPlacement& placement, const
     const int step = std::max (1, range.frameStep);
     int first = std::max (0, lo - (lo % step));
     int limit = std::min (frameCount - 1, hi + (hi % step));
-    if (! style.reference)
+    if (! style.reference && ! style.bypassOverlay)
     {
         first = std::max (first, range.firstFrame);
         limit = std::min (limit, range.lastFrame);
@@ -141,7 +149,7 @@ juce::Image NoteRenderer::renderNoteImage (const ClipPlacement& placement, const
 
     std::vector<float> samples;
     for (int f = first; f < limit; f += step)
-        samples.push_back (levelAt (model, f, false) + pc::noteLevelFloor);
+        samples.push_back (levelAt (model, f, style.bypassOverlay) + pc::noteLevelFloor);
 
     const int n = (int) samples.size();
     if (n == 0)
@@ -157,8 +165,10 @@ juce::Image NoteRenderer::renderNoteImage (const ClipPlacement& placement, const
         for (int m = 0, o = note.end - limit; o + m <= taper; ++m)
             samples[(size_t) (n - 1 - m)] *= window (pc::noteTaperEnd - o - m);
 
-    const double startTime = placement.frameToTime (lo);
-    const auto xOf = [&] (int frame) { return (float) ((placement.frameToTime (frame) - startTime) * canvas.pixelsPerSecond * s); };
+    // The unedited notes sit at their frames' plain times, the edited ones where the timing moved them.
+    const auto timeOf = [&] (int frame) { return style.bypassOverlay ? placement.frameGridTime (frame) : (double) placement.frameToTime (frame); };
+    const double startTime = timeOf (lo);
+    const auto xOf = [&] (int frame) { return (float) ((timeOf (frame) - startTime) * canvas.pixelsPerSecond * s); };
     std::vector<float> xs ((size_t) n), as ((size_t) n);
     for (int i = 0; i < n; ++i)
     {
@@ -222,17 +232,25 @@ juce::Image NoteRenderer::renderNoteImage (const ClipPlacement& placement, const
         return image;
     }
 
+    const float left = style.bypassOverlay ? 1.0f : 0.0f;
     juce::Path body;
-    body.startNewSubPath (0.0f, middle + as[0] - 1.0f);
+    body.startNewSubPath (left, middle + as[0] - 1.0f);
     for (int i = 1; i < n; ++i)
         body.lineTo (xs[(size_t) i], middle + as[(size_t) i] - 1.0f);
     for (int i = n - 1; i >= 0; --i)
         body.lineTo (xs[(size_t) i], middle - as[(size_t) i] + 1.0f);
-    body.lineTo (0.0f, middle + as[0] - 1.0f);
+    body.lineTo (left, middle + as[0] - 1.0f);
 
     g.setColour (colours.body);
     g.fillPath (body);
     shadeRows (image, colours.shading);
+
+    if (style.bypassOverlay)
+    {
+        g.setColour (colours.line);
+        g.strokePath (body, mitred);
+        return image;
+    }
 
     g.setColour (colours.line);
     juce::Path centreLine;

@@ -61,6 +61,11 @@ public:
         bool masked = false;
         /** The reference track's own colour, when it gives one. */
         std::optional<juce::Colour> referenceColour;
+        /** An unedited note over a bypassed canvas: its analysed loudness at the plain frame
+            times, in overlayColour at overlayOpacity (0..1), never brightened. */
+        bool bypassOverlay = false;
+        juce::Colour overlayColour;
+        float overlayOpacity = 0.5f;
     };
 
     /** The body's fill, the line's colour and how strongly the rows are shaded. */

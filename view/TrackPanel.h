@@ -482,12 +482,14 @@ public:
     /** A live boundary move shows that no undo step holds yet. */
     bool timingMoveLive = false;
 
-    /** Steps back the pending drawing of the Pitch Drawing mode, else the edit model; true
-        when the drawing stepped. */
-    bool undoStep (bool scrollToChange);
+    /** Steps back the pending drawing of the Pitch Drawing mode, else the document's history
+        (lastStep: the final step of a run, which computes what to show); true when the drawing
+        stepped. */
+    bool undoStep (bool scrollToChange, bool lastStep = true);
 
-    /** Steps the edit model forward, else the pending drawing; true when the drawing stepped. */
-    bool redoStep (bool scrollToChange);
+    /** Steps the document's history forward, else the pending drawing; true when the drawing
+        stepped. */
+    bool redoStep (bool scrollToChange, bool lastStep = true);
 
     /** The shift key's live state, as the document passes it on; repaints. */
     void setShiftHeld (bool held);
@@ -825,6 +827,18 @@ public:
     void paintPitchTrack (juce::Graphics&);
     void paintFormants (juce::Graphics&);
     void paintReferenceTracks (juce::Graphics&, bool inFront);
+
+    // The overlays of a bypassed canvas (view/TrackPanelBypass.cpp).
+
+    /** The unedited notes, at their plain frame times, in the overlay's colour and opacity. */
+    void paintBypassNotes (juce::Graphics&);
+    /** The unedited pitch in green, fading out towards 20 px/s. */
+    void paintBypassPitch (juce::Graphics&);
+    /** A line at the start of every unedited note in Timing mode, and a wider one at the
+        end of the last. */
+    void paintBypassTiming (juce::Graphics&);
+    /** The colour of the unedited notes for the edit mode and the pitch overlay. */
+    juce::Colour getBypassOverlayColour() const;
 
     /** The handles and buttons around hoverArea; compact draws the buttons alone. */
     void paintHoveredNote (juce::Graphics&, juce::Rectangle<int> noteBox, bool compact);

@@ -120,6 +120,8 @@ void TrackPanel::paint (juce::Graphics& g)
                 paintTimingMarkers (g);
             if (hoveredNoteShowsButtons (*this) && hoveredBoundary == -1)
                 paintHoveredNote (g, noteBoxes[(size_t) hoveredNote], true);
+            if (bypassDisplay && document->bypassSettings.timingModeOverlay == 2)
+                paintBypassTiming (g);
             break;
 
         case 4:
@@ -159,6 +161,15 @@ void TrackPanel::paint (juce::Graphics& g)
         const float x = std::floor (playCursorTime * pixelsPerSecond) + 0.5f;
         g.setColour (juce::Colour (pc::playCursorColour));
         g.drawLine (x, visibleTop, x, visibleTop + (float) getVisibleHeight(), 1.0f);
+    }
+
+    if (bypassDisplay)
+    {
+        const int overlay = document->bypassSettings.pitchModesOverlay;
+        if (editMode == 1 || overlay == 1 || overlay == 3)
+            paintBypassNotes (g);
+        if (editMode != 1 && (overlay == 2 || overlay == 3))
+            paintBypassPitch (g);
     }
 
     if (! document->setup.standalone && showTrackName)

@@ -60,7 +60,7 @@ void TrackPanel::selectAllNotes()
 }
 
 //==============================================================================
-bool TrackPanel::undoStep (bool scrollToChange)
+bool TrackPanel::undoStep (bool scrollToChange, bool lastStep)
 {
     cancelCorrectionDialogs();
     if (editMode == 2 && drawingHistoryIndex >= 0)
@@ -77,20 +77,21 @@ bool TrackPanel::undoStep (bool scrollToChange)
     }
 
     clearHover();
-    const auto range = editModel->undo (true);
+    // Through the document, which steps the model under its locks.
+    const auto range = document->applyHistoryStep (false, lastStep).range;
     rebuildNoteBoxes();
     if (scrollToChange && range.startTime >= 0.0f)
         scrollToShowRange (range);
     return false;
 }
 
-bool TrackPanel::redoStep (bool scrollToChange)
+bool TrackPanel::redoStep (bool scrollToChange, bool lastStep)
 {
     cancelCorrectionDialogs();
-    if (editModel->currentStep + 1 < (int) editModel->undoSteps.size())
+    if (document->canRedoModelStep())
     {
         clearHover();
-        const auto range = editModel->redo (true);
+        const auto range = document->applyHistoryStep (true, lastStep).range;
         rebuildNoteBoxes();
         if (scrollToChange && range.startTime >= 0.0f)
             scrollToShowRange (range);

@@ -504,12 +504,37 @@ public:
         bar follows with its slider and last committed value. */
     virtual void mainVoiceValueRestored (int /*type*/, float /*value*/) {}
 
+    /** What one step of the history did: whether there was a step, its kind (as
+        getEditCategory gives it), its first record's code and record, and the range to show. */
+    struct HistoryStep
+    {
+        bool applied = false;
+        int category = 0;
+        int type = 0;
+        EditRecord record;
+        UndoRange range;
+    };
+
+    /** Undoes (with forward, redoes) the next step of the history, last marking the final step
+        of a run: the model and what the render side reads change under renderLock, clipLock
+        and slotLock; the harmony voices and the main-voice controls follow after the locks
+        are released. Nothing, and applied false, when there is no such step. */
+    HistoryStep applyHistoryStep (bool forward, bool last);
+
+    /** A step follows the history's current index. */
+    bool canRedoModelStep() const;
+
+    /** Codes whose steps move notes in time (placements re-timed), and codes whose steps
+        change the note list. */
+    static bool changesPlacements (int type);
+    static bool changesNoteStructure (int type);
+
     /** Pushes timing to the slots and rebuilds note curves after undo or redo. */
     void afterUndoOrRedo (bool timingChanged, bool noteListChanged);
 
     /** Undoes (with redo, redoes) one harmony voice record (codes 24 to 30) where the voice
-        rows live: the document component's voice list. Called on the message thread with
-        renderLock, clipLock and slotLock held. Nothing without views. */
+        rows live: the document component's voice list. Called on the message thread once
+        the core's locks are released. Nothing without views. */
     virtual void applyHarmonyVoiceRecord (const EditRecord& /*record*/, bool /*redo*/) {}
 
     /** The range the view would show after the last undo or redo. */

@@ -7,17 +7,7 @@ namespace kaloret
 
 namespace
 {
-    bool isTimingChange (int type)
-    {
-        return type == autoTimingCorrect || type == timingChange || type == resetTimingChanges || type == resetAllChanges;
-    }
-
-    bool isNoteListChange (int type)
-    {
-        return type == noteSplit || type == noteMerge || type == splitTrills || type == splitNotes || type == mergeNotes;
-    }
-
-    void applyMainValue (DocumentCore& document, int type, float value)
+    void setMainValue (DocumentCore& document, int type, float value)
     {
         switch (type)
         {
@@ -25,10 +15,8 @@ namespace
             case mainFormantShift: document.mainFormantShift = value; break;
             case mainVolume:       document.mainVolume = value; break;
             case mainPan:          document.mainPan = value; break;
-            default: return;
+            default:               break;
         }
-
-        document.mainVoiceValueRestored (type, value);
     }
 }
 
@@ -42,36 +30,39 @@ void DocumentCore::redo (int count)
     stepHistory (count, true);
 }
 
-void DocumentCore::stepHistory (int count, bool forward)
+DocumentCore::HistoryStep DocumentCore::applyHistoryStep (bool forward, bool last)
 {
-    bool timing = false, noteList = false;
+    HistoryStep step;
+    if (! (forward ? canRedoModelStep() : editModel.currentStep >= 0))
+        return step;
 
-    for (int i = 0; i < count; ++i)
+    step.applied = true;
+    step.record = forward ? editModel.peekRedoRecord() : editModel.peekUndoRecord();
+    step.type = (int) step.record.type;
+    step.category = getEditCategory (step.type);
+
     {
-        const bool last = i == count - 1;
-        const auto record = forward ? editModel.peekRedoRecord() : editModel.peekUndoRecord();
-        const int type = (int) record.type;
-        const bool hasStep = forward ? editModel.currentStep + 1 < (int) editModel.undoSteps.size()
-                                     : editModel.currentStep >= 0;
-        const int category = hasStep ? getEditCategory (type) : 0;
-
         // Every change the render side reads is made while no processing step and no block
         // pull runs; the model's own region changes take renderLock, so it comes first.
         const juce::ScopedLock rendering (renderLock);
         const juce::ScopedLock clips (clipLock);
         const juce::ScopedLock slots (slotLock);
 
-        lastUndoRange = forward ? editModel.redo (last) : editModel.undo (last);
+        step.range = forward ? editModel.redo (last) : editModel.undo (last);
 
-        switch (category)
+        switch (step.category)
         {
             case 1:
-                lastUndoRange.showPitch = false;
-                applyHarmonyVoiceRecord (record, forward);
+                step.range.showPitch = false;
+                break;
+
+            case 4:
+                step.range.showPitch = false;
+                setProcessingRegions (forward ? step.record.valuesAfter : step.record.valuesBefore);
                 break;
 
             case 2:
-                applyMainValue (*this, type, forward ? record.auxAfter : record.auxBefore);
+                setMainValue (*this, step.type, forward ? step.record.auxAfter : step.record.auxBefore);
                 break;
 
             case 3:
@@ -79,15 +70,47 @@ void DocumentCore::stepHistory (int count, bool forward)
                 syncParkedSlots();
                 break;
 
-            case 4:
-                lastUndoRange.showPitch = false;
-                setProcessingRegions (forward ? record.valuesAfter : record.valuesBefore);
-                break;
-
             default:
-                timing = timing || isTimingChange (type);
-                noteList = noteList || isNoteListChange (type);
                 break;
+        }
+    }
+
+    // What lives in the views follows once the audio thread may render again.
+    if (step.category == 1)
+        applyHarmonyVoiceRecord (step.record, forward);
+    else if (step.category == 2)
+        mainVoiceValueRestored (step.type, forward ? step.record.auxAfter : step.record.auxBefore);
+
+    lastUndoRange = step.range;
+    return step;
+}
+
+bool DocumentCore::canRedoModelStep() const
+{
+    return editModel.currentStep + 1 < (int) editModel.undoSteps.size();
+}
+
+bool DocumentCore::changesPlacements (int type)
+{
+    return type == autoTimingCorrect || type == timingChange || type == resetTimingChanges || type == resetAllChanges;
+}
+
+bool DocumentCore::changesNoteStructure (int type)
+{
+    return type == noteSplit || type == noteMerge || type == splitTrills || type == splitNotes || type == mergeNotes;
+}
+
+void DocumentCore::stepHistory (int count, bool forward)
+{
+    bool timing = false, noteList = false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto step = applyHistoryStep (forward, i == count - 1);
+        if (step.applied && step.category == 0)
+        {
+            timing = timing || changesPlacements (step.type);
+            noteList = noteList || changesNoteStructure (step.type);
         }
     }
 

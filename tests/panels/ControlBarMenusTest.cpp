@@ -3,6 +3,7 @@
 #include "gui/HeadlessWindow.h"
 #include "panels/ControlBarConstants.h"
 #include "engine/document/HostTrackLink.h"
+#include "engine/document/MainComponentManager.h"
 #include "panels/VerticalZoomOptions.h"
 #include "platform/WrapperKind.h"
 
@@ -210,36 +211,37 @@ TEST (BypassOptionsMenu, EachResultChangesItsSettingAndStoresItsKey)
 
 TEST (BypassOptionsMenu, TurningApplyToAllOnGivesTheOthersThisBypassStateTurningItOffChangesNone)
 {
-    ShownDocument shown ({ false, true });
+    MainComponentManager manager;
+    ShownDocument shown ({ false, true }), other ({ false, true });
     auto& bar = shown.document->controlBar;
-    std::vector<bool> givenToOthers;
-    bar.hooks.setBypassForOthers = [&] (bool state) { givenToOthers.push_back (state); };
-    shown.document->bypassSettings.bypassed = true;
+    shown.document->setBypassState (true, false);
 
     bar.handleBypassOptionsResult (1);
-    EXPECT_EQ (givenToOthers, std::vector<bool> { true });
+    EXPECT_TRUE (other.document->bypassed.load());
+    EXPECT_TRUE (other.document->controlBar.bypassButton.getToggleState());
     EXPECT_TRUE (shown.document->bypassSettings.applyToAllTracks);
 
+    other.document->setBypassState (false, false);
     bar.handleBypassOptionsResult (1);
-    EXPECT_EQ (givenToOthers, std::vector<bool> { true });
+    EXPECT_FALSE (other.document->bypassed.load());
     EXPECT_FALSE (shown.document->bypassSettings.applyToAllTracks);
 }
 
 TEST (BypassOptionsMenu, WithApplyToAllOnTheBypassButtonReachesTheOtherDocuments)
 {
-    ShownDocument shown ({ false, true });
+    MainComponentManager manager;
+    ShownDocument shown ({ false, true }), other ({ false, true });
     auto& bar = shown.document->controlBar;
-    std::vector<bool> givenToOthers;
-    bar.hooks.setBypassForOthers = [&] (bool state) { givenToOthers.push_back (state); };
 
     shown.click (bar.bypassButton);
     EXPECT_TRUE (shown.document->bypassSettings.bypassed);
-    EXPECT_TRUE (givenToOthers.empty());
+    EXPECT_FALSE (other.document->bypassed.load());
 
+    other.document->setBypassState (true, false);
     shown.document->bypassSettings.applyToAllTracks = true;
     shown.click (bar.bypassButton);
     EXPECT_FALSE (shown.document->bypassSettings.bypassed);
-    EXPECT_EQ (givenToOthers, std::vector<bool> { false });
+    EXPECT_FALSE (other.document->bypassed.load());
 }
 
 TEST (BypassOptionsMenu, DraggingTheTransparencySliderToItsEndStoresNinetyAtMost)
