@@ -16,9 +16,9 @@ FrameFeatureAnalyser::FrameFeatureAnalyser (int c)
       recentSpectra ((size_t) (similarityEndOffset * keptBins)),
       recentSums ((size_t) similarityEndOffset),
       window ((size_t) frameSize),
-      transform (frameSize, true),
+      transform (frameSize),
       shortWindow ((size_t) shortFrameSize),
-      shortTransform (shortFrameSize, true)
+      shortTransform (shortFrameSize)
 {
     fillHannWindow (frameSize, window.data());
     fillHannWindow (shortFrameSize, shortWindow.data());
@@ -29,16 +29,13 @@ FrameFeatureAnalyser::~FrameFeatureAnalyser() = default;
 void FrameFeatureAnalyser::addFrameSpectrum (const float* x, int n)
 {
     const auto start = n / 2 - frameSize / 2;
-    auto* in = transform.getInputBuffer();
+    auto* in = transform.getRealBuffer();
 
     for (int i = 0; i < frameSize; ++i)
-    {
-        in[2 * i] = window[(size_t) i] * x[start + i];
-        in[2 * i + 1] = 0.0f;
-    }
+        in[i] = window[(size_t) i] * x[start + i];
 
-    transform.forwardOnBuffers();
-    addWindowedSpectrum (transform.getOutputBuffer());
+    transform.forward();
+    addWindowedSpectrum (transform.getSpectrumBuffer());
 }
 
 CorrelationSums FrameFeatureAnalyser::measureKeptSpectrum (const float* spectrum, float* kept)
@@ -101,16 +98,13 @@ float FrameFeatureAnalyser::measureCentreEnergy (const float* x, int n)
 {
     const auto start = n / 2 - shortFrameSize / 2;
 
-    auto* in = shortTransform.getInputBuffer();
-    const auto* spectrum = shortTransform.getOutputBuffer();
+    auto* in = shortTransform.getRealBuffer();
+    const auto* spectrum = shortTransform.getSpectrumBuffer();
 
     for (int i = 0; i < shortFrameSize; ++i)
-    {
-        in[2 * i] = shortWindow[(size_t) i] * x[start + i];
-        in[2 * i + 1] = 0.0f;
-    }
+        in[i] = shortWindow[(size_t) i] * x[start + i];
 
-    shortTransform.forwardOnBuffers();
+    shortTransform.forward();
 
     const auto floorLog = std::log10 (0.5f);
     float sum = 0.0f;

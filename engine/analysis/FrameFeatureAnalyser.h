@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/dsp/CorrelationCoefficient.h"
-#include "engine/dsp/RealFFT.h"
+#include "engine/dsp/RealInputFFT.h"
 
 #include <vector>
 
@@ -28,7 +28,8 @@ public:
     void addFrameSpectrum (const float* frame, int n);
 
     /** Keeps the magnitudes of bins 20 .. 199 of a spectrum already made the way
-        addFrameSpectrum makes it (frameSize complex values, interleaved). */
+        addFrameSpectrum makes it (frameSize complex values, interleaved; only bins up to
+        frameSize / 2 are read). */
     void addWindowedSpectrum (const float* spectrum);
 
     /** The magnitudes that addWindowedSpectrum keeps of a spectrum (keptBins values into
@@ -91,9 +92,9 @@ private:
     std::vector<float> similarity;
 
     std::vector<float> window;
-    RealFFT transform;
+    RealInputFFT transform;
     std::vector<float> shortWindow;
-    RealFFT shortTransform;
+    RealInputFFT shortTransform;
 
     FrameFeatureAnalyser (const FrameFeatureAnalyser&) = delete;
     FrameFeatureAnalyser& operator= (const FrameFeatureAnalyser&) = delete;

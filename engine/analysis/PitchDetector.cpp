@@ -1,7 +1,7 @@
 #include "engine/analysis/PitchDetector.h"
 
+#include "engine/analysis/AnalysisMath.h"
 #include "engine/dsp/CorrelationCoefficient.h"
-#include "engine/dsp/SplitLog10.h"
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
@@ -44,12 +44,12 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
     : frameSize (frame), hopSize (hop), maxLag (lagsMax), minLag (lagsMin),
       lagTransformSize (lagTransformSizeFor (frame, lagsMax)),
       prefixEnergy ((size_t) frame + 1),
-      lagTransform (lagTransformSize, false),
+      lagTransform (lagTransformSize),
       clipped ((size_t) frame),
-      difference ((size_t) lagsMax), normalised ((size_t) lagsMax),
-      spectralTransform (frame, true),
+      difference ((size_t) lagsMax), normalised ((size_t) lagsMax), runningSums ((size_t) lagsMax),
+      spectralTransform (frame),
       rawSpectrum (2 * (size_t) frame),
-      cepstralTransform (frame, true),
+      cepstralTransform (frame),
       magnitude ((size_t) frame),
       envelope ((size_t) frame),
       window ((size_t) frame),
@@ -70,34 +70,30 @@ void PitchDetector::computeDifference (const float* c)
     for (int i = 0; i < F; ++i)
         prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + c[i] * c[i];
 
-    // The transforms run on their own interleaved buffers: real input, zero imaginary part.
-    auto* in = lagTransform.getInputBuffer();
-    const auto* out = lagTransform.getOutputBuffer();
+    // The autocorrelation through the power spectrum: real in, real out.
+    auto* in = lagTransform.getRealBuffer();
+    auto* spectrum = lagTransform.getSpectrumBuffer();
+    const auto* out = lagTransform.getRealBuffer();
 
-    for (int i = 0; i < F; ++i)
+    std::copy (c, c + F, in);
+    std::fill (in + F, in + N, 0.0f);
+    lagTransform.forward();
+
+    for (int k = 0; k < lagTransform.getNumBins(); ++k)
     {
-        in[2 * i] = c[i];
-        in[2 * i + 1] = 0.0f;
+        const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
+        spectrum[2 * k] = re * re + im * im;
+        spectrum[2 * k + 1] = 0.0f;
     }
 
-    std::fill (in + 2 * F, in + 2 * N, 0.0f);
-    lagTransform.forwardOnBuffers();
-
-    for (int k = 0; k < N; ++k)
-    {
-        const auto re = out[2 * k], im = out[2 * k + 1];
-        in[2 * k] = re * re + im * im;
-        in[2 * k + 1] = 0.0f;
-    }
-
-    lagTransform.inverseOnBuffers();
+    lagTransform.inverse();
 
     const auto total = prefixEnergy[(size_t) F];
     const auto invN = 1.0f / (float) N;
 
     for (int tau = 0; tau < maxLag; ++tau)
         difference[(size_t) tau] = total + prefixEnergy[(size_t) (F - 1 - tau)] - prefixEnergy[(size_t) tau]
-                                   - 2.0f * out[2 * tau] * invN;
+                                   - 2.0f * out[tau] * invN;
 
     const auto lift = 2.0f * std::abs (difference[0]);
 
@@ -139,16 +135,25 @@ std::vector<PitchDetector::Candidate> PitchDetector::findCandidates() const
 
 void PitchDetector::analyseFrame (int frameIndex, const float* x, const float* y, bool high)
 {
-    auto* in = spectralTransform.getInputBuffer();
+    auto* in = spectralTransform.getRealBuffer();
+    const auto* half = spectralTransform.getSpectrumBuffer();
 
     for (int i = 0; i < frameSize; ++i)
+        in[i] = x[i] * window[(size_t) i];
+
+    spectralTransform.forward();
+
+    // The whole spectrum, for getFrameSpectrum: the upper bins are the lower ones' conjugates.
+    const auto bins = std::min (spectralTransform.getNumBins(), frameSize);
+    std::copy (half, half + 2 * bins, rawSpectrum.begin());
+
+    for (int k = bins; k < frameSize; ++k)
     {
-        in[2 * i] = x[i] * window[(size_t) i];
-        in[2 * i + 1] = 0.0f;
+        rawSpectrum[2 * (size_t) k] = half[2 * (frameSize - k)];
+        rawSpectrum[2 * (size_t) k + 1] = -half[2 * (frameSize - k) + 1];
     }
 
-    spectralTransform.forwardOnBuffers();
-    analyseFrame (frameIndex, x, y, high, spectralTransform.getOutputBuffer());
+    appendFrame (measureFrame (x, y, high, rawSpectrum.data()));
 }
 
 void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high, const float* spectrumToUse)
@@ -179,13 +184,11 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     const auto G = hopSize;
 
     // 1. Level and zero crossings of the centre.
-    float peak = 0.0f, sum = 0.0f;
+    const auto peak = largestMagnitudeOf (x + F / 2 - G, 2 * G);
+    float sum = 0.0f;
 
     for (int i = F / 2 - G; i < F / 2 + G; ++i)
-    {
-        peak = std::max (peak, std::abs (x[i]));
         sum += x[i];
-    }
 
     const auto mean = sum / (float) (2 * G);
     int crossings = 0, previous = 0;
@@ -203,56 +206,73 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     const auto zcr = (float) crossings / (float) (high ? G : 2 * G);
 
     // 2. Centre clipping of the low-passed frame.
-    float m1 = 0.0f, m2 = 0.0f;
-
-    for (int i = 0; i < F / 2; ++i)
-        m1 = std::max (m1, std::abs (y[i]));
-
-    for (int i = F / 2; i < F; ++i)
-        m2 = std::max (m2, std::abs (y[i]));
+    const auto m1 = largestMagnitudeOf (y, F / 2);
+    const auto m2 = largestMagnitudeOf (y + F / 2, F - F / 2);
 
     const auto e = 0.2f * std::min (m1, m2);
 
-    // The three steps in turn, as selects: the signs of audio defeat branch prediction.
+    // The three steps in turn, as selects: the signs of audio defeat branch prediction, and
+    // masks keep the loop on vector registers.
+    using analysismath::select;
+
     for (int i = 0; i < F; ++i)
     {
         auto v = y[i];
-        v = v > e ? v - e : v;
-        v = std::abs (v) < e ? 0.0f : v;
-        v = v < -e ? v + e : v;
+        v = select (v > e, v - e, v);
+        v = select (std::abs (v) < e, 0.0f, v);
+        v = select (v < -e, v + e, v);
         clipped[(size_t) i] = v;
     }
 
     // 3, 4. Difference function and its cumulative mean normalisation.
     computeDifference (clipped.data());
 
+    // The running sums in order, then the divisions side by side.
     normalised[0] = 1.0f;
     float running = 0.0f;
 
     for (int tau = 1; tau < maxLag; ++tau)
     {
         running += difference[(size_t) tau];
-        const auto value = (float) tau * difference[(size_t) tau] / running;
+        runningSums[(size_t) tau] = running;
+    }
+
+    for (int tau = 1; tau < maxLag; ++tau)
+    {
+        const auto value = (float) tau * difference[(size_t) tau] / runningSums[(size_t) tau];
 
         // A silent frame has no difference at all: 1 everywhere keeps it free of candidates.
-        normalised[(size_t) tau] = std::isfinite (value) ? value : 1.0f;
+        normalised[(size_t) tau] = select (std::isfinite (value), value, 1.0f);
     }
 
     // 5, 6. Candidates and the smallest difference.
     auto frameCandidates = findCandidates();
-    auto minDiff = *std::min_element (normalised.begin(), normalised.end());
+    auto minDiff = smallestOf (normalised.data() + 1, maxLag - 1, normalised[0]);
 
-    // 7. Magnitude spectrum of the windowed raw frame.
-    for (int k = 0; k < F; ++k)
+    // 7. Magnitude spectrum of the windowed raw frame, bins 0 .. F / 2: the features read no others.
+    const auto H = F / 2;
+
+    for (int k = 0; k <= H; ++k)
     {
         const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
-        auto m = std::sqrt (re * re + im * im);
-
-        if (std::isinf (m))
-            m = std::hypot (re, im);
-
-        magnitude[(size_t) k] = high ? m * 0.5f : m;
+        magnitude[(size_t) k] = std::sqrt (re * re + im * im);
     }
+
+    // Squares beyond the float range: a second look, which audio almost never needs.
+    if (! std::isfinite (largestOf (magnitude.data(), H + 1, 0.0f)))
+        for (int k = 0; k <= H; ++k)
+            if (std::isinf (magnitude[(size_t) k]))
+                magnitude[(size_t) k] = std::hypot (spectrum[2 * k], spectrum[2 * k + 1]);
+
+    if (high)
+        for (int k = 0; k <= H; ++k)
+            magnitude[(size_t) k] *= 0.5f;
+
+    // Frames too short for the crest's and the correlation's bins read their mirror images.
+    const auto mirroredEnd = std::min (F, std::max (crestFirstBin + crestCount, correlationBins));
+
+    for (int k = H + 1; k < mirroredEnd; ++k)
+        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
 
     // 8. High/low energy ratio over the same frequencies at both rates.
     const auto B = high ? F / 4 : F / 2;
@@ -267,45 +287,56 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     const auto highLowRatio = highBand / (low + ratioFloor);
 
     // 9. Spectral crest.
-    float crestSum = 0.0f, crestMax = -std::numeric_limits<float>::max();
+    float crestSum = 0.0f;
 
     for (int k = 0; k < crestCount; ++k)
     {
         crest[(size_t) k] = magnitude[(size_t) (k + crestFirstBin)] + crestFloor;
         crestSum += crest[(size_t) k];
-        crestMax = std::max (crestMax, crest[(size_t) k]);
     }
+
+    const auto crestMax = largestOf (crest.data(), crestCount, -std::numeric_limits<float>::max());
 
     const auto spectralCrest = crestMax / (crestSum / crestDivisor);
 
-    // 10, 11. Log spectrum, cepstrally smoothed.
-    auto* cepstralIn = cepstralTransform.getInputBuffer();
-    const auto* cepstrum = cepstralTransform.getOutputBuffer();
+    // 10, 11. Log spectrum, cepstrally smoothed. The log spectrum is real and even, so its
+    // cepstrum is real; the kept part of it is real, so the envelope is even.
+    auto* logSpectrum = cepstralTransform.getSpectrumBuffer();
+    auto* cepstrum = cepstralTransform.getRealBuffer();
 
-    for (int k = 0; k < F; ++k)
+    for (int k = 0; k <= H; ++k)
+        magnitude[(size_t) k] += logFloor;
+
+    log10Of (magnitude.data(), magnitude.data(), H + 1);
+
+    for (int k = H + 1; k < mirroredEnd; ++k)
+        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
+
+    for (int k = 0; k <= H; ++k)
     {
-        magnitude[(size_t) k] = splitLog10 (magnitude[(size_t) k] + logFloor);
-        cepstralIn[2 * k] = magnitude[(size_t) k];
-        cepstralIn[2 * k + 1] = 0.0f;
+        logSpectrum[2 * k] = magnitude[(size_t) k];
+        logSpectrum[2 * k + 1] = 0.0f;
     }
 
-    cepstralTransform.inverseOnBuffers();
+    cepstralTransform.inverse();
 
     const auto Q = std::min (high ? 1000 : 500, F);
     const auto invF = 1.0f / (float) F;
 
     // The output becomes the next input: halve the first value, keep Q values scaled.
-    cepstralIn[0] = (cepstrum[0] * 0.5f) * invF;
-    cepstralIn[1] = (cepstrum[1] * 0.5f) * invF;
+    cepstrum[0] = (cepstrum[0] * 0.5f) * invF;
 
-    for (int i = 2; i < 2 * Q; ++i)
-        cepstralIn[i] = cepstrum[i] * invF;
+    for (int i = 1; i < Q; ++i)
+        cepstrum[i] = cepstrum[i] * invF;
 
-    std::fill (cepstralIn + 2 * Q, cepstralIn + 2 * F, 0.0f);
-    cepstralTransform.forwardOnBuffers();
+    std::fill (cepstrum + Q, cepstrum + F, 0.0f);
+    cepstralTransform.forward();
 
-    for (int i = 0; i < F; ++i)
-        envelope[(size_t) i] = cepstrum[2 * i];
+    for (int i = 0; i <= H; ++i)
+        envelope[(size_t) i] = logSpectrum[2 * i];
+
+    for (int i = H + 1; i < F; ++i)
+        envelope[(size_t) i] = envelope[(size_t) (F - i)];
 
     // 12.
     if (std::isnan (minDiff))
@@ -325,8 +356,8 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
         f[0] = v - minDiff;
 
-        for (int lag = previousStart; lag <= tau - 9; ++lag)
-            runMin = std::min (runMin, normalised[(size_t) lag]);
+        if (tau - 9 >= previousStart)
+            runMin = smallestOf (normalised.data() + previousStart, tau - 9 - previousStart + 1, runMin);
 
         previousStart = tau - 8;
         f[1] = v - runMin;
@@ -339,10 +370,8 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
             const auto D = nearest (harmonicPositions[q] * bins);
             const auto first = std::max (0, D - C);
             const auto end = std::min (F / 2, D + C);
-            auto largest = -std::numeric_limits<float>::max();
-
-            for (int k = first; k < end; ++k)
-                largest = std::max (largest, envelope[(size_t) k]);
+            const auto largest = end > first ? largestOf (envelope.data() + first, end - first, -std::numeric_limits<float>::max())
+                                             : -std::numeric_limits<float>::max();
 
             f[2 + q] = end > first ? 2.0f * largest : 0.0f;
         }

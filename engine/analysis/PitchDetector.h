@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/RealFFT.h"
+#include "engine/dsp/RealInputFFT.h"
 
 #include <array>
 #include <vector>
@@ -67,7 +67,8 @@ public:
 
     /** The analysis of one frame without touching the per-frame lists, on this object's work
         buffers: detectors of the same sizes measure different frames on different threads,
-        and one of them appends the measures in frame order. rawSpectrum is read in place. */
+        and one of them appends the measures in frame order. rawSpectrum is read in place,
+        only its bins 0 .. frameSize / 2: the frame is real, the other bins mirror them. */
     FrameMeasures measureFrame (const float* raw, const float* lowPassed, bool high, const float* rawSpectrum);
 
     /** Appends one frame's measures to every per-frame list; without keepFeatures the
@@ -127,13 +128,13 @@ private:
     const int lagTransformSize;
 
     std::vector<float> prefixEnergy;
-    RealFFT lagTransform;
+    RealInputFFT lagTransform;
     std::vector<float> clipped;
-    std::vector<float> difference, normalised;
+    std::vector<float> difference, normalised, runningSums;
 
-    RealFFT spectralTransform;
+    RealInputFFT spectralTransform;
     std::vector<float> rawSpectrum;
-    RealFFT cepstralTransform;
+    RealInputFFT cepstralTransform;
     std::vector<float> magnitude, envelope;
     std::vector<float> window;
     std::vector<float> crest;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/analysis/AnalysisMath.h"
+
 #include <array>
 #include <cmath>
 
@@ -32,10 +34,11 @@ struct TwoLayerNetworkTables
     float c;
 };
 
-/** The logistic function as the networks evaluate it, in single precision. */
+/** The logistic function as the networks evaluate it, in single precision; a loop of
+    units runs it on vector registers. */
 inline float networkSigmoid (float z) noexcept
 {
-    return 0.5f * (std::tanh (0.5f * z) + 1.0f);
+    return logistic (z);
 }
 
 namespace detail

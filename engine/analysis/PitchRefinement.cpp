@@ -1,5 +1,6 @@
 #include "engine/analysis/PitchRefinement.h"
 
+#include "engine/analysis/AnalysisMath.h"
 #include "engine/analysis/PitchTrackSelection.h"
 #include "engine/dsp/SincLowPass.h"
 
@@ -29,15 +30,105 @@ namespace
     {
         first = std::max (first, 0);
         end = std::min (end, halfSize);
-        float best = 0.0f;
-
-        for (int k = first; k < end; ++k)
-            best = std::max (best, m[(size_t) k]);
-
-        return best;
+        return end > first ? largestOf (m.data() + first, end - first, 0.0f) : 0.0f;
     }
 }
 
+
+    /** Bin k of the whole spectrum of a real frame, from its bins 0 .. F / 2. */
+    void binOf (const float* halfSpectrum, int k, int F, float& re, float& im) noexcept
+    {
+        if (k <= F / 2)
+        {
+            re = halfSpectrum[2 * k];
+            im = halfSpectrum[2 * k + 1];
+        }
+        else
+        {
+            re = halfSpectrum[2 * (F - k)];
+            im = -halfSpectrum[2 * (F - k) + 1];
+        }
+    }
+
+    /** Samples start .. start + count - 1 of the unscaled inverse transform of the spectrum's
+        bins first .. end - 1 alone, into analyticReal and analyticImag. A narrow band is
+        summed directly, which costs far less than a whole transform for the one hop read. */
+    void analyticSignal (PitchTrackState::RefinementBuffers& r, const float* spectrum, int first, int end, int start, int count)
+    {
+        const auto F = r.forwardTransform.size;
+        auto* zr = r.analyticReal.data();
+        auto* zi = r.analyticImag.data();
+
+        constexpr int lanes = 4;
+        using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+        constexpr int maxBlocks = 128;
+
+        if ((end - first) * count <= 2 * F && count % lanes == 0 && count <= maxBlocks * lanes)
+        {
+            const auto* roots = r.roots.data();
+            const auto blocks = count / lanes;
+            Lanes sumRe[maxBlocks], sumIm[maxBlocks];
+
+            for (int i = 0; i < blocks; ++i)
+                sumRe[i] = sumIm[i] = Lanes {};
+
+            // Each bin's phasor on four samples side by side: taken from the table for the
+            // first four, then turned four samples on at a time.
+            for (int k = first; k < end; ++k)
+            {
+                float xr, xi;
+                binOf (spectrum, k, F, xr, xi);
+                Lanes re, im;
+
+                for (int q = 0; q < lanes; ++q)
+                {
+                    const auto m = (int) (((long long) k * (start + q)) % F);
+                    re[q] = roots[2 * m];
+                    im[q] = roots[2 * m + 1];
+                }
+
+                const auto step = (int) (((long long) k * lanes) % F);
+                const auto sr = roots[2 * step], si = roots[2 * step + 1];
+
+                for (int i = 0; i < blocks; ++i)
+                {
+                    sumRe[i] += xr * re - xi * im;
+                    sumIm[i] += xr * im + xi * re;
+                    const auto turned = re * sr - im * si;
+                    im = re * si + im * sr;
+                    re = turned;
+                }
+            }
+
+            for (int i = 0; i < blocks; ++i)
+                for (int q = 0; q < lanes; ++q)
+                {
+                    zr[i * lanes + q] = sumRe[i][q];
+                    zi[i * lanes + q] = sumIm[i][q];
+                }
+
+            return;
+        }
+
+        // The band's input is zero outside the band: it is cleared again after each use.
+        auto* band = r.inverseTransform.getInputBuffer();
+        const auto* analytic = r.inverseTransform.getOutputBuffer();
+
+        for (int k = first; k < end; ++k)
+            binOf (spectrum, k, F, band[2 * k], band[2 * k + 1]);
+
+        r.inverseTransform.inverseOnBuffers();
+
+        if (end > first)
+            std::fill (band + 2 * first, band + 2 * end, 0.0f);
+
+        for (int l = 0; l < count; ++l)
+        {
+            zr[l] = analytic[2 * (start + l)];
+            zi[l] = analytic[2 * (start + l) + 1];
+        }
+    }
 //==============================================================================
 void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* frame)
 {
@@ -61,26 +152,35 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     auto e = track.trackLag[(size_t) idx];
     const auto b = (float) F / e;
 
-    // The transforms run on their own interleaved buffers; the spectrum stays in the
-    // forward transform's output for the harmonic bands below.
-    auto* in = r.forwardTransform.getInputBuffer();
-    const auto* spectrum = r.forwardTransform.getOutputBuffer();
+    // The frame is real: bins 0 .. half of its spectrum stay in the transform's buffer for
+    // the harmonic bands below.
+    auto* in = r.forwardTransform.getRealBuffer();
+    const auto* spectrum = r.forwardTransform.getSpectrumBuffer();
 
     for (int i = 0; i < F; ++i)
+        in[i] = frame[i] * r.window[(size_t) i];
+
+    r.forwardTransform.forward();
+
+    // Only the bins around the first harmonics are looked at: their magnitudes are made as
+    // the bands reach them.
+    int madeMagnitudes = 0;
+
+    auto largestMagnitude = [&] (int first, int end)
     {
-        in[2 * i] = frame[i] * r.window[(size_t) i];
-        in[2 * i + 1] = 0.0f;
-    }
+        const auto needed = std::clamp (end, 0, half);
 
-    r.forwardTransform.forwardOnBuffers();
+        for (int k = madeMagnitudes; k < needed; ++k)
+            r.magnitude[(size_t) k] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
 
-    for (int k = 0; k < half; ++k)
-        r.magnitude[(size_t) k] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
+        madeMagnitudes = std::max (madeMagnitudes, needed);
+        return maxOver (r.magnitude, first, end, half);
+    };
 
     float a[3];
 
     for (int i = 1; i <= 3; ++i)
-        a[i - 1] = maxOver (r.magnitude, nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f), half);
+        a[i - 1] = largestMagnitude (nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f));
 
     const auto g = std::max ({ a[0], a[1], a[2] });
     r.increments.clear();
@@ -90,26 +190,13 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         if ((a[j - 1] + tiny) / (g + tiny) < harmonicFloor)
             continue;
 
-        // The analytic signal of harmonic j alone.
-        // The band's input is zero outside the band: it is cleared again after each use.
-        auto* band = r.inverseTransform.getInputBuffer();
-        const auto* analytic = r.inverseTransform.getOutputBuffer();
-
+        // The analytic signal of harmonic j alone, on the hop at the frame's centre.
         const auto first = std::max (nearest ((float) j * b - b / 2.0f), 0);
         const auto end = std::min (nearest ((float) j * b + b / 2.0f), F);
-
-        if (end > first)
-            std::copy (spectrum + 2 * first, spectrum + 2 * end, band + 2 * first);
-
-        r.inverseTransform.inverseOnBuffers();
-
-        if (end > first)
-            std::fill (band + 2 * first, band + 2 * end, 0.0f);
-
         const auto start = half - G / 2;
+        analyticSignal (r, spectrum, first, end, start, G);
 
-        for (int l = 0; l < G; ++l)
-            r.phase[(size_t) l] = std::atan2 (analytic[2 * (start + l) + 1], analytic[2 * (start + l)]);
+        atan2Of (r.analyticImag.data(), r.analyticReal.data(), r.phase.data(), G);
 
         // Increments far from the harmonic's expected one are phase wraps or noise.
         const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
@@ -140,9 +227,9 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     for (int l = 1; l <= prominenceHarmonics; ++l)
     {
         const auto c = (float) l * bins;
-        const auto peak = maxOver (r.magnitude, nearest (c - q), nearest (c + q), half);
-        const auto left = maxOver (r.magnitude, nearest (c - 2.0f * q), nearest (c - q), half);
-        const auto right = maxOver (r.magnitude, nearest (c + q), nearest (c + 2.0f * q), half);
+        const auto peak = largestMagnitude (nearest (c - q), nearest (c + q));
+        const auto left = largestMagnitude (nearest (c - 2.0f * q), nearest (c - q));
+        const auto right = largestMagnitude (nearest (c + q), nearest (c + 2.0f * q));
         sum += (peak + tiny) / (std::max (left, right) + tiny);
     }
 

@@ -3,19 +3,29 @@
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kaloret
 {
 
 PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
-    : forwardTransform (F, true), inverseTransform (F, true),
-      window ((size_t) F), magnitude ((size_t) F), phase ((size_t) F)
+    : forwardTransform (F), inverseTransform (F, true),
+      window ((size_t) F), magnitude ((size_t) F), phase ((size_t) F),
+      roots (2 * (size_t) F), analyticReal ((size_t) F), analyticImag ((size_t) F)
 {
     fillHannWindow (F, window.data());
+    increments.reserve ((size_t) F * 3);
 
     // Refinement writes only the bands it transforms into this input and clears them after.
     std::fill (inverseTransform.getInputBuffer(), inverseTransform.getInputBuffer() + 2 * (size_t) inverseTransform.size, 0.0f);
-    increments.reserve ((size_t) F * 3);
+
+    // In double precision, so that every root is the float nearest the true one.
+    for (int m = 0; m < F; ++m)
+    {
+        const auto angle = 2.0 * 3.14159265358979323846 * (double) m / (double) F;
+        roots[2 * (size_t) m] = (float) std::cos (angle);
+        roots[2 * (size_t) m + 1] = (float) std::sin (angle);
+    }
 }
 
 PitchTrackState::PitchTrackState (int F, int G, int lagsMax)

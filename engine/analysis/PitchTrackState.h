@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/RealFFT.h"
+#include "engine/dsp/RealInputFFT.h"
 #include "model/UnvoicedSegment.h"
 
 #include <cstdint>
@@ -51,15 +52,20 @@ public:
     std::vector<int32_t> sibilantHarmonics;
 
     //==============================================================================
-    /** The work buffers of harmonic refinement (F floats each) and its two transforms, which
-        work on their own interleaved buffers; the inverse one's input is kept zero between bands. */
+    /** The work buffers of harmonic refinement (F floats each), its transform of the
+        windowed frame, and for each harmonic's analytic signal an inverse transform (whose
+        input is kept zero between bands) or, for narrow bands, the F complex roots of unity
+        e^(2 pi i m / F) (interleaved) with which it is evaluated directly on the samples read. */
     struct RefinementBuffers
     {
         explicit RefinementBuffers (int frameSize);
 
-        RealFFT forwardTransform, inverseTransform;
+        RealInputFFT forwardTransform;
+        RealFFT inverseTransform;
         std::vector<float> window, magnitude, phase;
         std::vector<float> increments;
+        std::vector<float> roots;
+        std::vector<float> analyticReal, analyticImag;
     };
 
     RefinementBuffers refinement;

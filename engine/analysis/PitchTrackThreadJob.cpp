@@ -223,7 +223,9 @@ void PitchTrackThreadJob::analyse()
     // scaled on its own; the low-passed frame k is hops k .. k + B - 1.
     const auto B = slots[0]->filter.getBlockCount();
     const auto capacity = batchFrames + B;
-    FrameStore spectra (capacity, 2 * F), filtered (capacity, F), hops (capacity, G);
+    // The raw frames are real: their spectra are kept as bins 0 .. F / 2.
+    const auto spectrumFloats = 2 * slots[0]->filter.getNumSpectrumBins();
+    FrameStore spectra (capacity, spectrumFloats), filtered (capacity, F), hops (capacity, G);
     // Batch b's frames are read while the threads work on batch b - 1: two of each.
     FrameStream aheadFrames[] { { batchFrames + B, F, G }, { batchFrames + B, F, G } };
     FrameStream rawFrames[] { { batchFrames, F, G }, { batchFrames, F, G } };
@@ -331,14 +333,14 @@ void PitchTrackThreadJob::analyse()
             const auto f = filterStart + item;
             auto& filter = slots[(size_t) slot]->filter;
             filter.transformFrame (aheadStream[f]);
-            std::copy_n (filter.getFrameSpectrum(), 2 * F, spectra[f]);
+            std::copy_n (filter.getFrameSpectrum(), spectrumFloats, spectra[f]);
 
             const auto* y = filter.getFilteredFrame();
             const auto scale = filter.getOutputScale();
             auto* out = filtered[f];
 
             for (int i = 0; i < F; ++i)
-                out[i] = y[2 * i] * scale;
+                out[i] = y[i] * scale;
         }, stopCheck);
 
         if (! filteredAll)

@@ -1,4 +1,5 @@
 #include "engine/dsp/FFTLowPassFilter.h"
+#include "engine/dsp/RealFFT.h"
 #include "engine/dsp/SincLowPass.h"
 #include "engine/dsp/Windows.h"
 
@@ -20,10 +21,10 @@ namespace
 FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int hopSizeToUse)
     : frameSize (std::max (1, frameSizeToUse)),
       hopSize (sanitisedHop (frameSize, hopSizeToUse)),
-      forwardTransform (frameSize, true),
-      inverseTransform (frameSize, true),
+      forwardTransform (frameSize),
+      inverseTransform (frameSize),
       scale (1.0f / (((float) frameSize / 2.0f) * (float) (frameSize / hopSize))),
-      kernelPower ((size_t) frameSize),
+      kernelPower ((size_t) std::max (frameSize, forwardTransform.getNumBins())),
       window ((size_t) frameSize),
       blockCount (frameSize / hopSize),
       ringSize (2 * (frameSize / hopSize)),
@@ -36,9 +37,10 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
                        forwardReal ((size_t) frameSize), forwardImag ((size_t) frameSize);
     std::copy_n (kernel.begin(), std::min<size_t> (kernel.size(), padded.size()), padded.begin());
 
-    forwardTransform.forward (padded.data(), zeroImag.data(), forwardReal.data(), forwardImag.data());
+    const RealFFT kernelTransform (frameSize, true);
+    kernelTransform.forward (padded.data(), zeroImag.data(), forwardReal.data(), forwardImag.data());
 
-    for (size_t k = 0; k < kernelPower.size(); ++k)
+    for (size_t k = 0; k < forwardReal.size(); ++k)
         kernelPower[k] = forwardReal[k] * forwardReal[k] + forwardImag[k] * forwardImag[k];
 
     fillHannWindow (frameSize, window.data());
@@ -49,7 +51,7 @@ FFTLowPassFilter::~FFTLowPassFilter() = default;
 void FFTLowPassFilter::process (const float* frame)
 {
     transformFrame (frame);
-    const auto* output = inverseTransform.getOutputBuffer();
+    const auto* output = inverseTransform.getRealBuffer();
 
     for (int i = 0; i < blockCount; ++i)
     {
@@ -58,10 +60,10 @@ void FFTLowPassFilter::process (const float* frame)
         if (i == blockCount - 1)
             std::fill (slot.begin(), slot.end(), 0.0f); // this slot starts a new hop
 
-        const float* y = output + 2 * (size_t) i * (size_t) hopSize;
+        const float* y = output + (size_t) i * (size_t) hopSize;
 
         for (size_t j = 0; j < slot.size(); ++j)
-            slot[j] += y[2 * j] * scale;
+            slot[j] += y[j] * scale;
     }
 
     ringIndex = (ringIndex + 1) % ringSize;
@@ -69,28 +71,25 @@ void FFTLowPassFilter::process (const float* frame)
 
 void FFTLowPassFilter::transformFrame (const float* frame)
 {
-    // Both transforms run on their own interleaved buffers, the spectrum filtered on its
-    // way from the one to the other.
-    auto* in = forwardTransform.getInputBuffer();
-    const auto* spectrum = forwardTransform.getOutputBuffer();
+    // Both transforms run on their own buffers, the half spectrum filtered on its way from
+    // the one to the other: the frame is real, and so is the kernel's power spectrum.
+    auto* in = forwardTransform.getRealBuffer();
+    const auto* spectrum = forwardTransform.getSpectrumBuffer();
 
     for (int i = 0; i < frameSize; ++i)
-    {
-        in[2 * i] = frame[i] * window[(size_t) i];
-        in[2 * i + 1] = 0.0f;
-    }
+        in[i] = frame[i] * window[(size_t) i];
 
-    forwardTransform.forwardOnBuffers();
+    forwardTransform.forward();
 
-    auto* filtered = inverseTransform.getInputBuffer();
+    auto* filtered = inverseTransform.getSpectrumBuffer();
 
-    for (int k = 0; k < frameSize; ++k)
+    for (int k = 0; k < forwardTransform.getNumBins(); ++k)
     {
         filtered[2 * k] = spectrum[2 * k] * kernelPower[(size_t) k];
         filtered[2 * k + 1] = spectrum[2 * k + 1] * kernelPower[(size_t) k];
     }
 
-    inverseTransform.inverseOnBuffers();
+    inverseTransform.inverse();
 }
 
 const float* FFTLowPassFilter::getOutputBlock (int index) const

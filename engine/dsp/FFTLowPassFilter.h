@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/RealFFT.h"
+#include "engine/dsp/RealInputFFT.h"
 
 #include <vector>
 
@@ -36,16 +36,20 @@ public:
         different frames on different threads. */
     void transformFrame (const float* frame);
 
-    /** The filtered frame of the last transform, before scaling: frameSize complex values,
-        interleaved; the ring adds real part i times getOutputScale to sample i of the frame. */
-    const float* getFilteredFrame() const noexcept   { return inverseTransform.getOutputBuffer(); }
+    /** The filtered frame of the last transform, before scaling: frameSize samples; the
+        ring adds sample i times getOutputScale to sample i of the frame. */
+    const float* getFilteredFrame() const noexcept   { return inverseTransform.getRealBuffer(); }
 
     /** The factor of every contribution to the ring. */
     float getOutputScale() const noexcept            { return scale; }
 
-    /** The spectrum of the last frame given to process, Hann-windowed: frameSize complex
-        values, real and imaginary parts interleaved. Valid until the next call of process. */
-    const float* getFrameSpectrum() const noexcept   { return forwardTransform.getOutputBuffer(); }
+    /** The spectrum of the last frame given to process, Hann-windowed: bins 0 .. frameSize / 2
+        (getNumSpectrumBins() complex values, real and imaginary parts interleaved); the other
+        bins mirror them. Valid until the next call of process. */
+    const float* getFrameSpectrum() const noexcept   { return forwardTransform.getSpectrumBuffer(); }
+
+    /** frameSize / 2 + 1. */
+    int getNumSpectrumBins() const noexcept          { return forwardTransform.getNumBins(); }
 
     /** Copies the current output frame (frameSize samples) to destination. */
     void readOutputFrame (float* destination) const;
@@ -61,7 +65,7 @@ private:
     //==============================================================================
     int frameSize;
     int hopSize;
-    RealFFT forwardTransform, inverseTransform;
+    RealInputFFT forwardTransform, inverseTransform;
     float scale;
     std::vector<float> kernelPower;
     std::vector<float> window;

@@ -1,5 +1,7 @@
 #include "engine/dsp/RealFFT.h"
 
+#include "engine/dsp/FFTPlannerLock.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
@@ -11,13 +13,10 @@ namespace kaloret
 
 namespace
 {
-    // FFTW's planner is not thread-safe, and analysis jobs build transforms on pool
-    // threads: every plan is made and destroyed under this one lock. Executing a plan on
-    // new arrays needs no lock.
+    // Every plan is made and destroyed under the process-wide planner lock.
     std::mutex& getPlannerLock()
     {
-        static std::mutex lock;
-        return lock;
+        return getFFTPlannerLock();
     }
 
     // Measuring plans costs a few hundred milliseconds per size and would be paid by

@@ -424,5 +424,22 @@ TEST (PitchRefinementTest, FinishingRemovesShortRunsLeftByTheRangeCheck)
         EXPECT_EQ (result.voicedFlags[(size_t) i], i < 80 || i >= 110) << i;
 }
 
+TEST (PitchRefinementTest, NarrowAndWideHarmonicBandsRefineToTheTruePeriod)
+{
+    // Low voices' harmonic bands are narrow and high voices' wide; both kinds of band give
+    // the period of a clean tone to a small fraction of a cent.
+    for (const double f0 : { 110.0, 131.0, 196.0, 262.0, 349.0, 440.0, 587.0, 880.0 })
+    {
+        PitchTrackState track (F, G, 800);
+        const auto period = (float) (44100.0 / f0);
+        prepareTrack (track, 3, std::round (period));
+        const auto tone = harmonicTone (f0, 44100.0, 3);
+        refineFramePeriod (track, G, tone.data());
+
+        const auto cents = 1200.0 * std::log2 ((double) track.refinedLag[1] / (double) period);
+        EXPECT_LT (std::abs (cents), 0.2) << f0 << " Hz: " << cents << " cents";
+    }
+}
+
 } // namespace
 } // namespace kaloret

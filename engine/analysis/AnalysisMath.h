@@ -1,0 +1,252 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace kaloret
+{
+
+/** Elementwise functions for the analysis' per-bin and per-unit loops, written so that the
+    compiler can run them on vector registers: no calls, no branches, only additions,
+    multiplications, divisions, comparisons and bit moves. Each value is the same whether a
+    loop runs on vector registers or not, on every machine (the build fuses no operations),
+    and lies within a few units in the last place of the C library's.
+
+    The reductions give the very value the plain sequential loops give: the largest and
+    smallest of a set do not depend on the order they are taken in.
+*/
+namespace analysismath
+{
+    inline float fromBits (std::int32_t bits) noexcept
+    {
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+
+    inline std::int32_t toBits (float value) noexcept
+    {
+        std::int32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    }
+
+    /** e^x for x in [-87.3, 88.3]; the caller clamps. */
+    inline float expInRange (float x) noexcept
+    {
+        // x = n ln 2 + r with |r| <= ln 2 / 2; n rounded to nearest by the float adder.
+        constexpr float shifter = 12582912.0f; // 1.5 * 2^23
+        const auto n = (x * 1.44269504089f + shifter) - shifter;
+        auto r = x - n * 0.693359375f;
+        r = r - n * -2.12194440e-4f;
+
+        auto p = 1.9875691500e-4f;
+        p = p * r + 1.3981999507e-3f;
+        p = p * r + 8.3334519073e-3f;
+        p = p * r + 4.1665795894e-2f;
+        p = p * r + 1.6666665459e-1f;
+        p = p * r + 5.0000001201e-1f;
+        const auto y = p * (r * r) + r + 1.0f;
+
+        return y * fromBits (((std::int32_t) n + 127) << 23);
+    }
+
+    /** Splits positive normal finite x into x = (1 + f) 2^e, f in [sqrt(1/2) - 1, sqrt(2) - 1). */
+    inline void splitForLog (float x, float& f, float& e) noexcept
+    {
+        // In integer steps, which vectorise: the mantissa m in [0.5, 1) is doubled below sqrt(1/2).
+        const auto bits = toBits (x);
+        const auto mantissaBits = bits & 0x007fffff;
+        const auto small = (std::int32_t) (mantissaBits < 0x003504f3);
+        e = (float) ((bits >> 23) - 126 - small);
+        f = fromBits (mantissaBits | (0x3f000000 + (small << 23))) - 1.0f;
+    }
+
+    /** True unless x is positive, normal and finite. */
+    inline bool isUnusualForLog (float x) noexcept
+    {
+        return (std::uint32_t) toBits (x) - 0x00800000u >= 0x7f000000u;
+    }
+
+    /** ln (1 + f) for f from splitForLog. */
+    inline float logOnePlus (float f) noexcept
+    {
+        const auto z = f * f;
+        auto p = 7.0376836292e-2f;
+        p = p * f - 1.1514610310e-1f;
+        p = p * f + 1.1676998740e-1f;
+        p = p * f - 1.2420140846e-1f;
+        p = p * f + 1.4249322787e-1f;
+        p = p * f - 1.6668057665e-1f;
+        p = p * f + 2.0000714765e-1f;
+        p = p * f - 2.4999993993e-1f;
+        p = p * f + 3.3333331174e-1f;
+        const auto y = p * f * z - 0.5f * z;
+        return f + y;
+    }
+
+    inline float lesser (float a, float b) noexcept   { return b < a ? b : a; }
+    inline float greater (float a, float b) noexcept  { return a < b ? b : a; }
+
+    /** condition ? a : b through a bit mask. The compiler would turn a plain choice into a
+        branch when a division or conversion follows it, which keeps the loop off vector
+        registers. */
+    inline float select (bool condition, float a, float b) noexcept
+    {
+        const auto mask = -(std::int32_t) condition;
+        return fromBits ((toBits (a) & mask) | (toBits (b) & ~mask));
+    }
+}
+
+/** The logistic function 1 / (1 + e^-z): exactly 1 above z = 88 and exactly 0 below z = -87. */
+inline float logistic (float z) noexcept
+{
+    using analysismath::select;
+    auto t = select (z > 87.0f, -87.0f, -z);
+    t = select (t > 87.0f, 87.0f, t);
+    const auto value = 1.0f / (1.0f + analysismath::expInRange (t));
+    return select (z < -87.0f, 0.0f, value);
+}
+
+/** log10 of x for positive normal finite x (the caller makes sure: a floor keeps it there). */
+inline float log10OfNormal (float x) noexcept
+{
+    // The exponent's share in two parts: the first is exact for every exponent.
+    float f, e;
+    analysismath::splitForLog (x, f, e);
+    const auto mantissaPart = analysismath::logOnePlus (f) * 0.434294481903f;
+    return (e * 2.48745663981e-4f + mantissaPart) + e * 0.30078125f;
+}
+
+/** log10 of each value; out may be x itself. Values that are not positive, normal and
+    finite take the library's own path, so every input gives its proper result. */
+inline void log10Of (const float* x, float* out, int n) noexcept
+{
+    int unusual = 0;
+
+    for (int i = 0; i < n; ++i)
+        unusual |= analysismath::isUnusualForLog (x[i]) ? 1 : 0;
+
+    if (unusual != 0)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = analysismath::isUnusualForLog (x[i]) ? std::log10 (x[i]) : log10OfNormal (x[i]);
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = log10OfNormal (x[i]);
+}
+
+/** atan2 (y, x) for finite y and x, in [-pi, pi]; atan2 (0, 0) is 0, atan2 (+-0, x < 0) is +-pi. */
+inline float atan2Of (float y, float x) noexcept
+{
+    using analysismath::select;
+    constexpr float pi = 3.14159265358979f, halfPi = 1.57079632679490f, quarterPi = 0.785398163397448f;
+    const auto ax = std::fabs (x), ay = std::fabs (y);
+    const auto hi = select (ax < ay, ay, ax), lo = select (ay < ax, ay, ax);
+    const auto t = lo / select (hi > 0.0f, hi, 1.0f); // [0, 1]
+
+    // atan t, t above tan(pi / 8) moved next to zero by atan t = pi / 4 + atan ((t - 1) / (t + 1)).
+    const bool upper = t > 0.414213562373095f;
+    const auto moved = (t - 1.0f) / (t + 1.0f);
+    const auto u = select (upper, moved, t);
+    const auto z = u * u;
+    auto p = 8.05374449538e-2f;
+    p = p * z - 1.38776856032e-1f;
+    p = p * z + 1.99777106478e-1f;
+    p = p * z - 3.33329491539e-1f;
+    auto a = p * z * u + u;
+    a = select (upper, a + quarterPi, a);
+    a = select (ay > ax, halfPi - a, a);
+    a = select (std::signbit (x), pi - a, a);
+    return select (std::signbit (y), -a, a);
+}
+
+/** atan2 of each pair of values, elementwise. */
+inline void atan2Of (const float* y, const float* x, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = atan2Of (y[i], x[i]);
+}
+
+namespace analysismath
+{
+    constexpr int lanes = 8;
+}
+
+/** The largest of x[0 .. n - 1], or start when that is larger (or n is 0); no NaNs. */
+inline float largestOf (const float* x, int n, float start) noexcept
+{
+    float lane[analysismath::lanes];
+
+    for (auto& v : lane)
+        v = start;
+
+    int i = 0;
+
+    for (; i + analysismath::lanes <= n; i += analysismath::lanes)
+        for (int q = 0; q < analysismath::lanes; ++q)
+            lane[q] = lane[q] < x[i + q] ? x[i + q] : lane[q];
+
+    auto best = start;
+
+    for (auto v : lane)
+        best = best < v ? v : best;
+
+    for (; i < n; ++i)
+        best = best < x[i] ? x[i] : best;
+
+    return best;
+}
+
+/** The smallest of x[0 .. n - 1], or start when that is smaller (or n is 0); no NaNs. */
+inline float smallestOf (const float* x, int n, float start) noexcept
+{
+    float lane[analysismath::lanes];
+
+    for (auto& v : lane)
+        v = start;
+
+    int i = 0;
+
+    for (; i + analysismath::lanes <= n; i += analysismath::lanes)
+        for (int q = 0; q < analysismath::lanes; ++q)
+            lane[q] = x[i + q] < lane[q] ? x[i + q] : lane[q];
+
+    auto best = start;
+
+    for (auto v : lane)
+        best = v < best ? v : best;
+
+    for (; i < n; ++i)
+        best = x[i] < best ? x[i] : best;
+
+    return best;
+}
+
+/** The largest absolute value of x[0 .. n - 1]; 0 for none. */
+inline float largestMagnitudeOf (const float* x, int n) noexcept
+{
+    float lane[analysismath::lanes] = {};
+    int i = 0;
+
+    for (; i + analysismath::lanes <= n; i += analysismath::lanes)
+        for (int q = 0; q < analysismath::lanes; ++q)
+            lane[q] = analysismath::greater (lane[q], std::fabs (x[i + q]));
+
+    float best = 0.0f;
+
+    for (auto v : lane)
+        best = analysismath::greater (best, v);
+
+    for (; i < n; ++i)
+        best = analysismath::greater (best, std::fabs (x[i]));
+
+    return best;
+}
+
+} // namespace kaloret
