@@ -141,6 +141,16 @@ void InfoWindow::setMessage (int newLayout, const juce::String& titleText, const
     resized();
 }
 
+void InfoWindow::fitInside (int containerHeight)
+{
+    const auto natural = getSizeFor (layout, messageField.getText());
+    const int height = juce::jmax (pc::infoWindowLeastHeight,
+                                   juce::jmin (natural.y, containerHeight - 2 * pc::infoWindowContainerMargin));
+    messageField.setScrollbarsShown (height < natural.y);
+    setSize (natural.x, height);
+    resized();
+}
+
 //==============================================================================
 void InfoWindow::acceptAction()
 {

@@ -46,6 +46,10 @@ public:
         and takes the layout's size; forgets a path chosen before. */
     void setMessage (int layout, const juce::String& title, const juce::String& message);
 
+    /** Keeps the box within a component of that height: a message too long for it scrolls
+        in its field, and the buttons stay inside. */
+    void fitInside (int containerHeight);
+
     /** The rightmost button, and Return: finishes, or for the "Set Path" layouts asks for a
         path first (the box stays open when the user cancels the chooser). */
     void acceptAction();

@@ -26,6 +26,9 @@ inline constexpr int wideInfoWindowWidth = 400;
 inline constexpr int wideInfoWindowHeight = 260;
 inline constexpr int wideInfoWindowFreeLines = 12;
 inline constexpr int wideInfoWindowLineHeight = 14;
+/** A box kept inside a smaller document leaves this margin above and below, and never
+    shrinks below the least height that still shows its title and buttons. */
+inline constexpr int infoWindowContainerMargin = 10, infoWindowLeastHeight = 110;
 
 /** The children's places. */
 inline constexpr int infoTitleX = 10, infoTitleY = 5, infoTitleHeight = 18;

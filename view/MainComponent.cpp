@@ -6,6 +6,7 @@
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/SettingsPanel.h"
+#include "panels/TransferFilesPanel.h"
 #include "platform/WrapperKind.h"
 #include "view/DocumentLayout.h"
 #include "view/DocumentUpdateNoticePresenter.h"

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "commands/CommandTable.h"
+#include "files/TransferFileRecord.h"
+#include "files/TransferRecording.h"
 #include "engine/document/DocumentCore.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
@@ -43,6 +45,7 @@ class InfoWindow;
 class PathChooser;
 class SettingsPanel;
 class DocumentTabHost;
+class TransferFilesPanel;
 
 //==============================================================================
 /** The open document and the root component of its editor: the headless document core
@@ -571,6 +574,87 @@ public:
 
     /** The chooser Save As asks with; the desktop's when null. */
     PathChooser* projectPathChooser = nullptr;
+
+    //==============================================================================
+    // Host recordings into transfer files, their directories, the transfer-files panel and
+    // the clips whose files are missing (view/MainComponentTransfer.cpp).
+
+    /** The default transfer directory (the setting when it names a folder, else Music +
+        "Kaloret/Transfer/"), the project's when it names a folder (else empty), and the one
+        in force: the project's, else the default. */
+    juce::String getDefaultTransferDirectory() const;
+    juce::String getValidTransferDirectory() const;
+    juce::String getCurrentTransferDirectory() const;
+
+    /** Takes the project's "TransferDirectory" when the project properties hold one. */
+    void loadTransferDirectory();
+
+    /** Sets the project's transfer directory, in the project properties too when there
+        are some, and marks the document changed. */
+    void setProjectTransferDirectory (const juce::String& path);
+
+    /** Message thread: opens a new transfer file in the directory in force and records into
+        it from now on; samplesToSkip leave out the host's lead-in. A folder or file that
+        cannot be made shows "Error" and returns false. */
+    bool startTransferRecording (double hostSampleRate, int numChannels, int samplesToSkip);
+
+    /** Audio thread: one host block for the running recording; nothing when none runs. */
+    void writeTransferFile (const juce::AudioBuffer<float>& block);
+
+    /** Message thread: ends the recording and closes its file, which the periodic update
+        then opens as a clip. */
+    void stopTransferRecording();
+
+    /** The periodic update's part: the envelope's blocks are allocated ahead, a finished
+        recording is opened and missing transfer files are reported. */
+    void updateTransferState();
+
+    /** The document's recordings (its slots that play a file of their own), read under
+        slotLock. */
+    std::vector<TransferFileRecord> getTransferFileRecords() const;
+
+    /** Copies or moves (or, with keepFile, only looks for) the slot's file in the project's
+        transfer directory and binds the slot's readers to it there. A copy or move never
+        replaces another file; the slot is rebound only when the file is in place and opens.
+        False when anything failed. */
+    bool relocateSlotSource (RenderTrackSlot& slot, bool move, bool keepFile);
+
+    /** The answer to the copy or move question of the panel: with "Yes", while nothing plays,
+        every listed recording of a document still open goes into its transfer directory;
+        then the list is refreshed and the panel shows the outcome. */
+    void moveOrCopyTransferFiles (TransferFilesPanel& panel, int answer, bool move);
+
+    /** Binds the clips waiting for their files to those found again and, while some are
+        still missing, asks (message box layout 6) with onMissingFilesAnswer as the answer. */
+    void reportMissingTransferFiles();
+
+    /** The missing-files answer: 1 looks for the files in the folder chosen in the box, -1
+        discards the waiting clips, anything else tries again; then the report runs again. */
+    void onMissingFilesAnswer (int answer, InfoWindow& box);
+
+    /** Placement ids and paths of the clips waiting for their files. */
+    std::vector<std::pair<int, juce::String>> getTrackFilePaths() const;
+
+    /** Opens the transfer-files panel ("Manage Transfer-Files"). */
+    void showTransferFilesPanel();
+
+    /** A shown transfer-files panel lists the recordings again. */
+    void refreshTransferFilesPanel();
+
+    /** The document's transfer-files panel. */
+    std::unique_ptr<TransferFilesPanel> transferFilesPanel;
+    /** The running host recording. */
+    TransferRecording transferRecording;
+    /** The file of the last recording and whether it waits to be opened as a clip. */
+    juce::String finishedTransferFile;
+    bool transferFinished = false;
+    /** The host's rate of the recording and its level hop base (256, 512 above 60000 Hz). */
+    double transferSampleRate = 44100.0;
+    int transferChunkSize = 256;
+    /** The name of the host track the document belongs to; empty when it has none. */
+    juce::String hostTrackName;
+    /** The missing-files message while it is shown. */
+    juce::Component::SafePointer<juce::Component> missingFilesBox;
 
     //==============================================================================
     // History steps with the views they touch, the view options, bypass and the detected

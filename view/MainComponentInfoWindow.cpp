@@ -10,6 +10,7 @@
 #include "panels/DocumentInfoWindowPresenter.h"
 #include "panels/InfoWindow.h"
 #include "panels/SettingsPanel.h"
+#include "panels/TransferFilesPanel.h"
 #include "view/DocumentUpdateNoticePresenter.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ void MainComponent::attachPanels()
     settingsPanel = std::make_unique<SettingsPanel> (*this, setup.audioHost, settings);
     aboutPanel = std::make_unique<AboutPanel> (*this);
     shortcutsPanel = std::make_unique<ShortcutsPanel> (*this, settings);
+    transferFilesPanel = std::make_unique<TransferFilesPanel> (*this);
     updateNoticePresenter = std::make_unique<DocumentUpdateNoticePresenter>();
 }
 
@@ -79,6 +81,8 @@ void MainComponent::detachPanels()
         aboutPanel->close();
     if (shortcutsPanel != nullptr && shortcutsPanel->isOpen())
         shortcutsPanel->close();
+    if (transferFilesPanel != nullptr && transferFilesPanel->isOpen())
+        transferFilesPanel->close();
 
     infoWindows = &headlessInfoWindows;
     setProgressDisplay (nullProgressDisplay);
@@ -131,6 +135,7 @@ MainComponent::InfoWindowChoice MainComponent::showInfoWindow (int layout, const
     if (infoWindowPathChooser != nullptr)
         box->setPathChooser (*infoWindowPathChooser);
     box->setMessage (layout, title, message);
+    box->fitInside (getHeight());
     box->setCentrePosition (getWidth() / 2, getHeight() / 2);
     addAndMakeVisible (*box);
 

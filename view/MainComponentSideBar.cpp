@@ -14,6 +14,7 @@ void MainComponent::wireSideBar()
     sideBar.fillScaleComboBox();
 
     sideBar.onShowShortcutsPanel = [this] { showShortcutsPanel(); };
+    sideBar.onShowTransferFilesPanel = [this] { showTransferFilesPanel(); };
     sideBar.onShowGuiScaleMenu = [] (juce::Component& button) { openGuiScaleControl (button); };
     commandTableRebuild = [this] {
         if (shortcutsPanel != nullptr)

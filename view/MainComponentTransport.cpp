@@ -45,6 +45,7 @@ void MainComponent::timerUpdate()
     controlBar.playButton.setToggleState (playing.load() != 0, juce::dontSendNotification);
 
     updateFocusBox (juce::Time::getMillisecondCounter());
+    updateTransferState();
 }
 
 void MainComponent::refreshAfterAnalysis()

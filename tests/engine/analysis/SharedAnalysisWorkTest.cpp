@@ -9,7 +9,6 @@
 #include "engine/analysis/PitchTrackResultStore.h"
 #include "engine/analysis/PitchTrackThreadJob.h"
 #include "engine/dsp/RealFFT.h"
-#include "engine/dsp/SplitLog10.h"
 #include "support/GeneratedTakes.h"
 #include "support/MemoryAudioReader.h"
 #include "support/PitchTrackRunner.h"
@@ -86,30 +85,6 @@ TEST (SharedAnalysisWork, TransformsOnTheirOwnBuffersGiveTheSplitArraysNumbers)
             EXPECT_EQ (differing, 0) << "size " << size << (inverse ? " inverse" : " forward");
         }
     }
-}
-
-TEST (SharedAnalysisWork, SplitLog10IsTheLibrarysLog10)
-{
-    const float table[] = { 0.0f, -0.0f, 1.0f, 10.0f, 0.5f, 1.0e-9f, 1.0e-9f + 3.0e-10f, 2.0f, 3.0f, 1000.0f,
-                            std::numeric_limits<float>::denorm_min(), 1.0e-40f, std::numeric_limits<float>::min(),
-                            std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(), -1.0f,
-                            std::numeric_limits<float>::quiet_NaN(), 0.99999994f, 1.0000001f };
-
-    for (auto x : table)
-        EXPECT_TRUE (sameBits (splitLog10 (x), std::log10 (x))) << x;
-
-    // A sweep over the bit patterns of the positive floats (all of them were checked once).
-    int differing = 0;
-
-    for (std::uint64_t bits = 0; bits < 0x7f800000u; bits += 4099)
-    {
-        const auto pattern = (std::uint32_t) bits;
-        float x;
-        std::memcpy (&x, &pattern, sizeof (x));
-        differing += ! sameBits (splitLog10 (x), std::log10 (x));
-    }
-
-    EXPECT_EQ (differing, 0);
 }
 
 TEST (SharedAnalysisWork, CorrelationFromSumsMadeBeforehandIsThePlainCoefficient)

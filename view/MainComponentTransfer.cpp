@@ -1,0 +1,378 @@
+// Host recordings into transfer files, where they live, the transfer-files panel's
+// operations on them, and the clips whose transfer files went missing.
+
+#include "view/MainComponent.h"
+
+#include "files/AudioFileFormats.h"
+#include "files/ProjectProperties.h"
+#include "files/StoredPath.h"
+#include "files/TransferFiles.h"
+#include "panels/InfoWindow.h"
+#include "panels/TransferFilesPanel.h"
+#include "view/DocumentTabHost.h"
+
+#include <map>
+
+namespace kaloret
+{
+
+namespace
+{
+// The missing-files message and its answers.
+constexpr int missingFilesLayout = 6;
+constexpr int answerChoseFolder = 1, answerDiscard = -1;
+// The copy and move question's "Yes".
+constexpr int answerYes = 1;
+// Above this host rate a level block measures twice the samples.
+constexpr double highTransferRate = 60000.0;
+
+/** The bare file name of a stored path, or empty when what follows its last "/" holds a
+    backslash, is empty or is "." or "..": such names build no path. */
+juce::String bareFileName (const juce::String& storedPath)
+{
+    const auto name = storedPath.fromLastOccurrenceOf ("/", false, false);
+    if (name.isEmpty() || name == "." || name == ".." || name.containsChar ('\\'))
+        return {};
+    return name;
+}
+
+bool reloadsStates (HostKind kind)
+{
+    return kind == HostKind::garageBand || kind == HostKind::logic;
+}
+} // namespace
+
+//==============================================================================
+juce::String MainComponent::getDefaultTransferDirectory() const
+{
+    return kaloret::getDefaultTransferDirectory (settings);
+}
+
+juce::String MainComponent::getValidTransferDirectory() const
+{
+    return kaloret::getValidTransferDirectory (transferDirectory);
+}
+
+juce::String MainComponent::getCurrentTransferDirectory() const
+{
+    return getEffectiveTransferDirectory (transferDirectory, settings);
+}
+
+void MainComponent::loadTransferDirectory()
+{
+    if (auto* properties = ProjectProperties::findForComponent (&sideBar))
+        if (properties->containsKey (projectTransferDirectoryKey))
+            transferDirectory = properties->getValue (projectTransferDirectoryKey);
+}
+
+void MainComponent::setProjectTransferDirectory (const juce::String& path)
+{
+    transferDirectory = path;
+    if (auto* properties = ProjectProperties::findForComponent (&sideBar))
+        properties->setValue (projectTransferDirectoryKey, path);
+    notifyHostOfChange (-1, true, true);
+    changed = true;
+}
+
+//==============================================================================
+bool MainComponent::startTransferRecording (double hostSampleRate, int numChannels, int samplesToSkip)
+{
+    loadTransferDirectory();
+
+    transferSampleRate = hostSampleRate;
+    transferChunkSize = hostSampleRate > highTransferRate ? 512 : 256;
+
+    TransferRecorder::Format format;
+    format.sampleRate = hostSampleRate;
+    format.numChannels = numChannels;
+    format.documentRate = sampleRate;
+    format.levelHopBase = transferChunkSize;
+    // These hosts hand one sample more of their lead-in, and skip ahead without blocks.
+    format.samplesToSkip = samplesToSkip > 0 ? samplesToSkip + (reloadsStates (hostKind) ? 1 : 0) : 0;
+    format.fillsHostGaps = reloadsStates (hostKind);
+
+    juce::String error;
+    if (! transferRecording.start (juce::File (getCurrentTransferDirectory()), format, error))
+    {
+        showInfoWindow (0, "Error", error, false);
+        return false;
+    }
+
+    finishedTransferFile = transferRecording.getRecorder()->getFile().getFullPathName();
+    transferFinished = false;
+    return true;
+}
+
+void MainComponent::writeTransferFile (const juce::AudioBuffer<float>& block)
+{
+    transferRecording.write (block.getArrayOfReadPointers(), block.getNumChannels(), block.getNumSamples());
+}
+
+void MainComponent::stopTransferRecording()
+{
+    const auto file = transferRecording.stop();
+    if (file != juce::File())
+    {
+        finishedTransferFile = file.getFullPathName();
+        transferFinished = true;
+    }
+}
+
+void MainComponent::updateTransferState()
+{
+    if (auto* recorder = transferRecording.getRecorder())
+        recorder->prepareEnvelope();
+
+    if (transferFinished)
+    {
+        transferFinished = false;
+        const auto path = finishedTransferFile;
+        finishedTransferFile.clear();
+        loadProjectFile (path, true);
+    }
+
+    if (pendingMissingTransferReport && missingFilesBox == nullptr)
+        reportMissingTransferFiles();
+}
+
+//==============================================================================
+std::vector<TransferFileRecord> MainComponent::getTransferFileRecords() const
+{
+    std::vector<TransferFileRecord> records;
+    const juce::ScopedLock slots (slotLock);
+
+    for (const auto& [id, slot] : renderSlots)
+    {
+        if (! slot->isAddedFile || slot->sourcePath.isEmpty())
+            continue;
+
+        TransferFileRecord record;
+        record.placementId = id;
+        record.path = slot->sourcePath;
+        record.fileName = getStoredFileName (slot->sourcePath);
+        record.sampleRate = slot->sampleRate;
+        record.startSample = slot->startSample;
+        record.endSample = slot->endSample;
+        records.push_back (std::move (record));
+    }
+
+    return records;
+}
+
+bool MainComponent::relocateSlotSource (RenderTrackSlot& slot, bool move, bool keepFile)
+{
+    const auto directory = getValidTransferDirectory();
+    const auto oldPath = slot.sourcePath;
+    const auto name = isForeignStoredPath (oldPath) ? juce::String() : bareFileName (oldPath);
+    if (directory.isEmpty() || name.isEmpty())
+        return false;
+
+    const juce::File oldFile (oldPath);
+    const auto newFile = juce::File (directory).getChildFile (name);
+    bool placed = false;
+
+    if (keepFile || newFile == oldFile)
+        placed = newFile.existsAsFile();
+    else if (newFile.exists() || ! oldFile.existsAsFile())
+        placed = false;   // never over another file: the framework's move would delete it
+    else if (move)
+        placed = oldFile.moveFileTo (newFile);
+    else
+        placed = oldFile.copyFileTo (newFile);
+
+    bool bound = false;
+    if (placed)
+    {
+        if (auto reader = openClipFile (newFile.getFullPathName()))
+        {
+            auto* opened = reader.get();
+            clipReaders.push_back (std::move (reader));
+
+            const juce::ScopedLock slots (slotLock);
+            const juce::ScopedLock locked (slot.lock);
+            slot.reader.setReader (opened, true);
+            slot.secondReader.setReader (opened, false);
+            slot.sourcePath = newFile.getFullPathName();
+            bound = true;
+        }
+    }
+
+    notifyHostOfChange (-1, true, true);
+    return bound;
+}
+
+void MainComponent::moveOrCopyTransferFiles (TransferFilesPanel& panel, int answer, bool move)
+{
+    if (answer != answerYes || playing.load() != 0)
+        return;
+
+    // Several clips may play one file: it goes once, the later clips only follow it.
+    std::map<juce::String, bool> handled;
+    bool allDone = true;
+    const auto rows = panel.getRows();
+
+    for (const auto& row : rows)
+    {
+        auto* document = row.document.getComponent();
+        if (document == nullptr || ! MainComponentManager::contains (*document))
+            continue;
+
+        const auto earlier = handled.find (row.record.path);
+        const auto slot = document->renderSlots.find (row.record.placementId);
+        bool done = false;
+
+        if (slot != document->renderSlots.end() && slot->second->sourcePath == row.record.path)
+        {
+            if (earlier == handled.end())
+                done = document->relocateSlotSource (*slot->second, move, false);
+            else
+                done = earlier->second && document->relocateSlotSource (*slot->second, move, true);
+        }
+
+        if (earlier == handled.end())
+            handled.emplace (row.record.path, done);
+        allDone = allDone && done;
+    }
+
+    panel.refreshList();
+    panel.showResult (allDone, move);
+}
+
+//==============================================================================
+std::vector<std::pair<int, juce::String>> MainComponent::getTrackFilePaths() const
+{
+    std::vector<std::pair<int, juce::String>> paths;
+    const juce::ScopedLock slots (slotLock);
+    for (const auto& [id, slot] : parkedSlots)
+        if (slot->isAddedFile && slot->getSourceReader() == nullptr)
+            paths.emplace_back (id, slot->sourcePath);
+    return paths;
+}
+
+void MainComponent::reportMissingTransferFiles()
+{
+    std::vector<std::pair<int, juce::String>> found;
+    juce::StringArray missing;
+    for (const auto& [id, path] : getTrackFilePaths())
+    {
+        if (path.isEmpty() || isStoredPathMissing (path))
+            missing.add (getStoredFileName (path));
+        else
+            found.emplace_back (id, path);
+    }
+
+    // The clips whose files are there again get their readers and their places back.
+    bool restored = false;
+    for (const auto& [id, path] : found)
+    {
+        auto reader = openClipFile (path);
+        if (reader == nullptr)
+        {
+            missing.add (getStoredFileName (path));
+            continue;
+        }
+
+        auto* opened = reader.get();
+        clipReaders.push_back (std::move (reader));
+        {
+            const juce::ScopedLock rendering (renderLock);
+            const juce::ScopedLock clips (clipLock);
+            const juce::ScopedLock slots (slotLock);
+            auto& slot = *parkedSlots.at (id);
+            slot.reader.setReader (opened, true);
+            slot.secondReader.setReader (opened, false);
+            slot.sourcePath = path;
+            if (editModel.removedPlacements.count (id) != 0)
+                editModel.restorePlacement (id);
+        }
+        restored = true;
+    }
+
+    if (restored)
+    {
+        syncParkedSlots();
+        ensureFifoCapacity();
+        trackPanel.refreshAfterModelChange (true, false, false);
+        notifyHostOfChange (-1, true, true);
+        repaint();
+    }
+
+    if (missing.isEmpty())
+    {
+        pendingMissingTransferReport = false;
+        return;
+    }
+
+    juce::String message = "Could not find following Kaloret transfer files:\n\n";
+    for (const auto& name : missing)
+        message << "    " << name << "\n";
+    message << "\nPlease copy these files to:\n\n    " << getCurrentTransferDirectory() << "\n\nand click Retry. \n\n"
+            << "You can also set a directory where these audio files are located.";
+
+    const auto self = getSafePointer();
+    showInfoWindow (missingFilesLayout, "Error", message, false, [self] (int result, InfoWindow& box) {
+        if (auto* document = self.getComponent())
+            document->onMissingFilesAnswer (result, box);
+    });
+    if (! floatingComponents.empty())
+        missingFilesBox = floatingComponents.back().get();
+}
+
+void MainComponent::onMissingFilesAnswer (int answer, InfoWindow& box)
+{
+    missingFilesBox = nullptr;
+
+    if (answer == answerChoseFolder)
+    {
+        const juce::String chosen = box.getChosenPath();
+        if (juce::File::isAbsolutePath (chosen) && juce::File (chosen).isDirectory())
+        {
+            const juce::ScopedLock slots (slotLock);
+            for (auto& [id, slot] : parkedSlots)
+            {
+                if (! slot->isAddedFile || slot->getSourceReader() != nullptr)
+                    continue;
+                const auto name = bareFileName (slot->sourcePath);
+                const auto candidate = juce::File (chosen).getChildFile (name);
+                if (name.isNotEmpty() && candidate.existsAsFile())
+                    slot->sourcePath = candidate.getFullPathName();
+            }
+        }
+    }
+    else if (answer == answerDiscard)
+    {
+        // Only the clips that wait for their files go; parked slots of removed clips stay
+        // for their undo steps.
+        {
+            const juce::ScopedLock rendering (renderLock);
+            const juce::ScopedLock clips (clipLock);
+            const juce::ScopedLock slots (slotLock);
+            for (auto it = parkedSlots.begin(); it != parkedSlots.end();)
+            {
+                if (it->second->isAddedFile && it->second->getSourceReader() == nullptr)
+                    it = parkedSlots.erase (it);
+                else
+                    ++it;
+            }
+        }
+        pendingMissingTransferReport = false;
+    }
+
+    reportMissingTransferFiles();
+}
+
+//==============================================================================
+void MainComponent::showTransferFilesPanel()
+{
+    transferFilesPanel->open();
+}
+
+void MainComponent::refreshTransferFilesPanel()
+{
+    if (tabHost != nullptr)
+        tabHost->updateProjectTitles();
+    if (transferFilesPanel != nullptr && transferFilesPanel->isOpen())
+        transferFilesPanel->refreshList();
+}
+
+} // namespace kaloret
