@@ -4,6 +4,7 @@
 
 #include "engine/analysis/PitchTrackTask.h"
 #include "files/AudioFileFormats.h"
+#include "files/StoredPath.h"
 #include "files/TrackNotesStream.h"
 
 #include <algorithm>
@@ -41,6 +42,53 @@ bool DocumentCore::openAudioFile (const juce::File& file)
     }
 
     return true;
+}
+
+void DocumentCore::relinkClipFiles (std::vector<ClipFile>& files, const std::set<int>& skip)
+{
+    if (formatManager.getNumKnownFormats() == 0)
+        registerAudioFileFormats (formatManager);
+
+    for (auto entry = files.begin(); entry != files.end();)
+    {
+        const auto parked = parkedSlots.find (entry->placementId);
+        if (skip.count (entry->placementId) != 0 || parked == parkedSlots.end() || parked->second == nullptr)
+        {
+            ++entry;
+            continue;
+        }
+
+        // A file that no reader opens, or one without a sample, keeps its slot parked: a slot
+        // without a reader plays nothing. A foreign stored path names no file here.
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        if (entry->path.isNotEmpty() && ! isStoredPathMissing (entry->path))
+            reader = kaloret::openAudioFile (formatManager, juce::File (entry->path));
+        if (reader == nullptr || reader->lengthInSamples <= 0)
+        {
+            ++entry;
+            continue;
+        }
+
+        {
+            // Parked slots are not rendered, but the playback format reaches them, and the
+            // audio thread reads the placements.
+            const juce::ScopedLock rendering (renderLock);
+            const juce::ScopedLock clips (clipLock);
+            const juce::ScopedLock slots (slotLock);
+            auto& slot = *parked->second;
+            const juce::ScopedLock locked (slot.lock);
+
+            slot.reader.setReader (reader.get(), true);
+            slot.secondReader.setReader (reader.get(), false);
+            slot.sourcePath = entry->path;
+            clipReaders.push_back (std::move (reader));
+            editModel.restorePlacement (entry->placementId);
+        }
+
+        entry = files.erase (entry);
+    }
+
+    syncParkedSlots();
 }
 
 void DocumentCore::restoreClipsFromArchive (const void* hostObject, const juce::String& name, juce::InputStream& stream,

@@ -1,10 +1,13 @@
 #include "view/MainComponent.h"
 
 #include "commands/ShortcutsPanel.h"
+#include "files/ExportTask.h"
 #include "look/BrightnessManager.h"
 #include "panels/AboutPanel.h"
 #include "panels/AnalysisProgressOverlay.h"
 #include "panels/DocumentInfoWindowPresenter.h"
+#include "panels/ExportDialog.h"
+#include "panels/ExportProgressOverlay.h"
 #include "panels/SettingsPanel.h"
 #include "panels/TransferFilesPanel.h"
 #include "platform/WrapperKind.h"
@@ -47,6 +50,7 @@ MainComponent::MainComponent (const Setup& given)
     setSize (vc::documentWidth, vc::documentHeight);
 
     attachPanels();
+    attachAudioExport();
     wireSideBar();
     shortcutsPanel->buildCommandTable();
     // The correction dialogs apply and cancel with the keys in force of 1285 and 1286.
@@ -89,6 +93,8 @@ const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
 
 MainComponent::~MainComponent()
 {
+    // A running export renders through the document's engines: it ends first.
+    detachAudioExport();
     leaveRegistrations();
     if (settings != nullptr)
         settings->removeChangeListener (this);

@@ -45,6 +45,9 @@ class InfoWindow;
 class PathChooser;
 class SettingsPanel;
 class DocumentTabHost;
+class ExportDialog;
+class ExportProgressOverlay;
+class ExportTask;
 class TransferFilesPanel;
 
 //==============================================================================
@@ -514,6 +517,26 @@ public:
 
     /** The folder the last export went to; empty before the first. */
     juce::String midiExportPath;
+
+    //==============================================================================
+    // Audio export (view/MainComponentExport.cpp).
+
+    /** Opens the export dialog ("Audio Export") with the document's options, unless an
+        export runs or the dialog is open in front already. */
+    void showExportDialog();
+
+    /** Asks where to export ("Export...", from "Export" with the format's extension in the
+        last export folder) and starts the export of the first clip with the options, the
+        progress panel covering the document until it ends. False when nothing started: no
+        first clip, an export running, a cancelled chooser, or a file or writer that could
+        not be made (which shows "Error"). */
+    bool exportAudio (const juce::String& formatName, double sampleRate, int bitsPerSample, int channels,
+                      bool includeBackground, bool cycleAreaOnly);
+
+    /** The export dialog, the export's thread and its progress panel. */
+    std::unique_ptr<ExportDialog> exportDialog;
+    std::unique_ptr<ExportTask> exportTask;
+    std::unique_ptr<ExportProgressOverlay> exportProgress;
     /** What opens the online manual; the system browser when null. */
     BrowserLauncher* browserLauncher = nullptr;
     /** A Close or a Quit is posted and has not finished; closing while one of them runs. */
@@ -731,6 +754,8 @@ private:
     void wireKeysAndMenus();
     void unwireKeysAndMenus();
     void wireSideBar();
+    void attachAudioExport();
+    void detachAudioExport();
     /** A key of a side-bar option: the click on its control. */
     void runSideBarTableCommand (int command);
 

@@ -251,46 +251,26 @@ std::vector<std::pair<int, juce::String>> MainComponent::getTrackFilePaths() con
 
 void MainComponent::reportMissingTransferFiles()
 {
-    std::vector<std::pair<int, juce::String>> found;
+    std::vector<ClipFile> found;
     juce::StringArray missing;
     for (const auto& [id, path] : getTrackFilePaths())
     {
         if (path.isEmpty() || isStoredPathMissing (path))
             missing.add (getStoredFileName (path));
         else
-            found.emplace_back (id, path);
+            found.push_back ({ id, path });
     }
 
-    // The clips whose files are there again get their readers and their places back.
-    bool restored = false;
-    for (const auto& [id, path] : found)
-    {
-        auto reader = openClipFile (path);
-        if (reader == nullptr)
-        {
-            missing.add (getStoredFileName (path));
-            continue;
-        }
-
-        auto* opened = reader.get();
-        clipReaders.push_back (std::move (reader));
-        {
-            const juce::ScopedLock rendering (renderLock);
-            const juce::ScopedLock clips (clipLock);
-            const juce::ScopedLock slots (slotLock);
-            auto& slot = *parkedSlots.at (id);
-            slot.reader.setReader (opened, true);
-            slot.secondReader.setReader (opened, false);
-            slot.sourcePath = path;
-            if (editModel.removedPlacements.count (id) != 0)
-                editModel.restorePlacement (id);
-        }
-        restored = true;
-    }
+    // The clips whose files are there again get their readers and their places back; what
+    // no reader opens stays listed.
+    const auto toBind = found.size();
+    relinkClipFiles (found, {});
+    const bool restored = found.size() < toBind;
+    for (const auto& entry : found)
+        missing.add (getStoredFileName (entry.path));
 
     if (restored)
     {
-        syncParkedSlots();
         ensureFifoCapacity();
         trackPanel.refreshAfterModelChange (true, false, false);
         notifyHostOfChange (-1, true, true);

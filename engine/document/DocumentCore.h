@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,20 @@ public:
 
     /** Removes every slot, placement and note model and empties the host maps. */
     void removeAllClips();
+
+    /** The source file of a placement's clip. */
+    struct ClipFile
+    {
+        int placementId = 0;
+        juce::String path;
+    };
+
+    /** Binds the parked slots of the listed placements (those not in skip) to their files:
+        both readers of a slot read the file, which becomes its source path, and the
+        placement is active again; such entries leave the list. Entries without a parked
+        slot, skipped ones and files no reader opens stay, their slots parked. Then the
+        slots of active placements return to renderSlots. Message thread. */
+    void relinkClipFiles (std::vector<ClipFile>& files, const std::set<int>& skip);
 
     /** Host source objects by the name a stored state gives them; empty outside a host archive. */
     using HostObjectTable = std::map<juce::String, const void*>;
