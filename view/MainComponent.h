@@ -390,6 +390,12 @@ public:
     /** True until an audio file or a project was loaded successfully. */
     bool holdsNothing() const;
 
+    /** "Replace Audio File": renders the first clip over the file it was opened from (or
+        the file replaced before), under the export's progress panel. The first time the
+        original is kept beside it as ".orig" and the document reads it from there, still
+        named after the replaced file. Nothing while an export runs. */
+    void replaceAudioFile();
+
     /** The output gain the audio pull applies (the control bar's volume). */
     std::atomic<float> outputGain { 1.0f };
     /** The peak of the last block's first channel. */
