@@ -231,6 +231,19 @@ public:
     PathChooser* midiFileChooser = nullptr;
 
     //==============================================================================
+    // Background track (panels/SideBarBackground.cpp).
+
+    /** The background button's click: runs toggleBackgroundFile on a later message, once
+        the click is over; nothing when the side bar is gone by then. */
+    void openBackgroundTrack();
+    /** "Open" asks for a file and makes it the document's background; "Remove" stops and
+        removes the background. A file that cannot be read shows "Error" and leaves the
+        background, the label and the button as they were. */
+    void toggleBackgroundFile();
+    /** Asks for the background file; null uses the desktop's chooser. */
+    PathChooser* backgroundFileChooser = nullptr;
+
+    //==============================================================================
     // Main voice (panels/SideBarMainVoice.cpp).
 
     /** A finished drag of a main-voice slider: one undo step from its last committed value. */
@@ -380,6 +393,7 @@ private:
     void connectScaleHandlers();
     void connectMainVoiceHandlers();
     void connectMidiReferenceHandlers();
+    void connectBackgroundHandlers();
     void writeMainVoiceValue (int index);
     void showMidiReferenceOnCanvas();
     void showScaleOnCanvas (int keyCode, int scaleIndex);

@@ -146,4 +146,9 @@ inline constexpr double transposeMinimum = -24.0, transposeMaximum = 24.0;
 inline constexpr const char* midiTempoHostTooltip = "Disabled because of using DAW Beat/Tempo";
 inline constexpr const char* midiReadError = "Could not read the midi file...";
 
+/** The background file's chooser and the message of a file that cannot be read. */
+inline constexpr const char* backgroundChooserTitle = "Open Background File...";
+inline constexpr const char* backgroundFilePatterns = "*.aif;*.aiff;*.caf;*.m4a;*.flac;*.wav;*.ogg;*.mp3";
+inline constexpr const char* backgroundReadError = "Could not read audio file...";
+
 } // namespace kaloret::sidebar

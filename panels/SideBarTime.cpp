@@ -32,6 +32,7 @@ void SideBar::connectSectionHandlers()
     connectScaleHandlers();
     connectMainVoiceHandlers();
     connectMidiReferenceHandlers();
+    connectBackgroundHandlers();
 }
 
 void SideBar::connectTimeHandlers()

@@ -141,10 +141,6 @@ public:
         in a plug-in every other registered document, none in the standalone program. */
     void refreshAllEditors();
 
-    /** True while the document plays a background track along with the voice; the
-        background file brings one. */
-    bool hasBackgroundTrack() const   { return false; }
-
     //==============================================================================
     /** Schedules a note preview of the placement's clip, playing from playFrame within
         startFrame .. endFrame (looping with loop), after 300 ms or, when immediate, at the next
@@ -399,6 +395,12 @@ public:
 
     /** True until an audio file or a project was loaded successfully. */
     bool holdsNothing() const;
+
+    /** "Replace Audio File": renders the first clip over the file it was opened from (or
+        the file replaced before), under the export's progress panel. The first time the
+        original is kept beside it as ".orig" and the document reads it from there, still
+        named after the replaced file. Nothing while an export runs. */
+    void replaceAudioFile();
 
     /** The output gain the audio pull applies (the control bar's volume). */
     std::atomic<float> outputGain { 1.0f };

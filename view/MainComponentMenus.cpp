@@ -26,6 +26,7 @@ void MainComponent::wireKeysAndMenus()
 {
     controlBar.hooks.showMainMenu = [this] { showMenuButtonPopup(); };
     menuCommandHooks.exportMidi = [this] { exportMidi(); };
+    menuCommandHooks.replaceAudioFile = [this] { replaceAudioFile(); };
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
     if (commandManager != nullptr)

@@ -21,6 +21,7 @@
 #include "engine/document/TrackDataRegistry.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
@@ -617,6 +618,49 @@ public:
     AudioRingBuffer previewFifo { 2, 32768 };
     juce::WaitableEvent previewDataReady;
     PreviewRendering previewRendering { *this, previewFifo, previewLock, previewDataReady };
+
+    //==============================================================================
+    // The background track (files/DocumentBackground.cpp).
+
+    /** True while a background file plays along with the voice (the export dialog offers
+        to mix it in, the canvas shows its cross-fader). */
+    bool hasBackgroundTrack() const noexcept   { return backgroundReader != nullptr; }
+
+    /** The background file; none without one. */
+    juce::File getBackgroundFile() const       { return backgroundFile; }
+
+    /** Makes a file the background, looped, in place of the one before, and starts its
+        player. The old source is detached from the player before it is deleted, so that no
+        render still reads it. A file no format reads changes nothing and returns false. */
+    bool openBackgroundFile (const juce::File& file);
+
+    /** Stops the background, detaches and deletes its source; nothing without one. */
+    void removeBackgroundFile();
+
+    /** Starts the background player at the first clip's render position, at its rate and
+        hop; nothing without a first clip or a background. */
+    void startBackgroundPlayer();
+
+    /** Moves the background player to a position of the first clip, slot samples; the
+        caller holds slotLock. */
+    void seekBackgroundPlayer (int slotPosition);
+
+    /** Mixes count samples of the background into a rendered block of the first clip from
+        start on, at the slot's background position, and advances it. The caller holds
+        slotLock. */
+    void mixBackgroundIntoBlock (RenderTrackSlot& slot, juce::AudioBuffer<float>& block, int start, int count);
+
+    /** The cross-fader (-100 voice .. 100 background) and the background's pan (-100 ..
+        100), mirrored from their controls for the render threads. */
+    std::atomic<float> backgroundCrossFade { 0.0f }, backgroundPan { 0.0f };
+
+    /** The background's looping source and the player the first clip's render pulls it
+        through; both change only under slotLock. The player goes first. */
+    std::unique_ptr<juce::AudioFormatReaderSource> backgroundReader;
+    juce::AudioTransportSource backgroundPlayer;
+    juce::File backgroundFile;
+    int backgroundChannels = 0;
+    juce::AudioBuffer<float> backgroundScratch { 2, 32768 };
 
 private:
     enum class Registrations { none, joined, left };

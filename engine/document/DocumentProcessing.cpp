@@ -219,6 +219,8 @@ bool DocumentCore::renderSlotBlock (RenderTrackSlot& slot, int placementId)
     }
     slot.skipSamples = 0;
 
+    mixBackgroundIntoBlock (slot, buffer, offset, count);
+
     const int first = slot.renderPos, last = slot.renderPos + count; // slot positions of the block
 
     applySlotEdgeFades (slot, buffer, offset, first, count, buffer.getNumChannels());

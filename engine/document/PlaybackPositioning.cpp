@@ -61,6 +61,8 @@ int DocumentCore::setSourcePlayPosition (const void* hostObject, int placementId
     }
 
     backgroundPlayPosition = position;
+    if (const auto* first = getFirstClip())
+        seekBackgroundPlayer (first->backgroundPos);
     return 0;
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kaloret
+{
+
+/** Moves a file to a name where no file is, in one step: never over an existing file (the
+    framework's move deletes the target first). False, with both names as they were, when
+    the target exists, the source is missing or the move failed. */
+bool moveFileExclusively (const juce::File& source, const juce::File& target);
+
+} // namespace kaloret
