@@ -21,6 +21,7 @@ ExportBackground exportBackgroundOf (const MainComponent& document)
     if (! document.hasBackgroundTrack())
         return background;
 
+    background.file = document.getBackgroundFile();
     background.crossFade = (float) document.trackPanel.crossFaderSlider.getValue();
     background.pan = (float) document.sideBar.backgroundPanSlider.getValue();
     return background;

@@ -206,7 +206,7 @@ void MainComponent::getCommandInfo (juce::CommandID command, juce::ApplicationCo
     bool enabled = true;
     switch (command)
     {
-        // Until their dialogs exist the two items stay greyed rather than do nothing.
+        // A document without its export or replacement road (a bare test document) greys them.
         case mc::audioExportCommand:      enabled = menuCommandHooks.showExportDialog != nullptr; break;
         case mc::replaceAudioFileCommand: enabled = audioFilePath.isNotEmpty() && menuCommandHooks.replaceAudioFile != nullptr; break;
         case mc::midiExportCommand:       enabled = ! standalone || audioFilePath.isNotEmpty(); break;

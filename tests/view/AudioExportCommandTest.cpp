@@ -178,6 +178,39 @@ TEST_F (AudioExportCommand, AnExportRunsUnderItsProgressPanelAndWritesTheTake)
     EXPECT_FALSE (document->overlayOpen);
 }
 
+TEST_F (AudioExportCommand, TheBackgroundTrackIsMixedInWhenTicked)
+{
+    // A 660 Hz background longer than the take, the cross-fader all on the background.
+    const auto backgroundFile = folder.getFile ("band.wav");
+    ASSERT_TRUE (test::writeWavFile (backgroundFile, { test::makeSine (660.0, takeRate, 88200, toneLevel) }, takeRate, 32));
+    ASSERT_TRUE (document->openBackgroundFile (backgroundFile));
+    document->trackPanel.crossFaderSlider.setValue (100.0, juce::sendNotificationSync);
+
+    document->showExportDialog();
+    auto& dialog = *document->exportDialog;
+    ASSERT_TRUE (dialog.getIncludeBackgroundToggle().isEnabled());
+    dialog.getIncludeBackgroundToggle().setToggleState (true, juce::sendNotificationSync);
+    dialog.close();
+
+    const auto file = folder.getFile ("with band.wav");
+    chooser.answer = file.getFullPathName();
+    exportWith (2, "24 Bit", "44.100 kHz");
+    ASSERT_TRUE (waitForTheExport());
+
+    juce::AudioFormatManager formats;
+    registerAudioFileFormats (formats);
+    auto reader = openAudioFile (formats, file);
+    ASSERT_NE (reader, nullptr);
+    const int from = 8820, count = 26460; // 0.2 s .. 0.8 s
+    juce::AudioBuffer<float> audio (1, count);
+    ASSERT_TRUE (reader->read (&audio, 0, count, from, true, false));
+    EXPECT_NEAR (audio.getRMSLevel (0, 0, count), toneLevel / std::sqrt (2.0f), 0.03f);
+    int crossings = 0;
+    for (int i = 1; i < count; ++i)
+        crossings += (audio.getSample (0, i - 1) < 0.0f) != (audio.getSample (0, i) < 0.0f) ? 1 : 0;
+    EXPECT_NEAR (crossings / 2.0 / (count / takeRate), 660.0, 3.0) << "the background, not the voice";
+}
+
 TEST_F (AudioExportCommand, AFailedExportShowsErrorAndNeverSuccess)
 {
     // A folder in the way: the file is written, then cannot be put in its place.
