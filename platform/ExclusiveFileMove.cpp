@@ -1,5 +1,7 @@
 #include "platform/ExclusiveFileMove.h"
 
+#include "platform/ExclusiveFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -18,6 +20,15 @@ bool moveFileExclusively (const juce::File& source, const juce::File& target)
 
     if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
+    if (errno == EXDEV)
+    {
+        if (! copyFileExclusively (source, target))
+            return false;
+        if (source.deleteFile())
+            return true;
+        target.deleteFile();   // both names as they were
+        return false;
+    }
     if (errno != EINVAL && errno != ENOSYS)
         return false;
 
@@ -34,6 +45,30 @@ bool moveFileExclusively (const juce::File& source, const juce::File& target)
 
     // Without links either, the name was checked as free just before.
     return ! target.exists() && ::rename (from.c_str(), to.c_str()) == 0;
+}
+
+bool copyFileExclusively (const juce::File& source, const juce::File& target)
+{
+    if (! source.existsAsFile() || createFileExclusively (target) != ExclusiveCreation::created)
+        return false;
+
+    bool written = false;
+    {
+        juce::FileInputStream in (source);
+        juce::FileOutputStream out (target);   // the empty file this call made
+
+        if (in.openedOk() && out.openedOk())
+        {
+            const auto length = in.getTotalLength();
+            written = out.writeFromInputStream (in, -1) == length;
+            out.flush();
+            written = written && out.getStatus().wasOk();
+        }
+    }
+
+    if (! written)
+        target.deleteFile();
+    return written;
 }
 
 } // namespace kaloret

@@ -9,6 +9,7 @@
 #include "files/TransferFiles.h"
 #include "panels/InfoWindow.h"
 #include "panels/TransferFilesPanel.h"
+#include "platform/ExclusiveFileMove.h"
 #include "view/DocumentTabHost.h"
 
 #include <map>
@@ -173,12 +174,10 @@ bool MainComponent::relocateSlotSource (RenderTrackSlot& slot, bool move, bool k
 
     if (keepFile || newFile == oldFile)
         placed = newFile.existsAsFile();
-    else if (newFile.exists() || ! oldFile.existsAsFile())
-        placed = false;   // never over another file: the framework's move would delete it
     else if (move)
-        placed = oldFile.moveFileTo (newFile);
+        placed = moveFileExclusively (oldFile, newFile);   // never over another file
     else
-        placed = oldFile.copyFileTo (newFile);
+        placed = copyFileExclusively (oldFile, newFile);
 
     bool bound = false;
     if (placed)

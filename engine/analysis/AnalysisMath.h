@@ -178,54 +178,46 @@ namespace analysismath
     constexpr int lanes = 8;
 }
 
+namespace analysismath
+{
+    /** The value of x[0 .. n - 1] and start that no other beats, where beats (a, b) says b
+        replaces a; eight lanes side by side, so that the loop vectorises. No NaNs. */
+    template <typename Beats>
+    inline float winnerOf (const float* x, int n, float start, Beats beats) noexcept
+    {
+        float lane[lanes];
+
+        for (auto& v : lane)
+            v = start;
+
+        int i = 0;
+
+        for (; i + lanes <= n; i += lanes)
+            for (int q = 0; q < lanes; ++q)
+                lane[q] = beats (lane[q], x[i + q]) ? x[i + q] : lane[q];
+
+        auto best = start;
+
+        for (auto v : lane)
+            best = beats (best, v) ? v : best;
+
+        for (; i < n; ++i)
+            best = beats (best, x[i]) ? x[i] : best;
+
+        return best;
+    }
+}
+
 /** The largest of x[0 .. n - 1], or start when that is larger (or n is 0); no NaNs. */
 inline float largestOf (const float* x, int n, float start) noexcept
 {
-    float lane[analysismath::lanes];
-
-    for (auto& v : lane)
-        v = start;
-
-    int i = 0;
-
-    for (; i + analysismath::lanes <= n; i += analysismath::lanes)
-        for (int q = 0; q < analysismath::lanes; ++q)
-            lane[q] = lane[q] < x[i + q] ? x[i + q] : lane[q];
-
-    auto best = start;
-
-    for (auto v : lane)
-        best = best < v ? v : best;
-
-    for (; i < n; ++i)
-        best = best < x[i] ? x[i] : best;
-
-    return best;
+    return analysismath::winnerOf (x, n, start, [] (float a, float b) { return a < b; });
 }
 
 /** The smallest of x[0 .. n - 1], or start when that is smaller (or n is 0); no NaNs. */
 inline float smallestOf (const float* x, int n, float start) noexcept
 {
-    float lane[analysismath::lanes];
-
-    for (auto& v : lane)
-        v = start;
-
-    int i = 0;
-
-    for (; i + analysismath::lanes <= n; i += analysismath::lanes)
-        for (int q = 0; q < analysismath::lanes; ++q)
-            lane[q] = x[i + q] < lane[q] ? x[i + q] : lane[q];
-
-    auto best = start;
-
-    for (auto v : lane)
-        best = v < best ? v : best;
-
-    for (; i < n; ++i)
-        best = x[i] < best ? x[i] : best;
-
-    return best;
+    return analysismath::winnerOf (x, n, start, [] (float a, float b) { return b < a; });
 }
 
 /** The largest absolute value of x[0 .. n - 1]; 0 for none. */

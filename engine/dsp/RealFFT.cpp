@@ -1,8 +1,6 @@
 #include "engine/dsp/RealFFT.h"
 
-#include "engine/dsp/FFTPlannerLock.h"
-
-#include <fftw3.h>
+#include "engine/dsp/FFTPlanPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +11,6 @@ namespace kaloret
 
 namespace
 {
-    // Every plan is made and destroyed under the process-wide planner lock.
-    std::mutex& getPlannerLock()
-    {
-        return getFFTPlannerLock();
-    }
-
     // Measuring plans costs a few hundred milliseconds per size and would be paid by
     // every process that builds an engine; the estimated plans are within a factor of
     // about 1.5 and just as accurate.
@@ -36,38 +28,23 @@ namespace
 }
 
 //==============================================================================
-/** The forward and backward plans of one size, made on SIMD-aligned interleaved arrays
-    (every object's buffers have that alignment). Kept for the process. */
-struct RealFFT::PlanSet
+// The plans of one size are made on SIMD-aligned interleaved arrays (every object's buffers
+// have that alignment).
+std::unique_ptr<FFTPlanPair> RealFFT::makePlans (int n)
 {
-    explicit PlanSet (int n)
-    {
-        auto* in = fftwf_alloc_complex ((size_t) n);
-        auto* out = fftwf_alloc_complex ((size_t) n);
-        forwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_FORWARD, plannerFlags);
-        backwardPlan = fftwf_plan_dft_1d (n, in, out, FFTW_BACKWARD, plannerFlags);
-        fftwf_free (in);
-        fftwf_free (out);
-    }
+    auto* in = fftwf_alloc_complex ((size_t) n);
+    auto* out = fftwf_alloc_complex ((size_t) n);
+    auto* forward = fftwf_plan_dft_1d (n, in, out, FFTW_FORWARD, plannerFlags);
+    auto* backward = fftwf_plan_dft_1d (n, in, out, FFTW_BACKWARD, plannerFlags);
+    auto plans = std::make_unique<FFTPlanPair> (forward, backward);
+    fftwf_free (in);
+    fftwf_free (out);
+    return plans;
+}
 
-    ~PlanSet()
-    {
-        fftwf_destroy_plan (forwardPlan);
-        fftwf_destroy_plan (backwardPlan);
-    }
-
-    fftwf_plan forwardPlan = nullptr, backwardPlan = nullptr;
-
-    PlanSet (const PlanSet&) = delete;
-    PlanSet& operator= (const PlanSet&) = delete;
-};
-
-// Plans by size, kept until the process ends, so that a transform object never takes the
-// planner lock when it goes away (an engine may be dropped anywhere). The caller holds the
-// planner lock.
-std::map<int, std::unique_ptr<RealFFT::PlanSet>>& RealFFT::getPlanCache()
+FFTPlanCache& RealFFT::getPlanCache()
 {
-    static std::map<int, std::unique_ptr<PlanSet>> cache;
+    static FFTPlanCache cache;
     return cache;
 }
 
@@ -77,15 +54,7 @@ RealFFT::RealFFT (int sizeToUse, bool powerOfTwo)
       isPowerOfTwo (powerOfTwo),
       order (orderOf (sizeToUse))
 {
-    {
-        const std::lock_guard<std::mutex> lock (getPlannerLock());
-        auto& entry = getPlanCache()[size];
-
-        if (entry == nullptr)
-            entry = std::make_unique<PlanSet> (size);
-
-        plans = entry.get();
-    }
+    plans = &getCachedPlans (getPlanCache(), size, makePlans);
 
     interleavedInput = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size));
     interleavedOutput = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size));
@@ -99,7 +68,7 @@ RealFFT::~RealFFT()
 
 int RealFFT::getNumCachedSizes()
 {
-    const std::lock_guard<std::mutex> lock (getPlannerLock());
+    const std::lock_guard<std::mutex> lock (getFFTPlannerLock());
     return (int) getPlanCache().size();
 }
 
@@ -143,22 +112,22 @@ void RealFFT::execute (const void* plan) const
 
 void RealFFT::forwardOnBuffers() const
 {
-    execute (plans->forwardPlan);
+    execute (plans->forward);
 }
 
 void RealFFT::inverseOnBuffers() const
 {
-    execute (plans->backwardPlan);
+    execute (plans->backward);
 }
 
 void RealFFT::forward (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
 {
-    run (plans->forwardPlan, inputReal, inputImag, outputReal, outputImag);
+    run (plans->forward, inputReal, inputImag, outputReal, outputImag);
 }
 
 void RealFFT::inverse (const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const
 {
-    run (plans->backwardPlan, inputReal, inputImag, outputReal, outputImag);
+    run (plans->backward, inputReal, inputImag, outputReal, outputImag);
 }
 
 } // namespace kaloret

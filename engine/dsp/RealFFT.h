@@ -6,6 +6,8 @@
 namespace kaloret
 {
 
+struct FFTPlanPair;
+
 /** A fixed-size complex Fourier transform on split real and imaginary arrays.
 
     Bins 0 .. size-1 lie in natural order in both arrays (bin k above size/2 is the
@@ -67,13 +69,13 @@ public:
 
 private:
     //==============================================================================
-    struct PlanSet;
-    static std::map<int, std::unique_ptr<PlanSet>>& getPlanCache();
+    static std::unique_ptr<FFTPlanPair> makePlans (int size);
+    static std::map<int, std::unique_ptr<FFTPlanPair>>& getPlanCache();
 
     void run (const void* plan, const float* inputReal, const float* inputImag, float* outputReal, float* outputImag) const;
     void execute (const void* plan) const;
 
-    const PlanSet* plans = nullptr;
+    const FFTPlanPair* plans = nullptr;
     float* interleavedInput = nullptr;  // size complex values, SIMD aligned
     float* interleavedOutput = nullptr;
 

@@ -1,8 +1,6 @@
 #include "engine/dsp/RealInputFFT.h"
 
-#include "engine/dsp/FFTPlannerLock.h"
-
-#include <fftw3.h>
+#include "engine/dsp/FFTPlanPair.h"
 
 #include <algorithm>
 
@@ -19,38 +17,24 @@ namespace
 }
 
 //==============================================================================
-/** The forward and backward plans of one size, made on SIMD-aligned arrays (every object's
-    buffers have that alignment). Measured plans would change the numbers from one machine
-    state to the next, so the plans are estimated. Kept for the process. */
-struct RealInputFFT::PlanSet
+// The plans of one size are made on SIMD-aligned arrays (every object's buffers have that
+// alignment). Measured plans would change the numbers from one machine state to the next,
+// so the plans are estimated.
+std::unique_ptr<FFTPlanPair> RealInputFFT::makePlans (int n)
 {
-    explicit PlanSet (int n)
-    {
-        auto* real = fftwf_alloc_real ((size_t) n);
-        auto* spectrum = fftwf_alloc_complex ((size_t) (n / 2 + 1));
-        forwardPlan = fftwf_plan_dft_r2c_1d (n, real, spectrum, FFTW_ESTIMATE);
-        backwardPlan = fftwf_plan_dft_c2r_1d (n, spectrum, real, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-        fftwf_free (real);
-        fftwf_free (spectrum);
-    }
+    auto* real = fftwf_alloc_real ((size_t) n);
+    auto* spectrum = fftwf_alloc_complex ((size_t) (n / 2 + 1));
+    auto* forward = fftwf_plan_dft_r2c_1d (n, real, spectrum, FFTW_ESTIMATE);
+    auto* backward = fftwf_plan_dft_c2r_1d (n, spectrum, real, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    auto plans = std::make_unique<FFTPlanPair> (forward, backward);
+    fftwf_free (real);
+    fftwf_free (spectrum);
+    return plans;
+}
 
-    ~PlanSet()
-    {
-        fftwf_destroy_plan (forwardPlan);
-        fftwf_destroy_plan (backwardPlan);
-    }
-
-    fftwf_plan forwardPlan = nullptr, backwardPlan = nullptr;
-
-    PlanSet (const PlanSet&) = delete;
-    PlanSet& operator= (const PlanSet&) = delete;
-};
-
-// Plans by size, kept until the process ends, so that a transform object never takes the
-// planner lock when it goes away. The caller holds the planner lock.
-std::map<int, std::unique_ptr<RealInputFFT::PlanSet>>& RealInputFFT::getPlanCache()
+FFTPlanCache& RealInputFFT::getPlanCache()
 {
-    static std::map<int, std::unique_ptr<PlanSet>> cache;
+    static FFTPlanCache cache;
     return cache;
 }
 
@@ -58,15 +42,7 @@ std::map<int, std::unique_ptr<RealInputFFT::PlanSet>>& RealInputFFT::getPlanCach
 RealInputFFT::RealInputFFT (int sizeToUse)
     : size (sanitisedSize (sizeToUse))
 {
-    {
-        const std::lock_guard<std::mutex> lock (getFFTPlannerLock());
-        auto& entry = getPlanCache()[size];
-
-        if (entry == nullptr)
-            entry = std::make_unique<PlanSet> (size);
-
-        plans = entry.get();
-    }
+    plans = &getCachedPlans (getPlanCache(), size, makePlans);
 
     realBuffer = fftwf_alloc_real ((size_t) size);
     spectrumBuffer = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) getNumBins()));
@@ -82,12 +58,12 @@ RealInputFFT::~RealInputFFT()
 
 void RealInputFFT::forward() const
 {
-    fftwf_execute_dft_r2c (plans->forwardPlan, realBuffer, reinterpret_cast<fftwf_complex*> (spectrumBuffer));
+    fftwf_execute_dft_r2c (plans->forward, realBuffer, reinterpret_cast<fftwf_complex*> (spectrumBuffer));
 }
 
 void RealInputFFT::inverse() const
 {
-    fftwf_execute_dft_c2r (plans->backwardPlan, reinterpret_cast<fftwf_complex*> (spectrumBuffer), realBuffer);
+    fftwf_execute_dft_c2r (plans->backward, reinterpret_cast<fftwf_complex*> (spectrumBuffer), realBuffer);
 }
 
 } // namespace kaloret

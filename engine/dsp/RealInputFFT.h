@@ -6,6 +6,8 @@
 namespace kaloret
 {
 
+struct FFTPlanPair;
+
 /** A fixed-size Fourier transform of real signals: the forward one takes size real samples
     to the size / 2 + 1 bins 0 .. size / 2 of their spectrum (the others are the complex
     conjugates of these mirrored), the inverse one takes such a half spectrum back to size
@@ -50,10 +52,10 @@ public:
 
 private:
     //==============================================================================
-    struct PlanSet;
-    static std::map<int, std::unique_ptr<PlanSet>>& getPlanCache();
+    static std::unique_ptr<FFTPlanPair> makePlans (int size);
+    static std::map<int, std::unique_ptr<FFTPlanPair>>& getPlanCache();
 
-    const PlanSet* plans = nullptr;
+    const FFTPlanPair* plans = nullptr;
     float* realBuffer = nullptr;
     float* spectrumBuffer = nullptr;
 

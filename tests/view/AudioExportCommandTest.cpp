@@ -88,16 +88,6 @@ protected:
         return 0;
     }
 
-    /** Lets the export end and its end reach the message thread; true when it did. */
-    bool waitForTheExport()
-    {
-        if (! document->exportTask->waitForRender (60000))
-            return false;
-        for (int i = 0; i < 100 && document->exportTask->isExporting(); ++i)
-            viewtest::runMessageLoop (20);
-        return ! document->exportTask->isExporting();
-    }
-
     testsignals::ScratchDirectory folder;
     juce::File take;
     viewtest::TemporarySettings settings;
@@ -141,7 +131,7 @@ TEST_F (AudioExportCommand, AnExportRunsUnderItsProgressPanelAndWritesTheTake)
     document->showExportDialog();
     EXPECT_FALSE (document->exportDialog->isOpen());
 
-    ASSERT_TRUE (waitForTheExport());
+    ASSERT_TRUE (viewtest::waitForExportEnd (*document));
     progress.updateProgress();
     EXPECT_DOUBLE_EQ (progress.getProgress(), 1.0);
     EXPECT_FALSE (progress.isShowing());
@@ -195,7 +185,7 @@ TEST_F (AudioExportCommand, TheBackgroundTrackIsMixedInWhenTicked)
     const auto file = folder.getFile ("with band.wav");
     chooser.answer = file.getFullPathName();
     exportWith (2, "24 Bit", "44.100 kHz");
-    ASSERT_TRUE (waitForTheExport());
+    ASSERT_TRUE (viewtest::waitForExportEnd (*document));
 
     juce::AudioFormatManager formats;
     registerAudioFileFormats (formats);
@@ -221,7 +211,7 @@ TEST_F (AudioExportCommand, AFailedExportShowsErrorAndNeverSuccess)
 
     exportWith (2, "16 Bit", "44.100 kHz");
     ASSERT_TRUE (document->exportTask->isExporting());
-    ASSERT_TRUE (waitForTheExport());
+    ASSERT_TRUE (viewtest::waitForExportEnd (*document));
 
     auto boxes = gui::shownMessageBoxes (*document);
     ASSERT_EQ (boxes.size(), 1u);
@@ -274,10 +264,7 @@ TEST_F (AudioExportCommand, AStereoTakeOpensTheDialogOnStereoAndKeepsItsChannels
     chooser.answer = file.getFullPathName();
     EXPECT_TRUE (dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (chooser.started, folder.getFile ("Export.aiff"));
-    ASSERT_TRUE (stereo->exportTask->waitForRender (60000));
-    for (int i = 0; i < 100 && stereo->exportTask->isExporting(); ++i)
-        viewtest::runMessageLoop (20);
-    ASSERT_FALSE (stereo->exportTask->isExporting());
+    ASSERT_TRUE (viewtest::waitForExportEnd (*stereo));
 
     juce::AudioFormatManager formats;
     registerAudioFileFormats (formats);

@@ -54,11 +54,7 @@ protected:
             return false;
         EXPECT_TRUE (document->overlayOpen);
         EXPECT_TRUE (document->exportProgress->isShowing());
-        if (! document->exportTask->waitForRender (60000))
-            return false;
-        for (int i = 0; i < 100 && document->exportTask->isExporting(); ++i)
-            viewtest::runMessageLoop (20);
-        return ! document->exportTask->isExporting();
+        return viewtest::waitForExportEnd (*document);
     }
 
     testsignals::ScratchDirectory folder;

@@ -1,5 +1,7 @@
 #include "ViewTestSupport.h"
 
+#include "files/ExportTask.h"
+
 namespace kaloret::viewtest
 {
 
@@ -37,6 +39,15 @@ void addPlacementEndingAt (MainComponent& document, int placementId, double end)
                                                                      "Clip " + juce::String (placementId + 1));
     // Without frames the placement measures no length of its own.
     model.placements[placementId]->end = end;
+}
+
+bool waitForExportEnd (MainComponent& document)
+{
+    if (! document.exportTask->waitForRender (60000))
+        return false;
+    for (int i = 0; i < 100 && document.exportTask->isExporting(); ++i)
+        runMessageLoop (20);
+    return ! document.exportTask->isExporting();
 }
 
 } // namespace kaloret::viewtest

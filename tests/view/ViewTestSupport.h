@@ -35,4 +35,8 @@ ClipPlacement& addVoicedClip (MainComponent& document, int clipId, int placement
 /** A placement that only marks the time line up to end, with an empty clip. */
 void addPlacementEndingAt (MainComponent& document, int placementId, double end);
 
+/** Lets the document's running export render and its end reach the message thread; true
+    when it ended. */
+bool waitForExportEnd (MainComponent& document);
+
 } // namespace kaloret::viewtest
