@@ -47,6 +47,15 @@ long stopCountingAllocations()
     counting = false;
     return counted;
 }
+
+bool countsMalloc()
+{
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}
 } // namespace kaloret::test
 
 void* operator new (std::size_t size)                       { return allocate (size); }

@@ -12,4 +12,7 @@ void startCountingAllocations();
 /** Stops counting and returns the allocations the calling thread made since the start. */
 long stopCountingAllocations();
 
+/** Whether malloc itself is counted: not in the sanitizer builds, whose own allocator it is. */
+bool countsMalloc();
+
 } // namespace kaloret::test

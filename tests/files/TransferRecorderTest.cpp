@@ -303,7 +303,7 @@ TEST (AudioThreadAllocationCounter, SeesTheHeapUseOfTheCountingThreadOnly)
     const auto counted = test::stopCountingAllocations();
     delete held;
     EXPECT_NE (heldBlock, nullptr);
-    EXPECT_GE (counted, 2);
+    EXPECT_GE (counted, test::countsMalloc() ? 2 : 1);
 
     long elsewhere = -1;
     test::startCountingAllocations();
