@@ -180,9 +180,10 @@ void TrackPanel::paintBypassTiming (juce::Graphics& g)
 
         const int first = placement->startFrame;
         const int last = lastShownFrame (*placement, document->hasAraTrack());
-        const auto lineAt = [&] (int frame, float width)
+        const auto* shown = placement.get();   // a structured binding cannot be captured
+        const auto lineAt = [&, shown] (int frame, float width)
         {
-            const auto x = (float) (placement->frameGridTime (frame) * pixelsPerSecond);
+            const auto x = (float) (shown->frameGridTime (frame) * pixelsPerSecond);
             g.drawLine (x, 0.0f, x, height, width);
         };
 
