@@ -1,11 +1,11 @@
 #include "panels/UndoHistoryEntry.h"
 
 #include "panels/FloatingPopupConstants.h"
+#include "files/TransferFiles.h"
 #include "model/EditModel.h"
 #include "view/TrackPanel.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kaloret
 {
@@ -36,8 +36,7 @@ juce::String formatHistoryTime (const TrackPanel& canvas, float seconds, bool be
     if (beatsView)
         return TrackPanel::getBarBeatTextAt (seconds, canvas.buildTimeGrid());
 
-    const auto whole = (long long) std::floor (seconds);
-    return juce::String::formatted ("%02i:%02i", (int) (whole / 60), (int) (whole % 60));
+    return formatTransferTime (seconds, false);
 }
 
 std::vector<UndoHistoryEntry> describeUndoHistory (const TrackPanel& canvas, bool beatsView)
