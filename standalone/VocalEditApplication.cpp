@@ -14,6 +14,7 @@ VocalEditApplication::~VocalEditApplication()
 {
     instanceSocket.reset();
     mainWindow.reset();
+    wisdomFile.reset();
 }
 
 void VocalEditApplication::initialise (const juce::String& commandLine)
@@ -38,6 +39,12 @@ void VocalEditApplication::initialise (const juce::String& commandLine)
         return;
     }
 
+    // The analysis' plans come from the machine's measured wisdom; lacking plans are
+    // measured in the background and kept for the next start.
+    wisdomFile = std::make_unique<FFTWisdomFile>();
+    wisdomFile->load();
+    wisdomFile->startMeasuring();
+
     ensureWindowManagerAtoms();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), &windowLookAndFeel);
     BrightnessManager::refreshAll();
@@ -48,6 +55,7 @@ void VocalEditApplication::shutdown()
 {
     instanceSocket.reset();
     mainWindow.reset();
+    wisdomFile.reset();
 }
 
 void VocalEditApplication::anotherInstanceStarted (const juce::String& commandLine)

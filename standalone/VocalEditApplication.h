@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/FFTWisdomFile.h"
 #include "look/WindowLookAndFeel.h"
 #include "platform/SingleInstanceSocket.h"
 #include "view/SharedSingletons.h"
@@ -62,6 +63,7 @@ private:
     WindowLookAndFeel windowLookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SingleInstanceSocket> instanceSocket;
+    std::unique_ptr<FFTWisdomFile> wisdomFile;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VocalEditApplication)
 };

@@ -1,8 +1,9 @@
 // kaloret-analyse: the analysis of an audio file as JSON, or a render of it with every note
 // changed.
 //
-//   kaloret-analyse IN [--json OUT] [--threads N]
-//   kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S] [--threads N]
+//   kaloret-analyse IN [--json OUT] [--threads N] [--wisdom FILE]
+//   kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S] [--threads N] [--wisdom FILE]
+//   kaloret-analyse --measure-plans [--wisdom FILE]
 //
 // Without --json the JSON goes to stdout. Times are seconds on the file's time line (frame
 // centres), f0 is in Hz (0 where unvoiced), note pitches in semitones (69 = 440 Hz); each
@@ -12,8 +13,13 @@
 // each output frequency), S output samples per source sample stretch the notes.
 // The analysis runs on N threads, by default one per logical processor (1: on the calling
 // thread alone); the result is the same for every N.
+// The analysis' FFTW plans come from the program's wisdom file (or FILE; a missing or bad
+// file: estimated plans). --measure-plans measures the plans the file lacks, saves it and
+// ends, so that a machine is prepared once.
 
+#include "engine/dsp/FFTWisdom.h"
 #include "engine/threads/GlobalThreadPool.h"
+#include "files/FFTWisdomFile.h"
 #include "platform/ProcessorInfo.h"
 #include "support/AnalyseTool.h"
 
@@ -35,8 +41,9 @@ int fail (const std::string& message)
 
 int usage()
 {
-    std::cerr << "usage: kaloret-analyse IN [--json OUT] [--threads N]\n"
-                 "       kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S] [--threads N]\n";
+    std::cerr << "usage: kaloret-analyse IN [--json OUT] [--threads N] [--wisdom FILE]\n"
+                 "       kaloret-analyse IN --render OUT.wav [--pitch-cents C] [--formant-semitones F] [--stretch S] [--threads N] [--wisdom FILE]\n"
+                 "       kaloret-analyse --measure-plans [--wisdom FILE]\n";
     return 2;
 }
 
@@ -60,7 +67,8 @@ int main (int argc, char** argv)
 
     std::string input, jsonPath, renderPath;
     RenderChange change;
-    bool changed = false;
+    bool changed = false, measurePlans = false;
+    auto wisdomFile = kaloret::FFTWisdomFile::getDefaultFile();
     int threads = kaloret::getLogicalProcessorCount();
 
     for (int i = 1; i < argc; ++i)
@@ -79,6 +87,10 @@ int main (int argc, char** argv)
 
             threads = (int) value;
         }
+        else if (argument == "--wisdom" && hasValue)
+            wisdomFile = fileFromArgument (argv[++i]);
+        else if (argument == "--measure-plans")
+            measurePlans = true;
         else if (argument == "--render" && hasValue)
             renderPath = argv[++i];
         else if ((argument == "--pitch-cents" || argument == "--formant-semitones" || argument == "--stretch") && hasValue)
@@ -105,8 +117,30 @@ int main (int argc, char** argv)
             input = argument;
     }
 
+    if (measurePlans)
+    {
+        if (! input.empty() || changed || ! jsonPath.empty() || ! renderPath.empty())
+            return usage();
+
+        kaloret::FFTWisdom::load (wisdomFile);
+        const auto makers = kaloret::FFTWisdom::getAnalysisPlanMakers();
+        const auto measured = kaloret::FFTWisdom::measure (makers);
+
+        if (measured > 0 && ! kaloret::FFTWisdom::save (wisdomFile))
+            return fail ("could not write " + wisdomFile.getFullPathName().toStdString());
+
+        if (kaloret::FFTWisdom::lacksAny (makers))
+            return fail ("FFTW did not measure every plan");
+
+        std::cout << "measured " << measured << " of " << makers.size() << " plans; wisdom in "
+                  << wisdomFile.getFullPathName() << "\n";
+        return 0;
+    }
+
     if (input.empty() || (changed && renderPath.empty()) || (! jsonPath.empty() && ! renderPath.empty()))
         return usage();
+
+    kaloret::FFTWisdom::load (wisdomFile);
 
     // The analysis runs on this thread, helped by the pool's threads.
     std::unique_ptr<kaloret::GlobalThreadPool> pool;

@@ -3,6 +3,7 @@
 #include "engine/dsp/FFTPlanPair.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace kaloret
 {
@@ -18,18 +19,49 @@ namespace
 
 //==============================================================================
 // The plans of one size are made on SIMD-aligned arrays (every object's buffers have that
-// alignment). Measured plans would change the numbers from one machine state to the next,
-// so the plans are estimated.
+// alignment).
+std::vector<FFTWisdom::PlanMaker> RealInputFFT::getPlanMakers (int sizeToUse)
+{
+    const auto n = sanitisedSize (sizeToUse);
+
+    auto forward = [n] (unsigned flags)
+    {
+        auto* real = fftwf_alloc_real ((size_t) n);
+        auto* spectrum = fftwf_alloc_complex ((size_t) (n / 2 + 1));
+        auto* plan = fftwf_plan_dft_r2c_1d (n, real, spectrum, flags);
+        fftwf_free (real);
+        fftwf_free (spectrum);
+        return plan;
+    };
+
+    auto inverse = [n] (unsigned flags)
+    {
+        auto* real = fftwf_alloc_real ((size_t) n);
+        auto* spectrum = fftwf_alloc_complex ((size_t) (n / 2 + 1));
+        auto* plan = fftwf_plan_dft_c2r_1d (n, spectrum, real, flags | FFTW_DESTROY_INPUT);
+        fftwf_free (real);
+        fftwf_free (spectrum);
+        return plan;
+    };
+
+    return { forward, inverse };
+}
+
 std::unique_ptr<FFTPlanPair> RealInputFFT::makePlans (int n)
 {
-    auto* real = fftwf_alloc_real ((size_t) n);
-    auto* spectrum = fftwf_alloc_complex ((size_t) (n / 2 + 1));
-    auto* forward = fftwf_plan_dft_r2c_1d (n, real, spectrum, FFTW_ESTIMATE);
-    auto* backward = fftwf_plan_dft_c2r_1d (n, spectrum, real, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-    auto plans = std::make_unique<FFTPlanPair> (forward, backward);
-    fftwf_free (real);
-    fftwf_free (spectrum);
-    return plans;
+    const auto makers = getPlanMakers (n);
+    return std::make_unique<FFTPlanPair> (FFTWisdom::makePlan (makers[0]), FFTWisdom::makePlan (makers[1]));
+}
+
+std::vector<int> RealInputFFT::getCachedSizes()
+{
+    const std::lock_guard<std::mutex> lock (getFFTPlannerLock());
+    std::vector<int> sizes;
+
+    for (const auto& entry : getPlanCache())
+        sizes.push_back (entry.first);
+
+    return sizes;
 }
 
 FFTPlanCache& RealInputFFT::getPlanCache()

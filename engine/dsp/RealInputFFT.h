@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/dsp/FFTWisdom.h"
+
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kaloret
 {
@@ -19,8 +22,9 @@ struct FFTPlanPair;
     as real and imaginary parts. The inverse transform overwrites the spectrum with
     intermediate values.
 
-    Plans are estimated, never measured, so the numbers are the same in every process and
-    every run; they are made once per size and shared. The constructor may take the
+    Plans come from the wisdom read at start (FFTWisdom) when it holds them, else they are
+    estimated; a run never measures, so the numbers are the same in every run with the same
+    wisdom file. They are made once per size per process and shared. The constructor may take the
     process-wide planner lock; the transforms never plan, lock or allocate. Each object is
     used by one thread at a time. Non-copyable.
 */
@@ -49,6 +53,13 @@ public:
 
     /** The number of real samples of the transform. */
     const int size;
+
+    /** The makers of the forward and the inverse plan of the given size, as the objects'
+        plans are made: for measuring them into the wisdom. */
+    static std::vector<FFTWisdom::PlanMaker> getPlanMakers (int size);
+
+    /** The sizes whose plans this process has made, ascending. */
+    static std::vector<int> getCachedSizes();
 
 private:
     //==============================================================================
