@@ -204,7 +204,9 @@ namespace
 // thread count (one per logical processor) and with one thread, Praat's "To Pitch (ac)" and
 // aubiopitch -p yinfft, run in turn five times over so that the machine's load falls alike on
 // all of them. Medians of wall-clock and CPU (user + system) seconds, ours over theirs as
-// ratios (below 1 is faster), and the load average before and after.
+// ratios (below 1 is faster), and the load average before and after. The machine's FFTW
+// wisdom is measured first (once per machine; later runs find it complete), so that our runs
+// use measured plans as the program does after its first start.
 static void BM_AnalysisProcessesAgainstPeers (benchmark::State& state)
 {
     const auto rate = (double) state.range (0);
@@ -214,6 +216,8 @@ static void BM_AnalysisProcessesAgainstPeers (benchmark::State& state)
     const PeerTools ourTool (juce::StringArray { juce::File (KALORET_ANALYSE_PROGRAM).getParentDirectory().getFullPathName() });
     constexpr int rounds = 5;
     RunTimes ours, oursAlone, praat, aubio;
+    const bool wisdom = ourTool.run ("kaloret-analyse", { "--measure-plans" }).succeeded();
+    state.SetLabel (wisdom ? "FFTW wisdom in use" : "no FFTW wisdom: estimated plans");
     const auto loadBefore = loadAverage();
 
     for (auto _ : state)
@@ -230,6 +234,7 @@ static void BM_AnalysisProcessesAgainstPeers (benchmark::State& state)
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = loadAverage();
     state.counters["threads"] = (double) juce::SystemStats::getNumCpus();
+    state.counters["fftw_wisdom"] = wisdom ? 1.0 : 0.0;
 
     if (! ours.usable() || ! oursAlone.usable())
     {

@@ -1,15 +1,21 @@
 // Transform timings at the sizes the engine uses, one transform per iteration: RealFFT on
 // split arrays (as the engine calls it, copies into and out of its interleaved buffers
 // included), FFTW's own split-array transform, and FFTW's interleaved transform that
-// RealFFT runs underneath. Also the streaming low-pass filter, one call per hop.
+// RealFFT runs underneath. Also the streaming low-pass filter, one call per hop, and the
+// analysis' real-input transforms with estimated plans against plans from measured wisdom.
 
 #include "engine/dsp/FFTLowPassFilter.h"
+#include "engine/dsp/FFTPlannerLock.h"
+#include "engine/dsp/FFTWisdom.h"
 #include "engine/dsp/RealFFT.h"
+#include "engine/dsp/RealInputFFT.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -128,10 +134,81 @@ void FFTLowPassFilter_PerHop (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 
+/** The analysis' plans measured once into wisdom of this process, as a wisdom file read at
+    start would give them; FFTW's own store stays empty, so the other cases keep their plans. */
+void useMeasuredAnalysisWisdom()
+{
+    static const bool measured = []
+    {
+        const juce::TemporaryFile file (".txt");
+        kaloret::FFTWisdom::measure (kaloret::FFTWisdom::getAnalysisPlanMakers());
+        return kaloret::FFTWisdom::save (file.getFile()) && kaloret::FFTWisdom::load (file.getFile());
+    }();
+
+    juce::ignoreUnused (measured);
+}
+
+// Arguments: size, inverse (0 or 1), measured (0: estimated plan, 1: from measured wisdom).
+void RealInputFFT_EstimatedOrMeasured (benchmark::State& state)
+{
+    const int n = (int) state.range (0);
+    const bool inverse = state.range (1) != 0, measured = state.range (2) != 0;
+    const auto maker = kaloret::RealInputFFT::getPlanMakers (n)[inverse ? 1 : 0];
+    fftwf_plan plan = nullptr;
+    bool fromWisdom = false;
+
+    if (measured)
+        useMeasuredAnalysisWisdom();
+
+    {
+        const std::lock_guard<std::mutex> lock (kaloret::getFFTPlannerLock());
+        plan = measured ? kaloret::FFTWisdom::makePlan (maker, &fromWisdom) : maker (FFTW_ESTIMATE);
+    }
+
+    auto* real = fftwf_alloc_real ((size_t) n);
+    auto* spectrum = fftwf_alloc_complex ((size_t) (n / 2 + 1));
+    std::vector<float> re ((size_t) n), im ((size_t) n);
+    fillSignal (re.data(), im.data(), n);
+    std::copy (re.begin(), re.end(), real);
+
+    // The inverse overwrites its input: each run starts from the same spectrum (the copy is
+    // timed alike for both kinds of plan).
+    std::vector<float> savedSpectrum ((size_t) (n + 2));
+
+    for (size_t k = 0; k < savedSpectrum.size(); ++k)
+        savedSpectrum[k] = 1.0f / (1.0f + (float) k);
+
+    for (auto _ : state)
+    {
+        if (inverse)
+        {
+            std::copy (savedSpectrum.begin(), savedSpectrum.end(), reinterpret_cast<float*> (spectrum));
+            fftwf_execute_dft_c2r (plan, spectrum, real);
+        }
+        else
+            fftwf_execute_dft_r2c (plan, real, spectrum);
+
+        benchmark::DoNotOptimize (real);
+        benchmark::DoNotOptimize (spectrum);
+        benchmark::ClobberMemory();
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (kaloret::getFFTPlannerLock());
+        fftwf_destroy_plan (plan);
+    }
+
+    fftwf_free (real);
+    fftwf_free (spectrum);
+    setCounters (state, n);
+    state.counters["from_wisdom"] = fromWisdom ? 1.0 : 0.0;
+}
+
 } // namespace
 
 BENCHMARK (RealFFT_Split_Forward)->ArgsProduct ({ engineSizes });
 BENCHMARK (RealFFT_Split_Inverse)->ArgsProduct ({ engineSizes });
 BENCHMARK (FFTW_SplitGuru_Forward)->ArgsProduct ({ engineSizes });
 BENCHMARK (FFTW_Interleaved_Forward)->ArgsProduct ({ engineSizes });
+BENCHMARK (RealInputFFT_EstimatedOrMeasured)->ArgsProduct ({ { 1024, 2048, 4096, 5120, 8192, 10240 }, { 0, 1 }, { 0, 1 } });
 BENCHMARK (FFTLowPassFilter_PerHop)->Arg (4096)->Arg (8192);

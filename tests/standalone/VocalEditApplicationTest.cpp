@@ -1,5 +1,7 @@
 #include "StandaloneTestSupport.h"
 
+#include "engine/dsp/FFTWisdom.h"
+#include "engine/dsp/RealInputFFT.h"
 #include "files/GlobalPropertiesFile.h"
 #include "look/BaseLookAndFeel.h"
 #include "panels/InfoWindow.h"
@@ -89,6 +91,21 @@ TEST_F (Program, AStartWithAQuotedPathShowsThatFileInTheFirstDocument)
     ASSERT_EQ (tabs().getNumDocuments(), 1);
     EXPECT_EQ (tabs().getDocument (0).audioFilePath, take.getFullPathName());
     EXPECT_FALSE (tabs().getTabStrip().isVisible());
+}
+
+TEST_F (Program, AStartReadsTheMachinesWisdomFromBesideTheSettings)
+{
+    FFTWisdom::forgetForTesting();
+    FFTWisdom::measure (RealInputFFT::getPlanMakers (64));
+    ASSERT_TRUE (FFTWisdom::save (folder.getChildFile ("fftw-wisdom.txt")));
+    FFTWisdom::forgetForTesting();
+
+    application->initialise ("");
+    EXPECT_TRUE (FFTWisdom::isInUse());
+
+    // The lacking plans wait to be measured until well after start: an end stops that.
+    application->shutdown();
+    FFTWisdom::forgetForTesting();
 }
 
 TEST_F (Program, TheDebugTokenAloneOpensNothingAndShowsNothing)
