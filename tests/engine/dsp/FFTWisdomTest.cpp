@@ -153,6 +153,29 @@ TEST_F (FFTWisdomTest, SavedWisdomLoadsInAFreshStateAndSuppliesOnlyItsOwnPlans)
     EXPECT_TRUE (saved.upToFirstOccurrenceOf ("\n", false, false).endsWith (fftwf_version));
 }
 
+// A run's numbers depend only on the file it read at start: what it measures is for the next.
+TEST_F (FFTWisdomTest, PlansMeasuredDuringARunAreUsedFromTheNextRunOn)
+{
+    writeSmallWisdom();
+    ASSERT_TRUE (FFTWisdom::load (wisdomFile));
+    const auto later = RealInputFFT::getPlanMakers (128);
+    const auto estimated = estimatedPlanOf (later[0]);
+    ASSERT_EQ (FFTWisdom::measure (later), 2);
+    EXPECT_FALSE (FFTWisdom::lacksAny (later));
+
+    bool fromWisdom = true;
+    EXPECT_EQ (planOf (later[0], fromWisdom), estimated);
+    EXPECT_FALSE (fromWisdom);
+    planOf (RealInputFFT::getPlanMakers (64)[0], fromWisdom);
+    EXPECT_TRUE (fromWisdom);
+
+    ASSERT_TRUE (FFTWisdom::save (wisdomFile));
+    FFTWisdom::forgetForTesting();
+    ASSERT_TRUE (FFTWisdom::load (wisdomFile));
+    planOf (later[0], fromWisdom);
+    EXPECT_TRUE (fromWisdom);
+}
+
 // Measured wisdom in FFTW's own store would change the estimated plans of other transforms
 // (the resynthesis' complex ones among them); between plans the store stays empty.
 TEST_F (FFTWisdomTest, EstimatedPlansStayTheSameWhileWisdomIsInUse)
