@@ -3,6 +3,8 @@
 #include "engine/dsp/FFTPlannerLock.h"
 #include "engine/dsp/RealInputFFT.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -52,10 +54,12 @@ namespace
     {
         char checksum[17];
         std::snprintf (checksum, sizeof (checksum), "%016llx", (unsigned long long) checksumOf (wisdom));
-        return std::string (formatName) + " " + std::to_string (wisdom.size()) + " " + checksum + " " + fftwf_version + "\n";
+        return std::string (formatName) + " " + std::to_string (wisdom.size()) + " " + checksum + " "
+               + fftwf_version + "\n";
     }
 
-    /** The wisdom of a file's text, or an empty text when the header does not match it. */
+    /** The wisdom of a file's text, or an empty text when the first line does not name this
+        format, the wisdom's own length and checksum and this FFTW. */
     std::string wisdomOf (const std::string& text)
     {
         const auto lineEnd = text.find ('\n');
@@ -63,30 +67,9 @@ namespace
         if (lineEnd == std::string::npos || lineEnd > maxHeaderBytes)
             return {};
 
-        const auto header = text.substr (0, lineEnd);
-        const std::string prefix = std::string (formatName) + " ";
+        auto wisdom = text.substr (lineEnd + 1);
 
-        if (header.compare (0, prefix.size(), prefix) != 0)
-            return {};
-
-        // The length: digits only, no sign or spaces, at most the text's own size.
-        size_t position = prefix.size();
-        size_t length = 0;
-        const auto lengthStart = position;
-
-        while (position < header.size() && header[position] >= '0' && header[position] <= '9' && position - lengthStart < 9)
-            length = length * 10 + (size_t) (header[position++] - '0');
-
-        if (position == lengthStart || position >= header.size() || header[position] != ' ')
-            return {};
-
-        const auto wisdom = text.substr (lineEnd + 1);
-
-        if (wisdom.size() != length || wisdom.empty())
-            return {};
-
-        // Equal headers mean the same checksum and the same FFTW.
-        if (header + "\n" != headerFor (wisdom))
+        if (wisdom.empty() || text.compare (0, lineEnd + 1, headerFor (wisdom)) != 0)
             return {};
 
         return wisdom;

@@ -24,9 +24,9 @@ struct FFTPlanPair;
 
     Plans come from the wisdom read at start (FFTWisdom) when it holds them, else they are
     estimated; a run never measures, so the numbers are the same in every run with the same
-    wisdom file. They are made once per size per process and shared. The constructor may take the
-    process-wide planner lock; the transforms never plan, lock or allocate. Each object is
-    used by one thread at a time. Non-copyable.
+    wisdom file. They are made once per size per process and shared. The constructor may
+    take the process-wide planner lock; the transforms never plan, lock or allocate. Each
+    object is used by one thread at a time. Non-copyable.
 */
 class RealInputFFT
 {
