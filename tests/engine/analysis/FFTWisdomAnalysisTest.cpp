@@ -345,5 +345,45 @@ TEST (FFTWisdomAnalysisTest, BadWisdomChangesNoResultAndMeasuredPlansStayWithinT
     folder.deleteRecursively();
 }
 
+TEST (FFTWisdomAnalysisTest, KaloretAnalyseMeasuresThePlansIntoTheFileItIsGiven)
+{
+    const juce::File program (juce::String (KALORET_BINARY_DIR) + "/bench/tool-analyse/kaloret-analyse");
+
+    if (! program.existsAsFile())
+        GTEST_SKIP() << "kaloret-analyse is not built here";
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("kaloret-wisdom-tool-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto wisdom = folder.getChildFile ("fftw-wisdom.txt");
+
+    struct Case { juce::StringArray arguments; int exitCode; juce::String message; };
+    const auto plans = juce::String ((int) FFTWisdom::getAnalysisPlanMakers().size());
+    const Case cases[] = {
+        { { "--measure-plans", "--wisdom", wisdom.getFullPathName() }, 0, "measured " + plans + " of " + plans + " plans" },
+        { { "--measure-plans", "--wisdom", wisdom.getFullPathName() }, 0, "measured 0 of " + plans + " plans" },
+        { { "--measure-plans", "--wisdom", "/proc/kaloret/fftw-wisdom.txt" }, 1, "could not write" },
+        { { "--measure-plans", "take.wav", "--wisdom", wisdom.getFullPathName() }, 2, "usage" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::ChildProcess child;
+        auto arguments = c.arguments;
+        arguments.insert (0, program.getFullPathName());
+        ASSERT_TRUE (child.start (arguments));
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (300000));
+        EXPECT_EQ ((int) child.getExitCode(), c.exitCode) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (output.contains (c.message)) << output;
+    }
+
+    FFTWisdom::forgetForTesting();
+    EXPECT_TRUE (FFTWisdom::load (wisdom));
+    EXPECT_FALSE (FFTWisdom::lacksAny (FFTWisdom::getAnalysisPlanMakers()));
+    FFTWisdom::forgetForTesting();
+    folder.deleteRecursively();
+}
+
 } // namespace
 } // namespace kaloret
