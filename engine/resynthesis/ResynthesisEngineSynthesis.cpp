@@ -477,6 +477,8 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         for (int ahead = j == 0 ? 1 : prefetchDistance; ahead <= prefetchDistance && j + ahead < harmonicCount; ++ahead)
         {
             const int next = j + ahead;
+            if (*e.storedSilence (next, w) != 0)
+                continue; // nearly always left out below
             prefetchBlock (e.storedPhase (next, w), e.storedMagnitude (next, w), h);
             for (auto* histories : { &e.phasorHistoryCosine, &e.phasorHistorySine })
             {
