@@ -74,8 +74,10 @@ namespace
     }
 
     // Processor seconds of one render of the voice shifted up by a semitone, by an engine
-    // with the given band limits (in bins of the frame).
-    double renderCpuSeconds (const HarmonicVoice& voice, float lowestBin = 10.0f, float highestBin = 60.0f)
+    // with the given band limits (in bins of the frame); bands, when given, gets the number
+    // of harmonic bands the last hop analysed.
+    double renderCpuSeconds (const HarmonicVoice& voice, float lowestBin = 10.0f, float highestBin = 60.0f,
+                             int* bands = nullptr)
     {
         ResynthesisEngine engine (4096, 256, 200, lowestBin, highestBin);
         ResynthesisRenderSettings settings;
@@ -83,7 +85,10 @@ namespace
         const double start = threadCpuSeconds();
         auto out = renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
         benchmark::DoNotOptimize (out.data());
-        return threadCpuSeconds() - start;
+        const double seconds = threadCpuSeconds() - start;
+        if (bands != nullptr)
+            *bands = engine.getLastBandCount();
+        return seconds;
     }
 }
 
@@ -118,27 +123,40 @@ static void BM_ResynthesisRenderWithClipBandLimits (benchmark::State& state)
 BENCHMARK (BM_ResynthesisRenderWithClipBandLimits)->Arg (110)->Arg (200)->Arg (400)->Unit (benchmark::kMillisecond)->Iterations (2);
 
 // The three pitches rendered in turn, three rounds, so that they share the machine's load:
-// cores per channel of each and the dearest over the cheapest.
+// cores per channel of each and the dearest over the cheapest, of the sums and of each
+// pitch's quickest round (the one least disturbed by other work on the machine), and the
+// harmonic bands each pitch analyses with the milliseconds each costs per 10 s of audio.
 static void BM_ResynthesisCostAcrossPitches (benchmark::State& state)
 {
     const double pitches[] = { 110.0, 200.0, 400.0 };
     const HarmonicVoice voices[] = { tenSecondVoice (pitches[0]), tenSecondVoice (pitches[1]), tenSecondVoice (pitches[2]) };
-    double seconds[3] = {};
+    double seconds[3] = {}, quickest[3] = { 1.0e9, 1.0e9, 1.0e9 };
+    int bands[3] = {};
     for (auto _ : state)
         for (int round = 0; round < 3; ++round)
             for (int p = 0; p < 3; ++p)
-                seconds[p] += renderCpuSeconds (voices[p]);
+            {
+                const double s = renderCpuSeconds (voices[p], 10.0f, 60.0f, &bands[p]);
+                seconds[p] += s;
+                quickest[p] = std::min (quickest[p], s);
+            }
 
     const double audio = (double) state.iterations() * 3.0 * 10.0;
-    double cheapest = 1.0e9, dearest = 0.0;
+    double cheapest = 1.0e9, dearest = 0.0, cheapestQuick = 1.0e9, dearestQuick = 0.0;
     for (int p = 0; p < 3; ++p)
     {
         const double cores = seconds[p] / audio;
-        state.counters["core_" + std::to_string ((int) pitches[p]) + "Hz"] = cores;
+        const auto name = std::to_string ((int) pitches[p]) + "Hz";
+        state.counters["core_" + name] = cores;
+        state.counters["bands_" + name] = bands[p];
+        state.counters["ms_per_band_" + name] = bands[p] > 0 ? quickest[p] * 1000.0 / bands[p] : 0.0;
         cheapest = std::min (cheapest, cores);
         dearest = std::max (dearest, cores);
+        cheapestQuick = std::min (cheapestQuick, quickest[p]);
+        dearestQuick = std::max (dearestQuick, quickest[p]);
     }
     state.counters["dearest_over_cheapest"] = dearest / cheapest;
+    state.counters["quickest_dearest_over_cheapest"] = dearestQuick / cheapestQuick;
 }
 BENCHMARK (BM_ResynthesisCostAcrossPitches)->Unit (benchmark::kSecond)->Iterations (1);
 

@@ -42,6 +42,11 @@ namespace resynthesis
 
     /** Keeps the weights of a two-band mix finite in silence. */
     constexpr float mixFloor = 1.0e-12f;
+
+    /** Magnitudes below this (140 dB under full scale, beneath the last bit of 24-bit audio)
+        are inaudible: a harmonic block that stays under it, beside neighbours that meet it
+        under it, is left out of the output. */
+    constexpr float inaudibleMagnitude = 1.0e-7f;
 }
 
 } // namespace kaloret

@@ -201,8 +201,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         if (source.skipped)
         {
             // A skipped harmonic below a rendered one outputs silence for this block rather
-            // than the block stored nine hops earlier.
-            std::fill (magnitudeBlock, magnitudeBlock + n + 1, 0.0f);
+            // than the block stored nine hops earlier (a quiet block's magnitudes read as zero).
             std::fill (phaseBlock, phaseBlock + n + 1, e.harmonicPhase[(size_t) k]);
             edges[0] = edges[1] = 0.0f;
             *e.storedSilence (k, blockPos) = 1;
@@ -322,13 +321,26 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         const float running = e.harmonicPhase[(size_t) k];
         const float theta0 = phaseTrack[0];
 
+        // A block that stays below the inaudible floor throughout (silent input, a band the
+        // band sizes leave empty, harmonics far above the formants) keeps its phase, which
+        // its neighbours' bends and the phase locking need, but not its magnitudes: the
+        // output reads them as zero. NaN counts as sounding.
+        int loud = 0;
+        for (int j = 0; j <= hQ; ++j)
+            loud |= std::abs (magnitudeTrack[j] * magnitudeGain) < resynthesis::inaudibleMagnitude ? 0 : 1;
+        const bool quiet = loud == 0;
+
         if (q == 1)
         {
-            for (int j = 0; j < hQ; ++j)
-            {
-                magnitudeBlock[j] = magnitudeTrack[j] * magnitudeGain;
-                phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
-            }
+            if (quiet)
+                for (int j = 0; j < hQ; ++j)
+                    phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
+            else
+                for (int j = 0; j < hQ; ++j)
+                {
+                    magnitudeBlock[j] = magnitudeTrack[j] * magnitudeGain;
+                    phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
+                }
         }
         else
         {
@@ -346,24 +358,27 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
                 phaseStart[j] = running + perStep * (phaseTrack[j] - theta0);
                 phaseRise[j] = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
             }
-            expandSteps (magnitudeStart, magnitudeRise, hQ, q, magnitudeBlock);
+            if (! quiet)
+                expandSteps (magnitudeStart, magnitudeRise, hQ, q, magnitudeBlock);
             expandSteps (phaseStart, phaseRise, hQ, q, phaseBlock);
         }
         const float phase = running + perStep * (phaseTrack[hQ] - theta0);
-        magnitudeBlock[n] = magnitudeTrack[hQ] * magnitudeGain;
         phaseBlock[n] = phase;
-
         e.harmonicPhase[(size_t) k] = wrapPhase (phase);
-        edges[0] = magnitudeBlock[0];
-        edges[1] = magnitudeBlock[n];
-        R = k;
 
-        // A block whose magnitudes are all zero (silent input, or a band the band sizes
-        // leave empty) adds nothing to the output unless a neighbour bends it.
-        int sounding = 0;
-        for (int j = 0; j <= n; ++j)
-            sounding |= magnitudeBlock[j] != 0.0f ? 1 : 0; // NaN counts as sounding
-        *e.storedSilence (k, blockPos) = sounding == 0 ? 1 : 0;
+        if (quiet)
+        {
+            edges[0] = magnitudeTrack[0] * magnitudeGain;
+            edges[1] = magnitudeTrack[hQ] * magnitudeGain;
+        }
+        else
+        {
+            magnitudeBlock[n] = magnitudeTrack[hQ] * magnitudeGain;
+            edges[0] = magnitudeBlock[0];
+            edges[1] = magnitudeBlock[n];
+        }
+        R = k;
+        *e.storedSilence (k, blockPos) = quiet ? 1 : 0;
 
         // 6.8: deviation of the source harmonic from its multiple of the source fundamental,
         // against the same for this output harmonic, one phasor per sub-block.
@@ -462,6 +477,8 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         for (int ahead = j == 0 ? 1 : prefetchDistance; ahead <= prefetchDistance && j + ahead < harmonicCount; ++ahead)
         {
             const int next = j + ahead;
+            if (*e.storedSilence (next, w) != 0)
+                continue; // nearly always left out below
             prefetchBlock (e.storedPhase (next, w), e.storedMagnitude (next, w), h);
             for (auto* histories : { &e.phasorHistoryCosine, &e.phasorHistorySine })
             {
@@ -471,12 +488,18 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             }
         }
 
-        // 8.2.6: silence whose neighbours end and start silent too stays silent; no work.
+        // 8.2.6: a quiet block whose neighbours end and start quiet too stays silent; no
+        // work. Beside a sounding neighbour only the bend towards it sounds.
         const float* edgesW = e.storedEdges (j, w);
         const float predecessorLast = e.storedEdges (j, predecessor)[1];
         const float successorFirst = e.storedEdges (j, successor)[0];
-        if (*e.storedSilence (j, w) != 0 && predecessorLast == 0.0f && successorFirst == 0.0f)
-            continue;
+        if (*e.storedSilence (j, w) != 0)
+        {
+            if (std::abs (predecessorLast) < resynthesis::inaudibleMagnitude
+                && std::abs (successorFirst) < resynthesis::inaudibleMagnitude)
+                continue;
+            magnitudeBlock = e.zeroBuffer.data();
+        }
 
         const auto weight = correctionWeight (j, voicedW, voicedP, voicedS, cutW, cutP, cutS);
         const float* fade = nullptr;

@@ -276,6 +276,49 @@ TEST (ResynthesisSignals, SilenceAndNoiseStayFinite)
 }
 
 //==============================================================================
+// Harmonic blocks under the inaudible floor (140 dB under full scale) are left out: a voice
+// far beneath it renders as silence, and so does a stretch of it before a sudden entry, which
+// then sounds as it does after digital silence.
+TEST (ResynthesisQuietHarmonics, BlocksUnderTheFloorRenderAsSilence)
+{
+    ResynthesisRenderSettings settings;
+    settings.pitchRatio = semitone;
+
+    auto faint = makeVoice (44100.0, 1.0, 150.0, 30.0);
+    for (auto& v : faint.samples)
+        v *= 1.0e-9f;
+    auto engine = makeStandardEngine();
+    const auto out = renderWithResynthesis (*engine, faint.samples, faint.fundamental, settings);
+    EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return v == 0.0f; }));
+
+    const auto voice = makeVoice (44100.0, 2.0, 150.0, 30.0);
+    const size_t entry = voice.samples.size() / 2;
+    auto quietFirst = voice.samples, silentFirst = voice.samples;
+    for (size_t i = 0; i < entry; ++i)
+    {
+        quietFirst[i] *= 1.0e-10f;
+        silentFirst[i] = 0.0f;
+    }
+    const auto quiet = renderWithResynthesis (*engine, quietFirst, voice.fundamental, settings);
+    const auto silent = renderWithResynthesis (*engine, silentFirst, voice.fundamental, settings);
+    ASSERT_EQ (quiet.size(), silent.size());
+
+    // The analysis frames reach half a frame (2048 samples) ahead of the entry.
+    EXPECT_TRUE (std::all_of (quiet.begin(), quiet.begin() + (long) entry - 4096, [] (float v) { return v == 0.0f; }));
+
+    // What follows the entry sounds as it does after digital silence.
+    auto energy = [&] (const std::vector<float>& x)
+    {
+        double sum = 0.0;
+        for (size_t i = entry + 4096; i + 4096 < x.size(); ++i)
+            sum += (double) x[i] * x[i];
+        return sum;
+    };
+    EXPECT_GT (energy (silent), 1.0);
+    EXPECT_NEAR (10.0 * std::log10 (energy (quiet) / energy (silent)), 0.0, 0.1);
+}
+
+//==============================================================================
 // The eight- and sixteen-lane kernels do the same operations in the same order: whole
 // renders come out bit for bit the same, through pitch, formant, stretch, cut and unvoiced
 // changes (the four-lane build sums the bands without fused multiply-adds and differs in
