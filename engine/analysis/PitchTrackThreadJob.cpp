@@ -111,7 +111,11 @@ namespace
 {
     // Frames handed to the pool's threads at a time: enough to keep them busy, few enough
     // that the frames' samples and spectra stay small beside the clip's lists.
-    constexpr int batchFrames = 256;
+    constexpr int batchFrames = 512;
+
+    // The refinement pass keeps only its raw frames and their results: it takes longer
+    // batches, which leave fewer ends where threads wait for the last frame.
+    constexpr int refinementBatchFrames = 1024;
 
     /** The work buffers of one thread of an analysis. */
     struct WorkSlot
@@ -132,18 +136,21 @@ namespace
         std::vector<float> lowPassed;
     };
 
-    /** Frames of frameSize samples kept by index modulo a capacity. */
+    /** Frames of frameSize samples kept by index modulo a capacity. Every frame is written
+        before it is read, so the store starts unset: its pages are touched first by the
+        threads that write them, not all at once by the job's thread. */
     struct FrameStore
     {
         FrameStore (int capacityToUse, int frameLength)
-            : capacity (capacityToUse), length (frameLength), samples ((size_t) capacityToUse * (size_t) frameLength)
+            : capacity (capacityToUse), length (frameLength),
+              samples (new float[(size_t) capacityToUse * (size_t) frameLength])
         {
         }
 
-        float* operator[] (int index) noexcept   { return samples.data() + (size_t) (index % capacity) * (size_t) length; }
+        float* operator[] (int index) noexcept   { return samples.get() + (size_t) (index % capacity) * (size_t) length; }
 
         const int capacity, length;
-        std::vector<float> samples;
+        std::unique_ptr<float[]> samples;
     };
 
     /** Consecutive frames of a clip reader, which overlap, kept as the stretch of samples
@@ -505,21 +512,24 @@ void PitchTrackThreadJob::analyse()
 
     // Pass 2: harmonic refinement on the raw frames.
     main.prepare();
-    std::vector<RefinedPeriod> refined ((size_t) batchFrames);
+    std::vector<RefinedPeriod> refined ((size_t) refinementBatchFrames);
     const auto trackFrames = track.getNumFrames();
-    FrameStretch rawFrames[] { { 1, batchFrames, F, G }, { 1, batchFrames, F, G } };
+    FrameStretch rawFrames[] { { 1, refinementBatchFrames, F, G }, { 1, refinementBatchFrames, F, G } };
+    const auto refinementBatches = (n + refinementBatchFrames - 1) / refinementBatchFrames;
+    auto refinementStart = [&] (int b) { return b * refinementBatchFrames; };
+    auto refinementEnd = [&] (int b) { return std::min (n, (b + 1) * refinementBatchFrames); };
 
     auto readPass2Batch = [&] (int b)
     {
-        if (b < batches)
-            rawFrames[b % 2].fill (main, batchStart (b), batchEnd (b));
+        if (b < refinementBatches)
+            rawFrames[b % 2].fill (main, refinementStart (b), refinementEnd (b));
     };
 
     readPass2Batch (0);
 
-    for (int b = 0; b < batches; ++b)
+    for (int b = 0; b < refinementBatches; ++b)
     {
-        const auto k0 = batchStart (b), k1 = batchEnd (b);
+        const auto k0 = refinementStart (b), k1 = refinementEnd (b);
         const auto& frames = rawFrames[b % 2];
 
         if (! group.run (k1 - k0, [&] (int item, int slot)
