@@ -17,8 +17,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace kaloret
 {
@@ -109,7 +111,11 @@ namespace
 {
     // Frames handed to the pool's threads at a time: enough to keep them busy, few enough
     // that the frames' samples and spectra stay small beside the clip's lists.
-    constexpr int batchFrames = 256;
+    constexpr int batchFrames = 512;
+
+    // The refinement pass keeps only its raw frames and their results: it takes longer
+    // batches, which leave fewer ends where threads wait for the last frame.
+    constexpr int refinementBatchFrames = 1024;
 
     /** The work buffers of one thread of an analysis. */
     struct WorkSlot
@@ -130,50 +136,93 @@ namespace
         std::vector<float> lowPassed;
     };
 
-    /** Frames of frameSize samples kept by index modulo a capacity. */
+    /** Frames of frameSize samples kept by index modulo a capacity. Every frame is written
+        before it is read, so the store starts unset: its pages are touched first by the
+        threads that write them, not all at once by the job's thread. */
     struct FrameStore
     {
         FrameStore (int capacityToUse, int frameLength)
-            : capacity (capacityToUse), length (frameLength), samples ((size_t) capacityToUse * (size_t) frameLength)
+            : capacity (capacityToUse), length (frameLength),
+              samples (new float[(size_t) capacityToUse * (size_t) frameLength])
         {
         }
 
-        float* operator[] (int index) noexcept   { return samples.data() + (size_t) (index % capacity) * (size_t) length; }
+        float* operator[] (int index) noexcept   { return samples.get() + (size_t) (index % capacity) * (size_t) length; }
 
         const int capacity, length;
-        std::vector<float> samples;
+        std::unique_ptr<float[]> samples;
     };
 
     /** Consecutive frames of a clip reader, which overlap, kept as the stretch of samples
-        they cover: frame f starts (f - first) hops into it. A frame read one hop after the
-        one before adds only its last hop. */
-    struct FrameStream
+        they cover, in every channel the reader gives: frame f starts (f - first) hops into
+        it. Each frame after the first adds only its last hop. */
+    struct FrameStretch
     {
-        FrameStream (int maxFrames, int frameLength, int hopLength)
+        FrameStretch (int channels, int maxFrames, int frameLength, int hopLength)
             : frameSize (frameLength), hopSize (hopLength),
-              samples ((size_t) (maxFrames - 1) * (size_t) hopLength + (size_t) frameLength)
+              samples (channels, (maxFrames - 1) * hopLength + frameLength)
         {
         }
 
-        /** Starts again with frame f. */
-        void restart (int f) noexcept   { first = f; }
-
-        /** Keeps frame f (f = first, or one after the frame kept last). */
-        void keep (int f, const float* frame) noexcept
+        /** Holds frames from .. to - 1: those before end copied from other, which holds them
+            and was filled last from the reader, the others read. */
+        void fill (ResampledClipReader& reader, int from, int to, const FrameStretch* other = nullptr, int end = 0)
         {
-            auto* destination = samples.data() + (size_t) (f - first) * (size_t) hopSize;
+            first = from;
+            end = other != nullptr ? std::max (from, end) : from;
 
-            if (f == first)
-                std::copy_n (frame, frameSize, destination);
-            else
-                std::copy_n (frame + frameSize - hopSize, hopSize, destination + frameSize - hopSize);
+            if (end > from)
+                for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+                    std::copy_n (other->frame (from, ch), (size_t) (end - 1 - from) * (size_t) hopSize + (size_t) frameSize,
+                                 samples.getWritePointer (ch));
+
+            for (int f = end; f < to; ++f)
+                reader.readFrameInto (samples, (f - first) * hopSize, f * hopSize, f > first);
         }
 
-        const float* operator[] (int f) const noexcept   { return samples.data() + (size_t) (f - first) * (size_t) hopSize; }
+        const float* frame (int f, int channel = 0) const noexcept
+        {
+            return samples.getReadPointer (channel) + (size_t) (f - first) * (size_t) hopSize;
+        }
 
         const int frameSize, hopSize;
         int first = 0;
-        std::vector<float> samples;
+        juce::AudioBuffer<float> samples;
+    };
+
+    /** Per item of a batch: the number of the batch that finished it last. Items are
+        handed out in order, so one that waits for earlier items of its batch waits only for
+        items that are already being done. */
+    class DoneMarks
+    {
+    public:
+        explicit DoneMarks (int count) : marks (new std::atomic<int>[(size_t) count])
+        {
+            for (int i = 0; i < count; ++i)
+                marks[(size_t) i].store (-1, std::memory_order_relaxed);
+        }
+
+        void markDone (int item, int batch) noexcept   { marks[(size_t) item].store (batch, std::memory_order_release); }
+
+        /** Waits until items from .. to - 1 are done in the batch; false once stopped says so. */
+        template <typename Stopped>
+        bool waitFor (int from, int to, int batch, const Stopped& stopped) const
+        {
+            for (int i = std::max (0, from); i < to; ++i)
+                for (int spins = 0; marks[(size_t) i].load (std::memory_order_acquire) != batch; ++spins)
+                {
+                    if (stopped())
+                        return false;
+
+                    if (spins >= 64)
+                        std::this_thread::yield();
+                }
+
+            return true;
+        }
+
+    private:
+        std::unique_ptr<std::atomic<int>[]> marks;
     };
 }
 
@@ -193,25 +242,34 @@ void PitchTrackThreadJob::analyse()
     request.hopSize = G;
     setProgress (0.0);
 
-    ResampledClipReader lookAhead (F, G, u);
+    ResampledClipReader main (F, G, u);
 
     if (request.reader != nullptr)
-        lookAhead.setReader (request.reader, false);
+        main.setReader (request.reader, false);
 
-    lookAhead.prepare();
-    const auto L = lookAhead.totalLength();
+    main.prepare();
+    const auto L = main.totalLength();
     request.tailPadding = computeTailPadding (L, F, G);
     const auto n = countAnalysisFrames (L, G);
     const auto progressScale = 1.0 / ((double) L + (double) K);
 
-    // Every thread that helps gets its own transforms and buffers; slot 0's detector and
-    // frame features also collect the clip's lists.
+    // Every thread that helps gets its own transforms and buffers, made the first time it
+    // helps, on its own thread; slot 0's detector and frame features also collect the
+    // clip's lists.
     PoolWorkGroup group;
     const auto stopCheck = [this] { return stopRequested(); };
-    std::vector<std::unique_ptr<WorkSlot>> slots;
+    std::vector<std::unique_ptr<WorkSlot>> slots ((size_t) group.getNumSlots());
+    slots[0] = std::make_unique<WorkSlot> (parameters, high ? 2 : 1);
 
-    for (int i = 0; i < group.getNumSlots(); ++i)
-        slots.push_back (std::make_unique<WorkSlot> (parameters, high ? 2 : 1));
+    auto slotFor = [&] (int slot) -> WorkSlot&
+    {
+        auto& work = slots[(size_t) slot];
+
+        if (work == nullptr)
+            work = std::make_unique<WorkSlot> (parameters, high ? 2 : 1);
+
+        return *work;
+    };
 
     auto& detector = slots[0]->detector;
     auto& features = slots[0]->features;
@@ -226,9 +284,6 @@ void PitchTrackThreadJob::analyse()
     // The raw frames are real: their spectra are kept as bins 0 .. F / 2.
     const auto spectrumFloats = 2 * slots[0]->filter.getNumSpectrumBins();
     FrameStore spectra (capacity, spectrumFloats), filtered (capacity, F), hops (capacity, G);
-    // Batch b's frames are read while the threads work on batch b - 1: two of each.
-    FrameStream aheadFrames[] { { batchFrames + B, F, G }, { batchFrames + B, F, G } };
-    FrameStream rawFrames[] { { batchFrames, F, G }, { batchFrames, F, G } };
     // The spectral-change comparisons are worked out on the pool, each frame against the 26
     // frames 14 to 39 before it, and kept in order by the frame features.
     constexpr int keptBins = FrameFeatureAnalyser::keptBins, compared = FrameFeatureAnalyser::comparedFrames;
@@ -236,9 +291,13 @@ void PitchTrackThreadJob::analyse()
     FrameStore keptSpectra (keptCapacity, keptBins), comparisons (batchFrames, compared);
     std::vector<CorrelationSums> keptSums ((size_t) keptCapacity);
     constexpr int compareBlockFrames = 16;
+    // Hop h is complete once the filter has had frame h.
+    constexpr int hopsPerItem = 32;
 
     std::vector<PitchDetector::FrameMeasures> measures ((size_t) batchFrames);
     std::vector<TrackScoreStream::FrameDecision> decisions ((size_t) batchFrames);
+    std::vector<float> energies ((size_t) batchFrames);
+    std::vector<char> stereoFrames ((size_t) batchFrames);
 
     // Track selection's network scores are worked out as the frames arrive, so that each
     // frame's candidate features are dropped once no later score needs them.
@@ -262,62 +321,34 @@ void PitchTrackThreadJob::analyse()
         return true;
     };
 
-    juce::AudioBuffer<float> ahead (1, F);
-
-    ResampledClipReader main (F, G, u);
-
-    if (request.reader != nullptr)
-        main.setReader (request.reader, false);
-
-    main.prepare();
     const bool twoChannels = request.reader != nullptr && main.getNumChannels() == 2;
-    juce::AudioBuffer<float> frame (twoChannels ? 3 : 1, F);
     bool stereo = false;
 
-    // Pass 1: period detection on the low-passed and the raw frame. Batch b holds the
-    // detector's frames [k0, k1) and the filter's frames [filterStart, filterEnd), the ones
-    // whose hops its low-passed frames complete.
+    // Pass 1: period detection on the low-passed and the raw frame, and the frame features.
+    // Batch b holds the detector's frames [k0, k1) and the filter's frames [filterStart,
+    // filterEnd), the ones whose hops its low-passed frames complete; its frames are read
+    // while the threads work on batch b - 1.
     const auto batches = (n + batchFrames - 1) / batchFrames;
     auto batchStart = [&] (int b) { return b * batchFrames; };
     auto batchEnd = [&] (int b) { return std::min (n, (b + 1) * batchFrames); };
     auto filterStartOf = [&] (int b) { return b == 0 ? 0 : batchStart (b) + B - 1; };
     auto filterEndOf = [&] (int b) { return batchEnd (b) + B - 1; };
 
+    FrameStretch pass1Frames[] { { twoChannels ? 3 : 1, batchFrames + B - 1, F, G },
+                                 { twoChannels ? 3 : 1, batchFrames + B - 1, F, G } };
+
     auto readPass1Batch = [&] (int b)
     {
-        if (b >= batches)
-            return;
-
-        auto& aheadStream = aheadFrames[b % 2];
-        aheadStream.restart (filterStartOf (b));
-
-        for (int f = filterStartOf (b); f < filterEndOf (b); ++f)
-        {
-            lookAhead.readFrame (ahead, f * G);
-            aheadStream.keep (f, ahead.getReadPointer (0));
-        }
-
-        auto& rawStream = rawFrames[b % 2];
-        rawStream.restart (batchStart (b));
-
-        for (int k = batchStart (b); k < batchEnd (b); ++k)
-        {
-            main.readFrame (frame, k * G);
-            rawStream.keep (k, frame.getReadPointer (0));
-
-            if (twoChannels && ! stereo)
-            {
-                const auto* left = frame.getReadPointer (1);
-                const auto* right = frame.getReadPointer (2);
-                float difference = 0.0f;
-
-                for (int i = 0; i < F; ++i)
-                    difference += std::abs (left[i] - right[i]);
-
-                stereo = difference / (float) F > 0.01f;
-            }
-        }
+        if (b < batches)
+            pass1Frames[b % 2].fill (main, batchStart (b), filterEndOf (b),
+                                     b == 0 ? nullptr : &pass1Frames[(b - 1) % 2], filterEndOf (b - 1));
     };
+
+    // Each batch is one run of the pool: the filter's frames, the hop sums, the detector's
+    // frames and the comparisons, each waiting for the items before it that it reads, and
+    // the scores of the frames the batch before made ready.
+    const auto filterItems = batchFrames + B - 1;
+    DoneMarks filterDone (filterItems), sumDone ((filterItems + hopsPerItem - 1) / hopsPerItem), measureDone (batchFrames);
 
     readPass1Batch (0);
 
@@ -325,149 +356,146 @@ void PitchTrackThreadJob::analyse()
     {
         const auto k0 = batchStart (b), k1 = batchEnd (b);
         const auto filterStart = filterStartOf (b), filterEnd = filterEndOf (b);
-        const auto& aheadStream = aheadFrames[b % 2];
-        const auto& rawStream = rawFrames[b % 2];
+        const auto& frames = pass1Frames[b % 2];
+        const auto scoreFirst = scores.getScoredEnd(), scoreEnd = scores.getReadyEnd();
 
-        const bool filteredAll = group.run (filterEnd - filterStart, [&] (int item, int slot)
+        const auto sumsAt = filterEnd - filterStart;
+        const auto measuresAt = sumsAt + (filterEnd - filterStart + hopsPerItem - 1) / hopsPerItem;
+        const auto comparisonsAt = measuresAt + (k1 - k0);
+        const auto scoresAt = comparisonsAt + (k1 - k0 + compareBlockFrames - 1) / compareBlockFrames;
+        const auto items = scoresAt + (scoreEnd - scoreFirst + scoreBlockFrames - 1) / scoreBlockFrames;
+
+        const bool ranAll = group.run (items, [&] (int item, int slot)
         {
-            const auto f = filterStart + item;
-            auto& filter = slots[(size_t) slot]->filter;
-            filter.transformFrame (aheadStream[f]);
-            std::copy_n (filter.getFrameSpectrum(), spectrumFloats, spectra[f]);
-
-            const auto* y = filter.getFilteredFrame();
-            const auto scale = filter.getOutputScale();
-            auto* out = filtered[f];
-
-            for (int i = 0; i < F; ++i)
-                out[i] = y[i] * scale;
-        }, stopCheck);
-
-        if (! filteredAll)
-            return;
-
-        // Hop h is complete once the filter has had frame h.
-        constexpr int hopsPerItem = 32;
-
-        const bool summedAll = group.run ((filterEnd - filterStart + hopsPerItem - 1) / hopsPerItem, [&] (int item, int)
-        {
-            const auto first = filterStart + item * hopsPerItem;
-
-            for (int h = first; h < std::min (filterEnd, first + hopsPerItem); ++h)
+            if (item < sumsAt)
             {
-                auto* hop = hops[h];
-                std::fill (hop, hop + G, 0.0f);
+                const auto f = filterStart + item;
+                auto& filter = slotFor (slot).filter;
+                filter.transformFrame (frames.frame (f));
+                std::copy_n (filter.getFrameSpectrum(), spectrumFloats, spectra[f]);
 
-                for (int f = std::max (0, h - B + 1); f <= h; ++f)
+                const auto* y = filter.getFilteredFrame();
+                const auto scale = filter.getOutputScale();
+                auto* out = filtered[f];
+
+                for (int i = 0; i < F; ++i)
+                    out[i] = y[i] * scale;
+
+                filterDone.markDone (item, b);
+            }
+            else if (item < measuresAt)
+            {
+                const auto first = filterStart + (item - sumsAt) * hopsPerItem;
+                const auto end = std::min (filterEnd, first + hopsPerItem);
+
+                if (! filterDone.waitFor (first - B + 1 - filterStart, end - filterStart, b, stopCheck))
+                    return;
+
+                for (int h = first; h < end; ++h)
                 {
-                    const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
+                    auto* hop = hops[h];
+                    std::fill (hop, hop + G, 0.0f);
 
-                    for (int j = 0; j < G; ++j)
-                        hop[j] += part[j];
+                    for (int f = std::max (0, h - B + 1); f <= h; ++f)
+                    {
+                        const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
+
+                        for (int j = 0; j < G; ++j)
+                            hop[j] += part[j];
+                    }
+                }
+
+                sumDone.markDone (item - sumsAt, b);
+            }
+            else if (item < comparisonsAt)
+            {
+                const auto m = item - measuresAt;
+                const auto k = k0 + m;
+
+                // Its spectrum and the hops of its low-passed frame.
+                if (! filterDone.waitFor (k - filterStart, k - filterStart + 1, b, stopCheck)
+                    || ! sumDone.waitFor ((std::max (k, filterStart) - filterStart) / hopsPerItem,
+                                          (k + B - 1 - filterStart) / hopsPerItem + 1, b, stopCheck))
+                    return;
+
+                auto& work = slotFor (slot);
+
+                for (int i = 0; i < B; ++i)
+                    std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
+
+                measures[(size_t) m] = work.detector.measureFrame (frames.frame (k), work.lowPassed.data(), high, spectra[k]);
+                keptSums[(size_t) (k % keptCapacity)] = FrameFeatureAnalyser::measureKeptSpectrum (spectra[k], keptSpectra[k]);
+                decisions[(size_t) m] = TrackScoreStream::decideFrame (measures[(size_t) m], parameters.maxLag);
+                energies[(size_t) m] = work.features.measureCentreEnergy (frames.frame (k), F);
+
+                if (twoChannels && ! stereo)
+                {
+                    const auto* left = frames.frame (k, 1);
+                    const auto* right = frames.frame (k, 2);
+                    float difference = 0.0f;
+
+                    for (int i = 0; i < F; ++i)
+                        difference += std::abs (left[i] - right[i]);
+
+                    stereoFrames[(size_t) m] = difference / (float) F > 0.01f;
+                }
+
+                measureDone.markDone (m, b);
+            }
+            else if (item < scoresAt)
+            {
+                const auto first = k0 + (item - comparisonsAt) * compareBlockFrames;
+                const auto end = std::min (k1, first + compareBlockFrames);
+
+                if (! measureDone.waitFor (first - FrameFeatureAnalyser::similarityEndOffset + 1 - k0, end - k0, b, stopCheck))
+                    return;
+
+                for (int j = first; j < end; ++j)
+                {
+                    const auto earliest = j - FrameFeatureAnalyser::similarityEndOffset + 1;
+                    auto* out = comparisons[j - k0];
+
+                    for (int i = std::max (0, earliest); i <= j - FrameFeatureAnalyser::similarityFirstOffset; ++i)
+                        out[i - earliest] = correlationCoefficient (keptSpectra[i], keptSums[(size_t) (i % keptCapacity)],
+                                                                    keptSpectra[j], keptSums[(size_t) (j % keptCapacity)], keptBins);
                 }
             }
-        }, stopCheck);
-
-        if (! summedAll)
-            return;
-
-        const bool measuredAll = group.run (k1 - k0, [&] (int item, int slot)
-        {
-            const auto k = k0 + item;
-            auto& work = *slots[(size_t) slot];
-
-            for (int i = 0; i < B; ++i)
-                std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
-
-            measures[(size_t) item] = work.detector.measureFrame (rawStream[k], work.lowPassed.data(), high, spectra[k]);
-            keptSums[(size_t) (k % keptCapacity)] = FrameFeatureAnalyser::measureKeptSpectrum (spectra[k], keptSpectra[k]);
-            decisions[(size_t) item] = TrackScoreStream::decideFrame (measures[(size_t) item], parameters.maxLag);
+            else
+            {
+                const auto a = scoreFirst + (item - scoresAt) * scoreBlockFrames;
+                scores.scoreFrames (a, std::min (scoreEnd, a + scoreBlockFrames), detector.candidates);
+            }
         }, stopCheck, [&] { readPass1Batch (b + 1); });
 
-        if (! measuredAll)
+        if (! ranAll || stopRequested())
             return;
 
-        const bool comparedAll = group.run ((k1 - k0 + compareBlockFrames - 1) / compareBlockFrames, [&] (int item, int)
-        {
-            const auto first = k0 + item * compareBlockFrames;
-
-            for (int j = first; j < std::min (k1, first + compareBlockFrames); ++j)
-            {
-                const auto earliest = j - FrameFeatureAnalyser::similarityEndOffset + 1;
-                auto* out = comparisons[j - k0];
-
-                for (int i = std::max (0, earliest); i <= j - FrameFeatureAnalyser::similarityFirstOffset; ++i)
-                    out[i - earliest] = correlationCoefficient (keptSpectra[i], keptSums[(size_t) (i % keptCapacity)],
-                                                                keptSpectra[j], keptSums[(size_t) (j % keptCapacity)], keptBins);
-            }
-        }, stopCheck);
-
-        if (! comparedAll)
-            return;
+        scores.finishScoring (scoreEnd);
 
         for (int k = k0; k < k1; ++k)
         {
             if (stopRequested())
                 return;
 
-            auto& frameMeasures = measures[(size_t) (k - k0)];
-            scores.addFrame (decisions[(size_t) (k - k0)], std::move (frameMeasures.features));
+            const auto m = (size_t) (k - k0);
+            auto& frameMeasures = measures[m];
+            scores.addFrame (decisions[m], std::move (frameMeasures.features));
             detector.appendFrame (std::move (frameMeasures), false);
             features.addKeptSpectrum (keptSpectra[k], keptSums[(size_t) (k % keptCapacity)], comparisons[k - k0]);
-            setProgress (((double) K + (double) k * G) * progressScale * 0.7);
+            features.energies.push_back (energies[m]);
+            stereo = stereo || (twoChannels && stereoFrames[m] != 0);
+            setProgress (((double) K + (double) k * G) * progressScale * 0.8);
         }
-
-        if (! scoreReadyFrames())
-            return;
     }
+
+    if (! scoreReadyFrames())
+        return;
 
     request.isStereo = stereo;
     measures = {};
 
     if (stopRequested())
         return;
-
-    // Pass 2: the remaining frame features.
-    main.prepare();
-    std::vector<float> energies ((size_t) batchFrames);
-
-    auto readBatch = [&] (int b, juce::AudioBuffer<float>& buffer)
-    {
-        if (b >= batches)
-            return;
-
-        auto& rawStream = rawFrames[b % 2];
-        rawStream.restart (batchStart (b));
-
-        for (int k = batchStart (b); k < batchEnd (b); ++k)
-        {
-            main.readFrame (buffer, k * G);
-            rawStream.keep (k, buffer.getReadPointer (0));
-        }
-    };
-
-    readBatch (0, frame);
-
-    for (int b = 0; b < batches; ++b)
-    {
-        const auto k0 = batchStart (b), k1 = batchEnd (b);
-        const auto& rawStream = rawFrames[b % 2];
-
-        if (! group.run (k1 - k0, [&] (int item, int slot)
-            {
-                energies[(size_t) item] = slots[(size_t) slot]->features.measureCentreEnergy (rawStream[k0 + item], F);
-            }, stopCheck, [&] { readBatch (b + 1, frame); }))
-            return;
-
-        for (int k = k0; k < k1; ++k)
-        {
-            if (stopRequested())
-                return;
-
-            features.energies.push_back (energies[(size_t) (k - k0)]);
-            setProgress (((double) K + (double) k * G) * progressScale * 0.1 + 0.7);
-        }
-    }
 
     const auto spectralChange = features.spectralChange();
     const auto energyChange = features.energyChange();
@@ -482,26 +510,35 @@ void PitchTrackThreadJob::analyse()
     detector.candidateFeatures = {};
     detector.voicingFeatures = {};
 
-    // Pass 3: harmonic refinement on the raw frames.
-    juce::AudioBuffer<float> monoFrame (1, F);
+    // Pass 2: harmonic refinement on the raw frames.
     main.prepare();
-    std::vector<RefinedPeriod> refined ((size_t) batchFrames);
+    std::vector<RefinedPeriod> refined ((size_t) refinementBatchFrames);
     const auto trackFrames = track.getNumFrames();
+    FrameStretch rawFrames[] { { 1, refinementBatchFrames, F, G }, { 1, refinementBatchFrames, F, G } };
+    const auto refinementBatches = (n + refinementBatchFrames - 1) / refinementBatchFrames;
+    auto refinementStart = [&] (int b) { return b * refinementBatchFrames; };
+    auto refinementEnd = [&] (int b) { return std::min (n, (b + 1) * refinementBatchFrames); };
 
-    readBatch (0, monoFrame);
-
-    for (int b = 0; b < batches; ++b)
+    auto readPass2Batch = [&] (int b)
     {
-        const auto k0 = batchStart (b), k1 = batchEnd (b);
-        const auto& rawStream = rawFrames[b % 2];
+        if (b < refinementBatches)
+            rawFrames[b % 2].fill (main, refinementStart (b), refinementEnd (b));
+    };
+
+    readPass2Batch (0);
+
+    for (int b = 0; b < refinementBatches; ++b)
+    {
+        const auto k0 = refinementStart (b), k1 = refinementEnd (b);
+        const auto& frames = rawFrames[b % 2];
 
         if (! group.run (k1 - k0, [&] (int item, int slot)
             {
                 const auto k = k0 + item;
 
                 if (k < trackFrames)
-                    refined[(size_t) item] = measureFramePeriod (track, slots[(size_t) slot]->refinement, k, rawStream[k]);
-            }, stopCheck, [&] { readBatch (b + 1, monoFrame); }))
+                    refined[(size_t) item] = measureFramePeriod (track, slotFor (slot).refinement, k, frames.frame (k));
+            }, stopCheck, [&] { readPass2Batch (b + 1); }))
             return;
 
         for (int k = k0; k < k1; ++k)

@@ -75,8 +75,15 @@ int ResampledClipReader::totalLength() const
 
 void ResampledClipReader::readFrame (juce::AudioBuffer<float>& out, int position)
 {
+    readFrameInto (out, 0, position, false);
+}
+
+void ResampledClipReader::readFrameInto (juce::AudioBuffer<float>& out, int outStart, int position, bool continuing)
+{
     if (readerSource == nullptr)
         return;
+
+    const bool onlyLastHop = continuing && position == expectedPosition;
 
     const auto total = totalLength();
     const auto read = (int) std::llround ((double) readerSource->getNextReadPosition() * targetRate / sourceRate);
@@ -141,10 +148,10 @@ void ResampledClipReader::readFrame (juce::AudioBuffer<float>& out, int position
     const auto extraChannels = std::min (out.getNumChannels() - 1, numChannels);
     const auto scale = 1.0f / (float) numChannels;
 
-    for (int i = 0; i < blockCount; ++i)
+    for (int i = onlyLastHop ? blockCount - 1 : 0; i < blockCount; ++i)
     {
         const auto& slot = blocks[(size_t) ((nextBlock + i) % blockCount)];
-        const auto offset = i * hopSize;
+        const auto offset = outStart + i * hopSize;
         auto* mean = out.getWritePointer (0, offset);
 
         if (numChannels == 1)

@@ -44,6 +44,13 @@ public:
         position. Does nothing without a reader. */
     void readFrame (juce::AudioBuffer<float>& out, int position);
 
+    /** Fills out from sample outStart on with the frame at the position, as readFrame does.
+        A caller that keeps consecutive frames as one stretch of samples passes continuing
+        when the frame read before lies one hop earlier in out: when the position is also
+        one hop after that frame's, only the new frame's last hop is written, the rest being
+        there already. out needs outStart + frameSize samples. */
+    void readFrameInto (juce::AudioBuffer<float>& out, int outStart, int position, bool continuing);
+
     //==============================================================================
     /** The buffered view over the bound reader, or null. */
     BufferedAudioReader* getSourceView() const noexcept    { return sourceView; }

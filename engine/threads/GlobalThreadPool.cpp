@@ -38,6 +38,11 @@ GlobalThreadPool::~GlobalThreadPool()
         shuttingDown = true;
     }
 
+    // The framework pool stops its threads one after another, each woken only when its turn
+    // comes, which costs a few milliseconds per thread; told to end all at once, they have
+    // ended by the time it looks.
+    frameworkPool->removeAllJobs (true, 5000);
+    endFrameworkThreadsAtOnce();
     frameworkPool.reset();
 
     GlobalThreadPool* expected = this;
@@ -61,6 +66,27 @@ GlobalThreadPool::~GlobalThreadPool()
     for (auto& entry : neverRun)
         if (entry.deleteWhenDone)
             delete entry.job;
+}
+
+void GlobalThreadPool::endFrameworkThreadsAtOnce()
+{
+    /** Ends the loop of the framework thread that runs it. A thread that has run one takes
+        no other, so each of the pool's threads runs one; any left over is deleted unrun. */
+    struct EndThread final  : public juce::ThreadPoolJob
+    {
+        EndThread() : juce::ThreadPoolJob ("end thread") {}
+
+        JobStatus runJob() override
+        {
+            if (auto* thread = juce::Thread::getCurrentThread())
+                thread->signalThreadShouldExit();
+
+            return jobHasFinished;
+        }
+    };
+
+    for (int i = frameworkPool->getNumThreads(); --i >= 0;)
+        frameworkPool->addJob (new EndThread(), true);
 }
 
 GlobalThreadPool* GlobalThreadPool::getInstance() noexcept

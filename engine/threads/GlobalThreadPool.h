@@ -76,6 +76,7 @@ private:
     };
 
     void jobFinished (GlobalThreadPoolJob& job) override;
+    void endFrameworkThreadsAtOnce();
     void add (GlobalThreadPoolJob* job, bool deleteWhenDone, bool limited);
     void remove (GlobalThreadPoolJob* job);
     bool contains (const GlobalThreadPoolJob* job) const;

@@ -380,8 +380,8 @@ INSTANTIATE_TEST_SUITE_P (Passes, PitchTrackJobStopTest,
                           ::testing::Values (StopCase { "before the run", -1.0 },
                                              StopCase { "at the start", 0.0 },
                                              StopCase { "in pass 1", 0.3 },
-                                             StopCase { "in pass 2", 0.75 },
-                                             StopCase { "in pass 3", 0.9 },
+                                             StopCase { "late in pass 1", 0.75 },
+                                             StopCase { "in pass 2", 0.9 },
                                              StopCase { "after the last step", 1.0 }),
                           [] (const auto& info)
                           {

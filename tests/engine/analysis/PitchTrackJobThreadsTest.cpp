@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -91,9 +92,19 @@ void expectSameAnalysis (const ClipAnalysis& a, const ClipAnalysis& b, const std
     }
 }
 
-/** A generated take; a stereo one has a right channel that is quieter and a little late. */
-std::unique_ptr<MemoryAudioReader> makeTake (double rate, bool stereo, std::uint64_t seed)
+/** How the channels of a take differ. */
+enum class Channels
 {
+    mono,
+    stereo,       // the right channel quieter and a little late
+    dualMono,     // two equal channels
+    lateStereo    // equal channels but for the last second
+};
+
+/** A generated take with its channels laid out so. */
+std::unique_ptr<MemoryAudioReader> makeTake (double rate, Channels layout, std::uint64_t seed)
+{
+    const bool stereo = layout != Channels::mono;
     testsignals::TakeSpec spec;
     spec.range = testsignals::VoiceRange::woman;
     spec.sampleRate = rate;
@@ -111,10 +122,24 @@ std::unique_ptr<MemoryAudioReader> makeTake (double rate, bool stereo, std::uint
         for (size_t i = 40; i < right.size(); ++i)
             right[i] = 0.7f * channels[0][i - 40];
 
+        if (layout == Channels::dualMono || layout == Channels::lateStereo)
+            right = channels[0];
+
+        // A tone in the right channel alone from 2 s on, long after the first frames.
+        if (layout == Channels::lateStereo)
+            for (auto i = (size_t) (2.0 * rate); i < right.size(); ++i)
+                right[i] += 0.1f * (float) std::sin (2.0 * 3.14159265358979 * 300.0 * (double) i / rate);
+
         channels.push_back (std::move (right));
     }
 
     return std::make_unique<MemoryAudioReader> (channels, rate);
+}
+
+/** A generated take; a stereo one has a right channel that is quieter and a little late. */
+std::unique_ptr<MemoryAudioReader> makeTake (double rate, bool stereo, std::uint64_t seed)
+{
+    return makeTake (rate, stereo ? Channels::stereo : Channels::mono, seed);
 }
 
 /** Runs the job as the program does: on a pool of the given size. */
@@ -157,6 +182,26 @@ TEST (PitchTrackJobThreadsTest, EveryThreadCountGivesTheSameAnalysis)
         for (int threads : { 1, 2, 8 })
             expectSameAnalysis (reference, analyseOnPool (*reader, threads),
                                 std::to_string ((int) c.rate) + (c.stereo ? " stereo, " : " mono, ") + std::to_string (threads) + " threads");
+    }
+}
+
+// Whether a clip is stereo is decided from every frame, on whichever thread measured it.
+TEST (PitchTrackJobThreadsTest, TheStereoDecisionSeesEveryFrameWithEveryThreadCount)
+{
+    struct Case { Channels layout; bool stereo; const char* what; };
+    const Case cases[] = { { Channels::dualMono, false, "equal channels" }, { Channels::lateStereo, true, "channels differing at the end" } };
+
+    for (const auto& c : cases)
+    {
+        auto reader = makeTake (44100.0, c.layout, testsignals::heldOutSeedBase + 730);
+        StoredResult alone;
+        PitchTrackThreadJob job ([&] { ClipAnalysis r; r.reader = reader.get(); return r; }(), &alone);
+        job.runJob();
+        ASSERT_EQ (alone.results.size(), 1u);
+        EXPECT_EQ (alone.results.front().isStereo, c.stereo) << c.what;
+
+        for (int threads : { 2, 8 })
+            expectSameAnalysis (alone.results.front(), analyseOnPool (*reader, threads), std::string (c.what) + ", " + std::to_string (threads) + " threads");
     }
 }
 

@@ -129,6 +129,51 @@ TEST (ResampledClipReader, ASeekGivesExactlyWhatAContinuingReadGives)
     expectFrame (b, *source, seeking, 10 * G + 7, 1);
 }
 
+// A reader that keeps consecutive frames as one stretch gets, frame for frame, the bits that
+// whole frames give: mono, stereo with its channels, and a clip that is resampled; a stretch
+// started afresh in the middle (as a new batch of frames) too.
+TEST (ResampledClipReader, FramesKeptAsOneStretchHoldExactlyTheWholeFrames)
+{
+    constexpr int F = 4096, G = 256, frames = 60, restartAt = 23;
+    struct Case { int channels; double rate; int outChannels; };
+
+    for (const auto& c : { Case { 1, 44100.0, 1 }, Case { 2, 44100.0, 3 }, Case { 2, 48000.0, 3 }, Case { 1, 22050.0, 1 } })
+    {
+        std::vector<std::vector<float>> data ((size_t) c.channels, std::vector<float> (20000));
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (size_t n = 0; n < data[(size_t) ch].size(); ++n)
+                data[(size_t) ch][n] = std::sin (0.01f * (float) n * (float) (ch + 1)) + 0.001f * (float) (n % 7);
+
+        MemoryAudioReader source (std::move (data), c.rate);
+        ResampledClipReader whole (F, G, 44100.0), kept (F, G, 44100.0);
+        whole.setReader (&source, false);
+        kept.setReader (&source, false);
+
+        juce::AudioBuffer<float> frame (c.outChannels, F), stretch (c.outChannels, (frames - 1) * G + F);
+        stretch.clear();
+        int first = 0;
+
+        for (int k = 0; k < frames; ++k)
+        {
+            if (k == restartAt)
+            {
+                // Only the new frame is written: poison what lies before it.
+                stretch.clear();
+                first = k;
+            }
+
+            whole.readFrame (frame, k * G);
+            kept.readFrameInto (stretch, (k - first) * G, k * G, k != first);
+
+            for (int ch = 0; ch < c.outChannels; ++ch)
+                for (int i = 0; i < F; ++i)
+                    ASSERT_EQ (stretch.getSample (ch, (k - first) * G + i), frame.getSample (ch, i))
+                        << c.channels << " channels at " << c.rate << " Hz, frame " << k << " channel " << ch << " sample " << i;
+        }
+    }
+}
+
 struct Layout
 {
     int sourceChannels, outChannels;
