@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 
 #include <array>
 #include <vector>
@@ -128,13 +128,13 @@ private:
     const int lagTransformSize;
 
     std::vector<float> prefixEnergy;
-    RealInputFFT lagTransform;
+    PackedRealFFT lagTransform;
     std::vector<float> clipped;
     std::vector<float> difference, normalised, runningSums;
 
-    RealInputFFT spectralTransform;
+    PackedRealFFT spectralTransform;
     std::vector<float> rawSpectrum;
-    RealInputFFT cepstralTransform;
+    PackedRealFFT cepstralTransform;
     std::vector<float> magnitude, envelope;
     std::vector<float> window;
     std::vector<float> crest;
