@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/CorrelationCoefficient.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -218,6 +220,87 @@ inline float largestOf (const float* x, int n, float start) noexcept
 inline float smallestOf (const float* x, int n, float start) noexcept
 {
     return analysismath::winnerOf (x, n, start, [] (float a, float b) { return b < a; });
+}
+
+namespace analysismath
+{
+    /** Adds x[i] (as term (x[i])) into lane i mod Lanes, each lane an ordered chain, then
+        the lanes pairwise. */
+    template <int Lanes, typename Term>
+    inline float laneSumOf (const float* x, int n, Term term) noexcept
+    {
+        static_assert (Lanes > 0 && (Lanes & (Lanes - 1)) == 0, "lanes are a power of two");
+        float lane[Lanes] = {};
+        int i = 0;
+
+        for (; i + Lanes <= n; i += Lanes)
+            for (int q = 0; q < Lanes; ++q)
+                lane[q] += term (x[i + q]);
+
+        for (int q = 0; i + q < n; ++q)
+            lane[q] += term (x[i + q]);
+
+        for (int width = Lanes / 2; width > 0; width /= 2)
+            for (int q = 0; q < width; ++q)
+                lane[q] += lane[q + width];
+
+        return lane[0];
+    }
+}
+
+/** The sum of x[0 .. n - 1] (0 for none), taken in sixteen interleaved chains that are
+    then added pairwise: one fixed order, so the same value in every build and on every
+    thread, without the latency of one long chain. */
+inline float sumOf (const float* x, int n) noexcept
+{
+    return analysismath::laneSumOf<16> (x, n, [] (float v) { return v; });
+}
+
+/** The sum of the squares of x[0 .. n - 1], in sumOf's order. */
+inline float sumOfSquaresOf (const float* x, int n) noexcept
+{
+    return analysismath::laneSumOf<16> (x, n, [] (float v) { return v * v; });
+}
+
+/** Pearson's correlation coefficient of a[0 .. count) with b[0 .. count), as
+    correlationCoefficient defines it (0 for a flat series or count < 1), its five sums
+    taken in eight interleaved chains each, added pairwise. */
+inline float correlationInLanesOf (const float* a, const float* b, int count) noexcept
+{
+    if (count < 1)
+        return 0.0f;
+
+    constexpr int lanes = 8;
+    float sa[lanes] = {}, sb[lanes] = {}, saa[lanes] = {}, sbb[lanes] = {}, sab[lanes] = {};
+    int i = 0;
+
+    auto add = [&] (int q, float x, float y)
+    {
+        sa[q] += x;
+        sb[q] += y;
+        saa[q] += x * x;
+        sbb[q] += y * y;
+        sab[q] += x * y;
+    };
+
+    for (; i + lanes <= count; i += lanes)
+        for (int q = 0; q < lanes; ++q)
+            add (q, a[i + q], b[i + q]);
+
+    for (int q = 0; i + q < count; ++q)
+        add (q, a[i + q], b[i + q]);
+
+    for (int width = lanes / 2; width > 0; width /= 2)
+        for (int q = 0; q < width; ++q)
+        {
+            sa[q] += sa[q + width];
+            sb[q] += sb[q + width];
+            saa[q] += saa[q + width];
+            sbb[q] += sbb[q + width];
+            sab[q] += sab[q + width];
+        }
+
+    return correlationFromSums (count, sa[0], sb[0], saa[0], sbb[0], sab[0]);
 }
 
 /** The largest absolute value of x[0 .. n - 1]; 0 for none. */

@@ -1,7 +1,7 @@
 #include "engine/analysis/PitchDetector.h"
 
 #include "engine/analysis/AnalysisMath.h"
-#include "engine/dsp/CorrelationCoefficient.h"
+#include "engine/dsp/TargetClones.h"
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
@@ -60,15 +60,40 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
 
 PitchDetector::~PitchDetector() = default;
 
+KALORET_VECTOR_CLONES
 void PitchDetector::computeDifference (const float* c)
 {
     const auto F = frameSize;
     const auto N = lagTransformSize;
+    const auto L = maxLag;
+    auto* energy = prefixEnergy.data();
 
-    prefixEnergy[0] = 0.0f;
+    energy[0] = 0.0f;
 
-    for (int i = 0; i < F; ++i)
-        prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + c[i] * c[i];
+    if (F >= 2 * L)
+    {
+        // Only the energies before lag L and those of the last L samples are read: two short
+        // chains side by side, the middle in lanes.
+        float top = 0.0f;
+
+        for (int i = 0; i < L; ++i)
+        {
+            energy[i + 1] = energy[i] + c[i] * c[i];
+            top += c[F - L + i] * c[F - L + i];
+            energy[F - L + i + 1] = top;
+        }
+
+        const auto base = energy[L] + sumOfSquaresOf (c + L, F - 2 * L);
+        energy[F - L] = base;
+
+        for (int i = F - L + 1; i <= F; ++i)
+            energy[i] += base;
+    }
+    else
+    {
+        for (int i = 0; i < F; ++i)
+            energy[i + 1] = energy[i] + c[i] * c[i];
+    }
 
     // The autocorrelation through the power spectrum: real in, real out.
     auto* in = lagTransform.getRealBuffer();
@@ -177,6 +202,7 @@ void PitchDetector::appendFrame (FrameMeasures&& m, bool keepFeatures)
     ++frameCount;
 }
 
+KALORET_VECTOR_CLONES
 PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const float* y, bool high, const float* spectrum)
 {
     FrameMeasures result;
@@ -185,12 +211,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     // 1. Level and zero crossings of the centre.
     const auto peak = largestMagnitudeOf (x + F / 2 - G, 2 * G);
-    float sum = 0.0f;
-
-    for (int i = F / 2 - G; i < F / 2 + G; ++i)
-        sum += x[i];
-
-    const auto mean = sum / (float) (2 * G);
+    const auto mean = sumOf (x + F / 2 - G, 2 * G) / (float) (2 * G);
     int crossings = 0, previous = 0;
 
     for (int i = F / 2 - G; i < F / 2 + G; ++i)
@@ -276,24 +297,16 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     // 8. High/low energy ratio over the same frequencies at both rates.
     const auto B = high ? F / 4 : F / 2;
-    float low = 0.0f, highBand = 0.0f;
-
-    for (int k = 0; k < lowBandBins; ++k)
-        low += magnitude[(size_t) k];
-
-    for (int k = lowBandBins; k < B; ++k)
-        highBand += magnitude[(size_t) k];
+    const auto low = sumOf (magnitude.data(), lowBandBins);
+    const auto highBand = sumOf (magnitude.data() + lowBandBins, B - lowBandBins);
 
     const auto highLowRatio = highBand / (low + ratioFloor);
 
     // 9. Spectral crest.
-    float crestSum = 0.0f;
-
     for (int k = 0; k < crestCount; ++k)
-    {
         crest[(size_t) k] = magnitude[(size_t) (k + crestFirstBin)] + crestFloor;
-        crestSum += crest[(size_t) k];
-    }
+
+    const auto crestSum = sumOf (crest.data(), crestCount);
 
     const auto crestMax = largestOf (crest.data(), crestCount, -std::numeric_limits<float>::max());
 
@@ -377,7 +390,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         }
 
         const auto shift = std::min (correlationBins, nearest (bins));
-        f[10] = correlationCoefficient (magnitude.data() + shift, magnitude.data(), correlationBins - shift);
+        f[10] = correlationInLanesOf (magnitude.data() + shift, magnitude.data(), correlationBins - shift);
         f[11] = (float) j;
 
         features.push_back (f);

@@ -3,6 +3,7 @@
 #include "engine/analysis/AnalysisMath.h"
 #include "engine/analysis/PitchTrackSelection.h"
 #include "engine/dsp/SincLowPass.h"
+#include "engine/dsp/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,16 +54,17 @@ namespace
     /** Samples start .. start + count - 1 of the unscaled inverse transform of the spectrum's
         bins first .. end - 1 alone, into analyticReal and analyticImag. A narrow band is
         summed directly, which costs far less than a whole transform for the one hop read. */
+    KALORET_VECTOR_CLONES
     void analyticSignal (PitchTrackState::RefinementBuffers& r, const float* spectrum, int first, int end, int start, int count)
     {
         const auto F = r.forwardTransform.size;
         auto* zr = r.analyticReal.data();
         auto* zi = r.analyticImag.data();
 
-        constexpr int lanes = 4;
-        using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+        constexpr int lanes = 16;
+        using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
 
-        constexpr int maxBlocks = 128;
+        constexpr int maxBlocks = 32;
 
         if ((end - first) * count <= 2 * F && count % lanes == 0 && count <= maxBlocks * lanes)
         {
@@ -73,19 +75,22 @@ namespace
             for (int i = 0; i < blocks; ++i)
                 sumRe[i] = sumIm[i] = Lanes {};
 
-            // Each bin's phasor on four samples side by side: taken from the table for the
-            // first four, then turned four samples on at a time.
+            // Each bin's phasor on sixteen samples side by side: taken from the table for the
+            // first sixteen, then turned sixteen samples on at a time.
             for (int k = first; k < end; ++k)
             {
                 float xr, xi;
                 binOf (spectrum, k, F, xr, xi);
                 Lanes re, im;
+                auto m = (int) (((long long) k * start) % F);
+                const auto advance = k % F;
 
                 for (int q = 0; q < lanes; ++q)
                 {
-                    const auto m = (int) (((long long) k * (start + q)) % F);
                     re[q] = roots[2 * m];
                     im[q] = roots[2 * m + 1];
+                    m += advance;
+                    m -= m >= F ? F : 0;
                 }
 
                 const auto step = (int) (((long long) k * lanes) % F);
@@ -143,6 +148,7 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
     track.harmonicProminence.push_back (refined.harmonicProminence);
 }
 
+KALORET_VECTOR_CLONES
 RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState::RefinementBuffers& r,
                                   int idx, const float* frame)
 {

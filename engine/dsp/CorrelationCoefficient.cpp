@@ -5,19 +5,16 @@
 namespace kaloret
 {
 
-namespace
+float correlationFromSums (int count, float sa, float sb, float saa, float sbb, float sab)
 {
-    float coefficientFromSums (int count, float sa, float sb, float saa, float sbb, float sab)
-    {
-        const auto m = (float) count;
-        const auto root = std::sqrt ((m * sbb - sb * sb) * (m * saa - sa * sa));
+    const auto m = (float) count;
+    const auto root = std::sqrt ((m * sbb - sb * sb) * (m * saa - sa * sa));
 
-        // Also catches the not-a-number root of a product that rounding made negative.
-        if (! (root > 1.0e-16f))
-            return 0.0f;
+    // Also catches the not-a-number root of a product that rounding made negative.
+    if (! (root > 1.0e-16f))
+        return 0.0f;
 
-        return (m * sab - sa * sb) / root;
-    }
+    return (m * sab - sa * sb) / root;
 }
 
 float correlationCoefficient (const float* a, const float* b, int count)
@@ -36,7 +33,7 @@ float correlationCoefficient (const float* a, const float* b, int count)
         sab += a[i] * b[i];
     }
 
-    return coefficientFromSums (count, sa, sb, saa, sbb, sab);
+    return correlationFromSums (count, sa, sb, saa, sbb, sab);
 }
 
 CorrelationSums makeCorrelationSums (const float* x, int count)
@@ -64,7 +61,7 @@ float correlationCoefficient (const float* a, const CorrelationSums& sumsOfA,
     for (int i = 0; i < count; ++i)
         sab += a[i] * b[i];
 
-    return coefficientFromSums (count, sumsOfA.sum, sumsOfB.sum, sumsOfA.sumOfSquares, sumsOfB.sumOfSquares, sab);
+    return correlationFromSums (count, sumsOfA.sum, sumsOfB.sum, sumsOfA.sumOfSquares, sumsOfB.sumOfSquares, sab);
 }
 
 } // namespace kaloret

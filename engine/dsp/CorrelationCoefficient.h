@@ -8,6 +8,10 @@ namespace kaloret
     precision; 0 when that square root is at most 1e-16 (a flat series) or count < 1. */
 float correlationCoefficient (const float* a, const float* b, int count);
 
+/** The coefficient from its five sums over count values (the formula above). */
+float correlationFromSums (int count, float sumOfA, float sumOfB, float sumOfSquaresOfA, float sumOfSquaresOfB,
+                           float sumOfProducts);
+
 /** The sum and the sum of squares of one series, accumulated in index order. */
 struct CorrelationSums
 {
