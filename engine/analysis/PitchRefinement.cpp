@@ -189,7 +189,10 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         a[i - 1] = largestMagnitude (nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f));
 
     const auto g = std::max ({ a[0], a[1], a[2] });
-    r.increments.clear();
+    // Up to G - 1 increments per harmonic, written in place of pushed: the buffer holds 3 F.
+    r.increments.resize (std::max (r.increments.size(), (size_t) (3 * G)));
+    auto* increments = r.increments.data();
+    int incrementCount = 0;
 
     for (int j = 1; j <= 3; ++j)
     {
@@ -208,20 +211,21 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
         const auto high = pi * ((float) j * b + b / 4.0f) / (float) half;
 
+        const auto* phase = r.phase.data();
+
         for (int l = 0; l + 1 < G; ++l)
         {
-            const auto d = r.phase[(size_t) l + 1] - r.phase[(size_t) l];
-
-            if (low < d && d < high)
-                r.increments.push_back (d / (float) j);
+            const auto d = phase[l + 1] - phase[l];
+            increments[incrementCount] = d / (float) j;
+            incrementCount += (low < d && d < high) ? 1 : 0;
         }
     }
 
-    if (r.increments.size() >= 2)
+    if (incrementCount >= 2)
     {
         // Only the middle value is needed: a partial sort finds the same one.
-        const auto middle = r.increments.begin() + (std::ptrdiff_t) (r.increments.size() / 2);
-        std::nth_element (r.increments.begin(), middle, r.increments.end());
+        const auto middle = increments + incrementCount / 2;
+        std::nth_element (increments, middle, increments + incrementCount);
         const auto med = *middle;
         e = (float) F / ((med / pi) * (float) half);
     }
