@@ -45,7 +45,6 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       lagTransformSize (lagTransformSizeFor (frame, lagsMax)),
       prefixEnergy ((size_t) frame + 1),
       lagTransform (lagTransformSize),
-      clipped ((size_t) frame),
       difference ((size_t) lagsMax), normalised ((size_t) lagsMax), runningSums ((size_t) lagsMax),
       spectralTransform (frame),
       rawSpectrum (2 * (size_t) frame),
@@ -74,12 +73,13 @@ void PitchDetector::computeDifference (const float* c)
     {
         // Only the energies before lag L and those of the last L samples are read: two short
         // chains side by side, the middle in lanes.
-        float top = 0.0f;
+        float bottom = 0.0f, top = 0.0f;
 
         for (int i = 0; i < L; ++i)
         {
-            energy[i + 1] = energy[i] + c[i] * c[i];
+            bottom += c[i] * c[i];
             top += c[F - L + i] * c[F - L + i];
+            energy[i + 1] = bottom;
             energy[F - L + i + 1] = top;
         }
 
@@ -91,8 +91,13 @@ void PitchDetector::computeDifference (const float* c)
     }
     else
     {
+        float running = 0.0f;
+
         for (int i = 0; i < F; ++i)
-            energy[i + 1] = energy[i] + c[i] * c[i];
+        {
+            running += c[i] * c[i];
+            energy[i + 1] = running;
+        }
     }
 
     // The autocorrelation through the power spectrum: real in, real out.
@@ -100,7 +105,10 @@ void PitchDetector::computeDifference (const float* c)
     auto* spectrum = lagTransform.getSpectrumBuffer();
     const auto* out = lagTransform.getRealBuffer();
 
-    std::copy (c, c + F, in);
+    // The detector clips straight into the transform's input.
+    if (c != in)
+        std::copy (c, c + F, in);
+
     std::fill (in + F, in + N, 0.0f);
     lagTransform.forward();
 
@@ -235,6 +243,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     // The three steps in turn, as selects: the signs of audio defeat branch prediction, and
     // masks keep the loop on vector registers.
     using analysismath::select;
+    auto* clippedFrame = lagTransform.getRealBuffer();
 
     for (int i = 0; i < F; ++i)
     {
@@ -242,11 +251,11 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         v = select (v > e, v - e, v);
         v = select (std::abs (v) < e, 0.0f, v);
         v = select (v < -e, v + e, v);
-        clipped[(size_t) i] = v;
+        clippedFrame[i] = v;
     }
 
     // 3, 4. Difference function and its cumulative mean normalisation.
-    computeDifference (clipped.data());
+    computeDifference (clippedFrame);
 
     // The running sums in order, then the divisions side by side.
     normalised[0] = 1.0f;

@@ -75,7 +75,8 @@ public:
         candidates' features are left to the caller and candidateFeatures stays empty. */
     void appendFrame (FrameMeasures&& measures, bool keepFeatures = true);
 
-    /** Fills the difference function for lags 0 .. maxLag - 1 from a clipped frame. */
+    /** Fills the difference function for lags 0 .. maxLag - 1 from a clipped frame of
+        frameSize samples. */
     void computeDifference (const float* clipped);
 
     /** The candidates of the current normalised difference. */
@@ -129,7 +130,6 @@ private:
 
     std::vector<float> prefixEnergy;
     PackedRealFFT lagTransform;
-    std::vector<float> clipped;
     std::vector<float> difference, normalised, runningSums;
 
     PackedRealFFT spectralTransform;
