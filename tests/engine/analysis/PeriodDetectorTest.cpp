@@ -334,49 +334,54 @@ TEST (PeriodDetector, EnvelopeFeaturesLookAroundEightMultiplesOfTheFundamental)
 
 TEST (PeriodDetector, TheDifferenceFunctionSeesTheFrameClippedAtTwoTenthsOfItsQuieterHalf)
 {
-    // The cumulative mean normalised difference of the clipped frame, summed directly.
-    const int F = 4096, maxLag = 800;
-    auto y = test::makeHarmonicTone (180.0, 44100.0, F, { 1.0f, 0.6f, 0.4f });
-    for (int i = F / 2; i < F; ++i)
-        y[(size_t) i] *= 0.7f; // a quieter second half sets the level
-
-    float m1 = 0.0f, m2 = 0.0f;
-    for (int i = 0; i < F; ++i)
-        (i < F / 2 ? m1 : m2) = std::max (i < F / 2 ? m1 : m2, std::abs (y[(size_t) i]));
-    const float e = 0.2f * std::min (m1, m2);
-    std::vector<double> c ((size_t) F);
-    for (int i = 0; i < F; ++i)
+    // The cumulative mean normalised difference of the clipped frame, summed directly: at
+    // both rates, and for a frame shorter than twice the lags, whose energies take the
+    // plain path.
+    struct Case { int F, maxLag; bool high; };
+    for (const auto& [F, maxLag, high] : { Case { 4096, 800, false }, Case { 8192, 1600, true }, Case { 2048, 1100, false } })
     {
-        float v = y[(size_t) i];
-        if (v > e) v -= e;
-        if (std::abs (v) < e) v = 0.0f;
-        if (v < -e) v += e;
-        c[(size_t) i] = v;
-    }
+        auto y = test::makeHarmonicTone (180.0, 44100.0, F, { 1.0f, 0.6f, 0.4f });
+        for (int i = F / 2; i < F; ++i)
+            y[(size_t) i] *= 0.7f; // a quieter second half sets the level
 
-    std::vector<double> p ((size_t) F + 1, 0.0), d ((size_t) maxLag);
-    for (int i = 0; i < F; ++i)
-        p[(size_t) i + 1] = p[(size_t) i] + c[(size_t) i] * c[(size_t) i];
-    for (int tau = 0; tau < maxLag; ++tau)
-    {
-        double r = 0.0;
-        for (int i = 0; i + tau < F; ++i)
-            r += c[(size_t) i] * c[(size_t) (i + tau)];
-        d[(size_t) tau] = p[(size_t) F] + p[(size_t) (F - 1 - tau)] - p[(size_t) tau] - 2.0 * r;
-    }
-    const double lift = 2.0 * std::abs (d[0]);
-    double running = 0.0;
+        float m1 = 0.0f, m2 = 0.0f;
+        for (int i = 0; i < F; ++i)
+            (i < F / 2 ? m1 : m2) = std::max (i < F / 2 ? m1 : m2, std::abs (y[(size_t) i]));
+        const float e = 0.2f * std::min (m1, m2);
+        std::vector<double> c ((size_t) F);
+        for (int i = 0; i < F; ++i)
+        {
+            float v = y[(size_t) i];
+            if (v > e) v -= e;
+            if (std::abs (v) < e) v = 0.0f;
+            if (v < -e) v += e;
+            c[(size_t) i] = v;
+        }
 
-    PitchDetector detector (F, 256, maxLag, 25);
-    detector.analyseFrame (0, y.data(), y.data(), false);
-    const auto& normalised = detector.getNormalisedDifference();
-    double worst = 0.0;
-    for (int tau = 1; tau < maxLag; ++tau)
-    {
-        running += d[(size_t) tau] + lift;
-        worst = std::max (worst, std::abs (normalised[(size_t) tau] - tau * (d[(size_t) tau] + lift) / running));
+        std::vector<double> p ((size_t) F + 1, 0.0), d ((size_t) maxLag);
+        for (int i = 0; i < F; ++i)
+            p[(size_t) i + 1] = p[(size_t) i] + c[(size_t) i] * c[(size_t) i];
+        for (int tau = 0; tau < maxLag; ++tau)
+        {
+            double r = 0.0;
+            for (int i = 0; i + tau < F; ++i)
+                r += c[(size_t) i] * c[(size_t) (i + tau)];
+            d[(size_t) tau] = p[(size_t) F] + p[(size_t) (F - 1 - tau)] - p[(size_t) tau] - 2.0 * r;
+        }
+        const double lift = 2.0 * std::abs (d[0]);
+        double running = 0.0;
+
+        PitchDetector detector (F, 256, maxLag, 25);
+        detector.analyseFrame (0, y.data(), y.data(), high);
+        const auto& normalised = detector.getNormalisedDifference();
+        double worst = 0.0;
+        for (int tau = 1; tau < maxLag; ++tau)
+        {
+            running += d[(size_t) tau] + lift;
+            worst = std::max (worst, std::abs (normalised[(size_t) tau] - tau * (d[(size_t) tau] + lift) / running));
+        }
+        EXPECT_LT (worst, 2.0e-3) << F; // single-precision sums; a clip level a hundredth off is ten times further
     }
-    EXPECT_LT (worst, 2.0e-3); // single-precision sums; a clip level a hundredth off is ten times further
 }
 
 TEST (PeriodDetector, ManyFramesFillEveryListInStep)
