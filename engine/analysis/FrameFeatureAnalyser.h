@@ -95,6 +95,7 @@ private:
     PackedRealFFT transform;
     std::vector<float> shortWindow;
     PackedRealFFT shortTransform;
+    std::vector<float> energyTerms;
 
     FrameFeatureAnalyser (const FrameFeatureAnalyser&) = delete;
     FrameFeatureAnalyser& operator= (const FrameFeatureAnalyser&) = delete;
