@@ -63,7 +63,7 @@ TEST_P (PackedRealFFTSizes, ForwardGivesTheComplexTransformsLowerHalfAndInverseU
         ASSERT_NEAR (transform.getRealBuffer()[i], (float) n * x[(size_t) i], tolerance) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (EngineSizes, PackedRealFFTSizes, ::testing::Values (4096, 5120, 8192, 10240, 1024, 2048, 20, 6, 2));
+INSTANTIATE_TEST_SUITE_P (EngineSizes, PackedRealFFTSizes, ::testing::Values (4096, 5120, 8192, 10240, 1024, 2048, 20, 6, 2, 30, 32, 34, 36, 50, 66));
 
 TEST (PackedRealFFT, AnOddSizeIsRaisedToTheNextEvenOne)
 {
