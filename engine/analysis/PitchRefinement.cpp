@@ -224,9 +224,7 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     if (incrementCount >= 2)
     {
         // Only the middle value is needed: a partial sort finds the same one.
-        const auto middle = increments + incrementCount / 2;
-        std::nth_element (increments, middle, increments + incrementCount);
-        const auto med = *middle;
+        const auto med = kthSmallestOf (increments, incrementCount, incrementCount / 2);
         e = (float) F / ((med / pi) * (float) half);
     }
 
