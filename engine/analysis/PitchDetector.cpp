@@ -102,7 +102,6 @@ void PitchDetector::computeDifference (const float* c)
 
     // The autocorrelation through the power spectrum: real in, real out.
     auto* in = lagTransform.getRealBuffer();
-    auto* spectrum = lagTransform.getSpectrumBuffer();
     const auto* out = lagTransform.getRealBuffer();
 
     // The detector clips straight into the transform's input.
@@ -110,16 +109,7 @@ void PitchDetector::computeDifference (const float* c)
         std::copy (c, c + F, in);
 
     std::fill (in + F, in + N, 0.0f);
-    lagTransform.forward();
-
-    for (int k = 0; k < lagTransform.getNumBins(); ++k)
-    {
-        const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
-        spectrum[2 * k] = re * re + im * im;
-        spectrum[2 * k + 1] = 0.0f;
-    }
-
-    lagTransform.inverse();
+    lagTransform.autocorrelate();
 
     const auto total = prefixEnergy[(size_t) F];
     const auto invN = 1.0f / (float) N;

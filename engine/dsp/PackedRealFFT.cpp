@@ -139,6 +139,70 @@ namespace
             z[2 * k + 1] = m + v;
         }
     }
+
+    // The untangled bins' powers tangled again in one pass, in place: with P[k] and P[n - k]
+    // real, z[k] = (p - u, v) and z[n - k] = (p + u, v), p = P[k] + P[n - k], u = s (P[k] - P[n - k])
+    // and v = c (P[k] - P[n - k]): the values untangle, squaring and tangle give one by one.
+    KALORET_VECTOR_CLONES
+    void tangleThePower (float* __restrict z, const float* __restrict cosines, const float* __restrict sines, int n)
+    {
+        const auto first = z[0] + z[1], last = z[0] - z[1];
+        const auto firstPower = first * first, lastPower = last * last;
+        z[0] = firstPower + lastPower;
+        z[1] = firstPower - lastPower;
+
+        int k = 1;
+
+        for (; 2 * k + 2 * block - 2 < n; k += block)
+        {
+            Lanes a0, a1, b0, b1, c, s;
+            load (a0, z + 2 * k);
+            load (a1, z + 2 * k + block);
+            load (b0, z + 2 * (n - k - block + 1));
+            load (b1, z + 2 * (n - k - block / 2 + 1));
+            load (c, cosines + k);
+            load (s, sines + k);
+            const auto ar = __builtin_shufflevector (a0, a1, 0, 2, 4, 6, 8, 10, 12, 14);
+            const auto ai = __builtin_shufflevector (a0, a1, 1, 3, 5, 7, 9, 11, 13, 15);
+            const auto br = __builtin_shufflevector (b0, b1, 14, 12, 10, 8, 6, 4, 2, 0);
+            const auto bi = __builtin_shufflevector (b0, b1, 15, 13, 11, 9, 7, 5, 3, 1);
+            const auto sum = ai + bi, difference = br - ar;
+            const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
+            const auto p = ar + br, m = ai - bi;
+            const auto lowRe = 0.5f * (p + t1), lowIm = 0.5f * (m + t2);
+            const auto highRe = 0.5f * (p - t1), highIm = 0.5f * (t2 - m);
+            const auto low = lowRe * lowRe + lowIm * lowIm, high = highRe * highRe + highIm * highIm;
+            const auto powers = low + high, d = low - high;
+            const auto u = d * s, v = d * c;
+            const auto lowOut = powers - u, highOut = powers + u;
+            store (z + 2 * k, __builtin_shufflevector (lowOut, v, 0, 8, 1, 9, 2, 10, 3, 11));
+            store (z + 2 * k + block, __builtin_shufflevector (lowOut, v, 4, 12, 5, 13, 6, 14, 7, 15));
+            store (z + 2 * (n - k - block + 1), __builtin_shufflevector (highOut, v, 7, 15, 6, 14, 5, 13, 4, 12));
+            store (z + 2 * (n - k - block / 2 + 1), __builtin_shufflevector (highOut, v, 3, 11, 2, 10, 1, 9, 0, 8));
+        }
+
+        for (; k <= n / 2; ++k)
+        {
+            const auto ar = z[2 * k], ai = z[2 * k + 1];
+            const auto br = z[2 * (n - k)], bi = z[2 * (n - k) + 1];
+            const auto c = cosines[k], s = sines[k];
+            const auto sum = ai + bi, difference = br - ar;
+            const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
+            const auto p = ar + br, m = ai - bi;
+            const auto lowRe = 0.5f * (p + t1), lowIm = 0.5f * (m + t2);
+            const auto highRe = 0.5f * (p - t1), highIm = 0.5f * (t2 - m);
+            const auto low = lowRe * lowRe + lowIm * lowIm;
+
+            // In the middle both are the same bin, whose value is bin k's.
+            const auto high = k == n - k ? low : highRe * highRe + highIm * highIm;
+            const auto powers = low + high, d = low - high;
+            const auto u = d * s, v = d * c;
+            z[2 * (n - k)] = powers + u;
+            z[2 * (n - k) + 1] = v;
+            z[2 * k] = powers - u;
+            z[2 * k + 1] = v;
+        }
+    }
 }
 
 //==============================================================================
@@ -199,6 +263,15 @@ void PackedRealFFT::forward() const
     fftwf_execute_dft (plans->forward, reinterpret_cast<fftwf_complex*> (realBuffer),
                        reinterpret_cast<fftwf_complex*> (packedBuffer));
     untangle (packedBuffer, turns, turns + size / 2, spectrumBuffer, size / 2);
+}
+
+void PackedRealFFT::autocorrelate() const
+{
+    fftwf_execute_dft (plans->forward, reinterpret_cast<fftwf_complex*> (realBuffer),
+                       reinterpret_cast<fftwf_complex*> (packedBuffer));
+    tangleThePower (packedBuffer, turns, turns + size / 2, size / 2);
+    fftwf_execute_dft (plans->backward, reinterpret_cast<fftwf_complex*> (packedBuffer),
+                       reinterpret_cast<fftwf_complex*> (realBuffer));
 }
 
 void PackedRealFFT::inverse() const

@@ -46,6 +46,12 @@ public:
     /** The real buffer's samples of the spectrum buffer's half spectrum, unscaled. */
     void inverse() const;
 
+    /** The real buffer's circular autocorrelation, unscaled (times size), into the real
+        buffer: the inverse transform of the forward transform's power spectrum, the same
+        values forward, squared magnitudes and inverse give, in one pass over the bins. The
+        spectrum buffer is not touched. */
+    void autocorrelate() const;
+
     /** size / 2 + 1. */
     int getNumBins() const noexcept             { return size / 2 + 1; }
 

@@ -63,6 +63,46 @@ TEST_P (PackedRealFFTSizes, ForwardGivesTheComplexTransformsLowerHalfAndInverseU
         ASSERT_NEAR (transform.getRealBuffer()[i], (float) n * x[(size_t) i], tolerance) << i;
 }
 
+TEST_P (PackedRealFFTSizes, AutocorrelationIsTheInverseOfThePowerSpectrumBitForBit)
+{
+    const auto n = GetParam();
+    const auto x = noise (n, (unsigned) n + 1);
+
+    // Forward, squared magnitudes, inverse: one step at a time.
+    PackedRealFFT stepwise (n);
+    std::copy (x.begin(), x.end(), stepwise.getRealBuffer());
+    stepwise.forward();
+    auto* spectrum = stepwise.getSpectrumBuffer();
+
+    for (int k = 0; k < stepwise.getNumBins(); ++k)
+    {
+        const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
+        spectrum[2 * k] = re * re + im * im;
+        spectrum[2 * k + 1] = 0.0f;
+    }
+
+    stepwise.inverse();
+
+    PackedRealFFT fused (n);
+    std::fill (fused.getSpectrumBuffer(), fused.getSpectrumBuffer() + 2 * fused.getNumBins(), 7.0f);
+    std::copy (x.begin(), x.end(), fused.getRealBuffer());
+    fused.autocorrelate();
+
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (fused.getRealBuffer()[i], stepwise.getRealBuffer()[i]) << i;
+
+    for (int k = 0; k < 2 * fused.getNumBins(); ++k)
+        ASSERT_EQ (fused.getSpectrumBuffer()[k], 7.0f) << k;
+
+    // Lag 0 is the energy times the size.
+    double energy = 0.0;
+
+    for (auto v : x)
+        energy += (double) v * v;
+
+    EXPECT_NEAR (fused.getRealBuffer()[0], energy * n, 1.0e-5 * energy * n);
+}
+
 INSTANTIATE_TEST_SUITE_P (EngineSizes, PackedRealFFTSizes, ::testing::Values (4096, 5120, 8192, 10240, 1024, 2048, 20, 6, 2, 30, 32, 34, 36, 50, 66));
 
 TEST (PackedRealFFT, AnOddSizeIsRaisedToTheNextEvenOne)
