@@ -348,21 +348,10 @@ inline float kthSmallestOf (float* x, int n, int k) noexcept
     }
 
     auto bucketOf = [lo, scale] (float v) { return std::min (buckets - 1, (int) ((v - lo) * scale)); };
-    // Four tallies side by side: clustered values would otherwise wait on each other's counts.
-    int tallies[4][buckets] = {};
-    int i = 0;
+    int counts[buckets] = {};
 
-    for (; i + 4 <= n; i += 4)
-        for (int q = 0; q < 4; ++q)
-            ++tallies[q][bucketOf (x[i + q])];
-
-    for (; i < n; ++i)
-        ++tallies[0][bucketOf (x[i])];
-
-    int counts[buckets];
-
-    for (int b = 0; b < buckets; ++b)
-        counts[b] = tallies[0][b] + tallies[1][b] + tallies[2][b] + tallies[3][b];
+    for (int i = 0; i < n; ++i)
+        ++counts[bucketOf (x[i])];
 
     int target = 0, below = 0;
 
@@ -372,9 +361,9 @@ inline float kthSmallestOf (float* x, int n, int k) noexcept
     // The target bucket's values to the front, then the rank among them.
     int end = 0;
 
-    for (int j = 0; j < n; ++j)
-        if (bucketOf (x[j]) == target)
-            std::swap (x[j], x[end++]);
+    for (int i = 0; i < n; ++i)
+        if (bucketOf (x[i]) == target)
+            std::swap (x[i], x[end++]);
 
     std::nth_element (x, x + (k - below), x + end);
     return x[k - below];
