@@ -2,7 +2,6 @@
 
 #include "engine/dsp/CorrelationCoefficient.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -328,45 +327,6 @@ inline float correlationInLanesOf (const float* a, const float* b, int count) no
     const auto sumA = pairwiseSumOf (sums[0], width), sumB = pairwiseSumOf (sums[1], width);
     const auto squaresA = pairwiseSumOf (sums[2], width), squaresB = pairwiseSumOf (sums[3], width);
     return correlationFromSums (count, sumA, sumB, squaresA, squaresB, pairwiseSumOf (sums[4], width));
-}
-
-/** The value std::nth_element would place at x[k] (0 <= k < n): the k-th smallest of
-    x[0 .. n - 1], which are finite. Reorders x. The values are first counted into buckets
-    of equal width between the smallest and the largest, which keep their order; only the
-    bucket holding rank k is then partly sorted. */
-inline float kthSmallestOf (float* x, int n, int k) noexcept
-{
-    constexpr int buckets = 64;
-    const auto lo = smallestOf (x, n, std::numeric_limits<float>::max());
-    const auto hi = largestOf (x, n, -std::numeric_limits<float>::max());
-    const auto scale = (float) buckets / (hi - lo);
-
-    if (n < 2 * buckets || ! (scale < std::numeric_limits<float>::max()))
-    {
-        std::nth_element (x, x + k, x + n);
-        return x[k];
-    }
-
-    auto bucketOf = [lo, scale] (float v) { return std::min (buckets - 1, (int) ((v - lo) * scale)); };
-    int counts[buckets] = {};
-
-    for (int i = 0; i < n; ++i)
-        ++counts[bucketOf (x[i])];
-
-    int target = 0, below = 0;
-
-    while (below + counts[target] <= k)
-        below += counts[target++];
-
-    // The target bucket's values to the front, then the rank among them.
-    int end = 0;
-
-    for (int i = 0; i < n; ++i)
-        if (bucketOf (x[i]) == target)
-            std::swap (x[i], x[end++]);
-
-    std::nth_element (x, x + (k - below), x + end);
-    return x[k - below];
 }
 
 /** The largest absolute value of x[0 .. n - 1]; 0 for none. */

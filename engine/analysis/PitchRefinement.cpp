@@ -224,7 +224,9 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     if (incrementCount >= 2)
     {
         // Only the middle value is needed: a partial sort finds the same one.
-        const auto med = kthSmallestOf (increments, incrementCount, incrementCount / 2);
+        const auto middle = increments + incrementCount / 2;
+        std::nth_element (increments, middle, increments + incrementCount);
+        const auto med = *middle;
         e = (float) F / ((med / pi) * (float) half);
     }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -265,35 +264,6 @@ TEST (AnalysisMath, CorrelationInLanesIsThePlainCoefficientToRounding)
     const std::vector<float> flat (50, 2.0f), other (50, 1.0f);
     EXPECT_EQ (correlationInLanesOf (flat.data(), other.data(), 50), 0.0f);
     EXPECT_EQ (correlationInLanesOf (flat.data(), other.data(), 0), 0.0f);
-}
-
-
-TEST (AnalysisMath, TheKthSmallestIsTheOneAPartialSortFinds)
-{
-    std::mt19937 random (17);
-    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
-
-    // Spread out, clustered round one value with a few far away, in few distinct steps, all equal.
-    const std::vector<std::function<float (int)>> shapes {
-        [&] (int) { return uniform (random) * 100.0f - 50.0f; },
-        [&] (int i) { return i % 50 == 0 ? 1.0e6f * uniform (random) : 0.3f + 1.0e-4f * uniform (random); },
-        [&] (int) { return std::floor (uniform (random) * 5.0f); },
-        [&] (int) { return 0.25f; },
-    };
-
-    for (size_t shape = 0; shape < shapes.size(); ++shape)
-        for (int n : { 1, 2, 127, 128, 129, 300, 765, 2000 })
-            for (int k : { 0, n / 2, n - 1 })
-            {
-                std::vector<float> x ((size_t) n);
-
-                for (int i = 0; i < n; ++i)
-                    x[(size_t) i] = shapes[shape] (i);
-
-                auto sorted = x;
-                std::nth_element (sorted.begin(), sorted.begin() + k, sorted.end());
-                EXPECT_TRUE (sameBits (kthSmallestOf (x.data(), n, k), sorted[(size_t) k])) << shape << " " << n << " " << k;
-            }
 }
 
 } // namespace
