@@ -128,9 +128,30 @@ std::vector<PitchDetector::Candidate> PitchDetector::selectCandidates (const flo
 {
     std::vector<Candidate> found;
 
-    for (int tau = std::max (1, lagsMin); tau <= lagsMax - 2; ++tau)
-        if (d[tau] <= d[tau - 1] && d[tau] < d[tau + 1])
-            found.push_back ({ tau, d[tau] });
+    // The minima are marked 64 lags at a time without branches, then only the marked ones
+    // visited: the ups and downs of a noisy difference defeat branch prediction.
+    constexpr int chunk = 64;
+    unsigned char marks[chunk];
+
+    for (int start = std::max (1, lagsMin); start <= lagsMax - 2; start += chunk)
+    {
+        const auto count = std::min (chunk, lagsMax - 1 - start);
+        int marked = 0;
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto tau = start + j;
+            marks[j] = (unsigned char) ((d[tau] <= d[tau - 1]) & (d[tau] < d[tau + 1]));
+            marked += marks[j];
+        }
+
+        for (int j = 0; marked > 0; ++j)
+            if (marks[j] != 0)
+            {
+                found.push_back ({ start + j, d[start + j] });
+                --marked;
+            }
+    }
 
     // Close minima without a real peak between them are one dip: keep the earlier.
     for (int i = (int) found.size() - 2; i >= 0; --i)

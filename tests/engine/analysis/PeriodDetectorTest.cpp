@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace kaloret
@@ -204,6 +207,46 @@ TEST (PeriodDetector, CloseMinimaWithoutAPeakBetweenThemMerge)
             lags.push_back (candidate.lag);
 
         EXPECT_EQ (lags, c.expectedLags) << c.name;
+    }
+}
+
+TEST (PeriodDetector, EveryLocalMinimumIsFoundOnAnyLengthAndInPlateaus)
+{
+    // Values in few steps, so that equal neighbours (plateaus) are common; ranges that end
+    // inside and at the edges of the detector's chunks of lags.
+    std::mt19937 random (3);
+    std::uniform_int_distribution<int> steps (0, 4);
+
+    for (const auto& [minLag, maxLag] : { std::pair { 25, 800 }, std::pair { 50, 1600 }, std::pair { 1, 3 }, std::pair { 0, 66 },
+                                          std::pair { 1, 65 }, std::pair { 1, 67 }, std::pair { 10, 12 } })
+    {
+        std::vector<float> d ((size_t) maxLag);
+        for (auto& v : d)
+            v = 0.25f * (float) steps (random);
+
+        // The definition, lag by lag; close minima are then merged by the rule of the detector.
+        std::vector<int> expected;
+        for (int tau = std::max (1, minLag); tau <= maxLag - 2; ++tau)
+            if (d[(size_t) tau] <= d[(size_t) tau - 1] && d[(size_t) tau] < d[(size_t) tau + 1])
+                expected.push_back (tau);
+
+        for (int i = (int) expected.size() - 2; i >= 0; --i)
+        {
+            const auto a = expected[(size_t) i], b = expected[(size_t) i + 1];
+            if (b - a >= 10)
+                continue;
+            const auto limit = 1.1f * (d[(size_t) a] + d[(size_t) b]) / 2.0f;
+            if (std::none_of (d.begin() + a, d.begin() + b + 1, [limit] (float v) { return v > limit; }))
+                expected.erase (expected.begin() + i + 1);
+        }
+
+        const auto found = PitchDetector::selectCandidates (d.data(), minLag, maxLag);
+        ASSERT_EQ (found.size(), expected.size()) << minLag << " " << maxLag;
+        for (size_t j = 0; j < found.size(); ++j)
+        {
+            EXPECT_EQ (found[j].lag, expected[j]);
+            EXPECT_EQ (found[j].difference, d[(size_t) expected[j]]);
+        }
     }
 }
 
