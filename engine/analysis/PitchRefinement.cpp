@@ -76,12 +76,10 @@ namespace
                 sumRe[i] = sumIm[i] = Lanes {};
 
             // Each bin's phasor on sixteen samples side by side: taken from the table for the
-            // first sixteen, then turned sixteen samples on at a time.
-            for (int k = first; k < end; ++k)
+            // first sixteen, then turned sixteen samples on at a time. Two bins go together,
+            // each its own chain, added in bin order.
+            auto startPhasor = [&] (int k, Lanes& re, Lanes& im, float& sr, float& si)
             {
-                float xr, xi;
-                binOf (spectrum, k, F, xr, xi);
-                Lanes re, im;
                 auto m = (int) (((long long) k * start) % F);
                 const auto advance = k % F;
 
@@ -94,7 +92,42 @@ namespace
                 }
 
                 const auto step = (int) (((long long) k * lanes) % F);
-                const auto sr = roots[2 * step], si = roots[2 * step + 1];
+                sr = roots[2 * step];
+                si = roots[2 * step + 1];
+            };
+
+            int k = first;
+
+            for (; k + 1 < end; k += 2)
+            {
+                float xr, xi, yr, yi, sr, si, tr, ti;
+                binOf (spectrum, k, F, xr, xi);
+                binOf (spectrum, k + 1, F, yr, yi);
+                Lanes re, im, ue, um;
+                startPhasor (k, re, im, sr, si);
+                startPhasor (k + 1, ue, um, tr, ti);
+
+                for (int i = 0; i < blocks; ++i)
+                {
+                    sumRe[i] += xr * re - xi * im;
+                    sumIm[i] += xr * im + xi * re;
+                    sumRe[i] += yr * ue - yi * um;
+                    sumIm[i] += yr * um + yi * ue;
+                    const auto turned = re * sr - im * si;
+                    im = re * si + im * sr;
+                    re = turned;
+                    const auto turnedToo = ue * tr - um * ti;
+                    um = ue * ti + um * tr;
+                    ue = turnedToo;
+                }
+            }
+
+            for (; k < end; ++k)
+            {
+                float xr, xi, sr, si;
+                binOf (spectrum, k, F, xr, xi);
+                Lanes re, im;
+                startPhasor (k, re, im, sr, si);
 
                 for (int i = 0; i < blocks; ++i)
                 {
