@@ -32,13 +32,16 @@ target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)
 # The per-bin loops of the pitch tracker's passes run millions of times per minute of
 # audio; GCC vectorises them only beyond its -O2 cost model. The vector code works element
 # by element and gives the same numbers: floating-point sums are never reordered without
-# -ffast-math, and the build targets no FMA instructions that could fuse them. Without errno
-# the square roots vectorise too; their values are the same.
+# -ffast-math, and nothing is fused into multiply-adds, also not in the AVX-512 builds of
+# the functions marked with clones. Without errno the square roots vectorise too; their
+# values are the same.
 set_source_files_properties(
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchDetector.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/dsp/PackedRealFFT.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/dsp/CorrelationCoefficient.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchRefinement.cpp"
   "${CMAKE_SOURCE_DIR}/engine/dsp/FFTLowPassFilter.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/FrameFeatureAnalyser.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchNetworks.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchTrackThreadJob.cpp"
-  PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>;-fno-math-errno")
+  PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>;-fno-math-errno;-ffp-contract=off")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/CorrelationCoefficient.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -176,64 +178,177 @@ inline void atan2Of (const float* y, const float* x, float* out, int n) noexcept
 namespace analysismath
 {
     constexpr int lanes = 8;
-}
 
-namespace analysismath
-{
-    /** The value of x[0 .. n - 1] and start that no other beats, where beats (a, b) says b
-        replaces a; eight lanes side by side, so that the loop vectorises. No NaNs. */
-    template <typename Beats>
-    inline float winnerOf (const float* x, int n, float start, Beats beats) noexcept
+    /** Eight or sixteen floats on vector registers where the build has them wide enough,
+        else on several narrower ones. Only ever used inside one function: never passed. */
+    using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
+    using Lanes16 = float __attribute__ ((vector_size (16 * sizeof (float))));
+
+    /** The value of x[0 .. n - 1] and start that no other beats (the larger one, or the
+        smaller one); eight lanes side by side. No NaNs: then the order does not matter. */
+    template <bool larger>
+    inline float winnerOf (const float* x, int n, float start) noexcept
     {
-        float lane[lanes];
+        Lanes8 lane;
 
-        for (auto& v : lane)
-            v = start;
+        for (int q = 0; q < lanes; ++q)
+            lane[q] = start;
 
         int i = 0;
 
         for (; i + lanes <= n; i += lanes)
-            for (int q = 0; q < lanes; ++q)
-                lane[q] = beats (lane[q], x[i + q]) ? x[i + q] : lane[q];
+        {
+            Lanes8 v;
+            std::memcpy (&v, x + i, sizeof (v));
+            lane = (larger ? lane < v : v < lane) ? v : lane;
+        }
 
         auto best = start;
 
-        for (auto v : lane)
-            best = beats (best, v) ? v : best;
+        for (int q = 0; q < lanes; ++q)
+            best = (larger ? best < lane[q] : lane[q] < best) ? lane[q] : best;
 
         for (; i < n; ++i)
-            best = beats (best, x[i]) ? x[i] : best;
+            best = (larger ? best < x[i] : x[i] < best) ? x[i] : best;
 
         return best;
+    }
+
+    /** The sum of x[i] (of x[i] squared) in sixteen lanes, x[i] going to lane i mod 16,
+        each lane an ordered chain; then the lanes pairwise. */
+    template <bool squares>
+    inline float laneSumOf (const float* x, int n) noexcept
+    {
+        constexpr int width = 16;
+        Lanes16 lane {};
+        int i = 0;
+
+        for (; i + width <= n; i += width)
+        {
+            Lanes16 v;
+            std::memcpy (&v, x + i, sizeof (v));
+            lane += squares ? v * v : v;
+        }
+
+        float sums[width];
+        std::memcpy (sums, &lane, sizeof (sums));
+
+        for (int q = 0; i + q < n; ++q)
+            sums[q] += squares ? x[i + q] * x[i + q] : x[i + q];
+
+        for (int w = width / 2; w > 0; w /= 2)
+            for (int q = 0; q < w; ++q)
+                sums[q] += sums[q + w];
+
+        return sums[0];
+    }
+
+    /** The lanes of a, added pairwise: a[0] + a[4], ... then on, as laneSumOf does. */
+    inline float pairwiseSumOf (float* a, int width) noexcept
+    {
+        for (int w = width / 2; w > 0; w /= 2)
+            for (int q = 0; q < w; ++q)
+                a[q] += a[q + w];
+
+        return a[0];
     }
 }
 
 /** The largest of x[0 .. n - 1], or start when that is larger (or n is 0); no NaNs. */
 inline float largestOf (const float* x, int n, float start) noexcept
 {
-    return analysismath::winnerOf (x, n, start, [] (float a, float b) { return a < b; });
+    return analysismath::winnerOf<true> (x, n, start);
 }
 
 /** The smallest of x[0 .. n - 1], or start when that is smaller (or n is 0); no NaNs. */
 inline float smallestOf (const float* x, int n, float start) noexcept
 {
-    return analysismath::winnerOf (x, n, start, [] (float a, float b) { return b < a; });
+    return analysismath::winnerOf<false> (x, n, start);
+}
+
+/** The sum of x[0 .. n - 1] (0 for none), taken in sixteen interleaved chains that are
+    then added pairwise: one fixed order, so the same value in every build and on every
+    thread, without the latency of one long chain. */
+inline float sumOf (const float* x, int n) noexcept
+{
+    return analysismath::laneSumOf<false> (x, n);
+}
+
+/** The sum of the squares of x[0 .. n - 1], in sumOf's order. */
+inline float sumOfSquaresOf (const float* x, int n) noexcept
+{
+    return analysismath::laneSumOf<true> (x, n);
+}
+
+/** Pearson's correlation coefficient of a[0 .. count) with b[0 .. count), as
+    correlationCoefficient defines it (0 for a flat series or count < 1), its five sums
+    taken in eight interleaved chains each, added pairwise. */
+inline float correlationInLanesOf (const float* a, const float* b, int count) noexcept
+{
+    using analysismath::Lanes8;
+    constexpr int width = analysismath::lanes;
+
+    if (count < 1)
+        return 0.0f;
+
+    Lanes8 sa {}, sb {}, saa {}, sbb {}, sab {};
+    int i = 0;
+
+    for (; i + width <= count; i += width)
+    {
+        Lanes8 x, y;
+        std::memcpy (&x, a + i, sizeof (x));
+        std::memcpy (&y, b + i, sizeof (y));
+        sa += x;
+        sb += y;
+        saa += x * x;
+        sbb += y * y;
+        sab += x * y;
+    }
+
+    float sums[5][width];
+    std::memcpy (sums[0], &sa, sizeof (sums[0]));
+    std::memcpy (sums[1], &sb, sizeof (sums[1]));
+    std::memcpy (sums[2], &saa, sizeof (sums[2]));
+    std::memcpy (sums[3], &sbb, sizeof (sums[3]));
+    std::memcpy (sums[4], &sab, sizeof (sums[4]));
+
+    for (int q = 0; i + q < count; ++q)
+    {
+        const auto x = a[i + q], y = b[i + q];
+        sums[0][q] += x;
+        sums[1][q] += y;
+        sums[2][q] += x * x;
+        sums[3][q] += y * y;
+        sums[4][q] += x * y;
+    }
+
+    using analysismath::pairwiseSumOf;
+    const auto sumA = pairwiseSumOf (sums[0], width), sumB = pairwiseSumOf (sums[1], width);
+    const auto squaresA = pairwiseSumOf (sums[2], width), squaresB = pairwiseSumOf (sums[3], width);
+    return correlationFromSums (count, sumA, sumB, squaresA, squaresB, pairwiseSumOf (sums[4], width));
 }
 
 /** The largest absolute value of x[0 .. n - 1]; 0 for none. */
 inline float largestMagnitudeOf (const float* x, int n) noexcept
 {
-    float lane[analysismath::lanes] = {};
+    using analysismath::Lanes8;
+    constexpr int width = analysismath::lanes;
+    Lanes8 lane {};
     int i = 0;
 
-    for (; i + analysismath::lanes <= n; i += analysismath::lanes)
-        for (int q = 0; q < analysismath::lanes; ++q)
-            lane[q] = analysismath::greater (lane[q], std::fabs (x[i + q]));
+    for (; i + width <= n; i += width)
+    {
+        Lanes8 v;
+        std::memcpy (&v, x + i, sizeof (v));
+        const auto magnitude = v < 0.0f ? -v : v;
+        lane = lane < magnitude ? magnitude : lane;
+    }
 
     float best = 0.0f;
 
-    for (auto v : lane)
-        best = analysismath::greater (best, v);
+    for (int q = 0; q < width; ++q)
+        best = analysismath::greater (best, lane[q]);
 
     for (; i < n; ++i)
         best = analysismath::greater (best, std::fabs (x[i]));

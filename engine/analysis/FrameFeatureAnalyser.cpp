@@ -1,6 +1,8 @@
 #include "engine/analysis/FrameFeatureAnalyser.h"
 
+#include "engine/analysis/AnalysisMath.h"
 #include "engine/dsp/SincLowPass.h"
+#include "engine/dsp/TargetClones.h"
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
@@ -18,7 +20,8 @@ FrameFeatureAnalyser::FrameFeatureAnalyser (int c)
       window ((size_t) frameSize),
       transform (frameSize),
       shortWindow ((size_t) shortFrameSize),
-      shortTransform (shortFrameSize)
+      shortTransform (shortFrameSize),
+      energyTerms ((size_t) (energyEndBin - energyFirstBin))
 {
     fillHannWindow (frameSize, window.data());
     fillHannWindow (shortFrameSize, shortWindow.data());
@@ -38,6 +41,7 @@ void FrameFeatureAnalyser::addFrameSpectrum (const float* x, int n)
     addWindowedSpectrum (transform.getSpectrumBuffer());
 }
 
+KALORET_VECTOR_CLONES
 CorrelationSums FrameFeatureAnalyser::measureKeptSpectrum (const float* spectrum, float* kept)
 {
     for (int k = spectrumFirstBin; k < spectrumEndBin; ++k)
@@ -94,6 +98,7 @@ void FrameFeatureAnalyser::addCentreEnergy (const float* x, int n)
     energies.push_back (measureCentreEnergy (x, n));
 }
 
+KALORET_VECTOR_CLONES
 float FrameFeatureAnalyser::measureCentreEnergy (const float* x, int n)
 {
     const auto start = n / 2 - shortFrameSize / 2;
@@ -107,15 +112,18 @@ float FrameFeatureAnalyser::measureCentreEnergy (const float* x, int n)
     shortTransform.forward();
 
     const auto floorLog = std::log10 (0.5f);
-    float sum = 0.0f;
+    const auto count = energyEndBin - energyFirstBin;
+    auto* terms = energyTerms.data();
 
     for (int k = energyFirstBin; k < energyEndBin; ++k)
-    {
-        const auto magnitude = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
-        sum += std::log10 (magnitude + 0.5f) - floorLog;
-    }
+        terms[k - energyFirstBin] = std::sqrt (spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]) + 0.5f;
 
-    return (1.0f / (float) (energyEndBin - energyFirstBin)) * sum;
+    log10Of (terms, terms, count);
+
+    for (int i = 0; i < count; ++i)
+        terms[i] -= floorLog;
+
+    return (1.0f / (float) count) * sumOf (terms, count);
 }
 
 std::vector<float> FrameFeatureAnalyser::spectralChange() const

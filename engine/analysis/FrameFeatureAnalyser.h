@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/dsp/CorrelationCoefficient.h"
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 
 #include <vector>
 
@@ -92,9 +92,10 @@ private:
     std::vector<float> similarity;
 
     std::vector<float> window;
-    RealInputFFT transform;
+    PackedRealFFT transform;
     std::vector<float> shortWindow;
-    RealInputFFT shortTransform;
+    PackedRealFFT shortTransform;
+    std::vector<float> energyTerms;
 
     FrameFeatureAnalyser (const FrameFeatureAnalyser&) = delete;
     FrameFeatureAnalyser& operator= (const FrameFeatureAnalyser&) = delete;

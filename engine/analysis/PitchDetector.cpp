@@ -1,7 +1,7 @@
 #include "engine/analysis/PitchDetector.h"
 
 #include "engine/analysis/AnalysisMath.h"
-#include "engine/dsp/CorrelationCoefficient.h"
+#include "engine/dsp/TargetClones.h"
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
@@ -45,7 +45,6 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       lagTransformSize (lagTransformSizeFor (frame, lagsMax)),
       prefixEnergy ((size_t) frame + 1),
       lagTransform (lagTransformSize),
-      clipped ((size_t) frame),
       difference ((size_t) lagsMax), normalised ((size_t) lagsMax), runningSums ((size_t) lagsMax),
       spectralTransform (frame),
       rawSpectrum (2 * (size_t) frame),
@@ -60,33 +59,57 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
 
 PitchDetector::~PitchDetector() = default;
 
+KALORET_VECTOR_CLONES
 void PitchDetector::computeDifference (const float* c)
 {
     const auto F = frameSize;
     const auto N = lagTransformSize;
+    const auto L = maxLag;
+    auto* energy = prefixEnergy.data();
 
-    prefixEnergy[0] = 0.0f;
+    energy[0] = 0.0f;
 
-    for (int i = 0; i < F; ++i)
-        prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + c[i] * c[i];
+    if (F >= 2 * L)
+    {
+        // Only the energies before lag L and those of the last L samples are read: two short
+        // chains side by side, the middle in lanes.
+        float bottom = 0.0f, top = 0.0f;
+
+        for (int i = 0; i < L; ++i)
+        {
+            bottom += c[i] * c[i];
+            top += c[F - L + i] * c[F - L + i];
+            energy[i + 1] = bottom;
+            energy[F - L + i + 1] = top;
+        }
+
+        const auto base = energy[L] + sumOfSquaresOf (c + L, F - 2 * L);
+        energy[F - L] = base;
+
+        for (int i = F - L + 1; i <= F; ++i)
+            energy[i] += base;
+    }
+    else
+    {
+        float running = 0.0f;
+
+        for (int i = 0; i < F; ++i)
+        {
+            running += c[i] * c[i];
+            energy[i + 1] = running;
+        }
+    }
 
     // The autocorrelation through the power spectrum: real in, real out.
     auto* in = lagTransform.getRealBuffer();
-    auto* spectrum = lagTransform.getSpectrumBuffer();
     const auto* out = lagTransform.getRealBuffer();
 
-    std::copy (c, c + F, in);
+    // The detector clips straight into the transform's input.
+    if (c != in)
+        std::copy (c, c + F, in);
+
     std::fill (in + F, in + N, 0.0f);
-    lagTransform.forward();
-
-    for (int k = 0; k < lagTransform.getNumBins(); ++k)
-    {
-        const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
-        spectrum[2 * k] = re * re + im * im;
-        spectrum[2 * k + 1] = 0.0f;
-    }
-
-    lagTransform.inverse();
+    lagTransform.autocorrelate();
 
     const auto total = prefixEnergy[(size_t) F];
     const auto invN = 1.0f / (float) N;
@@ -105,9 +128,30 @@ std::vector<PitchDetector::Candidate> PitchDetector::selectCandidates (const flo
 {
     std::vector<Candidate> found;
 
-    for (int tau = std::max (1, lagsMin); tau <= lagsMax - 2; ++tau)
-        if (d[tau] <= d[tau - 1] && d[tau] < d[tau + 1])
-            found.push_back ({ tau, d[tau] });
+    // The minima are marked 64 lags at a time without branches, then only the marked ones
+    // visited: the ups and downs of a noisy difference defeat branch prediction.
+    constexpr int chunk = 64;
+    unsigned char marks[chunk];
+
+    for (int start = std::max (1, lagsMin); start <= lagsMax - 2; start += chunk)
+    {
+        const auto count = std::min (chunk, lagsMax - 1 - start);
+        int marked = 0;
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto tau = start + j;
+            marks[j] = (unsigned char) ((d[tau] <= d[tau - 1]) & (d[tau] < d[tau + 1]));
+            marked += marks[j];
+        }
+
+        for (int j = 0; marked > 0; ++j)
+            if (marks[j] != 0)
+            {
+                found.push_back ({ start + j, d[start + j] });
+                --marked;
+            }
+    }
 
     // Close minima without a real peak between them are one dip: keep the earlier.
     for (int i = (int) found.size() - 2; i >= 0; --i)
@@ -177,6 +221,7 @@ void PitchDetector::appendFrame (FrameMeasures&& m, bool keepFeatures)
     ++frameCount;
 }
 
+KALORET_VECTOR_CLONES
 PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const float* y, bool high, const float* spectrum)
 {
     FrameMeasures result;
@@ -185,12 +230,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     // 1. Level and zero crossings of the centre.
     const auto peak = largestMagnitudeOf (x + F / 2 - G, 2 * G);
-    float sum = 0.0f;
-
-    for (int i = F / 2 - G; i < F / 2 + G; ++i)
-        sum += x[i];
-
-    const auto mean = sum / (float) (2 * G);
+    const auto mean = sumOf (x + F / 2 - G, 2 * G) / (float) (2 * G);
     int crossings = 0, previous = 0;
 
     for (int i = F / 2 - G; i < F / 2 + G; ++i)
@@ -214,6 +254,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     // The three steps in turn, as selects: the signs of audio defeat branch prediction, and
     // masks keep the loop on vector registers.
     using analysismath::select;
+    auto* clippedFrame = lagTransform.getRealBuffer();
 
     for (int i = 0; i < F; ++i)
     {
@@ -221,11 +262,11 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         v = select (v > e, v - e, v);
         v = select (std::abs (v) < e, 0.0f, v);
         v = select (v < -e, v + e, v);
-        clipped[(size_t) i] = v;
+        clippedFrame[i] = v;
     }
 
     // 3, 4. Difference function and its cumulative mean normalisation.
-    computeDifference (clipped.data());
+    computeDifference (clippedFrame);
 
     // The running sums in order, then the divisions side by side.
     normalised[0] = 1.0f;
@@ -276,24 +317,16 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     // 8. High/low energy ratio over the same frequencies at both rates.
     const auto B = high ? F / 4 : F / 2;
-    float low = 0.0f, highBand = 0.0f;
-
-    for (int k = 0; k < lowBandBins; ++k)
-        low += magnitude[(size_t) k];
-
-    for (int k = lowBandBins; k < B; ++k)
-        highBand += magnitude[(size_t) k];
+    const auto low = sumOf (magnitude.data(), lowBandBins);
+    const auto highBand = sumOf (magnitude.data() + lowBandBins, B - lowBandBins);
 
     const auto highLowRatio = highBand / (low + ratioFloor);
 
     // 9. Spectral crest.
-    float crestSum = 0.0f;
-
     for (int k = 0; k < crestCount; ++k)
-    {
         crest[(size_t) k] = magnitude[(size_t) (k + crestFirstBin)] + crestFloor;
-        crestSum += crest[(size_t) k];
-    }
+
+    const auto crestSum = sumOf (crest.data(), crestCount);
 
     const auto crestMax = largestOf (crest.data(), crestCount, -std::numeric_limits<float>::max());
 
@@ -377,7 +410,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         }
 
         const auto shift = std::min (correlationBins, nearest (bins));
-        f[10] = correlationCoefficient (magnitude.data() + shift, magnitude.data(), correlationBins - shift);
+        f[10] = correlationInLanesOf (magnitude.data() + shift, magnitude.data(), correlationBins - shift);
         f[11] = (float) j;
 
         features.push_back (f);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 
 #include <array>
 #include <vector>
@@ -75,7 +75,8 @@ public:
         candidates' features are left to the caller and candidateFeatures stays empty. */
     void appendFrame (FrameMeasures&& measures, bool keepFeatures = true);
 
-    /** Fills the difference function for lags 0 .. maxLag - 1 from a clipped frame. */
+    /** Fills the difference function for lags 0 .. maxLag - 1 from a clipped frame of
+        frameSize samples. */
     void computeDifference (const float* clipped);
 
     /** The candidates of the current normalised difference. */
@@ -128,13 +129,12 @@ private:
     const int lagTransformSize;
 
     std::vector<float> prefixEnergy;
-    RealInputFFT lagTransform;
-    std::vector<float> clipped;
+    PackedRealFFT lagTransform;
     std::vector<float> difference, normalised, runningSums;
 
-    RealInputFFT spectralTransform;
+    PackedRealFFT spectralTransform;
     std::vector<float> rawSpectrum;
-    RealInputFFT cepstralTransform;
+    PackedRealFFT cepstralTransform;
     std::vector<float> magnitude, envelope;
     std::vector<float> window;
     std::vector<float> crest;

@@ -3,6 +3,7 @@
 #include "engine/analysis/AnalysisMath.h"
 #include "engine/analysis/PitchTrackSelection.h"
 #include "engine/dsp/SincLowPass.h"
+#include "engine/dsp/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,16 +54,17 @@ namespace
     /** Samples start .. start + count - 1 of the unscaled inverse transform of the spectrum's
         bins first .. end - 1 alone, into analyticReal and analyticImag. A narrow band is
         summed directly, which costs far less than a whole transform for the one hop read. */
+    KALORET_VECTOR_CLONES
     void analyticSignal (PitchTrackState::RefinementBuffers& r, const float* spectrum, int first, int end, int start, int count)
     {
         const auto F = r.forwardTransform.size;
         auto* zr = r.analyticReal.data();
         auto* zi = r.analyticImag.data();
 
-        constexpr int lanes = 4;
-        using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+        constexpr int lanes = 16;
+        using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
 
-        constexpr int maxBlocks = 128;
+        constexpr int maxBlocks = 32;
 
         if ((end - first) * count <= 2 * F && count % lanes == 0 && count <= maxBlocks * lanes)
         {
@@ -73,23 +75,59 @@ namespace
             for (int i = 0; i < blocks; ++i)
                 sumRe[i] = sumIm[i] = Lanes {};
 
-            // Each bin's phasor on four samples side by side: taken from the table for the
-            // first four, then turned four samples on at a time.
-            for (int k = first; k < end; ++k)
+            // Each bin's phasor on sixteen samples side by side: taken from the table for the
+            // first sixteen, then turned sixteen samples on at a time. Two bins go together,
+            // each its own chain, added in bin order.
+            auto startPhasor = [&] (int k, Lanes& re, Lanes& im, float& sr, float& si)
             {
-                float xr, xi;
-                binOf (spectrum, k, F, xr, xi);
-                Lanes re, im;
+                auto m = (int) (((long long) k * start) % F);
+                const auto advance = k % F;
 
                 for (int q = 0; q < lanes; ++q)
                 {
-                    const auto m = (int) (((long long) k * (start + q)) % F);
                     re[q] = roots[2 * m];
                     im[q] = roots[2 * m + 1];
+                    m += advance;
+                    m -= m >= F ? F : 0;
                 }
 
                 const auto step = (int) (((long long) k * lanes) % F);
-                const auto sr = roots[2 * step], si = roots[2 * step + 1];
+                sr = roots[2 * step];
+                si = roots[2 * step + 1];
+            };
+
+            int k = first;
+
+            for (; k + 1 < end; k += 2)
+            {
+                float xr, xi, yr, yi, sr, si, tr, ti;
+                binOf (spectrum, k, F, xr, xi);
+                binOf (spectrum, k + 1, F, yr, yi);
+                Lanes re, im, ue, um;
+                startPhasor (k, re, im, sr, si);
+                startPhasor (k + 1, ue, um, tr, ti);
+
+                for (int i = 0; i < blocks; ++i)
+                {
+                    sumRe[i] += xr * re - xi * im;
+                    sumIm[i] += xr * im + xi * re;
+                    sumRe[i] += yr * ue - yi * um;
+                    sumIm[i] += yr * um + yi * ue;
+                    const auto turned = re * sr - im * si;
+                    im = re * si + im * sr;
+                    re = turned;
+                    const auto turnedToo = ue * tr - um * ti;
+                    um = ue * ti + um * tr;
+                    ue = turnedToo;
+                }
+            }
+
+            for (; k < end; ++k)
+            {
+                float xr, xi, sr, si;
+                binOf (spectrum, k, F, xr, xi);
+                Lanes re, im;
+                startPhasor (k, re, im, sr, si);
 
                 for (int i = 0; i < blocks; ++i)
                 {
@@ -143,6 +181,7 @@ void refineFramePeriod (PitchTrackState& track, int sampleOffset, const float* f
     track.harmonicProminence.push_back (refined.harmonicProminence);
 }
 
+KALORET_VECTOR_CLONES
 RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState::RefinementBuffers& r,
                                   int idx, const float* frame)
 {
@@ -183,7 +222,10 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         a[i - 1] = largestMagnitude (nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f));
 
     const auto g = std::max ({ a[0], a[1], a[2] });
-    r.increments.clear();
+    // Up to G - 1 increments per harmonic, written in place of pushed: the buffer holds 3 F.
+    r.increments.resize (std::max (r.increments.size(), (size_t) (3 * G)));
+    auto* increments = r.increments.data();
+    int incrementCount = 0;
 
     for (int j = 1; j <= 3; ++j)
     {
@@ -202,20 +244,21 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
         const auto high = pi * ((float) j * b + b / 4.0f) / (float) half;
 
+        const auto* phase = r.phase.data();
+
         for (int l = 0; l + 1 < G; ++l)
         {
-            const auto d = r.phase[(size_t) l + 1] - r.phase[(size_t) l];
-
-            if (low < d && d < high)
-                r.increments.push_back (d / (float) j);
+            const auto d = phase[l + 1] - phase[l];
+            increments[incrementCount] = d / (float) j;
+            incrementCount += (low < d && d < high) ? 1 : 0;
         }
     }
 
-    if (r.increments.size() >= 2)
+    if (incrementCount >= 2)
     {
         // Only the middle value is needed: a partial sort finds the same one.
-        const auto middle = r.increments.begin() + (std::ptrdiff_t) (r.increments.size() / 2);
-        std::nth_element (r.increments.begin(), middle, r.increments.end());
+        const auto middle = increments + incrementCount / 2;
+        std::nth_element (increments, middle, increments + incrementCount);
         const auto med = *middle;
         e = (float) F / ((med / pi) * (float) half);
     }

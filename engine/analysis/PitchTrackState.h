@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/dsp/PackedRealFFT.h"
 #include "engine/dsp/RealFFT.h"
-#include "engine/dsp/RealInputFFT.h"
 #include "model/UnvoicedSegment.h"
 
 #include <cstdint>
@@ -60,7 +60,7 @@ public:
     {
         explicit RefinementBuffers (int frameSize);
 
-        RealInputFFT forwardTransform;
+        PackedRealFFT forwardTransform;
         RealFFT inverseTransform;
         std::vector<float> window, magnitude, phase;
         std::vector<float> increments;

@@ -1,23 +1,57 @@
 #include "engine/dsp/CorrelationCoefficient.h"
 
+#include "engine/dsp/TargetClones.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace kaloret
 {
 
 namespace
 {
-    float coefficientFromSums (int count, float sa, float sb, float saa, float sbb, float sab)
+    /** The sum of a[i] b[i] in eight lanes (i mod 8), each an ordered chain, then the lanes
+        pairwise: a fixed order, without the latency of one long chain. */
+    KALORET_VECTOR_CLONES
+    float sumOfProducts (const float* a, const float* b, int count)
     {
-        const auto m = (float) count;
-        const auto root = std::sqrt ((m * sbb - sb * sb) * (m * saa - sa * sa));
+        constexpr int width = 8;
+        using Lanes = float __attribute__ ((vector_size (width * sizeof (float))));
+        Lanes lane {};
+        int i = 0;
 
-        // Also catches the not-a-number root of a product that rounding made negative.
-        if (! (root > 1.0e-16f))
-            return 0.0f;
+        for (; i + width <= count; i += width)
+        {
+            Lanes x, y;
+            std::memcpy (&x, a + i, sizeof (x));
+            std::memcpy (&y, b + i, sizeof (y));
+            lane += x * y;
+        }
 
-        return (m * sab - sa * sb) / root;
+        float sums[width];
+        std::memcpy (sums, &lane, sizeof (sums));
+
+        for (int q = 0; i + q < count; ++q)
+            sums[q] += a[i + q] * b[i + q];
+
+        for (int w = width / 2; w > 0; w /= 2)
+            for (int q = 0; q < w; ++q)
+                sums[q] += sums[q + w];
+
+        return sums[0];
     }
+}
+
+float correlationFromSums (int count, float sa, float sb, float saa, float sbb, float sab)
+{
+    const auto m = (float) count;
+    const auto root = std::sqrt ((m * sbb - sb * sb) * (m * saa - sa * sa));
+
+    // Also catches the not-a-number root of a product that rounding made negative.
+    if (! (root > 1.0e-16f))
+        return 0.0f;
+
+    return (m * sab - sa * sb) / root;
 }
 
 float correlationCoefficient (const float* a, const float* b, int count)
@@ -25,18 +59,10 @@ float correlationCoefficient (const float* a, const float* b, int count)
     if (count < 1)
         return 0.0f;
 
-    float sa = 0.0f, sb = 0.0f, saa = 0.0f, sbb = 0.0f, sab = 0.0f;
-
-    for (int i = 0; i < count; ++i)
-    {
-        sa += a[i];
-        sb += b[i];
-        saa += a[i] * a[i];
-        sbb += b[i] * b[i];
-        sab += a[i] * b[i];
-    }
-
-    return coefficientFromSums (count, sa, sb, saa, sbb, sab);
+    const auto sumsOfA = makeCorrelationSums (a, count);
+    const auto sumsOfB = makeCorrelationSums (b, count);
+    return correlationFromSums (count, sumsOfA.sum, sumsOfB.sum, sumsOfA.sumOfSquares, sumsOfB.sumOfSquares,
+                                sumOfProducts (a, b, count));
 }
 
 CorrelationSums makeCorrelationSums (const float* x, int count)
@@ -58,13 +84,9 @@ float correlationCoefficient (const float* a, const CorrelationSums& sumsOfA,
     if (count < 1)
         return 0.0f;
 
-    // Every sum is its own chain of additions, so sums made beforehand are the same values.
-    float sab = 0.0f;
-
-    for (int i = 0; i < count; ++i)
-        sab += a[i] * b[i];
-
-    return coefficientFromSums (count, sumsOfA.sum, sumsOfB.sum, sumsOfA.sumOfSquares, sumsOfB.sumOfSquares, sab);
+    // The same sums in the same order as the plain coefficient's: the same value.
+    return correlationFromSums (count, sumsOfA.sum, sumsOfB.sum, sumsOfA.sumOfSquares, sumsOfB.sumOfSquares,
+                                sumOfProducts (a, b, count));
 }
 
 } // namespace kaloret

@@ -1,6 +1,7 @@
 #include "engine/dsp/FFTLowPassFilter.h"
 #include "engine/dsp/RealFFT.h"
 #include "engine/dsp/SincLowPass.h"
+#include "engine/dsp/TargetClones.h"
 #include "engine/dsp/Windows.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void FFTLowPassFilter::process (const float* frame)
     ringIndex = (ringIndex + 1) % ringSize;
 }
 
+KALORET_VECTOR_CLONES
 void FFTLowPassFilter::transformFrame (const float* frame)
 {
     // Both transforms run on their own buffers, the half spectrum filtered on its way from

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 
 #include <vector>
 
@@ -65,7 +65,7 @@ private:
     //==============================================================================
     int frameSize;
     int hopSize;
-    RealInputFFT forwardTransform, inverseTransform;
+    PackedRealFFT forwardTransform, inverseTransform;
     float scale;
     std::vector<float> kernelPower;
     std::vector<float> window;

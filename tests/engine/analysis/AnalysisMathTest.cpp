@@ -186,5 +186,85 @@ TEST (AnalysisMath, ExtremesAreThoseOfThePlainLoopsForEveryLengthAndStart)
     }
 }
 
+
+// The order sumOf promises, written out plainly: x[i] into lane i mod 16, then the lanes pairwise.
+float sumInSixteenLanes (const std::vector<float>& x, bool squares)
+{
+    float lane[16] = {};
+
+    for (size_t i = 0; i < x.size(); ++i)
+        lane[i % 16] += squares ? x[i] * x[i] : x[i];
+
+    for (int width = 8; width > 0; width /= 2)
+        for (int q = 0; q < width; ++q)
+            lane[q] += lane[q + width];
+
+    return lane[0];
+}
+
+TEST (AnalysisMath, LaneSumsKeepTheirOneOrderForEveryLengthAndLieNearTheExactSum)
+{
+    std::mt19937 random (21);
+    std::uniform_real_distribution<float> uniform (-3.0f, 3.0f);
+
+    for (int n : { 0, 1, 7, 15, 16, 17, 31, 33, 255, 400, 1598, 1648, 2048 })
+    {
+        std::vector<float> x ((size_t) n);
+
+        for (auto& v : x)
+            v = uniform (random);
+
+        double exact = 0.0, exactSquares = 0.0, scale = 0.0;
+
+        for (auto v : x)
+        {
+            exact += v;
+            exactSquares += (double) v * v;
+            scale += std::abs (v);
+        }
+
+        const auto sum = sumOf (x.data(), n), squares = sumOfSquaresOf (x.data(), n);
+        EXPECT_TRUE (sameBits (sum, sumInSixteenLanes (x, false))) << n;
+        EXPECT_TRUE (sameBits (squares, sumInSixteenLanes (x, true))) << n;
+        EXPECT_NEAR (sum, exact, 1.0e-6 * scale + 1.0e-30) << n;
+        EXPECT_NEAR (squares, exactSquares, 1.0e-6 * exactSquares + 1.0e-30) << n;
+    }
+}
+
+TEST (AnalysisMath, CorrelationInLanesIsThePlainCoefficientToRounding)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> uniform (0.0f, 10.0f);
+
+    for (int n : { 1, 2, 7, 8, 9, 136, 286, 299 })
+    {
+        std::vector<float> a ((size_t) n), b ((size_t) n), line ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            a[(size_t) i] = uniform (random);
+            b[(size_t) i] = 0.5f * a[(size_t) i] + uniform (random);
+            line[(size_t) i] = 3.0f - 0.25f * (float) i;
+        }
+
+        EXPECT_NEAR (correlationInLanesOf (a.data(), b.data(), n), correlationCoefficient (a.data(), b.data(), n), 1.0e-5f) << n;
+
+        if (n > 2)
+        {
+            std::vector<float> ramp ((size_t) n);
+
+            for (int i = 0; i < n; ++i)
+                ramp[(size_t) i] = (float) i;
+
+            EXPECT_NEAR (correlationInLanesOf (ramp.data(), line.data(), n), -1.0f, 1.0e-5f) << n;
+        }
+    }
+
+    // A flat series and no values at all correlate with nothing.
+    const std::vector<float> flat (50, 2.0f), other (50, 1.0f);
+    EXPECT_EQ (correlationInLanesOf (flat.data(), other.data(), 50), 0.0f);
+    EXPECT_EQ (correlationInLanesOf (flat.data(), other.data(), 0), 0.0f);
+}
+
 } // namespace
 } // namespace kaloret

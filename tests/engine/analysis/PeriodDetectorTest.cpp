@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace kaloret
@@ -207,6 +210,46 @@ TEST (PeriodDetector, CloseMinimaWithoutAPeakBetweenThemMerge)
     }
 }
 
+TEST (PeriodDetector, EveryLocalMinimumIsFoundOnAnyLengthAndInPlateaus)
+{
+    // Values in few steps, so that equal neighbours (plateaus) are common; ranges that end
+    // inside and at the edges of the detector's chunks of lags.
+    std::mt19937 random (3);
+    std::uniform_int_distribution<int> steps (0, 4);
+
+    for (const auto& [minLag, maxLag] : { std::pair { 25, 800 }, std::pair { 50, 1600 }, std::pair { 1, 3 }, std::pair { 0, 66 },
+                                          std::pair { 1, 65 }, std::pair { 1, 67 }, std::pair { 10, 12 } })
+    {
+        std::vector<float> d ((size_t) maxLag);
+        for (auto& v : d)
+            v = 0.25f * (float) steps (random);
+
+        // The definition, lag by lag; close minima are then merged by the rule of the detector.
+        std::vector<int> expected;
+        for (int tau = std::max (1, minLag); tau <= maxLag - 2; ++tau)
+            if (d[(size_t) tau] <= d[(size_t) tau - 1] && d[(size_t) tau] < d[(size_t) tau + 1])
+                expected.push_back (tau);
+
+        for (int i = (int) expected.size() - 2; i >= 0; --i)
+        {
+            const auto a = expected[(size_t) i], b = expected[(size_t) i + 1];
+            if (b - a >= 10)
+                continue;
+            const auto limit = 1.1f * (d[(size_t) a] + d[(size_t) b]) / 2.0f;
+            if (std::none_of (d.begin() + a, d.begin() + b + 1, [limit] (float v) { return v > limit; }))
+                expected.erase (expected.begin() + i + 1);
+        }
+
+        const auto found = PitchDetector::selectCandidates (d.data(), minLag, maxLag);
+        ASSERT_EQ (found.size(), expected.size()) << minLag << " " << maxLag;
+        for (size_t j = 0; j < found.size(); ++j)
+        {
+            EXPECT_EQ (found[j].lag, expected[j]);
+            EXPECT_EQ (found[j].difference, d[(size_t) expected[j]]);
+        }
+    }
+}
+
 TEST (PeriodDetector, TheSameToneAtTheHighRateGivesTheSameSpans)
 {
     auto analyse = [] (const Rate& rate, PitchDetector& detector)
@@ -334,49 +377,54 @@ TEST (PeriodDetector, EnvelopeFeaturesLookAroundEightMultiplesOfTheFundamental)
 
 TEST (PeriodDetector, TheDifferenceFunctionSeesTheFrameClippedAtTwoTenthsOfItsQuieterHalf)
 {
-    // The cumulative mean normalised difference of the clipped frame, summed directly.
-    const int F = 4096, maxLag = 800;
-    auto y = test::makeHarmonicTone (180.0, 44100.0, F, { 1.0f, 0.6f, 0.4f });
-    for (int i = F / 2; i < F; ++i)
-        y[(size_t) i] *= 0.7f; // a quieter second half sets the level
-
-    float m1 = 0.0f, m2 = 0.0f;
-    for (int i = 0; i < F; ++i)
-        (i < F / 2 ? m1 : m2) = std::max (i < F / 2 ? m1 : m2, std::abs (y[(size_t) i]));
-    const float e = 0.2f * std::min (m1, m2);
-    std::vector<double> c ((size_t) F);
-    for (int i = 0; i < F; ++i)
+    // The cumulative mean normalised difference of the clipped frame, summed directly: at
+    // both rates, and for a frame shorter than twice the lags, whose energies take the
+    // plain path.
+    struct Case { int F, maxLag; bool high; };
+    for (const auto& [F, maxLag, high] : { Case { 4096, 800, false }, Case { 8192, 1600, true }, Case { 2048, 1100, false } })
     {
-        float v = y[(size_t) i];
-        if (v > e) v -= e;
-        if (std::abs (v) < e) v = 0.0f;
-        if (v < -e) v += e;
-        c[(size_t) i] = v;
-    }
+        auto y = test::makeHarmonicTone (180.0, 44100.0, F, { 1.0f, 0.6f, 0.4f });
+        for (int i = F / 2; i < F; ++i)
+            y[(size_t) i] *= 0.7f; // a quieter second half sets the level
 
-    std::vector<double> p ((size_t) F + 1, 0.0), d ((size_t) maxLag);
-    for (int i = 0; i < F; ++i)
-        p[(size_t) i + 1] = p[(size_t) i] + c[(size_t) i] * c[(size_t) i];
-    for (int tau = 0; tau < maxLag; ++tau)
-    {
-        double r = 0.0;
-        for (int i = 0; i + tau < F; ++i)
-            r += c[(size_t) i] * c[(size_t) (i + tau)];
-        d[(size_t) tau] = p[(size_t) F] + p[(size_t) (F - 1 - tau)] - p[(size_t) tau] - 2.0 * r;
-    }
-    const double lift = 2.0 * std::abs (d[0]);
-    double running = 0.0;
+        float m1 = 0.0f, m2 = 0.0f;
+        for (int i = 0; i < F; ++i)
+            (i < F / 2 ? m1 : m2) = std::max (i < F / 2 ? m1 : m2, std::abs (y[(size_t) i]));
+        const float e = 0.2f * std::min (m1, m2);
+        std::vector<double> c ((size_t) F);
+        for (int i = 0; i < F; ++i)
+        {
+            float v = y[(size_t) i];
+            if (v > e) v -= e;
+            if (std::abs (v) < e) v = 0.0f;
+            if (v < -e) v += e;
+            c[(size_t) i] = v;
+        }
 
-    PitchDetector detector (F, 256, maxLag, 25);
-    detector.analyseFrame (0, y.data(), y.data(), false);
-    const auto& normalised = detector.getNormalisedDifference();
-    double worst = 0.0;
-    for (int tau = 1; tau < maxLag; ++tau)
-    {
-        running += d[(size_t) tau] + lift;
-        worst = std::max (worst, std::abs (normalised[(size_t) tau] - tau * (d[(size_t) tau] + lift) / running));
+        std::vector<double> p ((size_t) F + 1, 0.0), d ((size_t) maxLag);
+        for (int i = 0; i < F; ++i)
+            p[(size_t) i + 1] = p[(size_t) i] + c[(size_t) i] * c[(size_t) i];
+        for (int tau = 0; tau < maxLag; ++tau)
+        {
+            double r = 0.0;
+            for (int i = 0; i + tau < F; ++i)
+                r += c[(size_t) i] * c[(size_t) (i + tau)];
+            d[(size_t) tau] = p[(size_t) F] + p[(size_t) (F - 1 - tau)] - p[(size_t) tau] - 2.0 * r;
+        }
+        const double lift = 2.0 * std::abs (d[0]);
+        double running = 0.0;
+
+        PitchDetector detector (F, 256, maxLag, 25);
+        detector.analyseFrame (0, y.data(), y.data(), high);
+        const auto& normalised = detector.getNormalisedDifference();
+        double worst = 0.0;
+        for (int tau = 1; tau < maxLag; ++tau)
+        {
+            running += d[(size_t) tau] + lift;
+            worst = std::max (worst, std::abs (normalised[(size_t) tau] - tau * (d[(size_t) tau] + lift) / running));
+        }
+        EXPECT_LT (worst, 2.0e-3) << F; // single-precision sums; a clip level a hundredth off is ten times further
     }
-    EXPECT_LT (worst, 2.0e-3); // single-precision sums; a clip level a hundredth off is ten times further
 }
 
 TEST (PeriodDetector, ManyFramesFillEveryListInStep)
