@@ -8,7 +8,7 @@
 #include "engine/dsp/FFTPlannerLock.h"
 #include "engine/dsp/FFTWisdom.h"
 #include "engine/dsp/RealFFT.h"
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -149,11 +149,11 @@ void useMeasuredAnalysisWisdom()
 }
 
 // Arguments: size, inverse (0 or 1), measured (0: estimated plan, 1: from measured wisdom).
-void RealInputFFT_EstimatedOrMeasured (benchmark::State& state)
+void PackedRealFFT_EstimatedOrMeasured (benchmark::State& state)
 {
     const int n = (int) state.range (0);
     const bool inverse = state.range (1) != 0, measured = state.range (2) != 0;
-    const auto maker = kaloret::RealInputFFT::getPlanMakers (n)[inverse ? 1 : 0];
+    const auto maker = kaloret::PackedRealFFT::getPlanMakers (n)[inverse ? 1 : 0];
     fftwf_plan plan = nullptr;
     bool fromWisdom = false;
 
@@ -210,5 +210,5 @@ BENCHMARK (RealFFT_Split_Forward)->ArgsProduct ({ engineSizes });
 BENCHMARK (RealFFT_Split_Inverse)->ArgsProduct ({ engineSizes });
 BENCHMARK (FFTW_SplitGuru_Forward)->ArgsProduct ({ engineSizes });
 BENCHMARK (FFTW_Interleaved_Forward)->ArgsProduct ({ engineSizes });
-BENCHMARK (RealInputFFT_EstimatedOrMeasured)->ArgsProduct ({ { 1024, 2048, 4096, 5120, 8192, 10240 }, { 0, 1 }, { 0, 1 } });
+BENCHMARK (PackedRealFFT_EstimatedOrMeasured)->ArgsProduct ({ { 1024, 2048, 4096, 5120, 8192, 10240 }, { 0, 1 }, { 0, 1 } });
 BENCHMARK (FFTLowPassFilter_PerHop)->Arg (4096)->Arg (8192);

@@ -1,7 +1,7 @@
 #include "engine/dsp/FFTWisdom.h"
 
 #include "engine/dsp/FFTPlannerLock.h"
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -272,7 +272,7 @@ std::vector<FFTWisdom::PlanMaker> FFTWisdom::getAnalysisPlanMakers()
     std::vector<PlanMaker> makers;
 
     for (const auto size : analysisTransformSizes)
-        for (auto& maker : RealInputFFT::getPlanMakers (size))
+        for (auto& maker : PackedRealFFT::getPlanMakers (size))
             makers.push_back (std::move (maker));
 
     return makers;

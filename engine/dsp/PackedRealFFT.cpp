@@ -1,11 +1,13 @@
 #include "engine/dsp/PackedRealFFT.h"
 
 #include "engine/dsp/FFTPlanPair.h"
+#include "engine/dsp/FFTPlannerLock.h"
 #include "engine/dsp/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace kaloret
 {
@@ -208,17 +210,44 @@ namespace
 //==============================================================================
 // The complex plans of half the size, on SIMD-aligned arrays (every object's buffers have
 // that alignment), out of place. Estimated, so that the numbers never depend on timing.
+// The plans of one size are made on SIMD-aligned arrays (every object's buffers have that
+// alignment), out of place as the objects run them.
+std::vector<FFTWisdom::PlanMaker> PackedRealFFT::getPlanMakers (int sizeToUse)
+{
+    const auto n = sanitisedSize (sizeToUse) / 2;
+
+    auto makerFor = [n] (int sign, unsigned extraFlags)
+    {
+        return [n, sign, extraFlags] (unsigned flags)
+        {
+            auto* a = fftwf_alloc_complex ((size_t) n);
+            auto* b = fftwf_alloc_complex ((size_t) n);
+            auto* plan = sign == FFTW_FORWARD ? fftwf_plan_dft_1d (n, a, b, FFTW_FORWARD, flags | extraFlags)
+                                              : fftwf_plan_dft_1d (n, b, a, FFTW_BACKWARD, flags | extraFlags);
+            fftwf_free (a);
+            fftwf_free (b);
+            return plan;
+        };
+    };
+
+    return { makerFor (FFTW_FORWARD, 0), makerFor (FFTW_BACKWARD, FFTW_DESTROY_INPUT) };
+}
+
 std::unique_ptr<FFTPlanPair> PackedRealFFT::makePlans (int size)
 {
-    const auto n = size / 2;
-    auto* a = fftwf_alloc_complex ((size_t) n);
-    auto* b = fftwf_alloc_complex ((size_t) n);
-    auto* forward = fftwf_plan_dft_1d (n, a, b, FFTW_FORWARD, FFTW_ESTIMATE);
-    auto* backward = fftwf_plan_dft_1d (n, b, a, FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-    auto plans = std::make_unique<FFTPlanPair> (forward, backward);
-    fftwf_free (a);
-    fftwf_free (b);
-    return plans;
+    const auto makers = getPlanMakers (size);
+    return std::make_unique<FFTPlanPair> (FFTWisdom::makePlan (makers[0]), FFTWisdom::makePlan (makers[1]));
+}
+
+std::vector<int> PackedRealFFT::getCachedSizes()
+{
+    const std::lock_guard<std::mutex> lock (getFFTPlannerLock());
+    std::vector<int> sizes;
+
+    for (const auto& entry : getPlanCache())
+        sizes.push_back (entry.first);
+
+    return sizes;
 }
 
 FFTPlanCache& PackedRealFFT::getPlanCache()

@@ -1,5 +1,5 @@
 #include "engine/dsp/FFTWisdom.h"
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 #include "files/FFTWisdomFile.h"
 #include "files/GlobalPropertiesFile.h"
 
@@ -78,7 +78,7 @@ TEST_F (FFTWisdomFileTest, AnEndBeforeTheDelayMeasuresAndWritesNothing)
 
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 20000u);
     EXPECT_FALSE (file.exists());
-    EXPECT_TRUE (FFTWisdom::lacksAny (RealInputFFT::getPlanMakers (4096)));
+    EXPECT_TRUE (FFTWisdom::lacksAny (PackedRealFFT::getPlanMakers (4096)));
 }
 
 TEST_F (FFTWisdomFileTest, AnEndWhileMeasuringKeepsWhatWasMeasured)

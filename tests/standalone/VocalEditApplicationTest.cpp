@@ -1,7 +1,7 @@
 #include "StandaloneTestSupport.h"
 
 #include "engine/dsp/FFTWisdom.h"
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 #include "files/GlobalPropertiesFile.h"
 #include "look/BaseLookAndFeel.h"
 #include "panels/InfoWindow.h"
@@ -96,7 +96,7 @@ TEST_F (Program, AStartWithAQuotedPathShowsThatFileInTheFirstDocument)
 TEST_F (Program, AStartReadsTheMachinesWisdomFromBesideTheSettings)
 {
     FFTWisdom::forgetForTesting();
-    FFTWisdom::measure (RealInputFFT::getPlanMakers (64));
+    FFTWisdom::measure (PackedRealFFT::getPlanMakers (64));
     ASSERT_TRUE (FFTWisdom::save (folder.getChildFile ("fftw-wisdom.txt")));
     FFTWisdom::forgetForTesting();
 

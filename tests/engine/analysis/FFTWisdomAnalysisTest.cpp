@@ -2,7 +2,7 @@
 #include "engine/analysis/PitchTrackResultStore.h"
 #include "engine/analysis/PitchTrackThreadJob.h"
 #include "engine/dsp/FFTWisdom.h"
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 #include "engine/threads/GlobalThreadPool.h"
 #include "support/GeneratedTakes.h"
 #include "support/MemoryAudioReader.h"
@@ -158,7 +158,7 @@ TEST (FFTWisdomAnalysisRun, AnalysesTakesWithTheWisdomTheParentNames)
             out << "run " << (int) rate << " " << threads << "\n" << describe (analyseOnPool (*reader, threads.getIntValue()));
     }
 
-    out << "plans " << RealInputFFT::getCachedSizes().size() << " from wisdom " << FFTWisdom::getNumPlansFromWisdom() << "\n";
+    out << "plans " << PackedRealFFT::getCachedSizes().size() << " from wisdom " << FFTWisdom::getNumPlansFromWisdom() << "\n";
     ASSERT_TRUE (juce::File (outputPath).replaceWithText (out.str(), false, false, nullptr));
 }
 

@@ -1,6 +1,6 @@
 #include "engine/dsp/FFTPlannerLock.h"
 #include "engine/dsp/FFTWisdom.h"
-#include "engine/dsp/RealInputFFT.h"
+#include "engine/dsp/PackedRealFFT.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ protected:
     /** A valid wisdom file holding the plans of a small real-input transform. */
     juce::String writeSmallWisdom()
     {
-        EXPECT_EQ (FFTWisdom::measure (RealInputFFT::getPlanMakers (64)), 2);
+        EXPECT_EQ (FFTWisdom::measure (PackedRealFFT::getPlanMakers (64)), 2);
         EXPECT_TRUE (FFTWisdom::save (wisdomFile));
         FFTWisdom::forgetForTesting();
         return wisdomFile.loadFileAsString();
@@ -117,8 +117,8 @@ protected:
 
 TEST_F (FFTWisdomTest, SavedWisdomLoadsInAFreshStateAndSuppliesOnlyItsOwnPlans)
 {
-    const auto small = RealInputFFT::getPlanMakers (64);
-    const auto other = RealInputFFT::getPlanMakers (128);
+    const auto small = PackedRealFFT::getPlanMakers (64);
+    const auto other = PackedRealFFT::getPlanMakers (128);
     const auto estimatedOther = estimatedPlanOf (other[0]);
     bool fromWisdom = true;
 
@@ -158,7 +158,7 @@ TEST_F (FFTWisdomTest, PlansMeasuredDuringARunAreUsedFromTheNextRunOn)
 {
     writeSmallWisdom();
     ASSERT_TRUE (FFTWisdom::load (wisdomFile));
-    const auto later = RealInputFFT::getPlanMakers (128);
+    const auto later = PackedRealFFT::getPlanMakers (128);
     const auto estimated = estimatedPlanOf (later[0]);
     ASSERT_EQ (FFTWisdom::measure (later), 2);
     EXPECT_FALSE (FFTWisdom::lacksAny (later));
@@ -166,7 +166,7 @@ TEST_F (FFTWisdomTest, PlansMeasuredDuringARunAreUsedFromTheNextRunOn)
     bool fromWisdom = true;
     EXPECT_EQ (planOf (later[0], fromWisdom), estimated);
     EXPECT_FALSE (fromWisdom);
-    planOf (RealInputFFT::getPlanMakers (64)[0], fromWisdom);
+    planOf (PackedRealFFT::getPlanMakers (64)[0], fromWisdom);
     EXPECT_TRUE (fromWisdom);
 
     ASSERT_TRUE (FFTWisdom::save (wisdomFile));
@@ -186,7 +186,7 @@ TEST_F (FFTWisdomTest, EstimatedPlansStayTheSameWhileWisdomIsInUse)
         estimated.push_back (complexPlanMaker (n));
 
     for (int n : { 512, 2048 })
-        for (auto& maker : RealInputFFT::getPlanMakers (n))
+        for (auto& maker : PackedRealFFT::getPlanMakers (n))
             estimated.push_back (maker);
 
     std::vector<std::string> before;
@@ -194,7 +194,7 @@ TEST_F (FFTWisdomTest, EstimatedPlansStayTheSameWhileWisdomIsInUse)
     for (const auto& maker : estimated)
         before.push_back (estimatedPlanOf (maker));
 
-    const auto measured = RealInputFFT::getPlanMakers (1024);
+    const auto measured = PackedRealFFT::getPlanMakers (1024);
     ASSERT_EQ (FFTWisdom::measure (measured), 2);
     ASSERT_TRUE (FFTWisdom::save (wisdomFile));
     FFTWisdom::forgetForTesting();
@@ -250,7 +250,7 @@ TEST_F (FFTWisdomTest, FilesThatAreNotOurWisdomOfThisFFTWAreIgnored)
         { "a folder", [] (const juce::File& f) { f.createDirectory(); } },
     };
 
-    const auto small = RealInputFFT::getPlanMakers (64);
+    const auto small = PackedRealFFT::getPlanMakers (64);
     const auto estimated = estimatedPlanOf (small[0]);
 
     for (const auto& c : cases)
@@ -284,14 +284,14 @@ TEST_F (FFTWisdomTest, ABadFileLeavesWisdomReadBeforeInUse)
     ASSERT_TRUE (writeText (damaged, wisdomFile.loadFileAsString().dropLastCharacters (10)));
     EXPECT_FALSE (FFTWisdom::load (damaged));
     EXPECT_TRUE (FFTWisdom::isInUse());
-    EXPECT_FALSE (FFTWisdom::lacksAny (RealInputFFT::getPlanMakers (64)));
+    EXPECT_FALSE (FFTWisdom::lacksAny (PackedRealFFT::getPlanMakers (64)));
 }
 
 TEST_F (FFTWisdomTest, ASaveThatCannotBeWrittenFailsQuietlyAndKeepsTheOldFile)
 {
     const auto old = writeSmallWisdom();
     ASSERT_TRUE (FFTWisdom::load (wisdomFile));
-    ASSERT_EQ (FFTWisdom::measure (RealInputFFT::getPlanMakers (128)), 2);
+    ASSERT_EQ (FFTWisdom::measure (PackedRealFFT::getPlanMakers (128)), 2);
 
     {
         testsignals::ReadOnlyFolder readOnly (folder);
@@ -316,8 +316,8 @@ TEST_F (FFTWisdomTest, ASaveThatCannotBeWrittenFailsQuietlyAndKeepsTheOldFile)
     EXPECT_TRUE (FFTWisdom::save (wisdomFile));
     FFTWisdom::forgetForTesting();
     ASSERT_TRUE (FFTWisdom::load (wisdomFile));
-    EXPECT_FALSE (FFTWisdom::lacksAny (RealInputFFT::getPlanMakers (64)));
-    EXPECT_FALSE (FFTWisdom::lacksAny (RealInputFFT::getPlanMakers (128)));
+    EXPECT_FALSE (FFTWisdom::lacksAny (PackedRealFFT::getPlanMakers (64)));
+    EXPECT_FALSE (FFTWisdom::lacksAny (PackedRealFFT::getPlanMakers (128)));
 }
 
 TEST_F (FFTWisdomTest, NothingMeasuredIsNothingToSave)
@@ -328,7 +328,7 @@ TEST_F (FFTWisdomTest, NothingMeasuredIsNothingToSave)
 
 TEST_F (FFTWisdomTest, MeasuringStopsWhenAsked)
 {
-    const auto makers = RealInputFFT::getPlanMakers (64);
+    const auto makers = PackedRealFFT::getPlanMakers (64);
     int asked = 0;
     EXPECT_EQ (FFTWisdom::measure (makers, [&] { return ++asked > 1; }), 1);
     EXPECT_TRUE (FFTWisdom::lacksAny (makers));
