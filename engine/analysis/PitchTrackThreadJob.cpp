@@ -12,6 +12,7 @@
 #include "engine/analysis/PitchTrackState.h"
 #include "engine/analysis/TrackScoreStream.h"
 #include "engine/dsp/ResampledClipReader.h"
+#include "engine/dsp/TargetClones.h"
 #include "engine/threads/PoolWorkGroup.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -116,6 +117,38 @@ namespace
     // The refinement pass keeps only its raw frames and their results: it takes longer
     // batches, which leave fewer ends where threads wait for the last frame.
     constexpr int refinementBatchFrames = 1024;
+
+    /** One hop of the low-passed signal: from zero, the parts added in their order, sixteen
+        samples at a time kept in registers through all the parts. Each sample takes the
+        same additions in the same order as adding part after part over the whole hop. */
+    KALORET_VECTOR_CLONES
+    void sumHop (float* __restrict hop, const float* const* parts, int count, int length)
+    {
+        constexpr int lanes = 16;
+        int j = 0;
+
+        for (; j + lanes <= length; j += lanes)
+        {
+            float sums[lanes] = {};
+
+            for (int p = 0; p < count; ++p)
+                for (int q = 0; q < lanes; ++q)
+                    sums[q] += parts[p][j + q];
+
+            for (int q = 0; q < lanes; ++q)
+                hop[j + q] = sums[q];
+        }
+
+        for (; j < length; ++j)
+        {
+            float sum = 0.0f;
+
+            for (int p = 0; p < count; ++p)
+                sum += parts[p][j];
+
+            hop[j] = sum;
+        }
+    }
 
     /** The work buffers of one thread of an analysis. */
     struct WorkSlot
@@ -391,18 +424,16 @@ void PitchTrackThreadJob::analyse()
                 if (! filterDone.waitFor (first - B + 1 - filterStart, end - filterStart, b, stopCheck))
                     return;
 
+                std::vector<const float*> parts ((size_t) B);
+
                 for (int h = first; h < end; ++h)
                 {
-                    auto* hop = hops[h];
-                    std::fill (hop, hop + G, 0.0f);
+                    int count = 0;
 
                     for (int f = std::max (0, h - B + 1); f <= h; ++f)
-                    {
-                        const auto* part = filtered[f] + (size_t) (h - f) * (size_t) G;
+                        parts[(size_t) count++] = filtered[f] + (size_t) (h - f) * (size_t) G;
 
-                        for (int j = 0; j < G; ++j)
-                            hop[j] += part[j];
-                    }
+                    sumHop (hops[h], parts.data(), count, G);
                 }
 
                 sumDone.markDone (item - sumsAt, b);
