@@ -6,6 +6,7 @@
 #include "engine/threads/GlobalThreadPool.h"
 #include "support/GeneratedTakes.h"
 #include "support/MemoryAudioReader.h"
+#include "support/StoredResult.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,7 @@ constexpr const char* wisdomVariable = "KALORET_WISDOM_RUN_FILE";
 constexpr const char* outputVariable = "KALORET_WISDOM_RUN_OUTPUT";
 constexpr const char* threadsVariable = "KALORET_WISDOM_RUN_THREADS";
 
-class StoredResult final  : public PitchTrackResultStore
-{
-public:
-    void storeResult (ClipAnalysis result) override
-    {
-        const std::lock_guard<std::mutex> guard (mutex);
-        results.push_back (std::move (result));
-    }
-
-    std::mutex mutex;
-    std::vector<ClipAnalysis> results;
-};
+using test::StoredResult;
 
 class CompletionWatch final  : public AnalysisProgressSink
 {

@@ -4,6 +4,7 @@
 #include "engine/threads/GlobalThreadPool.h"
 #include "support/GeneratedTakes.h"
 #include "support/MemoryAudioReader.h"
+#include "support/StoredResult.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,7 @@ namespace
 
 using test::MemoryAudioReader;
 
-class StoredResult final  : public PitchTrackResultStore
-{
-public:
-    void storeResult (ClipAnalysis result) override
-    {
-        const std::lock_guard<std::mutex> guard (mutex);
-        results.push_back (std::move (result));
-    }
-
-    std::mutex mutex;
-    std::vector<ClipAnalysis> results;
-};
+using test::StoredResult;
 
 /** Hears the job's progress; can ask it to stop at a progress value. */
 class ProgressWatch final  : public AnalysisProgressSink
