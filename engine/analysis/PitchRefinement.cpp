@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace kaloret
@@ -52,8 +53,9 @@ namespace
     }
 
     /** Samples start .. start + count - 1 of the unscaled inverse transform of the spectrum's
-        bins first .. end - 1 alone, into analyticReal and analyticImag. A narrow band is
-        summed directly, which costs far less than a whole transform for the one hop read. */
+        bins first .. end - 1 alone, into analyticReal and analyticImag. A band narrow enough
+        is evaluated directly on the samples read, which costs far less than a whole
+        transform for the one hop read. */
     KALORET_VECTOR_CLONES
     void analyticSignal (PitchTrackState::RefinementBuffers& r, const float* spectrum, int first, int end, int start, int count)
     {
@@ -61,90 +63,100 @@ namespace
         auto* zr = r.analyticReal.data();
         auto* zi = r.analyticImag.data();
 
-        constexpr int lanes = 16;
+        // Eight lanes and four chains fit AVX2's sixteen registers and hide the latency of
+        // each chain's steps.
+        constexpr int lanes = 8;
+        constexpr int chains = 4;
         using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
 
-        constexpr int maxBlocks = 32;
+        const auto width = end - first;
 
-        if ((end - first) * count <= 2 * F && count % lanes == 0 && count <= maxBlocks * lanes)
+        if (width <= 0)
         {
-            const auto* roots = r.roots.data();
-            const auto blocks = count / lanes;
-            Lanes sumRe[maxBlocks], sumIm[maxBlocks];
+            std::fill (zr, zr + count, 0.0f);
+            std::fill (zi, zi + count, 0.0f);
+            return;
+        }
 
-            for (int i = 0; i < blocks; ++i)
-                sumRe[i] = sumIm[i] = Lanes {};
+        if (width * count <= 12 * F && count % (chains * lanes) == 0 && start + count <= F)
+        {
+            // Sample n is w^(first n) p(w^n), w = e^(2 pi i / F), p the polynomial of the band's
+            // bins: p by Horner's rule, eight samples side by side, four chains at once.
+            auto* yr = r.bandReal.data();
+            auto* yi = r.bandImag.data();
 
-            // Each bin's phasor on sixteen samples side by side: taken from the table for the
-            // first sixteen, then turned sixteen samples on at a time. Two bins go together,
-            // each its own chain, added in bin order.
-            auto startPhasor = [&] (int k, Lanes& re, Lanes& im, float& sr, float& si)
+            for (int m = 0; m < width; ++m)
+                binOf (spectrum, first + m, F, yr[m], yi[m]);
+
+            // The carrier w^(first n), from the table; a power-of-two size wraps by a mask,
+            // which lets the lookups go side by side.
+            const auto* rootsReal = r.rootsReal.data();
+            const auto* rootsImag = r.rootsImag.data();
+            auto* cr = r.carrierReal.data();
+            auto* ci = r.carrierImag.data();
+
+            if ((F & (F - 1)) == 0)
             {
-                auto m = (int) (((long long) k * start) % F);
-                const auto advance = k % F;
+                const auto mask = F - 1;
 
-                for (int q = 0; q < lanes; ++q)
+                for (int l = 0; l < count; ++l)
                 {
-                    re[q] = roots[2 * m];
-                    im[q] = roots[2 * m + 1];
-                    m += advance;
-                    m -= m >= F ? F : 0;
+                    const auto index = (first * (start + l)) & mask;
+                    cr[l] = rootsReal[index];
+                    ci[l] = rootsImag[index];
                 }
-
-                const auto step = (int) (((long long) k * lanes) % F);
-                sr = roots[2 * step];
-                si = roots[2 * step + 1];
-            };
-
-            int k = first;
-
-            for (; k + 1 < end; k += 2)
+            }
+            else
             {
-                float xr, xi, yr, yi, sr, si, tr, ti;
-                binOf (spectrum, k, F, xr, xi);
-                binOf (spectrum, k + 1, F, yr, yi);
-                Lanes re, im, ue, um;
-                startPhasor (k, re, im, sr, si);
-                startPhasor (k + 1, ue, um, tr, ti);
+                auto index = (int) (((long long) first * start) % F);
 
-                for (int i = 0; i < blocks; ++i)
+                for (int l = 0; l < count; ++l)
                 {
-                    sumRe[i] += xr * re - xi * im;
-                    sumIm[i] += xr * im + xi * re;
-                    sumRe[i] += yr * ue - yi * um;
-                    sumIm[i] += yr * um + yi * ue;
-                    const auto turned = re * sr - im * si;
-                    im = re * si + im * sr;
-                    re = turned;
-                    const auto turnedToo = ue * tr - um * ti;
-                    um = ue * ti + um * tr;
-                    ue = turnedToo;
+                    cr[l] = rootsReal[index];
+                    ci[l] = rootsImag[index];
+                    index += first;
+                    index -= index >= F ? F : 0;
                 }
             }
 
-            for (; k < end; ++k)
-            {
-                float xr, xi, sr, si;
-                binOf (spectrum, k, F, xr, xi);
-                Lanes re, im;
-                startPhasor (k, re, im, sr, si);
+            rootsReal += start;
+            rootsImag += start;
 
-                for (int i = 0; i < blocks; ++i)
+            for (int l0 = 0; l0 < count; l0 += chains * lanes)
+            {
+                Lanes ur[chains], ui[chains], pr[chains], pj[chains];
+
+                for (int c = 0; c < chains; ++c)
                 {
-                    sumRe[i] += xr * re - xi * im;
-                    sumIm[i] += xr * im + xi * re;
-                    const auto turned = re * sr - im * si;
-                    im = re * si + im * sr;
-                    re = turned;
+                    std::memcpy (&ur[c], rootsReal + l0 + c * lanes, sizeof (Lanes));
+                    std::memcpy (&ui[c], rootsImag + l0 + c * lanes, sizeof (Lanes));
+                    pr[c] = Lanes {} + yr[width - 1];
+                    pj[c] = Lanes {} + yi[width - 1];
+                }
+
+                for (int m = width - 2; m >= 0; --m)
+                {
+                    const auto br = yr[m], bi = yi[m];
+
+                    for (int c = 0; c < chains; ++c)
+                    {
+                        const auto t = pr[c] * ur[c] - pj[c] * ui[c] + br;
+                        pj[c] = pr[c] * ui[c] + pj[c] * ur[c] + bi;
+                        pr[c] = t;
+                    }
+                }
+
+                for (int c = 0; c < chains; ++c)
+                {
+                    const auto at = l0 + c * lanes;
+                    Lanes kr, ki;
+                    std::memcpy (&kr, cr + at, sizeof (Lanes));
+                    std::memcpy (&ki, ci + at, sizeof (Lanes));
+                    const Lanes outReal = pr[c] * kr - pj[c] * ki, outImag = pr[c] * ki + pj[c] * kr;
+                    std::memcpy (zr + at, &outReal, sizeof (Lanes));
+                    std::memcpy (zi + at, &outImag, sizeof (Lanes));
                 }
             }
-
-            for (int i = 0; i < blocks; ++i)
-                for (int q = 0; q < lanes; ++q)
-                {
-                    zr[i * lanes + q] = sumRe[i][q];
-                    zi[i * lanes + q] = sumIm[i][q];
-                }
 
             return;
         }

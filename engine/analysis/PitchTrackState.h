@@ -54,8 +54,9 @@ public:
     //==============================================================================
     /** The work buffers of harmonic refinement (F floats each), its transform of the
         windowed frame, and for each harmonic's analytic signal an inverse transform (whose
-        input is kept zero between bands) or, for narrow bands, the F complex roots of unity
-        e^(2 pi i m / F) (interleaved) with which it is evaluated directly on the samples read. */
+        input is kept zero between bands) or, for narrower bands, the F complex roots of unity
+        e^(2 pi i m / F) (interleaved, and split into real and imaginary parts) with which it
+        is evaluated directly on the samples read. */
     struct RefinementBuffers
     {
         explicit RefinementBuffers (int frameSize);
@@ -64,7 +65,8 @@ public:
         RealFFT inverseTransform;
         std::vector<float> window, magnitude, phase;
         std::vector<float> increments;
-        std::vector<float> roots;
+        std::vector<float> roots, rootsReal, rootsImag;
+        std::vector<float> bandReal, bandImag, carrierReal, carrierImag;
         std::vector<float> analyticReal, analyticImag;
     };
 
