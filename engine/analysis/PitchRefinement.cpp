@@ -52,6 +52,84 @@ namespace
         }
     }
 
+    using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
+    using Lanes16 = float __attribute__ ((vector_size (16 * sizeof (float))));
+
+    /** Four chains hide the latency of each chain's steps; with eight lanes they fit AVX2's
+        sixteen registers. */
+    constexpr int hornerChains = 4;
+
+    /** Samples start .. start + count - 1 (count a multiple of the lanes times the chains)
+        of the band whose bins y[0 .. width - 1] are the spectrum's bins first .. first +
+        width - 1: sample n is w^(first n) p(w^n), w = e^(2 pi i / F), p the polynomial of the
+        bins, found by Horner's rule on several samples side by side. roots holds w^m. */
+    template <typename Lanes>
+    inline __attribute__ ((always_inline))
+    void hornerOnHop (const float* yr, const float* yi, int width, const float* rootsReal, const float* rootsImag,
+                      int first, int start, int count, int F, float* zr, float* zi) noexcept
+    {
+        constexpr int lanes = (int) (sizeof (Lanes) / sizeof (float));
+        constexpr int chains = hornerChains;
+
+        // The carrier w^(first n) of each lane: the table's root of the lane's place in its
+        // group of eight times the root of the group's first sample, groups of eight on any
+        // width, so that every machine finds the same values.
+        Lanes laneReal, laneImag;
+
+        for (int q = 0; q < lanes; ++q)
+        {
+            const auto index = (int) (((long long) first * (q % 8)) % F);
+            laneReal[q] = rootsReal[index];
+            laneImag[q] = rootsImag[index];
+        }
+
+        const auto* hopReal = rootsReal + start;
+        const auto* hopImag = rootsImag + start;
+
+        for (int l0 = 0; l0 < count; l0 += chains * lanes)
+        {
+            Lanes ur[chains], ui[chains], pr[chains], pj[chains];
+
+            for (int c = 0; c < chains; ++c)
+            {
+                std::memcpy (&ur[c], hopReal + l0 + c * lanes, sizeof (Lanes));
+                std::memcpy (&ui[c], hopImag + l0 + c * lanes, sizeof (Lanes));
+                pr[c] = Lanes {} + yr[width - 1];
+                pj[c] = Lanes {} + yi[width - 1];
+            }
+
+            for (int m = width - 2; m >= 0; --m)
+            {
+                const auto br = yr[m], bi = yi[m];
+
+                for (int c = 0; c < chains; ++c)
+                {
+                    const auto t = pr[c] * ur[c] - pj[c] * ui[c] + br;
+                    pj[c] = pr[c] * ui[c] + pj[c] * ur[c] + bi;
+                    pr[c] = t;
+                }
+            }
+
+            for (int c = 0; c < chains; ++c)
+            {
+                const auto at = l0 + c * lanes;
+                Lanes gr, gi;
+
+                for (int q = 0; q < lanes; ++q)
+                {
+                    const auto index = (int) (((long long) first * (start + at + q - q % 8)) % F);
+                    gr[q] = rootsReal[index];
+                    gi[q] = rootsImag[index];
+                }
+
+                const Lanes kr = laneReal * gr - laneImag * gi, ki = laneReal * gi + laneImag * gr;
+                const Lanes outReal = pr[c] * kr - pj[c] * ki, outImag = pr[c] * ki + pj[c] * kr;
+                std::memcpy (zr + at, &outReal, sizeof (Lanes));
+                std::memcpy (zi + at, &outImag, sizeof (Lanes));
+            }
+        }
+    }
+
     /** Samples start .. start + count - 1 of the unscaled inverse transform of the spectrum's
         bins first .. end - 1 alone, into analyticReal and analyticImag. A band narrow enough
         is evaluated directly on the samples read, which costs far less than a whole
@@ -63,11 +141,9 @@ namespace
         auto* zr = r.analyticReal.data();
         auto* zi = r.analyticImag.data();
 
-        // Eight lanes and four chains fit AVX2's sixteen registers and hide the latency of
-        // each chain's steps.
-        constexpr int lanes = 8;
-        constexpr int chains = 4;
-        using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
+        // Sixteen lanes where AVX-512 gives the registers; each lane's sums are the same.
+        static const bool wide = __builtin_cpu_supports ("avx512f");
+        const auto group = (wide ? 16 : 8) * hornerChains;
 
         const auto width = end - first;
 
@@ -78,85 +154,18 @@ namespace
             return;
         }
 
-        if (width * count <= 12 * F && count % (chains * lanes) == 0 && start + count <= F)
+        if (width * count <= 12 * F && count % group == 0 && start + count <= F)
         {
-            // Sample n is w^(first n) p(w^n), w = e^(2 pi i / F), p the polynomial of the band's
-            // bins: p by Horner's rule, eight samples side by side, four chains at once.
             auto* yr = r.bandReal.data();
             auto* yi = r.bandImag.data();
 
             for (int m = 0; m < width; ++m)
                 binOf (spectrum, first + m, F, yr[m], yi[m]);
 
-            // The carrier w^(first n), from the table; a power-of-two size wraps by a mask,
-            // which lets the lookups go side by side.
-            const auto* rootsReal = r.rootsReal.data();
-            const auto* rootsImag = r.rootsImag.data();
-            auto* cr = r.carrierReal.data();
-            auto* ci = r.carrierImag.data();
-
-            if ((F & (F - 1)) == 0)
-            {
-                const auto mask = F - 1;
-
-                for (int l = 0; l < count; ++l)
-                {
-                    const auto index = (first * (start + l)) & mask;
-                    cr[l] = rootsReal[index];
-                    ci[l] = rootsImag[index];
-                }
-            }
+            if (wide)
+                hornerOnHop<Lanes16> (yr, yi, width, r.rootsReal.data(), r.rootsImag.data(), first, start, count, F, zr, zi);
             else
-            {
-                auto index = (int) (((long long) first * start) % F);
-
-                for (int l = 0; l < count; ++l)
-                {
-                    cr[l] = rootsReal[index];
-                    ci[l] = rootsImag[index];
-                    index += first;
-                    index -= index >= F ? F : 0;
-                }
-            }
-
-            rootsReal += start;
-            rootsImag += start;
-
-            for (int l0 = 0; l0 < count; l0 += chains * lanes)
-            {
-                Lanes ur[chains], ui[chains], pr[chains], pj[chains];
-
-                for (int c = 0; c < chains; ++c)
-                {
-                    std::memcpy (&ur[c], rootsReal + l0 + c * lanes, sizeof (Lanes));
-                    std::memcpy (&ui[c], rootsImag + l0 + c * lanes, sizeof (Lanes));
-                    pr[c] = Lanes {} + yr[width - 1];
-                    pj[c] = Lanes {} + yi[width - 1];
-                }
-
-                for (int m = width - 2; m >= 0; --m)
-                {
-                    const auto br = yr[m], bi = yi[m];
-
-                    for (int c = 0; c < chains; ++c)
-                    {
-                        const auto t = pr[c] * ur[c] - pj[c] * ui[c] + br;
-                        pj[c] = pr[c] * ui[c] + pj[c] * ur[c] + bi;
-                        pr[c] = t;
-                    }
-                }
-
-                for (int c = 0; c < chains; ++c)
-                {
-                    const auto at = l0 + c * lanes;
-                    Lanes kr, ki;
-                    std::memcpy (&kr, cr + at, sizeof (Lanes));
-                    std::memcpy (&ki, ci + at, sizeof (Lanes));
-                    const Lanes outReal = pr[c] * kr - pj[c] * ki, outImag = pr[c] * ki + pj[c] * kr;
-                    std::memcpy (zr + at, &outReal, sizeof (Lanes));
-                    std::memcpy (zi + at, &outImag, sizeof (Lanes));
-                }
-            }
+                hornerOnHop<Lanes8> (yr, yi, width, r.rootsReal.data(), r.rootsImag.data(), first, start, count, F, zr, zi);
 
             return;
         }

@@ -12,7 +12,7 @@ PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
     : forwardTransform (F), inverseTransform (F, true),
       window ((size_t) F), magnitude ((size_t) F), phase ((size_t) F),
       roots (2 * (size_t) F), rootsReal ((size_t) F), rootsImag ((size_t) F),
-      bandReal ((size_t) F), bandImag ((size_t) F), carrierReal ((size_t) F), carrierImag ((size_t) F),
+      bandReal ((size_t) F), bandImag ((size_t) F),
       analyticReal ((size_t) F), analyticImag ((size_t) F)
 {
     fillHannWindow (F, window.data());

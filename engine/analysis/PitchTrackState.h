@@ -66,7 +66,7 @@ public:
         std::vector<float> window, magnitude, phase;
         std::vector<float> increments;
         std::vector<float> roots, rootsReal, rootsImag;
-        std::vector<float> bandReal, bandImag, carrierReal, carrierImag;
+        std::vector<float> bandReal, bandImag;
         std::vector<float> analyticReal, analyticImag;
     };
 
