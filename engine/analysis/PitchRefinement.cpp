@@ -265,13 +265,22 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         const auto low = pi * ((float) j * b - b / 4.0f) / (float) half;
         const auto high = pi * ((float) j * b + b / 4.0f) / (float) half;
 
+        // Every increment side by side first, then the accepted ones gathered in order.
         const auto* phase = r.phase.data();
+        auto* value = r.analyticReal.data();
+        auto* taken = r.analyticImag.data();
 
         for (int l = 0; l + 1 < G; ++l)
         {
             const auto d = phase[l + 1] - phase[l];
-            increments[incrementCount] = d / (float) j;
-            incrementCount += (low < d && d < high) ? 1 : 0;
+            value[l] = d / (float) j;
+            taken[l] = (low < d && d < high) ? 1.0f : 0.0f;
+        }
+
+        for (int l = 0; l + 1 < G; ++l)
+        {
+            increments[incrementCount] = value[l];
+            incrementCount += (int) taken[l];
         }
     }
 
