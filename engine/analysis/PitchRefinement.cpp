@@ -62,7 +62,7 @@ namespace
     /** Samples start .. start + count - 1 (count a multiple of the lanes times the chains)
         of the band whose bins y[0 .. width - 1] are the spectrum's bins first .. first +
         width - 1: sample n is w^(first n) p(w^n), w = e^(2 pi i / F), p the polynomial of the
-        bins, found by Horner's rule on several samples side by side. roots holds w^m. */
+        bins, found by Horner's rule on several samples side by side. The roots hold w^m. */
     template <typename Lanes>
     inline __attribute__ ((always_inline))
     void hornerOnHop (const float* yr, const float* yi, int width, const float* rootsReal, const float* rootsImag,
@@ -115,11 +115,15 @@ namespace
                 const auto at = l0 + c * lanes;
                 Lanes gr, gi;
 
-                for (int q = 0; q < lanes; ++q)
+                for (int eighth = 0; eighth < lanes; eighth += 8)
                 {
-                    const auto index = (int) (((long long) first * (start + at + q - q % 8)) % F);
-                    gr[q] = rootsReal[index];
-                    gi[q] = rootsImag[index];
+                    const auto index = (int) (((long long) first * (start + at + eighth)) % F);
+
+                    for (int q = eighth; q < eighth + 8; ++q)
+                    {
+                        gr[q] = rootsReal[index];
+                        gi[q] = rootsImag[index];
+                    }
                 }
 
                 const Lanes kr = laneReal * gr - laneImag * gi, ki = laneReal * gi + laneImag * gr;

@@ -11,7 +11,7 @@ namespace kaloret
 PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
     : forwardTransform (F), inverseTransform (F, true),
       window ((size_t) F), magnitude ((size_t) F), phase ((size_t) F),
-      roots (2 * (size_t) F), rootsReal ((size_t) F), rootsImag ((size_t) F),
+      rootsReal ((size_t) F), rootsImag ((size_t) F),
       bandReal ((size_t) F), bandImag ((size_t) F),
       analyticReal ((size_t) F), analyticImag ((size_t) F)
 {
@@ -25,10 +25,8 @@ PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
     for (int m = 0; m < F; ++m)
     {
         const auto angle = 2.0 * 3.14159265358979323846 * (double) m / (double) F;
-        roots[2 * (size_t) m] = (float) std::cos (angle);
-        roots[2 * (size_t) m + 1] = (float) std::sin (angle);
-        rootsReal[(size_t) m] = roots[2 * (size_t) m];
-        rootsImag[(size_t) m] = roots[2 * (size_t) m + 1];
+        rootsReal[(size_t) m] = (float) std::cos (angle);
+        rootsImag[(size_t) m] = (float) std::sin (angle);
     }
 }
 

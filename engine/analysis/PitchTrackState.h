@@ -55,8 +55,8 @@ public:
     /** The work buffers of harmonic refinement (F floats each), its transform of the
         windowed frame, and for each harmonic's analytic signal an inverse transform (whose
         input is kept zero between bands) or, for narrower bands, the F complex roots of unity
-        e^(2 pi i m / F) (interleaved, and split into real and imaginary parts) with which it
-        is evaluated directly on the samples read. */
+        e^(2 pi i m / F) (real and imaginary parts apart) with which it is evaluated directly on
+        the samples read, from the band's bins copied out. */
     struct RefinementBuffers
     {
         explicit RefinementBuffers (int frameSize);
@@ -65,7 +65,7 @@ public:
         RealFFT inverseTransform;
         std::vector<float> window, magnitude, phase;
         std::vector<float> increments;
-        std::vector<float> roots, rootsReal, rootsImag;
+        std::vector<float> rootsReal, rootsImag;
         std::vector<float> bandReal, bandImag;
         std::vector<float> analyticReal, analyticImag;
     };

@@ -426,9 +426,10 @@ TEST (PitchRefinementTest, FinishingRemovesShortRunsLeftByTheRangeCheck)
 
 TEST (PitchRefinementTest, NarrowAndWideHarmonicBandsRefineToTheTruePeriod)
 {
-    // Low voices' harmonic bands are narrow and high voices' wide; both kinds of band give
+    // Low voices' harmonic bands are narrow and high voices' wide; every kind of band (up to
+    // two hundred bins summed on the hop, wider ones through a whole inverse transform) gives
     // the period of a clean tone to a small fraction of a cent.
-    for (const double f0 : { 110.0, 131.0, 196.0, 262.0, 349.0, 440.0, 587.0, 880.0 })
+    for (const double f0 : { 110.0, 131.0, 196.0, 262.0, 349.0, 440.0, 587.0, 880.0, 1400.0, 2100.0, 2205.0 })
     {
         PitchTrackState track (F, G, 800);
         const auto period = (float) (44100.0 / f0);
