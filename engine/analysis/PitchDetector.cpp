@@ -233,17 +233,12 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     // 1. Level and zero crossings of the centre.
     const auto peak = largestMagnitudeOf (x + F / 2 - G, 2 * G);
     const auto mean = sumOf (x + F / 2 - G, 2 * G) / (float) (2 * G);
-    int crossings = 0, previous = 0;
+    // The first sample counts as a crossing; then every change of sign, counted without
+    // branches, which the signs of audio defeat.
+    int crossings = 1;
 
-    for (int i = F / 2 - G; i < F / 2 + G; ++i)
-    {
-        const auto sign = x[i] - mean > 0.0f ? 1 : -1;
-
-        if (sign != previous)
-            ++crossings;
-
-        previous = sign;
-    }
+    for (int i = F / 2 - G + 1; i < F / 2 + G; ++i)
+        crossings += (int) ((x[i] - mean > 0.0f) != (x[i - 1] - mean > 0.0f));
 
     const auto zcr = (float) crossings / (float) (high ? G : 2 * G);
 
