@@ -25,7 +25,7 @@ struct EvenCosineTransform::Level
     explicit Level (int n)
         : points (n), half (n / 2), oddTransform (n / 2),
           cosines ((size_t) n / 4 + 1), sines ((size_t) n / 4 + 1),
-          sums ((size_t) n / 2 + 1), evenValues ((size_t) n / 2 + 1)
+          sums ((size_t) n / 2 + 1)
     {
         for (int k = 0; k <= half / 2; ++k)
         {
@@ -37,7 +37,7 @@ struct EvenCosineTransform::Level
 
     const int points, half;
     PackedRealFFT oddTransform;
-    std::vector<float> cosines, sines, sums, evenValues;
+    std::vector<float> cosines, sines, sums;
 };
 
 std::vector<int> EvenCosineTransform::getRealTransformSizes (int n)
@@ -58,18 +58,19 @@ EvenCosineTransform::EvenCosineTransform (int n)
     for (; splits (last); last /= 2)
         levels.push_back (std::make_unique<Level> (last));
 
-    // cos (pi t / last) for t < 2 last: every product j k falls on one of them.
-    directCosines.resize (2 * (size_t) last);
+    // cos (pi j k / last) for every k <= last and j < last, row by row.
+    directCosines.resize ((size_t) (last + 1) * (size_t) last);
 
-    for (int t = 0; t < 2 * last; ++t)
-        directCosines[(size_t) t] = (float) std::cos (3.14159265358979323846 * (double) t / (double) last);
+    for (int k = 0; k <= last; ++k)
+        for (int j = 0; j < last; ++j)
+            directCosines[(size_t) (k * last + j)] = (float) std::cos (3.14159265358979323846 * (double) ((j * k) % (2 * last)) / (double) last);
 }
 
 EvenCosineTransform::~EvenCosineTransform() = default;
 
 void EvenCosineTransform::transform (const float* values, float* result, int count)
 {
-    transformLevel (0, values, result, std::min (count, size + 1));
+    transformLevel (0, values, result, std::min (count, size + 1), 1);
 }
 
 // The odd values F[2m + 1] are 1/2 (v[0] - v[N]) + the sum of d[j] cos (pi j (2m + 1) / N),
@@ -78,7 +79,7 @@ void EvenCosineTransform::transform (const float* values, float* result, int cou
 // F[4n + 1] as its value n and F[4n + 3] as its value M - 1 - n. The even ones F[2m] are the
 // same transform of N / 2 points of u[j] = v[j] + v[N - j] (u[0] = v[0] + v[N], u[N / 2] = 2 v[N / 2]).
 KALORET_VECTOR_CLONES
-void EvenCosineTransform::transformLevel (size_t index, const float* v, float* result, int count)
+void EvenCosineTransform::transformLevel (size_t index, const float* v, float* result, int count, int stride)
 {
     if (count <= 0)
         return;
@@ -86,16 +87,16 @@ void EvenCosineTransform::transformLevel (size_t index, const float* v, float* r
     if (index == levels.size())
     {
         const auto n = levels.empty() ? size : levels.back()->half;
-        const auto wrap = 2 * n;
 
         for (int k = 0; k < count; ++k)
         {
+            const auto* row = directCosines.data() + (size_t) k * (size_t) n;
             auto sum = 0.5f * (v[0] + ((k & 1) != 0 ? -v[n] : v[n]));
 
             for (int j = 1; j < n; ++j)
-                sum += v[j] * directCosines[(size_t) ((j * k) % wrap)];
+                sum += v[j] * row[j];
 
-            result[k] = sum;
+            result[(size_t) k * (size_t) stride] = sum;
         }
 
         return;
@@ -128,24 +129,18 @@ void EvenCosineTransform::transformLevel (size_t index, const float* v, float* r
 
     level.oddTransform.inverse();
 
-    auto* evens = level.evenValues.data();
-    transformLevel (index + 1, u, evens, (count + 1) / 2);
-
-    // Four values at a time: two even ones, then x[n] and x[M - 1 - n] between them.
+    // The odd values, x[n] and x[M - 1 - n] in turn, then the even ones in the places between.
     const auto* x = level.oddTransform.getRealBuffer();
     const auto* reversed = x + M - 1;
-    int n = 0;
+    const auto step = 4 * (size_t) stride;
 
-    for (; 4 * n + 3 < count; ++n)
-    {
-        result[4 * n] = evens[2 * n];
-        result[4 * n + 1] = x[n];
-        result[4 * n + 2] = evens[2 * n + 1];
-        result[4 * n + 3] = reversed[-n];
-    }
+    for (int n = 0; 4 * n + 1 < count; ++n)
+        result[(size_t) n * step + (size_t) stride] = x[n];
 
-    for (int k = 4 * n; k < count; ++k)
-        result[k] = (k & 1) == 0 ? evens[k / 2] : ((k & 2) == 0 ? x[k / 4] : reversed[-(k / 4)]);
+    for (int n = 0; 4 * n + 3 < count; ++n)
+        result[(size_t) n * step + 3 * (size_t) stride] = reversed[-n];
+
+    transformLevel (index + 1, u, result, (count + 1) / 2, 2 * stride);
 }
 
 } // namespace kaloret
