@@ -38,6 +38,7 @@ target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)
 set_source_files_properties(
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchDetector.cpp"
   "${CMAKE_SOURCE_DIR}/engine/dsp/PackedRealFFT.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/dsp/EvenCosineTransform.cpp"
   "${CMAKE_SOURCE_DIR}/engine/dsp/CorrelationCoefficient.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchRefinement.cpp"
   "${CMAKE_SOURCE_DIR}/engine/dsp/FFTLowPassFilter.cpp"

@@ -49,6 +49,8 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       spectralTransform (frame),
       rawSpectrum (2 * (size_t) frame),
       cepstralTransform (frame),
+      cosineTransform ((frame / 2) % 32 == 0 && frame / 2 >= 500 ? frame / 2 : 1),
+      cepstrum ((size_t) frame / 2 + 1),
       magnitude ((size_t) frame),
       envelope ((size_t) frame),
       window ((size_t) frame),
@@ -231,17 +233,12 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     // 1. Level and zero crossings of the centre.
     const auto peak = largestMagnitudeOf (x + F / 2 - G, 2 * G);
     const auto mean = sumOf (x + F / 2 - G, 2 * G) / (float) (2 * G);
-    int crossings = 0, previous = 0;
+    // The first sample counts as a crossing; then every change of sign, counted without
+    // branches, which the signs of audio defeat.
+    int crossings = 1;
 
-    for (int i = F / 2 - G; i < F / 2 + G; ++i)
-    {
-        const auto sign = x[i] - mean > 0.0f ? 1 : -1;
-
-        if (sign != previous)
-            ++crossings;
-
-        previous = sign;
-    }
+    for (int i = F / 2 - G + 1; i < F / 2 + G; ++i)
+        crossings += (int) ((x[i] - mean > 0.0f) != (x[i - 1] - mean > 0.0f));
 
     const auto zcr = (float) crossings / (float) (high ? G : 2 * G);
 
@@ -334,9 +331,6 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     // 10, 11. Log spectrum, cepstrally smoothed. The log spectrum is real and even, so its
     // cepstrum is real; the kept part of it is real, so the envelope is even.
-    auto* logSpectrum = cepstralTransform.getSpectrumBuffer();
-    auto* cepstrum = cepstralTransform.getRealBuffer();
-
     for (int k = 0; k <= H; ++k)
         magnitude[(size_t) k] += logFloor;
 
@@ -345,28 +339,49 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     for (int k = H + 1; k < mirroredEnd; ++k)
         magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
 
-    for (int k = 0; k <= H; ++k)
-    {
-        logSpectrum[2 * k] = magnitude[(size_t) k];
-        logSpectrum[2 * k + 1] = 0.0f;
-    }
-
-    cepstralTransform.inverse();
-
     const auto Q = std::min (high ? 1000 : 500, F);
     const auto invF = 1.0f / (float) F;
 
-    // The output becomes the next input: halve the first value, keep Q values scaled.
-    cepstrum[0] = (cepstrum[0] * 0.5f) * invF;
+    if (cosineTransform.size == H && Q <= H)
+    {
+        // Both transforms of a real even sequence, as cosine transforms at half the length:
+        // the cepstrum's values 0 .. Q - 1 (the first one halved) are twice the cosine
+        // transform's, and the envelope is the cosine transform of the kept ones doubled
+        // (value 0 counts half in it).
+        cosineTransform.transform (magnitude.data(), cepstrum.data(), Q);
+        const auto scale = 2.0f * invF;
 
-    for (int i = 1; i < Q; ++i)
-        cepstrum[i] = cepstrum[i] * invF;
+        for (int i = 0; i < Q; ++i)
+            cepstrum[(size_t) i] *= scale;
 
-    std::fill (cepstrum + Q, cepstrum + F, 0.0f);
-    cepstralTransform.forward();
+        std::fill (cepstrum.begin() + Q, cepstrum.end(), 0.0f);
+        cosineTransform.transform (cepstrum.data(), envelope.data(), H + 1);
+    }
+    else
+    {
+        auto* logSpectrum = cepstralTransform.getSpectrumBuffer();
+        auto* values = cepstralTransform.getRealBuffer();
 
-    for (int i = 0; i <= H; ++i)
-        envelope[(size_t) i] = logSpectrum[2 * i];
+        for (int k = 0; k <= H; ++k)
+        {
+            logSpectrum[2 * k] = magnitude[(size_t) k];
+            logSpectrum[2 * k + 1] = 0.0f;
+        }
+
+        cepstralTransform.inverse();
+
+        // The output becomes the next input: halve the first value, keep Q values scaled.
+        values[0] = (values[0] * 0.5f) * invF;
+
+        for (int i = 1; i < Q; ++i)
+            values[i] = values[i] * invF;
+
+        std::fill (values + Q, values + F, 0.0f);
+        cepstralTransform.forward();
+
+        for (int i = 0; i <= H; ++i)
+            envelope[(size_t) i] = logSpectrum[2 * i];
+    }
 
     for (int i = H + 1; i < F; ++i)
         envelope[(size_t) i] = envelope[(size_t) (F - i)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/EvenCosineTransform.h"
 #include "engine/dsp/PackedRealFFT.h"
 
 #include <array>
@@ -135,6 +136,8 @@ private:
     PackedRealFFT spectralTransform;
     std::vector<float> rawSpectrum;
     PackedRealFFT cepstralTransform;
+    EvenCosineTransform cosineTransform;
+    std::vector<float> cepstrum;
     std::vector<float> magnitude, envelope;
     std::vector<float> window;
     std::vector<float> crest;

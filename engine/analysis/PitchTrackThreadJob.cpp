@@ -313,6 +313,7 @@ void PitchTrackThreadJob::analyse()
     // order and starting from zero, of the filtered frames h - B + 1 .. h that cover it, each
     // scaled on its own; the low-passed frame k is hops k .. k + B - 1.
     const auto B = slots[0]->filter.getBlockCount();
+    jassert (B * G == F);
     const auto capacity = batchFrames + B;
     // The raw frames are real: their spectra are kept as bins 0 .. F / 2.
     const auto spectrumFloats = 2 * slots[0]->filter.getNumSpectrumBins();
@@ -404,8 +405,7 @@ void PitchTrackThreadJob::analyse()
             {
                 const auto f = filterStart + item;
                 auto& filter = slotFor (slot).filter;
-                filter.transformFrame (frames.frame (f));
-                std::copy_n (filter.getFrameSpectrum(), spectrumFloats, spectra[f]);
+                filter.transformFrame (frames.frame (f), spectra[f]);
 
                 const auto* y = filter.getFilteredFrame();
                 const auto scale = filter.getOutputScale();
@@ -450,11 +450,18 @@ void PitchTrackThreadJob::analyse()
                     return;
 
                 auto& work = slotFor (slot);
+                const float* lowPassed = hops[k];
 
-                for (int i = 0; i < B; ++i)
-                    std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
+                // The detector reads the hops in place unless they wrap round the store.
+                if (k % hops.capacity + B > hops.capacity)
+                {
+                    for (int i = 0; i < B; ++i)
+                        std::copy_n (hops[k + i], G, work.lowPassed.data() + (size_t) i * (size_t) G);
 
-                measures[(size_t) m] = work.detector.measureFrame (frames.frame (k), work.lowPassed.data(), high, spectra[k]);
+                    lowPassed = work.lowPassed.data();
+                }
+
+                measures[(size_t) m] = work.detector.measureFrame (frames.frame (k), lowPassed, high, spectra[k]);
                 keptSums[(size_t) (k % keptCapacity)] = FrameFeatureAnalyser::measureKeptSpectrum (spectra[k], keptSpectra[k]);
                 decisions[(size_t) m] = TrackScoreStream::decideFrame (measures[(size_t) m], parameters.maxLag);
                 energies[(size_t) m] = work.features.measureCentreEnergy (frames.frame (k), F);

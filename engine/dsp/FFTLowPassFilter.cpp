@@ -71,7 +71,7 @@ void FFTLowPassFilter::process (const float* frame)
 }
 
 KALORET_VECTOR_CLONES
-void FFTLowPassFilter::transformFrame (const float* frame)
+void FFTLowPassFilter::transformFrame (const float* frame, float* spectrumCopy)
 {
     // Both transforms run on their own buffers, the half spectrum filtered on its way from
     // the one to the other: the frame is real, and so is the kernel's power spectrum.
@@ -84,11 +84,26 @@ void FFTLowPassFilter::transformFrame (const float* frame)
     forwardTransform.forward();
 
     auto* filtered = inverseTransform.getSpectrumBuffer();
+    const auto bins = forwardTransform.getNumBins();
 
-    for (int k = 0; k < forwardTransform.getNumBins(); ++k)
+    if (spectrumCopy != nullptr)
     {
-        filtered[2 * k] = spectrum[2 * k] * kernelPower[(size_t) k];
-        filtered[2 * k + 1] = spectrum[2 * k + 1] * kernelPower[(size_t) k];
+        for (int k = 0; k < bins; ++k)
+        {
+            const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
+            spectrumCopy[2 * k] = re;
+            spectrumCopy[2 * k + 1] = im;
+            filtered[2 * k] = re * kernelPower[(size_t) k];
+            filtered[2 * k + 1] = im * kernelPower[(size_t) k];
+        }
+    }
+    else
+    {
+        for (int k = 0; k < bins; ++k)
+        {
+            filtered[2 * k] = spectrum[2 * k] * kernelPower[(size_t) k];
+            filtered[2 * k + 1] = spectrum[2 * k + 1] * kernelPower[(size_t) k];
+        }
     }
 
     inverseTransform.inverse();

@@ -33,8 +33,9 @@ public:
 
     /** Filters one frame without adding it into the ring: afterwards getFrameSpectrum and
         getFilteredFrame hold its transforms. Filters of the same sizes may transform
-        different frames on different threads. */
-    void transformFrame (const float* frame);
+        different frames on different threads. With spectrumCopy, the spectrum's
+        getNumSpectrumBins bins are also written there, on the pass that filters them. */
+    void transformFrame (const float* frame, float* spectrumCopy = nullptr);
 
     /** The filtered frame of the last transform, before scaling: frameSize samples; the
         ring adds sample i times getOutputScale to sample i of the frame. */

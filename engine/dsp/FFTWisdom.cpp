@@ -16,8 +16,9 @@ namespace kaloret
 namespace
 {
     // The real-input transform sizes of the analysis: frame, lag transform and short frame
-    // at 44.1 and 48 kHz, then at 88.2 and 96 kHz.
-    constexpr int analysisTransformSizes[] = { 4096, 5120, 1024, 8192, 10240, 2048 };
+    // at 44.1 and 48 kHz, then at 88.2 and 96 kHz, then the smaller ones of the cepstral
+    // smoothing's cosine transforms (EvenCosineTransform of half a frame).
+    constexpr int analysisTransformSizes[] = { 4096, 5120, 1024, 8192, 10240, 2048, 512, 256, 128, 64, 32, 16 };
 
     constexpr const char* formatName = "Kaloret FFTW wisdom 1";
     constexpr size_t maxHeaderBytes = 512;

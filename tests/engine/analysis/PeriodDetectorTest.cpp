@@ -375,6 +375,70 @@ TEST (PeriodDetector, EnvelopeFeaturesLookAroundEightMultiplesOfTheFundamental)
     }
 }
 
+// The cepstral smoothing written out: the log spectrum's cepstrum, its first Q values kept
+// (the first halved), transformed back, in double precision.
+std::vector<double> smoothedLogSpectrumOf (const float* spectrum, int F, bool high)
+{
+    const int Q = std::min (high ? 1000 : 500, F);
+    std::vector<double> logSpectrum ((size_t) F), cosines ((size_t) F), cepstrum ((size_t) Q), envelope ((size_t) F / 2 + 1);
+
+    for (int k = 0; k < F; ++k)
+    {
+        const auto b = k <= F / 2 ? k : F - k;
+        const auto magnitude = std::hypot ((double) spectrum[2 * b], (double) spectrum[2 * b + 1]) * (high ? 0.5 : 1.0);
+        logSpectrum[(size_t) k] = std::log10 (magnitude + 0.000000001);
+        cosines[(size_t) k] = std::cos (2.0 * juce::MathConstants<double>::pi * k / F);
+    }
+
+    for (int i = 0; i < Q; ++i)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < F; ++k)
+            sum += logSpectrum[(size_t) k] * cosines[(size_t) ((int64_t) i * k % F)];
+        cepstrum[(size_t) i] = (i == 0 ? 0.5 : 1.0) * sum / F;
+    }
+
+    for (int k = 0; k <= F / 2; ++k)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < Q; ++i)
+            sum += cepstrum[(size_t) i] * cosines[(size_t) ((int64_t) i * k % F)];
+        envelope[(size_t) k] = sum;
+    }
+
+    return envelope;
+}
+
+TEST (PeriodDetector, TheSmoothedLogSpectrumIsTheCepstrallyLiftedLogSpectrum)
+{
+    // Frames of both rates, and short ones whose kept cepstrum reaches past the middle.
+    struct Case { int frameSize; bool high; };
+
+    for (const auto c : { Case { 4096, false }, Case { 8192, true }, Case { 2048, false }, Case { 512, false }, Case { 700, false } })
+    {
+        const auto F = c.frameSize;
+        auto frame = test::makeHarmonicTone (187.0, 44100.0, F, { 1.0f, 0.6f, 0.4f, 0.25f, 0.1f });
+        std::mt19937 random (7);
+        std::normal_distribution<float> noise (0.0f, 0.01f);
+        for (auto& v : frame)
+            v += noise (random);
+
+        PitchDetector detector (F, 256, std::min (800, F / 2), 25);
+        detector.analyseFrame (0, frame.data(), frame.data(), c.high);
+
+        const auto expected = smoothedLogSpectrumOf (detector.getFrameSpectrum(), F, c.high);
+        const auto& envelope = detector.getSmoothedLogSpectrum();
+        double worst = 0.0;
+
+        for (int k = 0; k <= F / 2; ++k)
+            worst = std::max (worst, std::abs (envelope[(size_t) k] - expected[(size_t) k]));
+
+        EXPECT_LT (worst, 1.0e-6) << "frame size " << F;
+        for (int k = F / 2 + 1; k < F; ++k)
+            ASSERT_EQ (envelope[(size_t) k], envelope[(size_t) (F - k)]) << "frame size " << F << ", bin " << k;
+    }
+}
+
 TEST (PeriodDetector, TheDifferenceFunctionSeesTheFrameClippedAtTwoTenthsOfItsQuieterHalf)
 {
     // The cumulative mean normalised difference of the clipped frame, summed directly: at
