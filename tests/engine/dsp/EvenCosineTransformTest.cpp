@@ -1,10 +1,10 @@
 #include "engine/dsp/EvenCosineTransform.h"
+#include "support/UniformNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace kaloret
@@ -12,17 +12,7 @@ namespace kaloret
 namespace
 {
 
-std::vector<float> noise (int n, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> x ((size_t) n);
-
-    for (auto& v : x)
-        v = uniform (random);
-
-    return x;
-}
+std::vector<float> noise (int n, unsigned seed) { return test::uniformNoise (n, seed); }
 
 // The definition, in double precision.
 std::vector<double> cosineTransformOf (const std::vector<float>& v)

@@ -1,10 +1,10 @@
 #include "engine/dsp/PackedRealFFT.h"
 #include "engine/dsp/RealFFT.h"
+#include "support/UniformNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -13,17 +13,7 @@ namespace kaloret
 namespace
 {
 
-std::vector<float> noise (int n, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> x ((size_t) n);
-
-    for (auto& v : x)
-        v = uniform (random);
-
-    return x;
-}
+std::vector<float> noise (int n, unsigned seed) { return test::uniformNoise (n, seed); }
 
 // Sizes of the analysis' transforms, ones not a power of two, and small ones.
 class PackedRealFFTSizes : public ::testing::TestWithParam<int> {};
