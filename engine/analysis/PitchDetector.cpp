@@ -22,6 +22,8 @@ namespace
     constexpr float ratioFloor = 0.000001f;
     constexpr float logFloor = 0.000000001f;
     constexpr int correlationBins = 300;
+    // The magnitude bins the features read, whatever the frame's size.
+    constexpr int featureBins = std::max (crestFirstBin + crestCount, correlationBins);
     constexpr float harmonicPositions[] = { 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f };
 
     int nearest (float v)   { return (int) std::lround (v); }
@@ -51,7 +53,7 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       cepstralTransform (frame),
       cosineTransform ((frame / 2) % 32 == 0 && frame / 2 >= 500 ? frame / 2 : 1),
       cepstrum ((size_t) frame / 2 + 1),
-      magnitude ((size_t) frame),
+      magnitude ((size_t) std::max (frame, featureBins)),
       envelope ((size_t) frame),
       window ((size_t) frame),
       crest ((size_t) crestCount)
@@ -306,11 +308,20 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         for (int k = 0; k <= H; ++k)
             magnitude[(size_t) k] *= 0.5f;
 
-    // Frames too short for the crest's and the correlation's bins read their mirror images.
-    const auto mirroredEnd = std::min (F, std::max (crestFirstBin + crestCount, correlationBins));
+    // Frames too short for the crest's and the correlation's bins read their mirror images,
+    // and beyond the frame's own bins the spectrum repeats.
+    const auto mirroredEnd = std::min (F, featureBins);
 
-    for (int k = H + 1; k < mirroredEnd; ++k)
-        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
+    auto fillUpperBins = [&]
+    {
+        for (int k = H + 1; k < mirroredEnd; ++k)
+            magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
+
+        for (int k = F; k < featureBins; ++k)
+            magnitude[(size_t) k] = magnitude[(size_t) (k % F)];
+    };
+
+    fillUpperBins();
 
     // 8. High/low energy ratio over the same frequencies at both rates.
     const auto B = high ? F / 4 : F / 2;
@@ -335,9 +346,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         magnitude[(size_t) k] += logFloor;
 
     log10Of (magnitude.data(), magnitude.data(), H + 1);
-
-    for (int k = H + 1; k < mirroredEnd; ++k)
-        magnitude[(size_t) k] = magnitude[(size_t) (F - k)];
+    fillUpperBins();
 
     const auto Q = std::min (high ? 1000 : 500, F);
     const auto invF = 1.0f / (float) F;
