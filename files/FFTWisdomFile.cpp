@@ -24,7 +24,9 @@ bool FFTWisdomFile::load()
 
 void FFTWisdomFile::startMeasuring()
 {
-    if (isThreadRunning() || ! FFTWisdom::lacksAny (FFTWisdom::getAnalysisPlanMakers()))
+    // Whether plans are lacking is found out on the thread: asking makes every plan once,
+    // which a start need not wait for.
+    if (isThreadRunning())
         return;
 
     saved = false;
@@ -49,6 +51,7 @@ void FFTWisdomFile::run()
     if (threadShouldExit())
         return;
 
+    // Plans the wisdom has are not measured again, so with none lacking nothing is saved.
     // What was measured before a stop is saved, so a later start measures only the rest.
     if (FFTWisdom::measure (FFTWisdom::getAnalysisPlanMakers(), [this] { return threadShouldExit(); }) > 0)
         saved = FFTWisdom::save (file);

@@ -28,7 +28,7 @@ public:
     bool load();
 
     /** Starts the thread that measures the analysis' plans the wisdom lacks and saves them;
-        does nothing when none are lacking. */
+        when none are lacking it ends without writing. */
     void startMeasuring();
 
     /** Waits for the measuring thread to end; true when it has (or never started). */

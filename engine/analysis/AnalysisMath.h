@@ -214,6 +214,17 @@ namespace analysismath
         return best;
     }
 
+    /** The lanes of a, added pairwise: for eight, a[0] + a[4], a[1] + a[5], ..., then the
+        four so made likewise, down to one. */
+    inline float pairwiseSumOf (float* a, int width) noexcept
+    {
+        for (int w = width / 2; w > 0; w /= 2)
+            for (int q = 0; q < w; ++q)
+                a[q] += a[q + w];
+
+        return a[0];
+    }
+
     /** The sum of x[i] (of x[i] squared) in sixteen lanes, x[i] going to lane i mod 16,
         each lane an ordered chain; then the lanes pairwise. */
     template <bool squares>
@@ -236,21 +247,7 @@ namespace analysismath
         for (int q = 0; i + q < n; ++q)
             sums[q] += squares ? x[i + q] * x[i + q] : x[i + q];
 
-        for (int w = width / 2; w > 0; w /= 2)
-            for (int q = 0; q < w; ++q)
-                sums[q] += sums[q + w];
-
-        return sums[0];
-    }
-
-    /** The lanes of a, added pairwise: a[0] + a[4], ... then on, as laneSumOf does. */
-    inline float pairwiseSumOf (float* a, int width) noexcept
-    {
-        for (int w = width / 2; w > 0; w /= 2)
-            for (int q = 0; q < w; ++q)
-                a[q] += a[q + w];
-
-        return a[0];
+        return pairwiseSumOf (sums, width);
     }
 }
 

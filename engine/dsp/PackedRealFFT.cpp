@@ -34,6 +34,33 @@ namespace
         std::memcpy (x, &v, sizeof (v));
     }
 
+    /** Bins k .. k + 7 and n - k .. n - k - 7 of the interleaved x, as lanes of their real
+        and imaginary parts, the second run in falling order. */
+    __attribute__ ((always_inline)) inline void loadBinPairs (const float* x, int k, int n, Lanes& ar, Lanes& ai,
+                                                              Lanes& br, Lanes& bi) noexcept
+    {
+        Lanes a0, a1, b0, b1;
+        load (a0, x + 2 * k);
+        load (a1, x + 2 * k + block);
+        load (b0, x + 2 * (n - k - block + 1));
+        load (b1, x + 2 * (n - k - block / 2 + 1));
+        ar = __builtin_shufflevector (a0, a1, 0, 2, 4, 6, 8, 10, 12, 14);
+        ai = __builtin_shufflevector (a0, a1, 1, 3, 5, 7, 9, 11, 13, 15);
+        br = __builtin_shufflevector (b0, b1, 14, 12, 10, 8, 6, 4, 2, 0);
+        bi = __builtin_shufflevector (b0, b1, 15, 13, 11, 9, 7, 5, 3, 1);
+    }
+
+    /** The way back of loadBinPairs: bins k .. k + 7 from lowRe and lowIm, bins n - k ..
+        n - k - 7 from highRe and highIm, interleaved into x. */
+    __attribute__ ((always_inline)) inline void storeBinPairs (float* x, int k, int n, const Lanes& lowRe, const Lanes& lowIm,
+                                                               const Lanes& highRe, const Lanes& highIm) noexcept
+    {
+        store (x + 2 * k, __builtin_shufflevector (lowRe, lowIm, 0, 8, 1, 9, 2, 10, 3, 11));
+        store (x + 2 * k + block, __builtin_shufflevector (lowRe, lowIm, 4, 12, 5, 13, 6, 14, 7, 15));
+        store (x + 2 * (n - k - block + 1), __builtin_shufflevector (highRe, highIm, 7, 15, 6, 14, 5, 13, 4, 12));
+        store (x + 2 * (n - k - block / 2 + 1), __builtin_shufflevector (highRe, highIm, 3, 11, 2, 10, 1, 9, 0, 8));
+    }
+
     // With z = the half-size transform of x[2n] + i x[2n + 1], a = z[k], b = z[n - k] and
     // (c, s) = (cos, sin) of 2 pi k / size, bins k and n - k of the real spectrum are
     // ((ar + br) + t1, (ai - bi) + t2) / 2 and ((ar + br) - t1, t2 - (ai - bi)) / 2, with
@@ -53,26 +80,16 @@ namespace
 
         for (; 2 * k + 2 * block - 2 < n; k += block)
         {
-            Lanes a0, a1, b0, b1, c, s;
-            load (a0, z + 2 * k);
-            load (a1, z + 2 * k + block);
-            load (b0, z + 2 * (n - k - block + 1));
-            load (b1, z + 2 * (n - k - block / 2 + 1));
+            Lanes ar, ai, br, bi, c, s;
+            loadBinPairs (z, k, n, ar, ai, br, bi);
             load (c, cosines + k);
             load (s, sines + k);
-            const auto ar = __builtin_shufflevector (a0, a1, 0, 2, 4, 6, 8, 10, 12, 14);
-            const auto ai = __builtin_shufflevector (a0, a1, 1, 3, 5, 7, 9, 11, 13, 15);
-            const auto br = __builtin_shufflevector (b0, b1, 14, 12, 10, 8, 6, 4, 2, 0);
-            const auto bi = __builtin_shufflevector (b0, b1, 15, 13, 11, 9, 7, 5, 3, 1);
             const auto sum = ai + bi, difference = br - ar;
             const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
             const auto p = ar + br, m = ai - bi;
             const auto lowRe = 0.5f * (p + t1), lowIm = 0.5f * (m + t2);
             const auto highRe = 0.5f * (p - t1), highIm = 0.5f * (t2 - m);
-            store (spectrum + 2 * k, __builtin_shufflevector (lowRe, lowIm, 0, 8, 1, 9, 2, 10, 3, 11));
-            store (spectrum + 2 * k + block, __builtin_shufflevector (lowRe, lowIm, 4, 12, 5, 13, 6, 14, 7, 15));
-            store (spectrum + 2 * (n - k - block + 1), __builtin_shufflevector (highRe, highIm, 7, 15, 6, 14, 5, 13, 4, 12));
-            store (spectrum + 2 * (n - k - block / 2 + 1), __builtin_shufflevector (highRe, highIm, 3, 11, 2, 10, 1, 9, 0, 8));
+            storeBinPairs (spectrum, k, n, lowRe, lowIm, highRe, highIm);
         }
 
         for (; k <= n / 2; ++k)
@@ -106,25 +123,15 @@ namespace
 
         for (; 2 * k + 2 * block - 2 < n; k += block)
         {
-            Lanes a0, a1, b0, b1, c, s;
-            load (a0, spectrum + 2 * k);
-            load (a1, spectrum + 2 * k + block);
-            load (b0, spectrum + 2 * (n - k - block + 1));
-            load (b1, spectrum + 2 * (n - k - block / 2 + 1));
+            Lanes ar, ai, br, bi, c, s;
+            loadBinPairs (spectrum, k, n, ar, ai, br, bi);
             load (c, cosines + k);
             load (s, sines + k);
-            const auto ar = __builtin_shufflevector (a0, a1, 0, 2, 4, 6, 8, 10, 12, 14);
-            const auto ai = __builtin_shufflevector (a0, a1, 1, 3, 5, 7, 9, 11, 13, 15);
-            const auto br = __builtin_shufflevector (b0, b1, 14, 12, 10, 8, 6, 4, 2, 0);
-            const auto bi = __builtin_shufflevector (b0, b1, 15, 13, 11, 9, 7, 5, 3, 1);
             const auto sum = ai + bi, difference = ar - br;
             const auto u = difference * s + sum * c, v = difference * c - sum * s;
             const auto p = ar + br, m = ai - bi;
             const auto lowRe = p - u, lowIm = m + v, highRe = p + u, highIm = v - m;
-            store (z + 2 * k, __builtin_shufflevector (lowRe, lowIm, 0, 8, 1, 9, 2, 10, 3, 11));
-            store (z + 2 * k + block, __builtin_shufflevector (lowRe, lowIm, 4, 12, 5, 13, 6, 14, 7, 15));
-            store (z + 2 * (n - k - block + 1), __builtin_shufflevector (highRe, highIm, 7, 15, 6, 14, 5, 13, 4, 12));
-            store (z + 2 * (n - k - block / 2 + 1), __builtin_shufflevector (highRe, highIm, 3, 11, 2, 10, 1, 9, 0, 8));
+            storeBinPairs (z, k, n, lowRe, lowIm, highRe, highIm);
         }
 
         for (; k <= n / 2; ++k)
@@ -157,17 +164,10 @@ namespace
 
         for (; 2 * k + 2 * block - 2 < n; k += block)
         {
-            Lanes a0, a1, b0, b1, c, s;
-            load (a0, z + 2 * k);
-            load (a1, z + 2 * k + block);
-            load (b0, z + 2 * (n - k - block + 1));
-            load (b1, z + 2 * (n - k - block / 2 + 1));
+            Lanes ar, ai, br, bi, c, s;
+            loadBinPairs (z, k, n, ar, ai, br, bi);
             load (c, cosines + k);
             load (s, sines + k);
-            const auto ar = __builtin_shufflevector (a0, a1, 0, 2, 4, 6, 8, 10, 12, 14);
-            const auto ai = __builtin_shufflevector (a0, a1, 1, 3, 5, 7, 9, 11, 13, 15);
-            const auto br = __builtin_shufflevector (b0, b1, 14, 12, 10, 8, 6, 4, 2, 0);
-            const auto bi = __builtin_shufflevector (b0, b1, 15, 13, 11, 9, 7, 5, 3, 1);
             const auto sum = ai + bi, difference = br - ar;
             const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
             const auto p = ar + br, m = ai - bi;
@@ -177,10 +177,7 @@ namespace
             const auto powers = low + high, d = low - high;
             const auto u = d * s, v = d * c;
             const auto lowOut = powers - u, highOut = powers + u;
-            store (z + 2 * k, __builtin_shufflevector (lowOut, v, 0, 8, 1, 9, 2, 10, 3, 11));
-            store (z + 2 * k + block, __builtin_shufflevector (lowOut, v, 4, 12, 5, 13, 6, 14, 7, 15));
-            store (z + 2 * (n - k - block + 1), __builtin_shufflevector (highOut, v, 7, 15, 6, 14, 5, 13, 4, 12));
-            store (z + 2 * (n - k - block / 2 + 1), __builtin_shufflevector (highOut, v, 3, 11, 2, 10, 1, 9, 0, 8));
+            storeBinPairs (z, k, n, lowOut, v, highOut, v);
         }
 
         for (; k <= n / 2; ++k)
@@ -208,10 +205,8 @@ namespace
 }
 
 //==============================================================================
-// The complex plans of half the size, on SIMD-aligned arrays (every object's buffers have
-// that alignment), out of place. Estimated, so that the numbers never depend on timing.
-// The plans of one size are made on SIMD-aligned arrays (every object's buffers have that
-// alignment), out of place as the objects run them.
+// The complex plans of half the size, made on SIMD-aligned arrays (every object's buffers
+// have that alignment), out of place as the objects run them.
 std::vector<FFTWisdom::PlanMaker> PackedRealFFT::getPlanMakers (int sizeToUse)
 {
     const auto n = sanitisedSize (sizeToUse) / 2;

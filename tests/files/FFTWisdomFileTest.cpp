@@ -61,7 +61,7 @@ TEST_F (FFTWisdomFileTest, ADamagedFileIsMeasuredAgainInTheBackgroundAndReplaced
     EXPECT_TRUE (FFTWisdom::isInUse());
     EXPECT_FALSE (FFTWisdom::lacksAny (FFTWisdom::getAnalysisPlanMakers()));
     next.startMeasuring();
-    EXPECT_TRUE (next.waitForMeasuring (0));
+    EXPECT_TRUE (next.waitForMeasuring (10000));
     EXPECT_FALSE (next.hasSaved());
     EXPECT_EQ (file.loadFileAsString(), saved);
 }
