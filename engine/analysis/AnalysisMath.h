@@ -122,25 +122,46 @@ inline float log10OfNormal (float x) noexcept
     return (e * 2.48745663981e-4f + mantissaPart) + e * 0.30078125f;
 }
 
+namespace analysismath
+{
+    /** log10 of x[i] (of x[i] + offset, rounded, when shifted) into out[i]. */
+    template <bool shifted>
+    inline void log10OfEach (const float* x, float* out, int n, float offset) noexcept
+    {
+        auto valueAt = [x, offset] (int i) { return shifted ? x[i] + offset : x[i]; };
+        int unusual = 0;
+
+        for (int i = 0; i < n; ++i)
+            unusual |= isUnusualForLog (valueAt (i)) ? 1 : 0;
+
+        if (unusual != 0)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto v = valueAt (i);
+                out[i] = isUnusualForLog (v) ? std::log10 (v) : log10OfNormal (v);
+            }
+
+            return;
+        }
+
+        for (int i = 0; i < n; ++i)
+            out[i] = log10OfNormal (valueAt (i));
+    }
+}
+
 /** log10 of each value; out may be x itself. Values that are not positive, normal and
     finite take the library's own path, so every input gives its proper result. */
 inline void log10Of (const float* x, float* out, int n) noexcept
 {
-    int unusual = 0;
+    analysismath::log10OfEach<false> (x, out, n, 0.0f);
+}
 
-    for (int i = 0; i < n; ++i)
-        unusual |= analysismath::isUnusualForLog (x[i]) ? 1 : 0;
-
-    if (unusual != 0)
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = analysismath::isUnusualForLog (x[i]) ? std::log10 (x[i]) : log10OfNormal (x[i]);
-
-        return;
-    }
-
-    for (int i = 0; i < n; ++i)
-        out[i] = log10OfNormal (x[i]);
+/** log10 of x[i] + offset (the sum rounded first) for each value, as log10Of gives it for
+    the sums; out may be x itself. */
+inline void log10OfPlus (const float* x, float* out, int n, float offset) noexcept
+{
+    analysismath::log10OfEach<true> (x, out, n, offset);
 }
 
 /** atan2 (y, x) for finite y and x, in [-pi, pi]; atan2 (0, 0) is 0, atan2 (+-0, x < 0) is +-pi. */
@@ -179,16 +200,27 @@ namespace analysismath
 {
     constexpr int lanes = 8;
 
-    /** Eight or sixteen floats on vector registers where the build has them wide enough,
-        else on several narrower ones. Only ever used inside one function: never passed. */
+    /** Eight floats on vector registers where the build has them wide enough, else on
+        several narrower ones. Only ever used inside one function: never passed. */
     using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
-    using Lanes16 = float __attribute__ ((vector_size (16 * sizeof (float))));
 
     /** The value of x[0 .. n - 1] and start that no other beats (the larger one, or the
         smaller one); eight lanes side by side. No NaNs: then the order does not matter. */
     template <bool larger>
     inline float winnerOf (const float* x, int n, float start) noexcept
     {
+        // Fewer values than lanes: the lanes would only hold start, so the plain loop gives
+        // the same value, also with NaNs.
+        if (n < lanes)
+        {
+            auto best = start;
+
+            for (int i = 0; i < n; ++i)
+                best = (larger ? best < x[i] : x[i] < best) ? x[i] : best;
+
+            return best;
+        }
+
         Lanes8 lane;
 
         for (int q = 0; q < lanes; ++q)
@@ -227,25 +259,29 @@ namespace analysismath
 
     /** The sum of x[i] (of x[i] squared) in sixteen lanes, x[i] going to lane i mod 16,
         each lane an ordered chain; then the lanes pairwise. */
-    template <bool squares>
-    inline float laneSumOf (const float* x, int n) noexcept
+    template <bool squares, bool shifted = false>
+    inline float laneSumOf (const float* x, int n, float offset = 0.0f) noexcept
     {
+        // Two registers of eight: without AVX-512 the compiler keeps one of sixteen in memory.
         constexpr int width = 16;
-        Lanes16 lane {};
+        Lanes8 low {}, high {};
         int i = 0;
 
         for (; i + width <= n; i += width)
         {
-            Lanes16 v;
-            std::memcpy (&v, x + i, sizeof (v));
-            lane += squares ? v * v : v;
+            Lanes8 a, b;
+            std::memcpy (&a, x + i, sizeof (a));
+            std::memcpy (&b, x + i + lanes, sizeof (b));
+            low += squares ? a * a : shifted ? a + offset : a;
+            high += squares ? b * b : shifted ? b + offset : b;
         }
 
         float sums[width];
-        std::memcpy (sums, &lane, sizeof (sums));
+        std::memcpy (sums, &low, sizeof (low));
+        std::memcpy (sums + lanes, &high, sizeof (high));
 
         for (int q = 0; i + q < n; ++q)
-            sums[q] += squares ? x[i + q] * x[i + q] : x[i + q];
+            sums[q] += squares ? x[i + q] * x[i + q] : shifted ? x[i + q] + offset : x[i + q];
 
         return pairwiseSumOf (sums, width);
     }
@@ -269,6 +305,13 @@ inline float smallestOf (const float* x, int n, float start) noexcept
 inline float sumOf (const float* x, int n) noexcept
 {
     return analysismath::laneSumOf<false> (x, n);
+}
+
+/** The sum of x[i] + offset, each rounded, over i = 0 .. n - 1, in sumOf's order: sumOf of
+    the offset values without storing them. */
+inline float sumOfPlus (const float* x, int n, float offset) noexcept
+{
+    return analysismath::laneSumOf<false, true> (x, n, offset);
 }
 
 /** The sum of the squares of x[0 .. n - 1], in sumOf's order. */

@@ -56,9 +56,18 @@ PitchDetector::PitchDetector (int frame, int hop, int lagsMax, int lagsMin)
       magnitude ((size_t) std::max (frame, featureBins)),
       envelope ((size_t) frame),
       window ((size_t) frame),
-      crest ((size_t) crestCount)
+      envelopeFeatureBins (envelopeBinsReadFor (frame, lagsMin))
 {
     fillHannWindow (frameSize, window.data());
+}
+
+int PitchDetector::envelopeBinsReadFor (int frame, int lagsMin)
+{
+    // The windows grow with the bins per period, so the shortest lag's widest one ends last.
+    const auto bins = (float) frame / (float) std::max (1, lagsMin);
+    const auto widest = std::size (harmonicPositions) - 1;
+    const auto end = nearest (harmonicPositions[widest] * bins) + nearest (0.2f * bins);
+    return std::max (1, std::min (frame / 2 + 1, end));
 }
 
 PitchDetector::~PitchDetector() = default;
@@ -104,28 +113,30 @@ void PitchDetector::computeDifference (const float* c)
         }
     }
 
-    // The autocorrelation through the power spectrum: real in, real out.
+    // The autocorrelation through the power spectrum: real in, real out. The input's
+    // zero padding, written at construction, stays: the output has a buffer of its own.
     auto* in = lagTransform.getRealBuffer();
-    const auto* out = lagTransform.getRealBuffer();
+    const auto* out = lagTransform.getCorrelationBuffer();
 
     // The detector clips straight into the transform's input.
     if (c != in)
         std::copy (c, c + F, in);
 
-    std::fill (in + F, in + N, 0.0f);
     lagTransform.autocorrelate();
 
     const auto total = prefixEnergy[(size_t) F];
     const auto invN = 1.0f / (float) N;
+    auto differenceAt = [&] (int tau)
+    {
+        return total + prefixEnergy[(size_t) (F - 1 - tau)] - prefixEnergy[(size_t) tau] - 2.0f * out[tau] * invN;
+    };
 
-    for (int tau = 0; tau < maxLag; ++tau)
-        difference[(size_t) tau] = total + prefixEnergy[(size_t) (F - 1 - tau)] - prefixEnergy[(size_t) tau]
-                                   - 2.0f * out[tau] * invN;
+    const auto first = differenceAt (0);
+    const auto lift = 2.0f * std::abs (first);
+    difference[0] = first + lift;
 
-    const auto lift = 2.0f * std::abs (difference[0]);
-
-    for (auto& d : difference)
-        d += lift;
+    for (int tau = 1; tau < maxLag; ++tau)
+        difference[(size_t) tau] = differenceAt (tau) + lift;
 }
 
 std::vector<PitchDetector::Candidate> PitchDetector::selectCandidates (const float* d, int lagsMin, int lagsMax)
@@ -201,13 +212,18 @@ void PitchDetector::analyseFrame (int frameIndex, const float* x, const float* y
         rawSpectrum[2 * (size_t) k + 1] = -half[2 * (frameSize - k) + 1];
     }
 
-    appendFrame (measureFrame (x, y, high, rawSpectrum.data()));
+    appendFrame (measureFrame (x, y, high, rawSpectrum.data(), frameSize));
 }
 
 void PitchDetector::analyseFrame (int, const float* x, const float* y, bool high, const float* spectrumToUse)
 {
     std::copy (spectrumToUse, spectrumToUse + 2 * frameSize, rawSpectrum.begin());
-    appendFrame (measureFrame (x, y, high, rawSpectrum.data()));
+    appendFrame (measureFrame (x, y, high, rawSpectrum.data(), frameSize));
+}
+
+PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const float* y, bool high, const float* spectrum)
+{
+    return measureFrame (x, y, high, spectrum, envelopeFeatureBins);
 }
 
 void PitchDetector::appendFrame (FrameMeasures&& m, bool keepFeatures)
@@ -226,7 +242,8 @@ void PitchDetector::appendFrame (FrameMeasures&& m, bool keepFeatures)
 }
 
 KALORET_VECTOR_CLONES
-PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const float* y, bool high, const float* spectrum)
+PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const float* y, bool high, const float* spectrum,
+                                                          int envelopeBins)
 {
     FrameMeasures result;
     const auto F = frameSize;
@@ -292,14 +309,18 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     // 7. Magnitude spectrum of the windowed raw frame, bins 0 .. F / 2: the features read no others.
     const auto H = F / 2;
 
+    int overflows = 0;
+
     for (int k = 0; k <= H; ++k)
     {
         const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
-        magnitude[(size_t) k] = std::sqrt (re * re + im * im);
+        const auto m = std::sqrt (re * re + im * im);
+        overflows |= (int) (m > std::numeric_limits<float>::max());
+        magnitude[(size_t) k] = m;
     }
 
     // Squares beyond the float range: a second look, which audio almost never needs.
-    if (! std::isfinite (largestOf (magnitude.data(), H + 1, 0.0f)))
+    if (overflows != 0)
         for (int k = 0; k <= H; ++k)
             if (std::isinf (magnitude[(size_t) k]))
                 magnitude[(size_t) k] = std::hypot (spectrum[2 * k], spectrum[2 * k + 1]);
@@ -330,22 +351,17 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
 
     const auto highLowRatio = highBand / (low + ratioFloor);
 
-    // 9. Spectral crest.
-    for (int k = 0; k < crestCount; ++k)
-        crest[(size_t) k] = magnitude[(size_t) (k + crestFirstBin)] + crestFloor;
-
-    const auto crestSum = sumOf (crest.data(), crestCount);
-
-    const auto crestMax = largestOf (crest.data(), crestCount, -std::numeric_limits<float>::max());
+    // 9. Spectral crest. Adding the floor keeps the order of the values, so the largest
+    // one floored is the floored largest one.
+    const auto* crestBins = magnitude.data() + crestFirstBin;
+    const auto crestSum = sumOfPlus (crestBins, crestCount, crestFloor);
+    const auto crestMax = largestOf (crestBins, crestCount, -std::numeric_limits<float>::max()) + crestFloor;
 
     const auto spectralCrest = crestMax / (crestSum / crestDivisor);
 
     // 10, 11. Log spectrum, cepstrally smoothed. The log spectrum is real and even, so its
     // cepstrum is real; the kept part of it is real, so the envelope is even.
-    for (int k = 0; k <= H; ++k)
-        magnitude[(size_t) k] += logFloor;
-
-    log10Of (magnitude.data(), magnitude.data(), H + 1);
+    log10OfPlus (magnitude.data(), magnitude.data(), H + 1, logFloor);
     fillUpperBins();
 
     const auto Q = std::min (high ? 1000 : 500, F);
@@ -363,8 +379,8 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
         for (int i = 0; i < Q; ++i)
             cepstrum[(size_t) i] *= scale;
 
-        std::fill (cepstrum.begin() + Q, cepstrum.end(), 0.0f);
-        cosineTransform.transform (cepstrum.data(), envelope.data(), H + 1);
+        // The values from Q on stay zero from construction.
+        cosineTransform.transform (cepstrum.data(), envelope.data(), std::min (envelopeBins, H + 1));
     }
     else
     {
@@ -392,7 +408,7 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
             envelope[(size_t) i] = logSpectrum[2 * i];
     }
 
-    for (int i = H + 1; i < F; ++i)
+    for (int i = H + 1; i < envelopeBins; ++i)
         envelope[(size_t) i] = envelope[(size_t) (F - i)];
 
     // 12.

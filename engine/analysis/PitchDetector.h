@@ -104,7 +104,8 @@ public:
         values, real and imaginary parts interleaved. */
     const float* getFrameSpectrum() const noexcept                       { return rawSpectrum.data(); }
 
-    /** The smoothed log spectrum of the last frame (frameSize values). */
+    /** The smoothed log spectrum of the last frame (frameSize values) after analyseFrame;
+        measureFrame fills only the bins the candidates' features read. */
     const std::vector<float>& getSmoothedLogSpectrum() const noexcept    { return envelope; }
 
     //==============================================================================
@@ -140,7 +141,13 @@ private:
     std::vector<float> cepstrum;
     std::vector<float> magnitude, envelope;
     std::vector<float> window;
-    std::vector<float> crest;
+    const int envelopeFeatureBins;
+
+    /** The envelope's bins below which every candidate's windows lie. */
+    static int envelopeBinsReadFor (int frameSize, int minLag);
+
+    /** measureFrame, filling the envelope's bins 0 .. envelopeBins - 1. */
+    FrameMeasures measureFrame (const float* raw, const float* lowPassed, bool high, const float* rawSpectrum, int envelopeBins);
 
     PitchDetector (const PitchDetector&) = delete;
     PitchDetector& operator= (const PitchDetector&) = delete;

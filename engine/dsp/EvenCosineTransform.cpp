@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kaloret
 {
@@ -19,13 +20,14 @@ namespace
     }
 }
 
-/** One halving: the odd values' transform of n / 2 points and the sums for the next. */
+/** One halving: the odd values' transform of n / 2 points, the sums for the next and the
+    next one's values. */
 struct EvenCosineTransform::Level
 {
     explicit Level (int n)
         : points (n), half (n / 2), oddTransform (n / 2),
           cosines ((size_t) n / 4 + 1), sines ((size_t) n / 4 + 1),
-          sums ((size_t) n / 2 + 1)
+          sums ((size_t) n / 2 + 1), halfDifferences ((size_t) n / 2 + 1), evens ((size_t) n / 2 + 1)
     {
         for (int k = 0; k <= half / 2; ++k)
         {
@@ -37,7 +39,7 @@ struct EvenCosineTransform::Level
 
     const int points, half;
     PackedRealFFT oddTransform;
-    std::vector<float> cosines, sines, sums;
+    std::vector<float> cosines, sines, sums, halfDifferences, evens;
 };
 
 std::vector<int> EvenCosineTransform::getRealTransformSizes (int n)
@@ -70,7 +72,36 @@ EvenCosineTransform::~EvenCosineTransform() = default;
 
 void EvenCosineTransform::transform (const float* values, float* result, int count)
 {
-    transformLevel (0, values, result, std::min (count, size + 1), 1);
+    transformLevel (0, values, result, std::min (count, size + 1));
+}
+
+namespace
+{
+    constexpr int block = 8;
+    using Lanes = float __attribute__ ((vector_size (block * sizeof (float))));
+    using HalfLanes = float __attribute__ ((vector_size (block / 2 * sizeof (float))));
+
+    // By reference: a vector passed by value would take another calling convention in
+    // each build.
+    template <typename Vector>
+    __attribute__ ((always_inline)) inline void load (Vector& v, const float* x) noexcept
+    {
+        std::memcpy (&v, x, sizeof (v));
+    }
+
+    template <typename Vector>
+    __attribute__ ((always_inline)) inline void store (float* x, const Vector& v) noexcept
+    {
+        std::memcpy (x, &v, sizeof (v));
+    }
+
+    /** x[-7 .. 0] in falling order: x[0], x[-1], ..., x[-7]. */
+    __attribute__ ((always_inline)) inline void loadFalling (Lanes& v, const float* x) noexcept
+    {
+        Lanes rising;
+        load (rising, x - (block - 1));
+        v = __builtin_shufflevector (rising, rising, 7, 6, 5, 4, 3, 2, 1, 0);
+    }
 }
 
 // The odd values F[2m + 1] are 1/2 (v[0] - v[N]) + the sum of d[j] cos (pi j (2m + 1) / N),
@@ -78,8 +109,9 @@ void EvenCosineTransform::transform (const float* values, float* result, int cou
 // M = N / 2, the real inverse transform of X[k] = (a[k] - i a[M - k]) e^(i pi k / 2M) gives
 // F[4n + 1] as its value n and F[4n + 3] as its value M - 1 - n. The even ones F[2m] are the
 // same transform of N / 2 points of u[j] = v[j] + v[N - j] (u[0] = v[0] + v[N], u[N / 2] = 2 v[N / 2]).
+// Each level writes its values in order, so every pass runs on vector registers.
 KALORET_VECTOR_CLONES
-void EvenCosineTransform::transformLevel (size_t index, const float* v, float* result, int count, int stride)
+void EvenCosineTransform::transformLevel (size_t index, const float* v, float* result, int count)
 {
     if (count <= 0)
         return;
@@ -96,7 +128,7 @@ void EvenCosineTransform::transformLevel (size_t index, const float* v, float* r
             for (int j = 1; j < n; ++j)
                 sum += v[j] * row[j];
 
-            result[(size_t) k * (size_t) stride] = sum;
+            result[k] = sum;
         }
 
         return;
@@ -106,41 +138,93 @@ void EvenCosineTransform::transformLevel (size_t index, const float* v, float* r
     const auto N = level.points;
     const auto M = level.half;
     auto* u = level.sums.data();
+    auto* a = level.halfDifferences.data();
     auto* spectrum = level.oddTransform.getSpectrumBuffer();
     const auto* c = level.cosines.data();
     const auto* s = level.sines.data();
 
     u[0] = v[0] + v[N];
     u[M] = 2.0f * v[M];
+    a[0] = 0.5f * (v[0] - v[N]);
 
-    for (int j = 1; j < M; ++j)
+    // The sums and the halved differences, v[j] against v[N - j].
+    int j = 1;
+
+    for (; j + block - 1 < M; j += block)
+    {
+        Lanes x, y;
+        load (x, v + j);
+        loadFalling (y, v + N - j);
+        store (u + j, x + y);
+        store (a + j, 0.5f * (x - y));
+    }
+
+    for (; j < M; ++j)
+    {
         u[j] = v[j] + v[N - j];
+        a[j] = 0.5f * (v[j] - v[N - j]);
+    }
 
-    spectrum[0] = 0.5f * (v[0] - v[N]);
+    spectrum[0] = a[0];
     spectrum[1] = 0.0f;
 
-    for (int k = 1; k <= M / 2; ++k)
+    int k = 1;
+
+    for (; k + block - 1 <= M / 2; k += block)
     {
-        const auto a = 0.5f * (v[k] - v[N - k]);
-        const auto b = 0.5f * (v[M - k] - v[N - M + k]);
-        spectrum[2 * k] = a * c[k] + b * s[k];
-        spectrum[2 * k + 1] = a * s[k] - b * c[k];
+        Lanes x, y, ck, sk;
+        load (x, a + k);
+        loadFalling (y, a + M - k);
+        load (ck, c + k);
+        load (sk, s + k);
+        const auto re = x * ck + y * sk, im = x * sk - y * ck;
+        store (spectrum + 2 * k, __builtin_shufflevector (re, im, 0, 8, 1, 9, 2, 10, 3, 11));
+        store (spectrum + 2 * k + block, __builtin_shufflevector (re, im, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+
+    for (; k <= M / 2; ++k)
+    {
+        const auto x = a[k];
+        const auto y = a[M - k];
+        spectrum[2 * k] = x * c[k] + y * s[k];
+        spectrum[2 * k + 1] = x * s[k] - y * c[k];
     }
 
     level.oddTransform.inverse();
 
-    // The odd values, x[n] and x[M - 1 - n] in turn, then the even ones in the places between.
+    // The even values from the next level, then all of them interleaved: F[4n] = E[2n],
+    // F[4n + 1] = x[n], F[4n + 2] = E[2n + 1], F[4n + 3] = x[M - 1 - n].
+    auto* evens = level.evens.data();
+    transformLevel (index + 1, u, evens, (count + 1) / 2);
+
     const auto* x = level.oddTransform.getRealBuffer();
-    const auto* reversed = x + M - 1;
-    const auto step = 4 * (size_t) stride;
+    int i = 0;
 
-    for (int n = 0; 4 * n + 1 < count; ++n)
-        result[(size_t) n * step + (size_t) stride] = x[n];
+    for (; i + 2 * block - 1 < count; i += 2 * block)
+    {
+        const auto n = i / 4;
+        Lanes e;
+        HalfLanes rising, falling;
+        load (e, evens + i / 2);
+        load (rising, x + n);
+        load (falling, x + M - n - block / 2);
+        const Lanes odd = __builtin_shufflevector (rising, falling, 0, 1, 2, 3, 4, 5, 6, 7);
+        store (result + i, __builtin_shufflevector (e, odd, 0, 8, 1, 15, 2, 9, 3, 14));
+        store (result + i + block, __builtin_shufflevector (e, odd, 4, 10, 5, 13, 6, 11, 7, 12));
+    }
 
-    for (int n = 0; 4 * n + 3 < count; ++n)
-        result[(size_t) n * step + 3 * (size_t) stride] = reversed[-n];
+    for (; i < count; ++i)
+    {
+        const auto n = i / 4;
 
-    transformLevel (index + 1, u, result, (count + 1) / 2, 2 * stride);
+        switch (i & 3)
+        {
+            case 0:  result[i] = evens[i / 2]; break;
+            case 1:  result[i] = x[n]; break;
+            case 2:  result[i] = evens[i / 2]; break;
+            default: result[i] = x[M - 1 - n]; break;
+        }
+    }
 }
 
 } // namespace kaloret

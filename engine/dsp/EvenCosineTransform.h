@@ -40,7 +40,7 @@ private:
     std::vector<std::unique_ptr<Level>> levels;
     std::vector<float> directCosines;
 
-    void transformLevel (size_t level, const float* values, float* result, int count, int stride);
+    void transformLevel (size_t level, const float* values, float* result, int count);
 
     EvenCosineTransform (const EvenCosineTransform&) = delete;
     EvenCosineTransform& operator= (const EvenCosineTransform&) = delete;

@@ -261,10 +261,12 @@ PackedRealFFT::PackedRealFFT (int sizeToUse)
     realBuffer = fftwf_alloc_real ((size_t) size);
     spectrumBuffer = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) getNumBins()));
     packedBuffer = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) n));
+    correlationBuffer = fftwf_alloc_real ((size_t) size);
     turns = fftwf_alloc_real (2 * (size_t) n);
     std::fill (realBuffer, realBuffer + size, 0.0f);
     std::fill (spectrumBuffer, spectrumBuffer + 2 * getNumBins(), 0.0f);
     std::fill (packedBuffer, packedBuffer + 2 * n, 0.0f);
+    std::fill (correlationBuffer, correlationBuffer + size, 0.0f);
 
     for (int k = 0; k < n; ++k)
     {
@@ -279,6 +281,7 @@ PackedRealFFT::~PackedRealFFT()
     fftwf_free (realBuffer);
     fftwf_free (spectrumBuffer);
     fftwf_free (packedBuffer);
+    fftwf_free (correlationBuffer);
     fftwf_free (turns);
 }
 
@@ -295,7 +298,7 @@ void PackedRealFFT::autocorrelate() const
                        reinterpret_cast<fftwf_complex*> (packedBuffer));
     tangleThePower (packedBuffer, turns, turns + size / 2, size / 2);
     fftwf_execute_dft (plans->backward, reinterpret_cast<fftwf_complex*> (packedBuffer),
-                       reinterpret_cast<fftwf_complex*> (realBuffer));
+                       reinterpret_cast<fftwf_complex*> (correlationBuffer));
 }
 
 void PackedRealFFT::inverse() const

@@ -50,11 +50,15 @@ public:
     /** The real buffer's samples of the spectrum buffer's half spectrum, unscaled. */
     void inverse() const;
 
-    /** The real buffer's circular autocorrelation, unscaled (times size), into the real
-        buffer: the inverse transform of the forward transform's power spectrum, the same
-        values forward, squared magnitudes and inverse give, in one pass over the bins. The
-        spectrum buffer is not touched. */
+    /** The real buffer's circular autocorrelation, unscaled (times size), into the
+        correlation buffer: the inverse transform of the forward transform's power spectrum,
+        the same values forward, squared magnitudes and inverse give, in one pass over the
+        bins. The real and the spectrum buffer are kept, so a zero-padded input needs its
+        padding written only once. */
     void autocorrelate() const;
+
+    /** size real samples: autocorrelate's output. */
+    const float* getCorrelationBuffer() const noexcept  { return correlationBuffer; }
 
     /** size / 2 + 1. */
     int getNumBins() const noexcept             { return size / 2 + 1; }
@@ -78,6 +82,7 @@ private:
     float* realBuffer = nullptr;
     float* spectrumBuffer = nullptr;
     float* packedBuffer = nullptr;
+    float* correlationBuffer = nullptr;
     float* turns = nullptr;
 
     PackedRealFFT (const PackedRealFFT&) = delete;

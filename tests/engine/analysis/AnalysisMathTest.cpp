@@ -90,6 +90,32 @@ TEST (AnalysisMath, Log10OfValuesOutsideTheNormalRangeIsTheLibrarysAndWorksInPla
     }
 }
 
+TEST (AnalysisMath, Log10OfPlusIsTheLog10OfTheRoundedSumsInPlace)
+{
+    // Ordinary values, ones the offset alone keeps positive, and ones it cannot make normal.
+    struct Case { std::vector<float> values; float offset; };
+    const auto infinity = std::numeric_limits<float>::infinity();
+
+    for (const auto& c : { Case { { 0.25f, 3.0f, 1.0e-12f, 700.0f, 0.0f }, 0.000000001f },
+                           Case { { 0.0f, 0.0f, 2.0f }, 0.000000001f },
+                           Case { { 1.0f, infinity, 5.0f, -3.0f }, 0.5f } })
+    {
+        auto sums = c.values;
+
+        for (auto& v : sums)
+            v += c.offset;
+
+        std::vector<float> expected (sums.size());
+        log10Of (sums.data(), expected.data(), (int) sums.size());
+
+        auto x = c.values;
+        log10OfPlus (x.data(), x.data(), (int) x.size(), c.offset);
+
+        for (size_t i = 0; i < x.size(); ++i)
+            EXPECT_TRUE (sameBits (x[i], expected[i])) << i << " of " << x.size();
+    }
+}
+
 TEST (AnalysisMath, LogisticFollowsTheExactCurveAndSaturatesToExactlyZeroAndOne)
 {
     std::vector<float> z;
@@ -225,6 +251,14 @@ TEST (AnalysisMath, LaneSumsKeepTheirOneOrderForEveryLengthAndLieNearTheExactSum
 
         const auto sum = sumOf (x.data(), n), squares = sumOfSquaresOf (x.data(), n);
         EXPECT_TRUE (sameBits (sum, sumInSixteenLanes (x, false))) << n;
+
+        // The offset values are summed as if stored first.
+        auto shifted = x;
+
+        for (auto& v : shifted)
+            v += 0.1f;
+
+        EXPECT_TRUE (sameBits (sumOfPlus (x.data(), n, 0.1f), sumInSixteenLanes (shifted, false))) << n;
         EXPECT_TRUE (sameBits (squares, sumInSixteenLanes (x, true))) << n;
         EXPECT_NEAR (sum, exact, 1.0e-6 * scale + 1.0e-30) << n;
         EXPECT_NEAR (squares, exactSquares, 1.0e-6 * exactSquares + 1.0e-30) << n;

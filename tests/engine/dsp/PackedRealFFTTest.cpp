@@ -79,7 +79,11 @@ TEST_P (PackedRealFFTSizes, AutocorrelationIsTheInverseOfThePowerSpectrumBitForB
     fused.autocorrelate();
 
     for (int i = 0; i < n; ++i)
-        ASSERT_EQ (fused.getRealBuffer()[i], stepwise.getRealBuffer()[i]) << i;
+        ASSERT_EQ (fused.getCorrelationBuffer()[i], stepwise.getRealBuffer()[i]) << i;
+
+    // The input stays for the next frame.
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (fused.getRealBuffer()[i], x[(size_t) i]) << i;
 
     for (int k = 0; k < 2 * fused.getNumBins(); ++k)
         ASSERT_EQ (fused.getSpectrumBuffer()[k], 7.0f) << k;
@@ -90,7 +94,7 @@ TEST_P (PackedRealFFTSizes, AutocorrelationIsTheInverseOfThePowerSpectrumBitForB
     for (auto v : x)
         energy += (double) v * v;
 
-    EXPECT_NEAR (fused.getRealBuffer()[0], energy * n, 1.0e-5 * energy * n);
+    EXPECT_NEAR (fused.getCorrelationBuffer()[0], energy * n, 1.0e-5 * energy * n);
 }
 
 INSTANTIATE_TEST_SUITE_P (EngineSizes, PackedRealFFTSizes, ::testing::Values (4096, 5120, 8192, 10240, 1024, 2048, 20, 6, 2, 30, 32, 34, 36, 50, 66));
