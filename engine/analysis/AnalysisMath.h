@@ -379,9 +379,14 @@ inline float largestMagnitudeOf (const float* x, int n) noexcept
 
     for (; i + width <= n; i += width)
     {
-        Lanes8 v;
-        std::memcpy (&v, x + i, sizeof (v));
-        const auto magnitude = v < 0.0f ? -v : v;
+        // The sign bit cleared: one step, where a choice takes several. Only a zero's or a
+        // NaN's sign differs from the choice's, and neither can win.
+        using Bits8 = std::int32_t __attribute__ ((vector_size (width * sizeof (std::int32_t))));
+        Bits8 bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        bits &= 0x7fffffff;
+        Lanes8 magnitude;
+        std::memcpy (&magnitude, &bits, sizeof (magnitude));
         lane = lane < magnitude ? magnitude : lane;
     }
 

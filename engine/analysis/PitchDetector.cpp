@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kaloret
@@ -268,11 +269,24 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     const auto e = 0.2f * std::min (m1, m2);
 
     // The three steps in turn, as selects: the signs of audio defeat branch prediction, and
-    // masks keep the loop on vector registers.
+    // masks keep the loop on vector registers. |v| < e is -e < v < e, also for NaNs.
     using analysismath::select;
+    using analysismath::Lanes8;
     auto* clippedFrame = lagTransform.getRealBuffer();
+    constexpr int lanes = analysismath::lanes;
+    int i = 0;
 
-    for (int i = 0; i < F; ++i)
+    for (; i + lanes <= F; i += lanes)
+    {
+        Lanes8 v;
+        std::memcpy (&v, y + i, sizeof (v));
+        v = v > e ? v - e : v;
+        v = (v > -e) & (v < e) ? Lanes8 {} : v;
+        v = v < -e ? v + e : v;
+        std::memcpy (clippedFrame + i, &v, sizeof (v));
+    }
+
+    for (; i < F; ++i)
     {
         auto v = y[i];
         v = select (v > e, v - e, v);
