@@ -439,6 +439,47 @@ TEST (PeriodDetector, TheSmoothedLogSpectrumIsTheCepstrallyLiftedLogSpectrum)
     }
 }
 
+TEST (PeriodDetector, MeasuringAFrameGivesWhatAnalysingItAppends)
+{
+    // measureFrame makes the envelope only as far as the shortest lag's windows reach. A
+    // period of exactly the shortest lag makes it a candidate; the raw frame is quiet noise,
+    // whose log envelope lies below zero, so a window reaching past the bins made would show.
+    for (const auto& rate : { normalRate, highRate })
+    {
+        const auto F = rate.frameSize;
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> uniform (-0.0005f, 0.0005f);
+        std::vector<float> raw ((size_t) F);
+
+        for (auto& v : raw)
+            v = uniform (random);
+
+        struct Case { double frequency; int lag; };
+
+        for (const auto c : { Case { rate.sampleRate / rate.minLag, rate.minLag }, Case { 233.0, 0 } })
+        {
+            const auto lowPassed = test::makeSine (c.frequency, rate.sampleRate, F, 0.3f);
+            PitchDetector analysing (F, rate.hopSize, rate.maxLag, rate.minLag);
+            PitchDetector measuring (F, rate.hopSize, rate.maxLag, rate.minLag);
+            analysing.analyseFrame (0, raw.data(), lowPassed.data(), rate.high);
+            const auto m = measuring.measureFrame (raw.data(), lowPassed.data(), rate.high, analysing.getFrameSpectrum());
+
+            ASSERT_FALSE (m.candidates.empty());
+            if (c.lag != 0)
+                EXPECT_EQ (m.candidates.front().lag, c.lag);
+
+            ASSERT_EQ (m.candidates.size(), analysing.candidates[0].size());
+            for (size_t j = 0; j < m.candidates.size(); ++j)
+                EXPECT_EQ (m.candidates[j].lag, analysing.candidates[0][j].lag);
+
+            EXPECT_EQ (m.features, analysing.candidateFeatures[0]) << c.frequency;
+            EXPECT_EQ (m.voicing.spectralCrest, analysing.voicingFeatures[0].spectralCrest);
+            EXPECT_EQ (m.voicing.highLowRatio, analysing.voicingFeatures[0].highLowRatio);
+            EXPECT_EQ (m.minDifference, analysing.minDifference[0]);
+        }
+    }
+}
+
 TEST (PeriodDetector, TheDifferenceFunctionSeesTheFrameClippedAtTwoTenthsOfItsQuieterHalf)
 {
     // The cumulative mean normalised difference of the clipped frame, summed directly: at

@@ -45,7 +45,7 @@ TEST_P (EvenCosineTransformSizes, MatchesTheDefinitionForEveryCount)
 
     // Every count gives the same first values; the worst error grows no faster than a
     // transform's, with no running sums behind it.
-    for (const auto count : { N + 1, N / 4 + 1, 1, 2, 3, 5 })
+    for (const auto count : { N + 1, N / 4 + 1, N / 3, 1, 2, 3, 5 })
     {
         std::vector<float> result ((size_t) N + 3, 1234.0f);
         transform.transform (v.data(), result.data(), count);
