@@ -276,8 +276,13 @@ PitchDetector::FrameMeasures PitchDetector::measureFrame (const float* x, const 
     constexpr int lanes = analysismath::lanes;
     int i = 0;
 
+    // The spectrum was written frames ago and is read after the difference function: its
+    // cache lines are asked for here, one per step, so that they arrive meanwhile.
+    const auto lastLine = spectrum + 2 * (F / 2);
+
     for (; i + lanes <= F; i += lanes)
     {
+        __builtin_prefetch (std::min (spectrum + 2 * i, lastLine));
         Lanes8 v;
         std::memcpy (&v, y + i, sizeof (v));
         v = v > e ? v - e : v;
