@@ -27,7 +27,7 @@ struct EvenCosineTransform::Level
     explicit Level (int n)
         : points (n), half (n / 2), oddTransform (n / 2),
           cosines ((size_t) n / 4 + 1), sines ((size_t) n / 4 + 1),
-          sums ((size_t) n / 2 + 1), halfDifferences ((size_t) n / 2 + 1), evens ((size_t) n / 2 + 1)
+          sums ((size_t) n / 2 + 1), evens ((size_t) n / 2 + 1)
     {
         for (int k = 0; k <= half / 2; ++k)
         {
@@ -39,7 +39,7 @@ struct EvenCosineTransform::Level
 
     const int points, half;
     PackedRealFFT oddTransform;
-    std::vector<float> cosines, sines, sums, halfDifferences, evens;
+    std::vector<float> cosines, sines, sums, evens;
 };
 
 std::vector<int> EvenCosineTransform::getRealTransformSizes (int n)
@@ -138,43 +138,31 @@ void EvenCosineTransform::transformLevel (size_t index, const float* v, float* r
     const auto N = level.points;
     const auto M = level.half;
     auto* u = level.sums.data();
-    auto* a = level.halfDifferences.data();
     auto* spectrum = level.oddTransform.getSpectrumBuffer();
     const auto* c = level.cosines.data();
     const auto* s = level.sines.data();
 
     u[0] = v[0] + v[N];
     u[M] = 2.0f * v[M];
-    a[0] = 0.5f * (v[0] - v[N]);
-
-    // The sums and the halved differences, v[j] against v[N - j].
-    int j = 1;
-
-    for (; j + block - 1 < M; j += block)
-    {
-        Lanes x, y;
-        load (x, v + j);
-        loadFalling (y, v + N - j);
-        store (u + j, x + y);
-        store (a + j, 0.5f * (x - y));
-    }
-
-    for (; j < M; ++j)
-    {
-        u[j] = v[j] + v[N - j];
-        a[j] = 0.5f * (v[j] - v[N - j]);
-    }
-
-    spectrum[0] = a[0];
+    spectrum[0] = 0.5f * (v[0] - v[N]);
     spectrum[1] = 0.0f;
 
+    // Bin k takes the halved differences a[k] and a[M - k], a[j] = (v[j] - v[N - j]) / 2:
+    // one pass makes them and the sums at j = k and j = M - k, eight of each at a time.
     int k = 1;
 
     for (; k + block - 1 <= M / 2; k += block)
     {
-        Lanes x, y, ck, sk;
-        load (x, a + k);
-        loadFalling (y, a + M - k);
+        Lanes low, lowMirror, high, highMirror, ck, sk;
+        load (low, v + k);
+        loadFalling (lowMirror, v + N - k);
+        loadFalling (high, v + M - k);
+        load (highMirror, v + N - M + k);
+        store (u + k, low + lowMirror);
+        const auto highSums = high + highMirror;
+        store (u + M - k - (block - 1), __builtin_shufflevector (highSums, highSums, 7, 6, 5, 4, 3, 2, 1, 0));
+
+        const auto x = 0.5f * (low - lowMirror), y = 0.5f * (high - highMirror);
         load (ck, c + k);
         load (sk, s + k);
         const auto re = x * ck + y * sk, im = x * sk - y * ck;
@@ -184,8 +172,10 @@ void EvenCosineTransform::transformLevel (size_t index, const float* v, float* r
 
     for (; k <= M / 2; ++k)
     {
-        const auto x = a[k];
-        const auto y = a[M - k];
+        u[k] = v[k] + v[N - k];
+        u[M - k] = v[M - k] + v[N - M + k];
+        const auto x = 0.5f * (v[k] - v[N - k]);
+        const auto y = 0.5f * (v[M - k] - v[N - M + k]);
         spectrum[2 * k] = x * c[k] + y * s[k];
         spectrum[2 * k + 1] = x * s[k] - y * c[k];
     }
