@@ -27,6 +27,33 @@ namespace
 
     int nearest (float v) noexcept { return (int) std::lround (v); }
 
+    /** The bridging of a gap reads the lags at most seven frames outside it and overwrites
+        every lag inside it. */
+    constexpr int bridgeReach = 8;
+
+    /** Whether finishing the track reads what refinement finds for frame idx. Finishing only
+        withdraws voicing, so a frame with no voiced frame within bridgeReach lies deep inside
+        a gap whose bridging overwrites its lag unread; its prominence is read only over the
+        unvoiced segments (widened by a frame). */
+    bool refinementIsRead (const PitchTrackState& track, int idx)
+    {
+        const auto n = (int) track.trackLag.size();
+        const auto& voiced = track.voicedFlags;
+
+        if ((int) voiced.size() != n || idx < bridgeReach || idx + bridgeReach >= n)
+            return true;
+
+        for (int i = idx - bridgeReach; i <= idx + bridgeReach; ++i)
+            if (voiced[(size_t) i])
+                return true;
+
+        // The segments are in frame order: the first one that does not end before the frame.
+        const auto& segments = track.unvoicedSegments;
+        const auto next = std::partition_point (segments.begin(), segments.end(),
+                                                [idx] (const UnvoicedSegment& s) { return s.last + 1 < idx; });
+        return next != segments.end() && next->first - 1 <= idx;
+    }
+
     /** The largest of m over bins first .. end - 1, limited to the half spectrum; 0 when empty. */
     float maxOver (const std::vector<float>& m, int first, int end, int halfSize) noexcept
     {
@@ -214,6 +241,10 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     const auto G = track.hopSize;
     const auto half = F / 2;
     auto e = track.trackLag[(size_t) idx];
+
+    if (! refinementIsRead (track, idx))
+        return { e, 0.0f };
+
     const auto b = (float) F / e;
 
     // The frame is real: bins 0 .. half of its spectrum stay in the transform's buffer for
