@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace kaloret
@@ -439,6 +440,104 @@ TEST (PitchRefinementTest, NarrowAndWideHarmonicBandsRefineToTheTruePeriod)
 
         const auto cents = 1200.0 * std::log2 ((double) track.refinedLag[1] / (double) period);
         EXPECT_LT (std::abs (cents), 0.2) << f0 << " Hz: " << cents << " cents";
+    }
+}
+
+
+//==============================================================================
+TEST (PitchRefinementTest, FramesDeepInsideUnvoicedStretchesAreNotMeasuredAndFinishingNeverReadsThem)
+{
+    // Voicing from track selection, unvoiced segments, and frames whose track lag lies an
+    // octave off (score 0.5) beside gaps, which the range check withdraws when finishing.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> unvoiced;
+        std::vector<UnvoicedSegment> segments;
+        std::vector<int> offRange;
+        std::vector<int> measured, skipped;
+    };
+
+    const int n = 200;
+    const Case cases[] {
+        { "one long gap", { { 60, 120 } }, {}, {}, { 59, 67, 112, 120 }, { 68, 90, 111 } },
+        { "a segment inside", { { 60, 120 } }, { { 80, 90 } }, {}, { 79, 85, 91 }, { 68, 78, 92, 111 } },
+        { "gaps at both ends", { { 0, 40 }, { 170, 200 } }, {}, {}, { 0, 7, 162, 192, 199 }, { 8, 31, 178, 191 } },
+        { "short gaps close together", { { 50, 60 }, { 63, 75 } }, {}, {}, { 50, 55, 60, 63, 70 }, {} },
+        // The first gap's bridging reads the lags of frames 84 .. 86, inside the second.
+        { "a voiced run of two frames", { { 40, 80 }, { 82, 120 } }, {}, {}, { 84, 86, 89 }, { 71, 90 } },
+        { "the range check widens a gap", { { 60, 100 } }, {}, { 55, 56, 57, 58, 59, 100, 101, 102 },
+          { 52, 67, 92, 108 }, { 68, 91 } },
+    };
+
+    const auto tone = harmonicTone (220.5, 44100.0, 3);
+    PitchTrackState::RefinementBuffers buffers (F);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PitchTrackState track (F, G, 800);
+        prepareTrack (track, n, 204.0f);
+        track.voicedFlags.assign ((size_t) n, true);
+        track.voicingScore.assign ((size_t) n, 0.9f);
+
+        for (const auto& [first, end] : c.unvoiced)
+            for (int i = first; i < end; ++i)
+            {
+                track.voicedFlags[(size_t) i] = false;
+                track.voicingScore[(size_t) i] = 0.1f;
+            }
+
+        for (auto i : c.offRange)
+        {
+            track.trackLag[(size_t) i] = 408.0f;
+            track.voicingScore[(size_t) i] = 0.5f;
+        }
+
+        track.unvoicedSegments = c.segments;
+
+        // A tone on every frame: a measured frame finds its true period and a prominence.
+        std::vector<bool> skipped ((size_t) n);
+        std::vector<RefinedPeriod> found ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            found[(size_t) i] = measureFramePeriod (track, buffers, i, tone.data());
+            skipped[(size_t) i] = found[(size_t) i].harmonicProminence == 0.0f;
+
+            if (skipped[(size_t) i])
+                EXPECT_EQ (found[(size_t) i].lag, track.trackLag[(size_t) i]) << i;
+        }
+
+        for (auto i : c.measured)
+            EXPECT_FALSE (skipped[(size_t) i]) << i;
+
+        for (auto i : c.skipped)
+            EXPECT_TRUE (skipped[(size_t) i]) << i;
+
+        // Whatever the skipped frames hold, the finished track is the same.
+        auto finished = [&] (float skippedLag, float skippedProminence)
+        {
+            PitchTrackState copy (F, G, 800);
+            copy.trackLag = track.trackLag;
+            copy.voicedFlags = track.voicedFlags;
+            copy.voicingScore = track.voicingScore;
+            copy.unvoicedSegments = track.unvoicedSegments;
+            copy.refinedLag.resize ((size_t) n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                copy.refinedLag[(size_t) i] = skipped[(size_t) i] ? skippedLag : found[(size_t) i].lag;
+                copy.harmonicProminence.push_back (skipped[(size_t) i] ? skippedProminence : found[(size_t) i].harmonicProminence);
+            }
+
+            const std::vector<float> minDifference ((size_t) n, 0.5f);
+            auto curves = finishPitchTrack (copy, minDifference, 44100.0);
+            return std::make_tuple (curves.fundamentalBins, curves.voicedFlags, copy.sibilantHarmonics);
+        };
+
+        EXPECT_EQ (finished (30.0f, 0.0f), finished (900.0f, 9.0f));
+        EXPECT_EQ (finished (30.0f, 0.0f), finished (-1.0f, 1.2f));
     }
 }
 
