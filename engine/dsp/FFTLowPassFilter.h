@@ -41,9 +41,9 @@ public:
     void process (const float* frame);
 
     /** Filters one frame without adding it into the ring: afterwards getFrameSpectrum holds
-        its Hann-windowed spectrum and getFilteredFrame its filtered frame. Filters of the same sizes may transform
-        different frames on different threads. With spectrumCopy, the spectrum's
-        getNumSpectrumBins bins are also written there, on the pass that filters them. */
+        its Hann-windowed spectrum and getFilteredFrame its filtered frame. Filters of the
+        same sizes may transform different frames on different threads. With spectrumCopy,
+        the spectrum's getNumSpectrumBins bins are also written there. */
     void transformFrame (const float* frame, float* spectrumCopy = nullptr);
 
     /** The filtered frame of the last transform, before scaling: frameSize samples; the
