@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
 #include <map>
 
 namespace kaloret
@@ -52,6 +57,77 @@ namespace
         const auto next = std::partition_point (segments.begin(), segments.end(),
                                                 [idx] (const UnvoicedSegment& s) { return s.last + 1 < idx; });
         return next != segments.end() && next->first - 1 <= idx;
+    }
+
+   #if defined(__x86_64__)
+    /** For every mask of eight lanes, the lanes it holds, in order, then zeros. */
+    struct LeftPackTable
+    {
+        alignas (32) int32_t lanes[256][8];
+    };
+
+    const LeftPackTable& getLeftPackTable()
+    {
+        static const LeftPackTable table = []
+        {
+            LeftPackTable t {};
+
+            for (int mask = 0; mask < 256; ++mask)
+                for (int q = 0, c = 0; q < 8; ++q)
+                    if ((mask & (1 << q)) != 0)
+                        t.lanes[mask][c++] = q;
+
+            return t;
+        }();
+
+        return table;
+    }
+
+    /** Writes value[l] for each l < count whose taken[l] is 1, in order, to out; returns how
+        many. Eight at a time by a permute; it may write up to eight floats past its values. */
+    __attribute__ ((target ("avx2")))
+    int packTakenEights (const float* value, const float* taken, int count, float* out) noexcept
+    {
+        const auto& table = getLeftPackTable();
+        int written = 0, l = 0;
+
+        for (; l + 8 <= count; l += 8)
+        {
+            const auto mask = _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (taken + l), _mm256_setzero_ps(), _CMP_GT_OQ));
+            const auto order = _mm256_load_si256 (reinterpret_cast<const __m256i*> (table.lanes[mask]));
+            _mm256_storeu_ps (out + written, _mm256_permutevar8x32_ps (_mm256_loadu_ps (value + l), order));
+            written += __builtin_popcount ((unsigned) mask);
+        }
+
+        for (; l < count; ++l)
+        {
+            out[written] = value[l];
+            written += (int) taken[l];
+        }
+
+        return written;
+    }
+
+   #endif
+
+    int packTaken (const float* value, const float* taken, int count, float* out) noexcept
+    {
+       #if defined(__x86_64__)
+        static const bool eights = __builtin_cpu_supports ("avx2");
+
+        if (eights)
+            return packTakenEights (value, taken, count, out);
+       #endif
+
+        int written = 0;
+
+        for (int l = 0; l < count; ++l)
+        {
+            out[written] = value[l];
+            written += (int) taken[l];
+        }
+
+        return written;
     }
 
     /** The largest of m over bins first .. end - 1, limited to the half spectrum; 0 when empty. */
@@ -278,8 +354,9 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         a[i - 1] = largestMagnitude (nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f));
 
     const auto g = std::max ({ a[0], a[1], a[2] });
-    // Up to G - 1 increments per harmonic, written in place of pushed: the buffer holds 3 F.
-    r.increments.resize (std::max (r.increments.size(), (size_t) (3 * G)));
+    // Up to G - 1 increments per harmonic, written in place of pushed, eight at a time: the
+    // buffer holds 3 F.
+    r.increments.resize (std::max (r.increments.size(), (size_t) (3 * G + 8)));
     auto* increments = r.increments.data();
     int incrementCount = 0;
 
@@ -312,11 +389,7 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
             taken[l] = (low < d && d < high) ? 1.0f : 0.0f;
         }
 
-        for (int l = 0; l + 1 < G; ++l)
-        {
-            increments[incrementCount] = value[l];
-            incrementCount += (int) taken[l];
-        }
+        incrementCount += packTaken (value, taken, G - 1, increments + incrementCount);
     }
 
     if (incrementCount >= 2)

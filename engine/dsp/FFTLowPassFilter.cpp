@@ -24,7 +24,7 @@ namespace
 
     /** Copies count floats by vector moves: a memcpy this long becomes a string move,
         which instruction counts take a byte at a time, hiding the filter's own cost. */
-    __attribute__ ((optimize ("no-tree-loop-distribute-patterns")))
+    KALORET_VECTOR_CLONES __attribute__ ((optimize ("no-tree-loop-distribute-patterns")))
     void copyFloats (const float* __restrict from, float* __restrict to, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
@@ -71,6 +71,14 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
         // In double precision, with the inverse transform's 1 / size: the middle hop's
         // filtered samples need no further scaling.
         const auto size = filterForward.size;
+        std::vector<double> cosines ((size_t) size), sines ((size_t) size);
+
+        for (size_t m = 0; m < (size_t) size; ++m)
+        {
+            const auto angle = -2.0 * 3.14159265358979323846 * (double) m / (double) size;
+            cosines[m] = std::cos (angle);
+            sines[m] = std::sin (angle);
+        }
 
         for (size_t k = 0; k < kernelPower.size(); ++k)
         {
@@ -78,9 +86,9 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
 
             for (size_t n = 0; n < kernel.size(); ++n)
             {
-                const auto angle = -2.0 * 3.14159265358979323846 * (double) ((k * n) % (size_t) size) / (double) size;
-                re += (double) kernel[n] * std::cos (angle);
-                im += (double) kernel[n] * std::sin (angle);
+                const auto m = (k * n) % (size_t) size;
+                re += (double) kernel[n] * cosines[m];
+                im += (double) kernel[n] * sines[m];
             }
 
             kernelPower[k] = (float) ((re * re + im * im) / (double) size);
