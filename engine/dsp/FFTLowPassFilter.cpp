@@ -97,6 +97,8 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
         // Outside the middle hop and its spread the filtered frame stays zero.
         middleHopFrame.assign ((size_t) frameSize, 0.0f);
         filteredFrame = middleHopFrame.data();
+        filteredBegin = (blockCount / 2) * hopSize - kernelSpread;
+        filteredEnd = (blockCount / 2 + 1) * hopSize + kernelSpread;
         std::fill (filterForward.getRealBuffer(), filterForward.getRealBuffer() + size, 0.0f);
     }
     else
@@ -112,6 +114,7 @@ FFTLowPassFilter::FFTLowPassFilter (float cutoffToUse, int frameSizeToUse, int h
             kernelPower[k] = forwardReal[k] * forwardReal[k] + forwardImag[k] * forwardImag[k];
 
         filteredFrame = filterInverse.getRealBuffer();
+        filteredEnd = frameSize;
     }
 
     fillHannWindow (frameSize, window.data());

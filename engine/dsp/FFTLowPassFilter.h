@@ -50,6 +50,12 @@ public:
         ring adds sample i times getOutputScale to sample i of the frame. */
     const float* getFilteredFrame() const noexcept   { return filteredFrame; }
 
+    /** The samples getFilteredBegin() .. getFilteredEnd() - 1 of every filtered frame hold
+        all that is not zero: the middle hop and the kernel's spread beside it, or the whole
+        frame. */
+    int getFilteredBegin() const noexcept            { return filteredBegin; }
+    int getFilteredEnd() const noexcept              { return filteredEnd; }
+
     /** The factor of every contribution to the ring. */
     float getOutputScale() const noexcept            { return scale; }
 
@@ -86,6 +92,7 @@ private:
     std::vector<float> window;
     std::vector<float> middleHopFrame;
     const float* filteredFrame = nullptr;
+    int filteredBegin = 0, filteredEnd = 0;
     int ringSize;
     std::vector<std::vector<float>> ring;
     int ringIndex = 0;

@@ -124,6 +124,18 @@ TEST (FFTLowPassFilter, OutputIsTheConvolutionWithTheKernelsAutocorrelation)
 
         filter.readOutputFrame (out.data());
         const int start = (calls - 1 - blocks) * c.hop;
+
+        // The last filtered frame is zero outside the range the filter names.
+        const auto* filtered = filter.getFilteredFrame();
+        ASSERT_LE (0, filter.getFilteredBegin());
+        ASSERT_LE (filter.getFilteredEnd(), c.frame);
+
+        if (c.tolerance < 1.0e-5f)
+            EXPECT_EQ (filter.getFilteredEnd() - filter.getFilteredBegin(), c.hop + 2 * 69) << "the middle hop and the spread";
+
+        for (int i = 0; i < c.frame; ++i)
+            if (i < filter.getFilteredBegin() || i >= filter.getFilteredEnd())
+                ASSERT_EQ (filtered[i], 0.0f) << i;
         double worst = 0.0, largest = 0.0;
 
         for (int i = 0; i < c.frame; ++i)
