@@ -32,25 +32,33 @@ namespace
 
     int nearest (float v) noexcept { return (int) std::lround (v); }
 
-    /** The bridging of a gap reads the lags at most seven frames outside it and overwrites
-        every lag inside it. */
-    constexpr int bridgeReach = 8;
+    /** Whether finishing the track reads what refinement finds for frame idx.
 
-    /** Whether finishing the track reads what refinement finds for frame idx. Finishing only
-        withdraws voicing, so a frame with no voiced frame within bridgeReach lies deep inside
-        a gap whose bridging overwrites its lag unread; its prominence is read only over the
-        unvoiced segments (widened by a frame). */
+        Finishing only withdraws voicing: a frame unvoiced now lies in a gap then, and that
+        gap's bridging overwrites its lag. Bridging reads the lags 4 to 6 frames after the
+        first voiced frame behind a gap and 4 to 6 frames before the last one ahead of a gap
+        (every such frame is voiced now), and the first and last frames stand in for the
+        clip's ends (frames 0 and 1 take frame 2's lag). The prominence is read only over
+        the unvoiced segments (widened by a frame here). */
     bool refinementIsRead (const PitchTrackState& track, int idx)
     {
         const auto n = (int) track.trackLag.size();
         const auto& voiced = track.voicedFlags;
 
-        if ((int) voiced.size() != n || idx < bridgeReach || idx + bridgeReach >= n)
+        if ((int) voiced.size() != n || idx < 3 || idx > n - 2 || voiced[(size_t) idx])
             return true;
 
-        for (int i = idx - bridgeReach; i <= idx + bridgeReach; ++i)
-            if (voiced[(size_t) i])
-                return true;
+        auto anyVoiced = [&] (int first, int last)
+        {
+            for (int i = std::max (first, 0); i <= std::min (last, n - 1); ++i)
+                if (voiced[(size_t) i])
+                    return true;
+
+            return false;
+        };
+
+        if (anyVoiced (idx - 6, idx - 4) || anyVoiced (idx + 4, idx + 6))
+            return true;
 
         // The segments are in frame order: the first one that does not end before the frame.
         const auto& segments = track.unvoicedSegments;
