@@ -24,7 +24,10 @@ namespace
 
     /** Copies count floats by vector moves: a memcpy this long becomes a string move,
         which instruction counts take a byte at a time, hiding the filter's own cost. */
-    KALORET_VECTOR_CLONES __attribute__ ((optimize ("no-tree-loop-distribute-patterns")))
+   #if defined(__GNUC__) && ! defined(__clang__)
+    __attribute__ ((optimize ("no-tree-loop-distribute-patterns")))
+   #endif
+    KALORET_VECTOR_CLONES
     void copyFloats (const float* __restrict from, float* __restrict to, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
