@@ -165,10 +165,10 @@ void FFTLowPassFilter::transformFrame (const float* frame, float* spectrumCopy)
     const auto middle = (blockCount / 2) * hopSize;
 
     if (filtersMiddleHop)
+    {
         copyFloats (frame + middle, filterForward.getRealBuffer(), hopSize);
-
-    if (filtersMiddleHop)
         filterForward.forward();
+    }
 
     const auto* source = filtersMiddleHop ? filterForward.getSpectrumBuffer() : spectrum;
     auto* filtered = filterInverse.getSpectrumBuffer();
