@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
 #include <map>
 
 namespace kaloret
@@ -26,6 +31,112 @@ namespace
     constexpr float sibilantFrequency = 2000.0f;
 
     int nearest (float v) noexcept { return (int) std::lround (v); }
+
+    /** Whether finishing the track reads what refinement finds for frame idx.
+
+        Finishing only withdraws voicing: a frame unvoiced now lies in a gap then, and that
+        gap's bridging overwrites its lag. Bridging reads the lags 4 to 6 frames after the
+        first voiced frame behind a gap and 4 to 6 frames before the last one ahead of a gap
+        (every such frame is voiced now), and the first and last frames stand in for the
+        clip's ends (frames 0 and 1 take frame 2's lag). The prominence is read only over
+        the unvoiced segments (widened by a frame here). */
+    bool refinementIsRead (const PitchTrackState& track, int idx)
+    {
+        const auto n = (int) track.trackLag.size();
+        const auto& voiced = track.voicedFlags;
+
+        if ((int) voiced.size() != n || idx < 3 || idx > n - 2 || voiced[(size_t) idx])
+            return true;
+
+        auto anyVoiced = [&] (int first, int last)
+        {
+            for (int i = std::max (first, 0); i <= std::min (last, n - 1); ++i)
+                if (voiced[(size_t) i])
+                    return true;
+
+            return false;
+        };
+
+        if (anyVoiced (idx - 6, idx - 4) || anyVoiced (idx + 4, idx + 6))
+            return true;
+
+        // The segments are in frame order: the first one that does not end before the frame.
+        const auto& segments = track.unvoicedSegments;
+        const auto next = std::partition_point (segments.begin(), segments.end(),
+                                                [idx] (const UnvoicedSegment& s) { return s.last + 1 < idx; });
+        return next != segments.end() && next->first - 1 <= idx;
+    }
+
+   #if defined(__x86_64__)
+    /** For every mask of eight lanes, the lanes it holds, in order, then zeros. */
+    struct LeftPackTable
+    {
+        alignas (32) int32_t lanes[256][8];
+    };
+
+    const LeftPackTable& getLeftPackTable()
+    {
+        static const LeftPackTable table = []
+        {
+            LeftPackTable t {};
+
+            for (int mask = 0; mask < 256; ++mask)
+                for (int q = 0, c = 0; q < 8; ++q)
+                    if ((mask & (1 << q)) != 0)
+                        t.lanes[mask][c++] = q;
+
+            return t;
+        }();
+
+        return table;
+    }
+
+    /** Writes value[l] for each l < count whose taken[l] is 1, in order, to out; returns how
+        many. Eight at a time by a permute; it may write up to eight floats past its values. */
+    __attribute__ ((target ("avx2")))
+    int packTakenEights (const float* value, const float* taken, int count, float* out) noexcept
+    {
+        const auto& table = getLeftPackTable();
+        int written = 0, l = 0;
+
+        for (; l + 8 <= count; l += 8)
+        {
+            const auto mask = _mm256_movemask_ps (_mm256_cmp_ps (_mm256_loadu_ps (taken + l), _mm256_setzero_ps(), _CMP_GT_OQ));
+            const auto order = _mm256_load_si256 (reinterpret_cast<const __m256i*> (table.lanes[mask]));
+            _mm256_storeu_ps (out + written, _mm256_permutevar8x32_ps (_mm256_loadu_ps (value + l), order));
+            written += __builtin_popcount ((unsigned) mask);
+        }
+
+        for (; l < count; ++l)
+        {
+            out[written] = value[l];
+            written += (int) taken[l];
+        }
+
+        return written;
+    }
+
+   #endif
+
+    int packTaken (const float* value, const float* taken, int count, float* out) noexcept
+    {
+       #if defined(__x86_64__)
+        static const bool eights = __builtin_cpu_supports ("avx2");
+
+        if (eights)
+            return packTakenEights (value, taken, count, out);
+       #endif
+
+        int written = 0;
+
+        for (int l = 0; l < count; ++l)
+        {
+            out[written] = value[l];
+            written += (int) taken[l];
+        }
+
+        return written;
+    }
 
     /** The largest of m over bins first .. end - 1, limited to the half spectrum; 0 when empty. */
     float maxOver (const std::vector<float>& m, int first, int end, int halfSize) noexcept
@@ -214,6 +325,10 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     const auto G = track.hopSize;
     const auto half = F / 2;
     auto e = track.trackLag[(size_t) idx];
+
+    if (! refinementIsRead (track, idx))
+        return { e, 0.0f };
+
     const auto b = (float) F / e;
 
     // The frame is real: bins 0 .. half of its spectrum stay in the transform's buffer for
@@ -247,8 +362,9 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
         a[i - 1] = largestMagnitude (nearest ((float) i * b - b / 2.0f), nearest ((float) i * b + b / 2.0f));
 
     const auto g = std::max ({ a[0], a[1], a[2] });
-    // Up to G - 1 increments per harmonic, written in place of pushed: the buffer holds 3 F.
-    r.increments.resize (std::max (r.increments.size(), (size_t) (3 * G)));
+    // Up to G - 1 increments per harmonic, written in place of pushed, eight at a time: the
+    // buffer holds 3 F.
+    r.increments.resize (std::max (r.increments.size(), (size_t) (3 * G + 8)));
     auto* increments = r.increments.data();
     int incrementCount = 0;
 
@@ -281,11 +397,7 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
             taken[l] = (low < d && d < high) ? 1.0f : 0.0f;
         }
 
-        for (int l = 0; l + 1 < G; ++l)
-        {
-            increments[incrementCount] = value[l];
-            incrementCount += (int) taken[l];
-        }
+        incrementCount += packTaken (value, taken, G - 1, increments + incrementCount);
     }
 
     if (incrementCount >= 2)

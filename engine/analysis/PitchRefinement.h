@@ -23,7 +23,9 @@ struct RefinedPeriod
 
 /** What refineFramePeriod finds for the frame at index frameIndex (which must lie in the
     track), worked out on the given buffers and stored nowhere: frames refined on different
-    threads, each with its own buffers, give what refining them in turn gives. */
+    threads, each with its own buffers, give what refining them in turn gives. A frame whose
+    lag and prominence finishing never reads (deep inside an unvoiced stretch, outside the
+    unvoiced segments) is not measured: it keeps its track lag and a prominence of 0. */
 RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState::RefinementBuffers& buffers,
                                   int frameIndex, const float* frame);
 

@@ -16,7 +16,7 @@ PitchTrackState::RefinementBuffers::RefinementBuffers (int F)
       analyticReal ((size_t) F), analyticImag ((size_t) F)
 {
     fillHannWindow (F, window.data());
-    increments.reserve ((size_t) F * 3);
+    increments.reserve ((size_t) F * 3 + 8);
 
     // Refinement writes only the bands it transforms into this input and clears them after.
     std::fill (inverseTransform.getInputBuffer(), inverseTransform.getInputBuffer() + 2 * (size_t) inverseTransform.size, 0.0f);

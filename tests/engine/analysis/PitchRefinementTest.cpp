@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace kaloret
@@ -440,6 +442,152 @@ TEST (PitchRefinementTest, NarrowAndWideHarmonicBandsRefineToTheTruePeriod)
         const auto cents = 1200.0 * std::log2 ((double) track.refinedLag[1] / (double) period);
         EXPECT_LT (std::abs (cents), 0.2) << f0 << " Hz: " << cents << " cents";
     }
+}
+
+
+//==============================================================================
+/** A track of n frames at lag 204 whose voicing (score 0.9) has the given unvoiced stretches
+    (score 0.1) and whose frames at offRange lie an octave off (score 0.5), which the range
+    check withdraws beside gaps when finishing. */
+void prepareVoicing (PitchTrackState& track, int n, const std::vector<std::pair<int, int>>& unvoiced,
+                     const std::vector<int>& offRange, const std::vector<UnvoicedSegment>& segments)
+{
+    prepareTrack (track, n, 204.0f);
+    track.voicedFlags.assign ((size_t) n, true);
+    track.voicingScore.assign ((size_t) n, 0.9f);
+
+    for (const auto& [first, end] : unvoiced)
+        for (int i = first; i < std::min (end, n); ++i)
+        {
+            track.voicedFlags[(size_t) i] = false;
+            track.voicingScore[(size_t) i] = 0.1f;
+        }
+
+    for (auto i : offRange)
+    {
+        track.trackLag[(size_t) i] = 408.0f;
+        track.voicingScore[(size_t) i] = 0.5f;
+    }
+
+    track.unvoicedSegments = segments;
+}
+
+/** Refines every frame of the track on a tone, which gives a measured frame its true period
+    and a prominence; returns the frames left unmeasured (those keep their track lag and a
+    prominence of 0), and checks that the finished track is the same whatever they hold. */
+std::vector<bool> expectUnmeasuredFramesAreNeverRead (const PitchTrackState& track)
+{
+    static const auto tone = harmonicTone (220.5, 44100.0, 3);
+    PitchTrackState::RefinementBuffers buffers (F);
+    const auto n = track.getNumFrames();
+    std::vector<bool> skipped ((size_t) n);
+    std::vector<RefinedPeriod> found ((size_t) n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        found[(size_t) i] = measureFramePeriod (track, buffers, i, tone.data());
+        skipped[(size_t) i] = found[(size_t) i].harmonicProminence == 0.0f;
+
+        if (skipped[(size_t) i])
+            EXPECT_EQ (found[(size_t) i].lag, track.trackLag[(size_t) i]) << i;
+    }
+
+    auto finished = [&] (float skippedLag, float skippedProminence)
+    {
+        PitchTrackState copy (F, G, 800);
+        copy.trackLag = track.trackLag;
+        copy.voicedFlags = track.voicedFlags;
+        copy.voicingScore = track.voicingScore;
+        copy.unvoicedSegments = track.unvoicedSegments;
+        copy.refinedLag.resize ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            copy.refinedLag[(size_t) i] = skipped[(size_t) i] ? skippedLag : found[(size_t) i].lag;
+            copy.harmonicProminence.push_back (skipped[(size_t) i] ? skippedProminence : found[(size_t) i].harmonicProminence);
+        }
+
+        const std::vector<float> minDifference ((size_t) n, 0.5f);
+        auto curves = finishPitchTrack (copy, minDifference, 44100.0);
+        return std::make_tuple (curves.fundamentalBins, curves.voicedFlags, copy.sibilantHarmonics);
+    };
+
+    EXPECT_EQ (finished (30.0f, 0.0f), finished (900.0f, 9.0f));
+    EXPECT_EQ (finished (30.0f, 0.0f), finished (-1.0f, 1.2f));
+    return skipped;
+}
+
+TEST (PitchRefinementTest, UnvoicedFramesWhoseResultsFinishingNeverReadsAreNotMeasured)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> unvoiced;
+        std::vector<UnvoicedSegment> segments;
+        std::vector<int> offRange;
+        std::vector<int> measured, skipped;
+    };
+
+    const int n = 200;
+    const Case cases[] {
+        { "one long gap", { { 60, 120 } }, {}, {}, { 59, 65, 114, 119, 120 }, { 66, 90, 113 } },
+        { "a segment inside", { { 60, 120 } }, { { 80, 90 } }, {}, { 79, 85, 91 }, { 66, 78, 92, 113 } },
+        { "gaps at both ends", { { 0, 40 }, { 170, 200 } }, {}, {}, { 0, 1, 2, 34, 37, 175, 199 }, { 3, 33, 176, 198 } },
+        // The first gap's bridging reads the lags of frames 64 .. 66, inside the second.
+        { "short gaps close together", { { 50, 60 }, { 63, 75 } }, {}, {}, { 50, 55, 56, 60, 64, 66, 70 }, { 63 } },
+        { "a voiced run of two frames", { { 40, 80 }, { 82, 120 } }, {}, {}, { 76, 84, 86, 87 }, { 71, 88 } },
+        { "the range check widens a gap", { { 60, 100 } }, {}, { 55, 56, 57, 58, 59, 100, 101, 102 },
+          { 52, 65, 94, 108 }, { 66, 93 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PitchTrackState track (F, G, 800);
+        prepareVoicing (track, n, c.unvoiced, c.offRange, c.segments);
+        const auto skipped = expectUnmeasuredFramesAreNeverRead (track);
+
+        for (auto i : c.measured)
+            EXPECT_FALSE (skipped[(size_t) i]) << i;
+
+        for (auto i : c.skipped)
+            EXPECT_TRUE (skipped[(size_t) i]) << i;
+    }
+}
+
+TEST (PitchRefinementTest, FinishingNeverReadsUnmeasuredFramesBetweenRunsOfAnyLength)
+{
+    // Gaps and voiced runs of many lengths in turn, the runs' first and last frames off the
+    // common range or not, a segment in every third gap.
+    const int n = 120;
+
+    for (const int run : { 1, 2, 3, 5, 7, 9 })
+        for (const int gap : { 1, 3, 6, 8, 13 })
+            for (const bool offEdges : { false, true })
+            {
+                SCOPED_TRACE (::testing::Message() << "runs " << run << ", gaps " << gap << (offEdges ? ", off edges" : ""));
+                std::vector<std::pair<int, int>> unvoiced;
+                std::vector<int> offRange;
+                std::vector<UnvoicedSegment> segments;
+
+                for (int start = 2, count = 0; start < n; start += gap + run, ++count)
+                {
+                    unvoiced.emplace_back (start, start + gap);
+
+                    if (count % 3 == 0 && gap >= 3)
+                        segments.push_back ({ start + 1, std::min (start + gap - 2, n - 1) });
+
+                    if (offEdges && start + gap < n)
+                    {
+                        offRange.push_back (start + gap);
+                        offRange.push_back (std::min (start + gap + run - 1, n - 1));
+                    }
+                }
+
+                PitchTrackState track (F, G, 800);
+                prepareVoicing (track, n, unvoiced, offRange, segments);
+                expectUnmeasuredFramesAreNeverRead (track);
+            }
 }
 
 } // namespace
