@@ -1,6 +1,9 @@
 #include "engine/analysis/PitchNetworks.h"
 
 #include "engine/analysis/PitchNetworkConstants.h"
+#include "engine/dsp/TargetClones.h"
+
+#include <algorithm>
 
 namespace kaloret
 {
@@ -18,6 +21,90 @@ float evaluateCandidateNetwork (const std::array<float, candidateNetworkInputs>&
 float evaluateContinuityNetwork (const std::array<float, continuityNetworkInputs>& inputs) noexcept
 {
     return evaluateNetwork (continuityNetworkTables, inputs.data());
+}
+
+namespace
+{
+    // Inlined into each vector build of the callers below, which is what puts it on that
+    // build's registers.
+   #if defined(__GNUC__)
+    #define KALORET_LANES_INLINE __attribute__ ((always_inline)) inline
+   #else
+    #define KALORET_LANES_INLINE inline
+   #endif
+
+    /** A two-layer network on Lanes inputs side by side, x[i][q] being input i of lane q:
+        per lane the operations of evaluateNetwork, in its order. */
+    template <int Lanes, int Inputs, int Hidden>
+    struct LaneNetwork
+    {
+        template <int Count>
+        KALORET_LANES_INLINE static void layer (const float (&x)[Count][Lanes], const float* weights, const float* biases,
+                                                float (&out)[Hidden][Lanes]) noexcept
+        {
+            for (int j = 0; j < Hidden; ++j)
+            {
+                float z[Lanes];
+
+                for (int q = 0; q < Lanes; ++q)
+                    z[q] = x[0][q] * weights[j];
+
+                for (int i = 1; i < Count; ++i)
+                {
+                    const auto w = weights[i * Hidden + j];
+
+                    for (int q = 0; q < Lanes; ++q)
+                        z[q] += x[i][q] * w;
+                }
+
+                for (int q = 0; q < Lanes; ++q)
+                    out[j][q] = networkSigmoid (z[q] + biases[j]);
+            }
+        }
+
+        KALORET_LANES_INLINE static void evaluate (const TwoLayerNetworkTables<Inputs, Hidden>& net,
+                                                   const std::array<float, Inputs>* inputs, int count, float* scores) noexcept
+        {
+            for (int first = 0; first < count; first += Lanes)
+            {
+                const auto used = std::min (Lanes, count - first);
+                float x[Inputs][Lanes] = {};
+
+                for (int q = 0; q < used; ++q)
+                    for (int i = 0; i < Inputs; ++i)
+                        x[i][q] = inputs[first + q][(size_t) i];
+
+                float h1[Hidden][Lanes], h2[Hidden][Lanes];
+                layer<Inputs> (x, net.w1.data(), net.b1.data(), h1);
+                layer<Hidden> (h1, net.w2.data(), net.b2.data(), h2);
+
+                float y[Lanes];
+
+                for (int q = 0; q < Lanes; ++q)
+                    y[q] = h2[0][q] * net.v[0];
+
+                for (int j = 1; j < Hidden; ++j)
+                    for (int q = 0; q < Lanes; ++q)
+                        y[q] += h2[j][q] * net.v[(size_t) j];
+
+                for (int q = 0; q < used; ++q)
+                    scores[first + q] = y[q] + net.c;
+            }
+        }
+    };
+}
+
+// A frame has about eight candidates; the continuity scores come a block of frames at a time.
+KALORET_VECTOR_CLONES
+void evaluateCandidateNetworks (const std::array<float, candidateNetworkInputs>* inputs, int count, float* scores) noexcept
+{
+    LaneNetwork<8, candidateNetworkInputs, 12>::evaluate (candidateNetworkTables, inputs, count, scores);
+}
+
+KALORET_VECTOR_CLONES
+void evaluateContinuityNetworks (const std::array<float, continuityNetworkInputs>* inputs, int count, float* scores) noexcept
+{
+    LaneNetwork<16, continuityNetworkInputs, 22>::evaluate (continuityNetworkTables, inputs, count, scores);
 }
 
 float evaluateBoundaryNetwork (const std::array<float, boundaryNetworkInputs>& inputs) noexcept

@@ -150,6 +150,11 @@ std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector:
                                                 const std::vector<PitchDetector::Candidate>& there,
                                                 const std::vector<float>& scores, int frameSize);
 
+/** The same with the scores given as one value per candidate here from scores on. */
+std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
+                                                const std::vector<PitchDetector::Candidate>& there,
+                                                const float* scores, int frameSize);
+
 /** Adds the unvoiced frame next to every voicing transition to the anchors. */
 void addVoicingTransitions (const std::vector<bool>& voiced, std::set<int>& anchorFrames);
 
