@@ -14,6 +14,7 @@
 #include "engine/dsp/ResampledClipReader.h"
 #include "engine/dsp/TargetClones.h"
 #include "engine/threads/PoolWorkGroup.h"
+#include "platform/LargeBlock.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -184,14 +185,16 @@ namespace
     {
         FrameStore (int capacityToUse, int frameLength)
             : capacity (capacityToUse), length (frameLength),
-              samples (new float[(size_t) capacityToUse * (size_t) frameLength])
+              block ((size_t) capacityToUse * (size_t) frameLength * sizeof (float)),
+              samples (static_cast<float*> (block.getData()))
         {
         }
 
-        float* operator[] (int index) noexcept   { return samples.get() + (size_t) (index % capacity) * (size_t) length; }
+        float* operator[] (int index) noexcept   { return samples + (size_t) (index % capacity) * (size_t) length; }
 
         const int capacity, length;
-        std::unique_ptr<float[]> samples;
+        LargeBlock block;
+        float* const samples;
     };
 
     /** Consecutive frames of a clip reader, which overlap, kept as the stretch of samples
