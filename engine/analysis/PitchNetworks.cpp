@@ -4,6 +4,7 @@
 #include "engine/dsp/TargetClones.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kaloret
 {
@@ -38,27 +39,42 @@ namespace
     template <int Lanes, int Inputs, int Hidden>
     struct LaneNetwork
     {
+        // Eight lanes as one of the compiler's own vectors, which each build maps to its
+        // registers; lanewise, + and * are the scalar operations.
+        typedef float Eight __attribute__ ((vector_size (32)));
+        static_assert (Lanes % 8 == 0, "lanes come in eights");
+        static constexpr int eights = Lanes / 8;
+
         template <int Count>
         KALORET_LANES_INLINE static void layer (const float (&x)[Count][Lanes], const float* weights, const float* biases,
                                                 float (&out)[Hidden][Lanes]) noexcept
         {
             for (int j = 0; j < Hidden; ++j)
             {
-                float z[Lanes];
+                Eight z[eights], xi;
 
-                for (int q = 0; q < Lanes; ++q)
-                    z[q] = x[0][q] * weights[j];
+                for (int e = 0; e < eights; ++e)
+                {
+                    std::memcpy (&xi, &x[0][8 * e], sizeof (xi));
+                    z[e] = xi * weights[j];
+                }
 
                 for (int i = 1; i < Count; ++i)
                 {
                     const auto w = weights[i * Hidden + j];
 
-                    for (int q = 0; q < Lanes; ++q)
-                        z[q] += x[i][q] * w;
+                    for (int e = 0; e < eights; ++e)
+                    {
+                        std::memcpy (&xi, &x[i][8 * e], sizeof (xi));
+                        z[e] += xi * w;
+                    }
                 }
 
+                float sums[Lanes];
+                std::memcpy (sums, z, sizeof (sums));
+
                 for (int q = 0; q < Lanes; ++q)
-                    out[j][q] = networkSigmoid (z[q] + biases[j]);
+                    out[j][q] = networkSigmoid (sums[q] + biases[j]);
             }
         }
 
@@ -78,17 +94,30 @@ namespace
                 layer<Inputs> (x, net.w1.data(), net.b1.data(), h1);
                 layer<Hidden> (h1, net.w2.data(), net.b2.data(), h2);
 
-                float y[Lanes];
+                Eight y[eights], h;
 
-                for (int q = 0; q < Lanes; ++q)
-                    y[q] = h2[0][q] * net.v[0];
+                for (int e = 0; e < eights; ++e)
+                {
+                    std::memcpy (&h, &h2[0][8 * e], sizeof (h));
+                    y[e] = h * net.v[0];
+                }
 
                 for (int j = 1; j < Hidden; ++j)
-                    for (int q = 0; q < Lanes; ++q)
-                        y[q] += h2[j][q] * net.v[(size_t) j];
+                {
+                    const auto v = net.v[(size_t) j];
+
+                    for (int e = 0; e < eights; ++e)
+                    {
+                        std::memcpy (&h, &h2[j][8 * e], sizeof (h));
+                        y[e] += h * v;
+                    }
+                }
+
+                float sums[Lanes];
+                std::memcpy (sums, y, sizeof (sums));
 
                 for (int q = 0; q < used; ++q)
-                    scores[first + q] = y[q] + net.c;
+                    scores[first + q] = sums[q] + net.c;
             }
         }
     };
