@@ -251,17 +251,12 @@ float lagDeviation (float a, float b) noexcept
     return std::max (a / b, b / a) - 1.0f;
 }
 
-std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
-                                                                 int candidateLag, int frame,
-                                                                 const std::vector<float>& lags,
-                                                                 const std::vector<bool>& voiced)
+std::array<float, continuityNeighbours> findContinuityNeighbourLags (int frame, const std::vector<float>& lags,
+                                                                     const std::vector<bool>& voiced)
 {
-    std::array<float, continuityNetworkInputs> x {};
-    std::copy (features.begin(), features.end(), x.begin());
-
+    std::array<float, continuityNeighbours> neighbours {};
     const auto n = (int) lags.size();
-    const auto q = (float) candidateLag;
-    auto slot = (size_t) PitchDetector::featuresPerCandidate;
+    size_t slot = 0;
 
     for (auto r : continuityOffsets)
     {
@@ -269,11 +264,34 @@ std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDete
         const auto before = frame - r < 0 ? 0 : (voiced[(size_t) (frame - r)] ? frame - r : frame);
         const auto after = frame + r >= n ? n - 1 : (voiced[(size_t) (frame + r)] ? frame + r : frame);
 
-        x[slot++] = lagDeviation (q, lags[(size_t) before]);
-        x[slot++] = lagDeviation (q, lags[(size_t) after]);
+        neighbours[slot++] = lags[(size_t) before];
+        neighbours[slot++] = lags[(size_t) after];
     }
 
+    return neighbours;
+}
+
+std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
+                                                                 int candidateLag,
+                                                                 const std::array<float, continuityNeighbours>& neighbourLags)
+{
+    std::array<float, continuityNetworkInputs> x {};
+    std::copy (features.begin(), features.end(), x.begin());
+
+    const auto q = (float) candidateLag;
+
+    for (size_t i = 0; i < neighbourLags.size(); ++i)
+        x[(size_t) PitchDetector::featuresPerCandidate + i] = lagDeviation (q, neighbourLags[i]);
+
     return x;
+}
+
+std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
+                                                                 int candidateLag, int frame,
+                                                                 const std::vector<float>& lags,
+                                                                 const std::vector<bool>& voiced)
+{
+    return makeContinuityInputs (features, candidateLag, findContinuityNeighbourLags (frame, lags, voiced));
 }
 
 std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
@@ -523,9 +541,10 @@ std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candid
     {
         std::vector<std::array<float, continuityNetworkInputs>> inputs;
         inputs.reserve (candidates.size());
+        const auto neighbours = findContinuityNeighbourLags (frame, lags, voiced);
 
         for (size_t j = 0; j < candidates.size(); ++j)
-            inputs.push_back (makeContinuityInputs (features[j], candidates[j].lag, frame, lags, voiced));
+            inputs.push_back (makeContinuityInputs (features[j], candidates[j].lag, neighbours));
 
         evaluateContinuityNetworks (inputs.data(), (int) inputs.size(), scores.data());
         return scores;

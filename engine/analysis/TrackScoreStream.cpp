@@ -76,14 +76,21 @@ void TrackScoreStream::scoreFrames (int first, int end, const std::vector<std::v
     // The candidates of all the frames go through the network together, which fills its
     // vector lanes better than a frame's few candidates do.
     std::vector<std::array<float, continuityNetworkInputs>> inputs;
+    size_t count = 0;
+
+    for (int p = first; p < end; ++p)
+        count += candidates[(size_t) p].size();
+
+    inputs.reserve (count);
 
     for (int p = first; p < end; ++p)
     {
         const auto& here = candidates[(size_t) p];
         const auto& frameFeatures = features[(size_t) (p - scoredEnd)];
+        const auto neighbours = findContinuityNeighbourLags (p, candidateLags, voiced);
 
         for (size_t j = 0; j < here.size(); ++j)
-            inputs.push_back (makeContinuityInputs (frameFeatures[j], here[j].lag, p, candidateLags, voiced));
+            inputs.push_back (makeContinuityInputs (frameFeatures[j], here[j].lag, neighbours));
     }
 
     std::vector<float> scores (inputs.size());
