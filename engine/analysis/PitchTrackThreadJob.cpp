@@ -14,7 +14,6 @@
 #include "engine/dsp/ResampledClipReader.h"
 #include "engine/dsp/TargetClones.h"
 #include "engine/threads/PoolWorkGroup.h"
-#include "platform/LargeBlock.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -185,16 +184,14 @@ namespace
     {
         FrameStore (int capacityToUse, int frameLength)
             : capacity (capacityToUse), length (frameLength),
-              block ((size_t) capacityToUse * (size_t) frameLength * sizeof (float)),
-              samples (static_cast<float*> (block.getData()))
+              samples (new float[(size_t) capacityToUse * (size_t) frameLength])
         {
         }
 
-        float* operator[] (int index) noexcept   { return samples + (size_t) (index % capacity) * (size_t) length; }
+        float* operator[] (int index) noexcept   { return samples.get() + (size_t) (index % capacity) * (size_t) length; }
 
         const int capacity, length;
-        LargeBlock block;
-        float* const samples;
+        std::unique_ptr<float[]> samples;
     };
 
     /** Consecutive frames of a clip reader, which overlap, kept as the stretch of samples
