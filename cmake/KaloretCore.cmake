@@ -45,4 +45,5 @@ set_source_files_properties(
   "${CMAKE_SOURCE_DIR}/engine/analysis/FrameFeatureAnalyser.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchNetworks.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchTrackThreadJob.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/dsp/SincLowPass.cpp"
   PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>;-fno-math-errno;-ffp-contract=off")

@@ -43,6 +43,14 @@ target_link_libraries(kaloret_juce
   PUBLIC PkgConfig::KALORET_SYSLIBS Threads::Threads ${CMAKE_DL_LIBS})
 target_compile_definitions(kaloret_juce PUBLIC
   ${KALORET_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
+# JUCE's own web streams load libcurl when first used, so that a program that never opens
+# one (kaloret-analyse) does not map libcurl and its thirty libraries at every start. Only
+# juce_core.cpp reads the switch; it is overridden there alone.
+get_target_property(kaloret_juce_core_sources juce::juce_core INTERFACE_SOURCES)
+list(FILTER kaloret_juce_core_sources INCLUDE REGEX "/juce_core\\.cpp$")
+set_source_files_properties(${kaloret_juce_core_sources} TARGET_DIRECTORY kaloret_juce
+  PROPERTIES COMPILE_OPTIONS "-UJUCE_LOAD_CURL_SYMBOLS_LAZILY;-DJUCE_LOAD_CURL_SYMBOLS_LAZILY=1")
+
 # JUCE's FLAC reader shifts negative samples left (defined since C++20, and what every
 # compiler does); the sanitizer build would otherwise stop on every FLAC file read.
 if(KALORET_SANITIZE)

@@ -118,6 +118,15 @@ float evaluateCandidateNetwork (const std::array<float, candidateNetworkInputs>&
     followed by ten lag deviations (20, 40, 80, 150 and 300 frames before and after). */
 float evaluateContinuityNetwork (const std::array<float, continuityNetworkInputs>& inputs) noexcept;
 
+/** Candidate scores of count inputs at once, into scores: each the very value
+    evaluateCandidateNetwork gives that input (the inputs are worked side by side on vector
+    registers, every unit's sum the same chain of operations). */
+void evaluateCandidateNetworks (const std::array<float, candidateNetworkInputs>* inputs, int count, float* scores) noexcept;
+
+/** Continuity scores of count inputs at once, into scores: each the very value
+    evaluateContinuityNetwork gives that input. */
+void evaluateContinuityNetworks (const std::array<float, continuityNetworkInputs>* inputs, int count, float* scores) noexcept;
+
 /** How strongly a frame looks like a note boundary, from {spectral change, energy change,
     pitch variation, level roughness, peak level, +1 voiced / -1 unvoiced}. */
 float evaluateBoundaryNetwork (const std::array<float, boundaryNetworkInputs>& inputs) noexcept;

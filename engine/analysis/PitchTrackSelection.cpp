@@ -202,14 +202,29 @@ float chooseCandidateLag (const std::vector<PitchDetector::Candidate>& candidate
     auto lag = (float) maxLag;
     auto best = smallestNormal;
 
-    for (size_t j = 0; j < candidates.size(); ++j)
-    {
-        const auto score = networks.candidate (features[j]);
+    // The default network scores a block of candidates at once, each score the same.
+    constexpr int block = 8;
+    const bool batched = networks.candidate == &evaluateCandidateNetwork;
+    const auto count = (int) candidates.size();
 
-        if (score > best)
+    for (int first = 0; first < count; first += block)
+    {
+        const auto used = std::min (block, count - first);
+        float scores[block];
+
+        if (batched)
+            evaluateCandidateNetworks (features.data() + first, used, scores);
+        else
+            for (int q = 0; q < used; ++q)
+                scores[q] = networks.candidate (features[(size_t) (first + q)]);
+
+        for (int q = 0; q < used; ++q)
         {
-            best = score;
-            lag = (float) candidates[j].lag;
+            if (scores[q] > best)
+            {
+                best = scores[q];
+                lag = (float) candidates[(size_t) (first + q)].lag;
+            }
         }
     }
 
@@ -236,17 +251,12 @@ float lagDeviation (float a, float b) noexcept
     return std::max (a / b, b / a) - 1.0f;
 }
 
-std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
-                                                                 int candidateLag, int frame,
-                                                                 const std::vector<float>& lags,
-                                                                 const std::vector<bool>& voiced)
+std::array<float, continuityNeighbours> findContinuityNeighbourLags (int frame, const std::vector<float>& lags,
+                                                                     const std::vector<bool>& voiced)
 {
-    std::array<float, continuityNetworkInputs> x {};
-    std::copy (features.begin(), features.end(), x.begin());
-
+    std::array<float, continuityNeighbours> neighbours {};
     const auto n = (int) lags.size();
-    const auto q = (float) candidateLag;
-    auto slot = (size_t) PitchDetector::featuresPerCandidate;
+    size_t slot = 0;
 
     for (auto r : continuityOffsets)
     {
@@ -254,27 +264,68 @@ std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDete
         const auto before = frame - r < 0 ? 0 : (voiced[(size_t) (frame - r)] ? frame - r : frame);
         const auto after = frame + r >= n ? n - 1 : (voiced[(size_t) (frame + r)] ? frame + r : frame);
 
-        x[slot++] = lagDeviation (q, lags[(size_t) before]);
-        x[slot++] = lagDeviation (q, lags[(size_t) after]);
+        neighbours[slot++] = lags[(size_t) before];
+        neighbours[slot++] = lags[(size_t) after];
     }
 
+    return neighbours;
+}
+
+std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
+                                                                 int candidateLag,
+                                                                 const std::array<float, continuityNeighbours>& neighbourLags)
+{
+    std::array<float, continuityNetworkInputs> x {};
+    std::copy (features.begin(), features.end(), x.begin());
+
+    const auto q = (float) candidateLag;
+
+    for (size_t i = 0; i < neighbourLags.size(); ++i)
+        x[(size_t) PitchDetector::featuresPerCandidate + i] = lagDeviation (q, neighbourLags[i]);
+
     return x;
+}
+
+std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
+                                                                 int candidateLag, int frame,
+                                                                 const std::vector<float>& lags,
+                                                                 const std::vector<bool>& voiced)
+{
+    return makeContinuityInputs (features, candidateLag, findContinuityNeighbourLags (frame, lags, voiced));
 }
 
 std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
                                                 const std::vector<PitchDetector::Candidate>& there,
                                                 const std::vector<float>& scores, int frameSize)
 {
-    const auto F = (float) frameSize;
+    return linkFrameCandidates (here, there, scores.data(), frameSize);
+}
 
-    auto nearest = [F] (const std::vector<PitchDetector::Candidate>& list, float bins)
+std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
+                                                const std::vector<PitchDetector::Candidate>& there,
+                                                const float* scores, int frameSize)
+{
+    const auto F = (float) frameSize;
+    const auto hereCount = here.size(), thereCount = there.size();
+
+    // Each candidate's frequency in bins, worked out once: the values of F / lag the search
+    // below compares.
+    std::vector<float> bins (hereCount + thereCount);
+
+    for (size_t k = 0; k < hereCount; ++k)
+        bins[k] = F / (float) here[k].lag;
+
+    for (size_t k = 0; k < thereCount; ++k)
+        bins[hereCount + k] = F / (float) there[k].lag;
+
+    auto nearest = [] (const float* list, size_t count, float target)
     {
         int found = -1;
         float distance = std::numeric_limits<float>::infinity();
 
-        for (size_t k = 0; k < list.size(); ++k)
+        for (size_t k = 0; k < count; ++k)
         {
-            const auto d = std::abs (bins - F / (float) list[k].lag);
+            const auto d = std::abs (target - list[k]);
 
             if (d < distance)
             {
@@ -286,19 +337,21 @@ std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector:
         return found;
     };
 
-    std::vector<CandidateLink> frameLinks (here.size());
+    const auto* hereBins = bins.data();
+    const auto* thereBins = bins.data() + hereCount;
+    std::vector<CandidateLink> frameLinks (hereCount);
 
-    for (size_t u = 0; u < here.size(); ++u)
+    for (size_t u = 0; u < hereCount; ++u)
     {
         frameLinks[u].score = scores[u];
         frameLinks[u].next = -1;
 
-        const auto v = nearest (there, F / (float) here[u].lag);
+        const auto v = nearest (thereBins, thereCount, hereBins[u]);
 
         if (v < 0)
             continue;
 
-        const auto w = nearest (here, F / (float) there[(size_t) v].lag);
+        const auto w = nearest (hereBins, hereCount, thereBins[(size_t) v]);
 
         if (w == (int) u)
             frameLinks[u].next = v;
@@ -483,6 +536,19 @@ std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candid
                                          const TrackNetworks& networks)
 {
     std::vector<float> scores (candidates.size());
+
+    if (networks.continuity == &evaluateContinuityNetwork)
+    {
+        std::vector<std::array<float, continuityNetworkInputs>> inputs;
+        inputs.reserve (candidates.size());
+        const auto neighbours = findContinuityNeighbourLags (frame, lags, voiced);
+
+        for (size_t j = 0; j < candidates.size(); ++j)
+            inputs.push_back (makeContinuityInputs (features[j], candidates[j].lag, neighbours));
+
+        evaluateContinuityNetworks (inputs.data(), (int) inputs.size(), scores.data());
+        return scores;
+    }
 
     for (size_t j = 0; j < candidates.size(); ++j)
         scores[j] = networks.continuity (makeContinuityInputs (features[j], candidates[j].lag, frame, lags, voiced));

@@ -124,6 +124,21 @@ float chooseCandidateLag (const std::vector<PitchDetector::Candidate>& candidate
 /** max(a / b, b / a) - 1. */
 float lagDeviation (float a, float b) noexcept;
 
+/** How many lags around a frame its candidates' continuity is judged against. */
+constexpr int continuityNeighbours = 2 * (int) continuityOffsets.size();
+
+/** The lags a frame's candidates are compared with, in the continuity network's order:
+    per continuity offset the lag that many frames before, then after (the edge beyond the
+    clip, the frame's own lag where that frame is unvoiced). */
+std::array<float, continuityNeighbours> findContinuityNeighbourLags (int frame, const std::vector<float>& lags,
+                                                                     const std::vector<bool>& voiced);
+
+/** The continuity network's inputs for a candidate of lag candidateLag, with its features,
+    against its frame's neighbour lags. */
+std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
+                                                                 int candidateLag,
+                                                                 const std::array<float, continuityNeighbours>& neighbourLags);
+
 /** The continuity network's inputs for a candidate of lag candidateLag at frame, with its
     features, against the lags chosen around it and the frames' voicing. */
 std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
@@ -149,6 +164,11 @@ std::vector<std::vector<CandidateLink>> linkCandidates (const std::vector<std::v
 std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
                                                 const std::vector<PitchDetector::Candidate>& there,
                                                 const std::vector<float>& scores, int frameSize);
+
+/** The same with the scores given as one value per candidate here from scores on. */
+std::vector<CandidateLink> linkFrameCandidates (const std::vector<PitchDetector::Candidate>& here,
+                                                const std::vector<PitchDetector::Candidate>& there,
+                                                const float* scores, int frameSize);
 
 /** Adds the unvoiced frame next to every voicing transition to the anchors. */
 void addVoicingTransitions (const std::vector<bool>& voiced, std::set<int>& anchorFrames);

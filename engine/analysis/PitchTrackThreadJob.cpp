@@ -150,6 +150,14 @@ namespace
         }
     }
 
+    /** out = in * scale over count samples. */
+    KALORET_VECTOR_CLONES
+    void scaleInto (float* __restrict out, const float* __restrict in, float scale, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = in[i] * scale;
+    }
+
     /** The work buffers of one thread of an analysis. */
     struct WorkSlot
     {
@@ -407,12 +415,7 @@ void PitchTrackThreadJob::analyse()
                 auto& filter = slotFor (slot).filter;
                 filter.transformFrame (frames.frame (f), spectra[f]);
 
-                const auto* y = filter.getFilteredFrame();
-                const auto scale = filter.getOutputScale();
-                auto* out = filtered[f];
-
-                for (int i = 0; i < F; ++i)
-                    out[i] = y[i] * scale;
+                scaleInto (filtered[f], filter.getFilteredFrame(), filter.getOutputScale(), F);
 
                 filterDone.markDone (item, b);
             }

@@ -68,14 +68,39 @@ int TrackScoreStream::getReadyEnd() const noexcept
 
 void TrackScoreStream::scoreFrames (int first, int end, const std::vector<std::vector<PitchDetector::Candidate>>& candidates)
 {
+    end = std::min (end, numFrames - 1);
+
+    if (first >= end)
+        return;
+
+    // The candidates of all the frames go through the network together, which fills its
+    // vector lanes better than a frame's few candidates do.
+    std::vector<std::array<float, continuityNetworkInputs>> inputs;
+    size_t count = 0;
+
+    for (int p = first; p < end; ++p)
+        count += candidates[(size_t) p].size();
+
+    inputs.reserve (count);
+
     for (int p = first; p < end; ++p)
     {
-        if (p + 1 >= numFrames)
-            continue;
+        const auto& here = candidates[(size_t) p];
+        const auto& frameFeatures = features[(size_t) (p - scoredEnd)];
+        const auto neighbours = findContinuityNeighbourLags (p, candidateLags, voiced);
 
-        const auto scores = scoreFrameContinuity (candidates[(size_t) p], features[(size_t) (p - scoredEnd)],
-                                                  p, candidateLags, voiced);
-        links[(size_t) p] = linkFrameCandidates (candidates[(size_t) p], candidates[(size_t) p + 1], scores, frameSize);
+        for (size_t j = 0; j < here.size(); ++j)
+            inputs.push_back (makeContinuityInputs (frameFeatures[j], here[j].lag, neighbours));
+    }
+
+    std::vector<float> scores (inputs.size());
+    evaluateContinuityNetworks (inputs.data(), (int) inputs.size(), scores.data());
+    size_t at = 0;
+
+    for (int p = first; p < end; ++p)
+    {
+        links[(size_t) p] = linkFrameCandidates (candidates[(size_t) p], candidates[(size_t) p + 1], scores.data() + at, frameSize);
+        at += candidates[(size_t) p].size();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/dsp/SincLowPass.h"
+#include "engine/dsp/TargetClones.h"
 #include "engine/dsp/Windows.h"
 
 #include <cmath>
@@ -8,6 +9,38 @@ namespace kaloret
 
 namespace
 {
+    /** out[i] = the sum over k of kernel[k] x[i + k], each sum from zero in the order of k.
+        Sixteen outputs are summed side by side, which takes vector registers and leaves
+        every sum the same chain of operations. */
+    KALORET_VECTOR_CLONES
+    void sumOfProductsAlong (float* __restrict out, int count, const float* x, const float* kernel, int taps)
+    {
+        constexpr int lanes = 16;
+        int i = 0;
+
+        for (; i + lanes <= count; i += lanes)
+        {
+            float sums[lanes] = {};
+
+            for (int k = 0; k < taps; ++k)
+                for (int q = 0; q < lanes; ++q)
+                    sums[q] += kernel[k] * x[i + q + k];
+
+            for (int q = 0; q < lanes; ++q)
+                out[i + q] = sums[q];
+        }
+
+        for (; i < count; ++i)
+        {
+            float sum = 0.0f;
+
+            for (int k = 0; k < taps; ++k)
+                sum += kernel[k] * x[i + k];
+
+            out[i] = sum;
+        }
+    }
+
     float sinc (float t)
     {
         if (t == 0.0f)
@@ -64,17 +97,7 @@ std::vector<float> convolveSame (const std::vector<float>& signal, const std::ve
     }
 
     std::vector<float> result (padded.size() - taps);
-
-    for (size_t i = 0; i < result.size(); ++i)
-    {
-        float sum = 0.0f;
-
-        for (size_t k = 0; k < taps; ++k)
-            sum += kernel[k] * padded[i + k];
-
-        result[i] = sum;
-    }
-
+    sumOfProductsAlong (result.data(), (int) result.size(), padded.data(), kernel.data(), (int) taps);
     return result;
 }
 

@@ -48,7 +48,7 @@ namespace
             if (i > 0)
                 json += ", ";
 
-            json += format (values[i]);
+            format (json, values[i]);
         }
 
         json += "]";
@@ -175,11 +175,11 @@ juce::String AnalyseTool::toJson (const AnalysedClip& clip)
     std::string json;
     json.reserve (clip.frameTimes.size() * 40 + clip.notes.size() * 100 + 256);
     json += "{\n  \"sampleRate\": " + formatJsonNumber (clip.sampleRate) + ",\n  \"frameTimes\": ";
-    appendList (json, clip.frameTimes, [] (double t) { return formatJsonNumber (t); });
+    appendList (json, clip.frameTimes, [] (std::string& out, double t) { appendJsonNumber (out, t); });
     json += ",\n  \"f0\": ";
-    appendList (json, clip.f0, [] (float f) { return formatJsonNumber (f); });
+    appendList (json, clip.f0, [] (std::string& out, float f) { appendJsonNumber (out, f); });
     json += ",\n  \"voicing\": ";
-    appendList (json, clip.voiced, [] (bool v) { return v ? "1" : "0"; });
+    appendList (json, clip.voiced, [] (std::string& out, bool v) { out += v ? "1" : "0"; });
     json += ",\n  \"notes\": [";
 
     for (size_t i = 0; i < clip.notes.size(); ++i)

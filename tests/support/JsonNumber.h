@@ -1,21 +1,33 @@
 #pragma once
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace kaloret::testsignals
 {
 
-/** A number as the tools write it into JSON: nine significant digits (enough to give a
-    float back exactly), null where it is not finite. */
-inline std::string formatJsonNumber (double value)
+/** Appends a number as the tools write it into JSON: nine significant digits (enough to
+    give a float back exactly), in printf's "%.9g" form, null where it is not finite. */
+inline void appendJsonNumber (std::string& json, double value)
 {
     if (! std::isfinite (value))
-        return "null";
+    {
+        json += "null";
+        return;
+    }
 
+    // to_chars gives printf's text in the C locale, without printf's cost per call.
     char text[40];
-    std::snprintf (text, sizeof (text), "%.9g", value);
+    const auto written = std::to_chars (text, text + sizeof (text), value, std::chars_format::general, 9);
+    json.append (text, written.ptr);
+}
+
+/** The number as appendJsonNumber writes it. */
+inline std::string formatJsonNumber (double value)
+{
+    std::string text;
+    appendJsonNumber (text, value);
     return text;
 }
 

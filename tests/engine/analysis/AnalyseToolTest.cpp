@@ -1,13 +1,17 @@
 #include "support/AnalyseTool.h"
 #include "support/AudioFileIO.h"
+#include "support/JsonNumber.h"
 #include "support/MelodyMaker.h"
 #include "support/MemoryAudioReader.h"
 #include "support/PitchMetrics.h"
+#include "support/SeededRandom.h"
 #include "support/VoiceGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace kaloret::testsignals
@@ -53,6 +57,36 @@ double signalToErrorDb (const float* reference, const float* estimate, int first
 }
 
 //==============================================================================
+TEST (AnalyseToolTest, JsonNumbersReadAsPrintfWritesThem)
+{
+    // The files that tools and scripts compare must not change by a character: halfway
+    // cases at the ninth digit (rounded to even), exponents, signed zeros, denormals,
+    // floats widened, the extremes, and random values of every magnitude.
+    std::vector<double> values { 0.0, -0.0, 1.0, -1.0, 0.1, 44100.0, 96000.0, 1.0e-5, 1.0e-4, 1.0e16, 123456789.0,
+                                 1234567885.0, 1234567895.0, 1234567845.0, 9999999995.0, 0.5, 2.5e-7, 293.664764,
+                                 (double) 0.00580498866f, 1.0 / 3.0, std::numeric_limits<double>::min(),
+                                 std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                                 (double) std::numeric_limits<float>::min(), (double) std::numeric_limits<float>::max() };
+    SeededRandom random (9);
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto value = random.nextRange (-1.0, 1.0) * std::pow (10.0, random.nextRange (-12.0, 12.0));
+        values.push_back (value);
+        values.push_back ((double) (float) value);
+    }
+
+    for (auto value : values)
+    {
+        char expected[64];
+        std::snprintf (expected, sizeof (expected), "%.9g", value);
+        EXPECT_EQ (formatJsonNumber (value), expected);
+    }
+
+    EXPECT_EQ (formatJsonNumber (std::numeric_limits<double>::quiet_NaN()), "null");
+    EXPECT_EQ (formatJsonNumber (-std::numeric_limits<double>::infinity()), "null");
+}
+
 TEST (AnalyseToolTest, TheJsonHoldsFramesPitchVoicingAndNotes)
 {
     const auto voice = singMelody (5, VoiceRange::child, 3.0);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kaloret
@@ -170,6 +171,58 @@ TEST (NetworkTest, FittedCandidateScoresDependOnTheFeatures)
         jumping[i] = 1.0f;   // an octave from every lag around it
 
     EXPECT_GT (evaluateContinuityNetwork (steady), evaluateContinuityNetwork (jumping));
+}
+
+/** Random inputs of the given scale, some saturating the hidden units. */
+template <size_t Inputs>
+std::vector<std::array<float, Inputs>> makeNetworkInputs (int count, float scale, testsignals::SeededRandom& random)
+{
+    std::vector<std::array<float, Inputs>> inputs ((size_t) count);
+
+    for (auto& x : inputs)
+        for (auto& value : x)
+            value = scale * (float) random.nextRange (-1.0, 1.0);
+
+    return inputs;
+}
+
+template <typename T>
+std::uint32_t bitsOf (T value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
+TEST (NetworkTest, ScoresWorkedSideBySideEqualThoseOfOneInputBitForBit)
+{
+    // Counts below, at and past the lane widths and their multiples, so that partly filled
+    // lanes and every lane's place in the layout are read back.
+    struct Case { int count; float scale; };
+    const Case cases[] = { { 1, 1.0f }, { 7, 1.0f }, { 8, 3.0f }, { 9, 1.0f }, { 15, 0.5f },
+                           { 16, 1.0f }, { 17, 10.0f }, { 40, 100.0f }, { 64, 1.0e6f } };
+    testsignals::SeededRandom random (47);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.count << " inputs of scale " << c.scale);
+
+        const auto candidate = makeNetworkInputs<candidateNetworkInputs> (c.count, c.scale, random);
+        const auto continuity = makeNetworkInputs<continuityNetworkInputs> (c.count, c.scale, random);
+        // One slot past the end must stay as it is.
+        std::vector<float> candidateScores ((size_t) c.count + 1, 12345.0f), continuityScores ((size_t) c.count + 1, 12345.0f);
+        evaluateCandidateNetworks (candidate.data(), c.count, candidateScores.data());
+        evaluateContinuityNetworks (continuity.data(), c.count, continuityScores.data());
+
+        for (int i = 0; i < c.count; ++i)
+        {
+            EXPECT_EQ (bitsOf (candidateScores[(size_t) i]), bitsOf (evaluateCandidateNetwork (candidate[(size_t) i]))) << "candidate " << i;
+            EXPECT_EQ (bitsOf (continuityScores[(size_t) i]), bitsOf (evaluateContinuityNetwork (continuity[(size_t) i]))) << "continuity " << i;
+        }
+
+        EXPECT_EQ (candidateScores.back(), 12345.0f);
+        EXPECT_EQ (continuityScores.back(), 12345.0f);
+    }
 }
 
 } // namespace

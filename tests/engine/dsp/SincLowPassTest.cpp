@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -144,6 +145,53 @@ TEST (ConvolveSame, SmoothsAStepWithoutMovingIt)
     EXPECT_GT (smooth[50], 0.5f);
     EXPECT_NEAR (smooth[10], 0.0f, 1e-3f);
     EXPECT_NEAR (smooth[90], 1.0f, 1e-3f);
+}
+
+TEST (ConvolveSame, EverySumIsTheSequentialOneBitForBit)
+{
+    // The sums are worked several outputs at a time; each must still be the plain sum in
+    // tap order, also in the outputs after the last whole group.
+    struct Case { int signalLength; int kernelLength; bool zeroPad; };
+    const Case cases[] = { { 31, 30, false }, { 45, 30, false }, { 46, 30, true }, { 47, 7, false },
+                           { 100, 70, false }, { 1723, 30, false }, { 1723, 7, true }, { 300, 2, false } };
+    std::uint32_t seed = 7;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.signalLength << " values, " << c.kernelLength << " taps");
+        std::vector<float> signal ((size_t) c.signalLength);
+
+        for (auto& v : signal)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = (float) (seed >> 8) / 16777216.0f - 0.5f;
+        }
+
+        const auto kernel = makeWindowedSincLowPass (c.kernelLength, 0.2f);
+        const auto result = convolveSame (signal, kernel, c.zeroPad);
+
+        const auto n = signal.size(), taps = kernel.size(), half = taps / 2;
+        std::vector<float> padded (n + 2 * half, 0.0f);
+        std::copy (signal.begin(), signal.end(), padded.begin() + (std::ptrdiff_t) half);
+
+        for (size_t i = 0; i < half && ! c.zeroPad; ++i)
+        {
+            padded[i] = signal[half - 1 - i];
+            padded[half + n + i] = signal[n - 1 - i];
+        }
+
+        ASSERT_EQ (result.size(), padded.size() - taps);
+
+        for (size_t i = 0; i < result.size(); ++i)
+        {
+            float sum = 0.0f;
+
+            for (size_t k = 0; k < taps; ++k)
+                sum += kernel[k] * padded[i + k];
+
+            ASSERT_EQ (result[i], sum) << i;
+        }
+    }
 }
 
 } // namespace
