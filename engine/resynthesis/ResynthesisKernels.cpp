@@ -672,6 +672,173 @@ namespace
         return t;
     }
    #endif
+
+    //==============================================================================
+    // Narrow bands at baseband: the envelope at every s-th sample, four-point interpolation
+    // between, the centre bin's carrier and the window.
+
+    // Lane l of a vector of samples from a node boundary lies in node step l >> shift; the
+    // tap-th of its four nodes is that step's first node plus tap.
+    template <int shift, int tap>
+    struct NodeTapOrder
+    {
+        static constexpr int lane (int l) { return (l >> shift) + tap; }
+    };
+
+    template <typename Floats, int shift, int tap>
+    KALORET_LANE_FUNCTION Floats nodeTap (Floats low, Floats high)
+    {
+        constexpr int n = lanesIn<Floats>;
+        return shuffleLanes (low, high, NodeTapOrder<shift, tap> {}, std::make_integer_sequence<int, n> {});
+    }
+
+    template <typename Floats, int shift>
+    KALORET_LANE_FUNCTION Floats interpolateNodes (const float* envelope, int node, const float* w)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        Floats a0, a1, a2, a3;
+        if constexpr ((1 << shift) < lanes)
+        {
+            const Floats low = load<Floats> (envelope + node);
+            const Floats high = load<Floats> (envelope + node + lanes);
+            a0 = nodeTap<Floats, shift, 0> (low, high);
+            a1 = nodeTap<Floats, shift, 1> (low, high);
+            a2 = nodeTap<Floats, shift, 2> (low, high);
+            a3 = nodeTap<Floats, shift, 3> (low, high);
+        }
+        else
+        {
+            a0 = splat<Floats> (envelope[node]);
+            a1 = splat<Floats> (envelope[node + 1]);
+            a2 = splat<Floats> (envelope[node + 2]);
+            a3 = splat<Floats> (envelope[node + 3]);
+        }
+        constexpr int row = 32;
+        return mulAdd (a3, load<Floats> (w + 3 * row),
+                       mulAdd (a2, load<Floats> (w + 2 * row), mulAdd (a1, load<Floats> (w + row), a0 * load<Floats> (w))));
+    }
+
+    template <typename Floats, int shift>
+    KALORET_LANE_FUNCTION void basebandSegmentLoop (const BasebandSegmentTables& t, const float* cr, const float* ci,
+                                                    int first, int count, float* real, float* imag)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        constexpr int step = 1 << shift;
+        const int half = count / 2;
+        const int centre = first + half;
+        const int mask = t.transformSize - 1;
+
+        // The envelope sum_m c[m] z^(m - half) at the nodes: the bins from the centre up by
+        // Horner's scheme in z, those below it in the conjugate of z, which needs no division.
+        for (int j = 0; j < t.nodeCount; j += lanes)
+        {
+            const Floats zr = load<Floats> (t.nodeReal + j);
+            const Floats zi = load<Floats> (t.nodeImag + j);
+            Floats ar = splat<Floats> (cr[count - 1]);
+            Floats ai = splat<Floats> (ci[count - 1]);
+            for (int m = count - 2; m >= half; --m)
+            {
+                const Floats r = mulAdd (ar, zr, negMulAdd (ai, zi, splat<Floats> (cr[m])));
+                ai = mulAdd (ar, zi, mulAdd (ai, zr, splat<Floats> (ci[m])));
+                ar = r;
+            }
+            if (half > 0)
+            {
+                Floats br = splat<Floats> (cr[0]);
+                Floats bi = splat<Floats> (ci[0]);
+                for (int m = 1; m < half; ++m)
+                {
+                    const Floats r = mulAdd (br, zr, mulAdd (bi, zi, splat<Floats> (cr[m])));
+                    bi = mulAdd (bi, zr, negMulAdd (br, zi, splat<Floats> (ci[m])));
+                    br = r;
+                }
+                const Floats r = mulAdd (br, zr, mulAdd (bi, zi, ar));
+                ai = mulAdd (bi, zr, negMulAdd (br, zi, ai));
+                ar = r;
+            }
+            store (t.envelopeReal + j, ar, lanes);
+            store (t.envelopeImag + j, ai, lanes);
+        }
+
+        // The carrier z^(centre n) is a root per group of sixteen samples times a root per
+        // place in the group, the same groups at every width.
+        constexpr int group = 16;
+        float placeReal[group], placeImag[group];
+        for (int l = 0; l < group; ++l)
+        {
+            const int index = (int) (((long long) centre * l) & mask);
+            placeReal[l] = t.rootReal[index];
+            placeImag[l] = t.rootImag[index];
+        }
+
+        for (int i = 0; i < t.length; i += lanes)
+        {
+            const int node = i >> shift;
+            const float* w = t.weights + (i & (step - 1));
+            const Floats er = interpolateNodes<Floats, shift> (t.envelopeReal, node, w);
+            const Floats ei = interpolateNodes<Floats, shift> (t.envelopeImag, node, w);
+
+            const int index = (int) (((long long) centre * (t.start + (i & ~(group - 1)))) & mask);
+            const Floats baseReal = splat<Floats> (t.rootReal[index]);
+            const Floats baseImag = splat<Floats> (t.rootImag[index]);
+            const Floats laneReal = load<Floats> (placeReal + (i & (group - 1)));
+            const Floats laneImag = load<Floats> (placeImag + (i & (group - 1)));
+            const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
+            const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
+            const Floats window = load<Floats> (t.window + i);
+            store (real + i, negMulAdd (ei, ki, er * kr) * window, lanes);
+            store (imag + i, mulAdd (er, ki, ei * kr) * window, lanes);
+        }
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void basebandSegmentOfStep (const BasebandSegmentTables& t, const float* cr, const float* ci,
+                                                      int first, int count, float* real, float* imag)
+    {
+        switch (t.stepShift)
+        {
+            case 1: basebandSegmentLoop<Floats, 1> (t, cr, ci, first, count, real, imag); break;
+            case 2: basebandSegmentLoop<Floats, 2> (t, cr, ci, first, count, real, imag); break;
+            case 3: basebandSegmentLoop<Floats, 3> (t, cr, ci, first, count, real, imag); break;
+            case 4: basebandSegmentLoop<Floats, 4> (t, cr, ci, first, count, real, imag); break;
+            default: basebandSegmentLoop<Floats, 5> (t, cr, ci, first, count, real, imag); break;
+        }
+    }
+
+    void basebandSegment4 (const BasebandSegmentTables& t, const float* cr, const float* ci, int first, int count,
+                           float* real, float* imag)
+    {
+        basebandSegmentOfStep<Floats4> (t, cr, ci, first, count, real, imag);
+    }
+
+   #if KALORET_WIDE_LANES
+    __attribute__ ((target ("avx2,fma"))) void basebandSegment8 (const BasebandSegmentTables& t, const float* cr,
+                                                                 const float* ci, int first, int count, float* real,
+                                                                 float* imag)
+    {
+        basebandSegmentOfStep<Floats8> (t, cr, ci, first, count, real, imag);
+    }
+
+    __attribute__ ((target ("avx512f"))) void basebandSegment16 (const BasebandSegmentTables& t, const float* cr,
+                                                                 const float* ci, int first, int count, float* real,
+                                                                 float* imag)
+    {
+        basebandSegmentOfStep<Floats16> (t, cr, ci, first, count, real, imag);
+    }
+   #endif
+}
+
+void computeBasebandSegment (const BasebandSegmentTables& tables, const float* coefficientsReal,
+                             const float* coefficientsImag, int first, int count, float* real, float* imag)
+{
+   #if KALORET_WIDE_LANES
+    const int width = widthInUse.load (std::memory_order_relaxed);
+    if (width == 16)
+        return basebandSegment16 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+    if (width == 8 && fusedMultiplyAdd)
+        return basebandSegment8 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+   #endif
+    basebandSegment4 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
 }
 
 int getWidestResynthesisKernelWidth()
