@@ -692,8 +692,32 @@ namespace
         return shuffleLanes (low, high, NodeTapOrder<shift, tap> {}, std::make_integer_sequence<int, n> {});
     }
 
+    // A broadcast that keeps the value's bits (splat adds it to zero, turning -0 into +0) and
+    // needs no addition.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats broadcast (float v)
+    {
+        Floats r;
+        for (int l = 0; l < lanesIn<Floats>; ++l)
+            r[l] = v;
+        return r;
+    }
+
+    template <typename Floats>
+    struct NodeWeights
+    {
+        Floats w0, w1, w2, w3;
+    };
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION NodeWeights<Floats> loadNodeWeights (const float* w)
+    {
+        constexpr int row = 32;
+        return { load<Floats> (w), load<Floats> (w + row), load<Floats> (w + 2 * row), load<Floats> (w + 3 * row) };
+    }
+
     template <typename Floats, int shift>
-    KALORET_LANE_FUNCTION Floats interpolateNodes (const float* envelope, int node, const float* w)
+    KALORET_LANE_FUNCTION Floats interpolateNodes (const float* envelope, int node, const NodeWeights<Floats>& w)
     {
         constexpr int lanes = lanesIn<Floats>;
         Floats a0, a1, a2, a3;
@@ -708,86 +732,103 @@ namespace
         }
         else
         {
-            a0 = splat<Floats> (envelope[node]);
-            a1 = splat<Floats> (envelope[node + 1]);
-            a2 = splat<Floats> (envelope[node + 2]);
-            a3 = splat<Floats> (envelope[node + 3]);
+            a0 = broadcast<Floats> (envelope[node]);
+            a1 = broadcast<Floats> (envelope[node + 1]);
+            a2 = broadcast<Floats> (envelope[node + 2]);
+            a3 = broadcast<Floats> (envelope[node + 3]);
         }
-        constexpr int row = 32;
-        return mulAdd (a3, load<Floats> (w + 3 * row),
-                       mulAdd (a2, load<Floats> (w + 2 * row), mulAdd (a1, load<Floats> (w + row), a0 * load<Floats> (w))));
+        return mulAdd (a3, w.w3, mulAdd (a2, w.w2, mulAdd (a1, w.w1, a0 * w.w0)));
     }
 
     template <typename Floats, int shift>
     KALORET_LANE_FUNCTION void basebandSegmentLoop (const BasebandSegmentTables& t, const float* cr, const float* ci,
-                                                    int first, int count, float* real, float* imag)
+                                                    int first, int count, float* __restrict real,
+                                                    float* __restrict imag)
     {
         constexpr int lanes = lanesIn<Floats>;
         constexpr int step = 1 << shift;
         const int half = count / 2;
         const int centre = first + half;
         const int mask = t.transformSize - 1;
+        float* __restrict envelopeReal = t.envelopeReal;
+        float* __restrict envelopeImag = t.envelopeImag;
+        const float* __restrict nodeReal = t.nodeReal;
+        const float* __restrict nodeImag = t.nodeImag;
+        const int nodeCount = t.nodeCount;
 
         // The envelope sum_m c[m] z^(m - half) at the nodes: the bins from the centre up by
         // Horner's scheme in z, those below it in the conjugate of z, which needs no division.
-        for (int j = 0; j < t.nodeCount; j += lanes)
+        for (int j = 0; j < nodeCount; j += lanes)
         {
-            const Floats zr = load<Floats> (t.nodeReal + j);
-            const Floats zi = load<Floats> (t.nodeImag + j);
-            Floats ar = splat<Floats> (cr[count - 1]);
-            Floats ai = splat<Floats> (ci[count - 1]);
+            const Floats zr = load<Floats> (nodeReal + j);
+            const Floats zi = load<Floats> (nodeImag + j);
+            Floats ar = broadcast<Floats> (cr[count - 1]);
+            Floats ai = broadcast<Floats> (ci[count - 1]);
             for (int m = count - 2; m >= half; --m)
             {
-                const Floats r = mulAdd (ar, zr, negMulAdd (ai, zi, splat<Floats> (cr[m])));
-                ai = mulAdd (ar, zi, mulAdd (ai, zr, splat<Floats> (ci[m])));
+                const Floats r = mulAdd (ar, zr, negMulAdd (ai, zi, broadcast<Floats> (cr[m])));
+                ai = mulAdd (ar, zi, mulAdd (ai, zr, broadcast<Floats> (ci[m])));
                 ar = r;
             }
             if (half > 0)
             {
-                Floats br = splat<Floats> (cr[0]);
-                Floats bi = splat<Floats> (ci[0]);
+                Floats br = broadcast<Floats> (cr[0]);
+                Floats bi = broadcast<Floats> (ci[0]);
                 for (int m = 1; m < half; ++m)
                 {
-                    const Floats r = mulAdd (br, zr, mulAdd (bi, zi, splat<Floats> (cr[m])));
-                    bi = mulAdd (bi, zr, negMulAdd (br, zi, splat<Floats> (ci[m])));
+                    const Floats r = mulAdd (br, zr, mulAdd (bi, zi, broadcast<Floats> (cr[m])));
+                    bi = mulAdd (bi, zr, negMulAdd (br, zi, broadcast<Floats> (ci[m])));
                     br = r;
                 }
                 const Floats r = mulAdd (br, zr, mulAdd (bi, zi, ar));
                 ai = mulAdd (bi, zr, negMulAdd (br, zi, ai));
                 ar = r;
             }
-            store (t.envelopeReal + j, ar, lanes);
-            store (t.envelopeImag + j, ai, lanes);
+            store (envelopeReal + j, ar, lanes);
+            store (envelopeImag + j, ai, lanes);
         }
 
         // The carrier z^(centre n) is a root per group of sixteen samples times a root per
         // place in the group, the same groups at every width.
         constexpr int group = 16;
+        const float* __restrict rootReal = t.rootReal;
+        const float* __restrict rootImag = t.rootImag;
+        const float* __restrict window = t.window;
+        const float* __restrict weights = t.weights;
+        const int start = t.start;
+        const int length = t.length;
         float placeReal[group], placeImag[group];
         for (int l = 0; l < group; ++l)
         {
             const int index = (int) (((long long) centre * l) & mask);
-            placeReal[l] = t.rootReal[index];
-            placeImag[l] = t.rootImag[index];
+            placeReal[l] = rootReal[index];
+            placeImag[l] = rootImag[index];
         }
 
-        for (int i = 0; i < t.length; i += lanes)
+        // Within a vector of fewer samples than a node step, the weights stay the same.
+        NodeWeights<Floats> w = loadNodeWeights<Floats> (weights);
+        Floats laneReal = load<Floats> (placeReal), laneImag = load<Floats> (placeImag);
+        for (int i = 0; i < length; i += lanes)
         {
+            if constexpr (step > lanes)
+                w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
+            if constexpr (lanes < group)
+            {
+                laneReal = load<Floats> (placeReal + (i & (group - 1)));
+                laneImag = load<Floats> (placeImag + (i & (group - 1)));
+            }
             const int node = i >> shift;
-            const float* w = t.weights + (i & (step - 1));
-            const Floats er = interpolateNodes<Floats, shift> (t.envelopeReal, node, w);
-            const Floats ei = interpolateNodes<Floats, shift> (t.envelopeImag, node, w);
+            const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
+            const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
 
-            const int index = (int) (((long long) centre * (t.start + (i & ~(group - 1)))) & mask);
-            const Floats baseReal = splat<Floats> (t.rootReal[index]);
-            const Floats baseImag = splat<Floats> (t.rootImag[index]);
-            const Floats laneReal = load<Floats> (placeReal + (i & (group - 1)));
-            const Floats laneImag = load<Floats> (placeImag + (i & (group - 1)));
+            const int index = (int) (((long long) centre * (start + (i & ~(group - 1)))) & mask);
+            const Floats baseReal = broadcast<Floats> (rootReal[index]);
+            const Floats baseImag = broadcast<Floats> (rootImag[index]);
             const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
             const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
-            const Floats window = load<Floats> (t.window + i);
-            store (real + i, negMulAdd (ei, ki, er * kr) * window, lanes);
-            store (imag + i, mulAdd (er, ki, ei * kr) * window, lanes);
+            const Floats v = load<Floats> (window + i);
+            store (real + i, negMulAdd (ei, ki, er * kr) * v, lanes);
+            store (imag + i, mulAdd (er, ki, ei * kr) * v, lanes);
         }
     }
 
