@@ -1,5 +1,6 @@
 #include "engine/resynthesis/BandSegmentEvaluator.h"
 
+#include "engine/resynthesis/ResynthesisConstants.h"
 #include "engine/resynthesis/ResynthesisKernels.h"
 #include "engine/resynthesis/ResynthesisLanes.h"
 #include "engine/dsp/Windows.h"
@@ -144,8 +145,8 @@ namespace
 
    #endif
 
-    // Node steps go up to 2^5 samples; the fastest envelope bin turns at most 1/64 of a turn
-    // per step.
+    // Node steps go up to 2^5 samples (the weight table's row); the fastest envelope bin turns
+    // at most 1/64 of a turn per step.
     constexpr int maxNodeShift = 5;
     constexpr long long maxNodeTurnsPerStep = 64;
 
@@ -191,8 +192,8 @@ BandSegmentEvaluator::BandSegmentEvaluator (int size, int hopSize, int frameSize
     }
 
     // Node steps of 2 to 32 samples where the segment is whole vectors of them. Node j sits
-    // at sample (j - 1) s, so the four nodes about step j are j .. j + 3.
-    constexpr int vector = 16, row = 32;
+    // at sample (j - 2) s, so the six nodes about step j are j .. j + 5.
+    constexpr int vector = 16, row = resynthesis::envelopeWeightRow, taps = resynthesis::envelopeNodes;
     size_t envelopeLength = 0;
     for (int shift = 1; shift <= maxNodeShift; ++shift)
     {
@@ -201,27 +202,31 @@ BandSegmentEvaluator::BandSegmentEvaluator (int size, int hopSize, int frameSize
         if (length % vector != 0 || length % step != 0 || length / step < 2)
             continue;
 
-        tables.nodeCount = (length / step + 3 + vector - 1) / vector * vector;
+        tables.nodeCount = (length / step + taps - 1 + vector - 1) / vector * vector;
         tables.nodeReal.resize ((size_t) tables.nodeCount);
         tables.nodeImag.resize ((size_t) tables.nodeCount);
         for (int j = 0; j < tables.nodeCount; ++j)
         {
-            const double angle = twoPi * (double) (segmentStart + (j - 1) * step) / (double) size;
+            const double angle = twoPi * (double) (segmentStart + (j - 2) * step) / (double) size;
             tables.nodeReal[(size_t) j] = (float) std::cos (angle);
             tables.nodeImag[(size_t) j] = (float) std::sin (angle);
         }
 
-        // Lagrange weights of the nodes at -1, 0, 1, 2 for the place x = r / s between 0 and 1.
-        tables.weights.resize (4 * row);
+        // Lagrange weights of the nodes at -2 .. 3 for the place x = r / s between 0 and 1.
+        tables.weights.resize ((size_t) (taps * row));
         for (int e = 0; e < row; ++e)
         {
             const double x = (double) (e % step) / (double) step;
-            tables.weights[(size_t) e] = (float) (-x * (x - 1.0) * (x - 2.0) / 6.0);
-            tables.weights[(size_t) (row + e)] = (float) ((x + 1.0) * (x - 1.0) * (x - 2.0) / 2.0);
-            tables.weights[(size_t) (2 * row + e)] = (float) (-(x + 1.0) * x * (x - 2.0) / 2.0);
-            tables.weights[(size_t) (3 * row + e)] = (float) ((x + 1.0) * x * (x - 1.0) / 6.0);
+            for (int k = 0; k < taps; ++k)
+            {
+                double weight = 1.0;
+                for (int m = 0; m < taps; ++m)
+                    if (m != k)
+                        weight *= (x - (double) (m - 2)) / (double) (k - m);
+                tables.weights[(size_t) (k * row + e)] = (float) weight;
+            }
         }
-        envelopeLength = std::max (envelopeLength, (size_t) (tables.nodeCount + row));
+        envelopeLength = std::max (envelopeLength, (size_t) (tables.nodeCount + 2 * vector));
     }
     envelopeReal.assign (envelopeLength, 0.0f);
     envelopeImag.assign (envelopeLength, 0.0f);
@@ -248,8 +253,8 @@ size_t BandSegmentEvaluator::getMemoryBytes() const noexcept
 int BandSegmentEvaluator::getNodeStep (int count) const noexcept
 {
     // The envelope's bins reach count/2 from the centre; at a node step s its fastest turns
-    // 2 pi s (count/2) / g per step, which is held to 2 pi / 64: the four-point interpolation
-    // then stays about 113 dB under that bin, and far more under the band's middle.
+    // 2 pi s (count/2) / g per step, which is held to 2 pi / 64: the six-point interpolation
+    // is then exact to about 167 dB under that bin, below the sums' own rounding.
     const long long half = std::max (0, count / 2);
     for (int shift = maxNodeShift; shift >= 1; --shift)
         if (nodeTables[(size_t) shift - 1].nodeCount > 0

@@ -17,7 +17,7 @@ namespace kaloret
 
     A narrow band's envelope about its centre bin turns slowly, so for a band of few bins
     against the size the sum is taken only at every s-th sample (s a power of two small
-    enough that the interpolation between stays some 110 dB under the band) and the samples
+    enough that the interpolation between stays below the sums' rounding) and the samples
     between are interpolated, before the centre bin's carrier and the window go on.
 
     Built once per size at engine construction; evaluate() neither allocates nor locks, and
@@ -59,7 +59,7 @@ private:
     {
         int nodeCount = 0;                     // a multiple of 16
         std::vector<float> nodeReal, nodeImag; // z at every s-th sample from s before the segment
-        std::vector<float> weights;            // four rows of 32
+        std::vector<float> weights;            // a row of 32 per interpolation node
     };
     std::vector<NodeTables> nodeTables;        // by log2 s - 1; empty where s does not fit
     mutable std::vector<float> envelopeReal, envelopeImag;

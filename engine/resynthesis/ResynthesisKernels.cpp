@@ -674,11 +674,11 @@ namespace
    #endif
 
     //==============================================================================
-    // Narrow bands at baseband: the envelope at every s-th sample, four-point interpolation
+    // Narrow bands at baseband: the envelope at every s-th sample, six-point interpolation
     // between, the centre bin's carrier and the window.
 
     // Lane l of a vector of samples from a node boundary lies in node step l >> shift; the
-    // tap-th of its four nodes is that step's first node plus tap.
+    // tap-th of its nodes is that step's first node plus tap.
     template <int shift, int tap>
     struct NodeTapOrder
     {
@@ -703,41 +703,49 @@ namespace
         return r;
     }
 
+    constexpr int taps = resynthesis::envelopeNodes;
+    constexpr int weightRow = resynthesis::envelopeWeightRow;
+
     template <typename Floats>
     struct NodeWeights
     {
-        Floats w0, w1, w2, w3;
+        Floats w[taps];
     };
 
     template <typename Floats>
-    KALORET_LANE_FUNCTION NodeWeights<Floats> loadNodeWeights (const float* w)
+    KALORET_LANE_FUNCTION NodeWeights<Floats> loadNodeWeights (const float* weights)
     {
-        constexpr int row = 32;
-        return { load<Floats> (w), load<Floats> (w + row), load<Floats> (w + 2 * row), load<Floats> (w + 3 * row) };
+        NodeWeights<Floats> r;
+        for (int k = 0; k < taps; ++k)
+            r.w[k] = load<Floats> (weights + k * weightRow);
+        return r;
     }
 
     template <typename Floats, int shift>
     KALORET_LANE_FUNCTION Floats interpolateNodes (const float* envelope, int node, const NodeWeights<Floats>& w)
     {
         constexpr int lanes = lanesIn<Floats>;
-        Floats a0, a1, a2, a3;
+        Floats a[taps];
         if constexpr ((1 << shift) < lanes)
         {
             const Floats low = load<Floats> (envelope + node);
             const Floats high = load<Floats> (envelope + node + lanes);
-            a0 = nodeTap<Floats, shift, 0> (low, high);
-            a1 = nodeTap<Floats, shift, 1> (low, high);
-            a2 = nodeTap<Floats, shift, 2> (low, high);
-            a3 = nodeTap<Floats, shift, 3> (low, high);
+            a[0] = nodeTap<Floats, shift, 0> (low, high);
+            a[1] = nodeTap<Floats, shift, 1> (low, high);
+            a[2] = nodeTap<Floats, shift, 2> (low, high);
+            a[3] = nodeTap<Floats, shift, 3> (low, high);
+            a[4] = nodeTap<Floats, shift, 4> (low, high);
+            a[5] = nodeTap<Floats, shift, 5> (low, high);
         }
         else
         {
-            a0 = broadcast<Floats> (envelope[node]);
-            a1 = broadcast<Floats> (envelope[node + 1]);
-            a2 = broadcast<Floats> (envelope[node + 2]);
-            a3 = broadcast<Floats> (envelope[node + 3]);
+            for (int k = 0; k < taps; ++k)
+                a[k] = broadcast<Floats> (envelope[node + k]);
         }
-        return mulAdd (a3, w.w3, mulAdd (a2, w.w2, mulAdd (a1, w.w1, a0 * w.w0)));
+        Floats sum = a[0] * w.w[0];
+        for (int k = 1; k < taps; ++k)
+            sum = mulAdd (a[k], w.w[k], sum);
+        return sum;
     }
 
     template <typename Floats, int shift>
@@ -805,7 +813,7 @@ namespace
             placeImag[l] = rootImag[index];
         }
 
-        // Within a vector of fewer samples than a node step, the weights stay the same.
+        // Within a node step of at most a vector's samples, the weights stay the same.
         NodeWeights<Floats> w = loadNodeWeights<Floats> (weights);
         Floats laneReal = load<Floats> (placeReal), laneImag = load<Floats> (placeImag);
         for (int i = 0; i < length; i += lanes)

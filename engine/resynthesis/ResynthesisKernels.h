@@ -177,10 +177,11 @@ int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coef
 
 /** What a narrow band's segment is evaluated from at baseband: its slow envelope (the bins
     taken about the band's centre bin) at every s-th sample only, by Horner's scheme at the
-    nodes z_j = e^(2 pi i (start + (j - 1) s) / g), the samples between by four-point
-    interpolation, then the centre bin's carrier (from the root table) and the window.
-    weights holds the interpolation weights of the four nodes (each 32 floats, entry e for
-    the place e mod s in a node step); envelope is scratch of nodeCount + 32 floats per part. */
+    nodes z_j = e^(2 pi i (start + (j - 2) s) / g), the samples between by six-point
+    Lagrange interpolation, then the centre bin's carrier (from the root table) and the
+    window. weights holds the interpolation weights, a row of 32 floats per node (entry e
+    for the place e mod s in a node step); envelope is scratch of nodeCount + 32 floats per
+    part. */
 struct BasebandSegmentTables
 {
     const float* nodeReal = nullptr;

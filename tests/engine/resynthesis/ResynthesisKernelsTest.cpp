@@ -450,24 +450,26 @@ TEST (ResynthesisKernels, BandSegmentMatchesTheInverseTransform)
 
 // Narrow bands take the sum at every s-th sample and interpolate between: s follows the
 // band's width against the size, and every width of kernel still gives the inverse transform
-// of the band, far inside a float's worth of the band's own level.
+// of the band within a few roundings of the band's level (the sum of its bins' magnitudes;
+// a long sum at every sample rounds more).
 TEST (ResynthesisKernels, NarrowBandSegmentsMatchTheInverseTransform)
 {
     struct Case
     {
         int size, hop, frame, first, count, step;
+        double error; // largest error against the level
     };
     const Case cases[] = {
-        { 4096, 256, 4096, 100, 10, 8 },    // a harmonic of a low voice
-        { 4096, 256, 4096, 2035, 11, 8 },   // near the top, odd width
-        { 4096, 256, 4096, 3000, 1, 32 },   // one bin: a steady envelope
-        { 4096, 256, 4096, 4090, 10, 8 },   // bins past the size are left out
-        { 4096, 256, 4096, 900, 40, 2 },    // wider: a shorter step
-        { 2048, 256, 4096, 500, 10, 4 },
-        { 1024, 256, 4096, 60, 9, 4 },
-        { 8192, 512, 8192, 700, 20, 8 },    // the high-rate engine
-        { 4096, 256, 4096, 40, 1000, 1 },   // too wide: summed at every sample
-        { 512, 256, 4096, 30, 10, 1 },
+        { 4096, 256, 4096, 100, 10, 8, 3.0e-7 },    // a harmonic of a low voice
+        { 4096, 256, 4096, 2035, 11, 8, 3.0e-7 },   // near the top, odd width
+        { 4096, 256, 4096, 3000, 1, 32, 3.0e-7 },   // one bin: a steady envelope
+        { 4096, 256, 4096, 4090, 10, 8, 3.0e-7 },   // bins past the size are left out
+        { 4096, 256, 4096, 900, 40, 2, 3.0e-7 },    // wider: a shorter step
+        { 2048, 256, 4096, 500, 10, 4, 3.0e-7 },
+        { 1024, 256, 4096, 60, 9, 4, 3.0e-7 },
+        { 8192, 512, 8192, 700, 20, 8, 3.0e-7 },    // the high-rate engine
+        { 4096, 256, 4096, 40, 1000, 1, 1.0e-6 },   // too wide: summed at every sample
+        { 512, 256, 4096, 30, 10, 1, 3.0e-7 },
     };
 
     juce::Random random (5);
@@ -517,7 +519,7 @@ TEST (ResynthesisKernels, NarrowBandSegmentsMatchTheInverseTransform)
                 worst = std::max ({ worst, std::abs (real[(size_t) i] - signalReal[(size_t) n] * window),
                                     std::abs (imag[(size_t) i] - signalImag[(size_t) n] * window) });
             }
-            EXPECT_LT (worst, 1.0e-6 * level);
+            EXPECT_LT (worst, c.error * level);
 
             if (width >= 8)
             {
