@@ -706,46 +706,46 @@ namespace
     constexpr int taps = resynthesis::envelopeNodes;
     constexpr int weightRow = resynthesis::envelopeWeightRow;
 
+    // Written out tap by tap: as loops over arrays, the taps went through the stack.
     template <typename Floats>
     struct NodeWeights
     {
-        Floats w[taps];
+        Floats w0, w1, w2, w3, w4, w5;
     };
+    static_assert (taps == 6, "the interpolation is written out for six nodes");
 
     template <typename Floats>
     KALORET_LANE_FUNCTION NodeWeights<Floats> loadNodeWeights (const float* weights)
     {
-        NodeWeights<Floats> r;
-        for (int k = 0; k < taps; ++k)
-            r.w[k] = load<Floats> (weights + k * weightRow);
-        return r;
+        return { load<Floats> (weights), load<Floats> (weights + weightRow), load<Floats> (weights + 2 * weightRow),
+                 load<Floats> (weights + 3 * weightRow), load<Floats> (weights + 4 * weightRow),
+                 load<Floats> (weights + 5 * weightRow) };
     }
 
     template <typename Floats, int shift>
     KALORET_LANE_FUNCTION Floats interpolateNodes (const float* envelope, int node, const NodeWeights<Floats>& w)
     {
         constexpr int lanes = lanesIn<Floats>;
-        Floats a[taps];
         if constexpr ((1 << shift) < lanes)
         {
             const Floats low = load<Floats> (envelope + node);
             const Floats high = load<Floats> (envelope + node + lanes);
-            a[0] = nodeTap<Floats, shift, 0> (low, high);
-            a[1] = nodeTap<Floats, shift, 1> (low, high);
-            a[2] = nodeTap<Floats, shift, 2> (low, high);
-            a[3] = nodeTap<Floats, shift, 3> (low, high);
-            a[4] = nodeTap<Floats, shift, 4> (low, high);
-            a[5] = nodeTap<Floats, shift, 5> (low, high);
+            Floats sum = nodeTap<Floats, shift, 0> (low, high) * w.w0;
+            sum = mulAdd (nodeTap<Floats, shift, 1> (low, high), w.w1, sum);
+            sum = mulAdd (nodeTap<Floats, shift, 2> (low, high), w.w2, sum);
+            sum = mulAdd (nodeTap<Floats, shift, 3> (low, high), w.w3, sum);
+            sum = mulAdd (nodeTap<Floats, shift, 4> (low, high), w.w4, sum);
+            return mulAdd (nodeTap<Floats, shift, 5> (low, high), w.w5, sum);
         }
         else
         {
-            for (int k = 0; k < taps; ++k)
-                a[k] = broadcast<Floats> (envelope[node + k]);
+            Floats sum = broadcast<Floats> (envelope[node]) * w.w0;
+            sum = mulAdd (broadcast<Floats> (envelope[node + 1]), w.w1, sum);
+            sum = mulAdd (broadcast<Floats> (envelope[node + 2]), w.w2, sum);
+            sum = mulAdd (broadcast<Floats> (envelope[node + 3]), w.w3, sum);
+            sum = mulAdd (broadcast<Floats> (envelope[node + 4]), w.w4, sum);
+            return mulAdd (broadcast<Floats> (envelope[node + 5]), w.w5, sum);
         }
-        Floats sum = a[0] * w.w[0];
-        for (int k = 1; k < taps; ++k)
-            sum = mulAdd (a[k], w.w[k], sum);
-        return sum;
     }
 
     template <typename Floats, int shift>
