@@ -58,7 +58,7 @@ private:
     struct NodeTables
     {
         int nodeCount = 0;                     // a multiple of 16
-        std::vector<float> nodeReal, nodeImag; // z at every s-th sample from s before the segment
+        std::vector<float> nodeReal, nodeImag; // z at every s-th sample from 2s before the segment
         std::vector<float> weights;            // a row of 32 per interpolation node
     };
     std::vector<NodeTables> nodeTables;        // by log2 s - 1; empty where s does not fit
