@@ -1,5 +1,6 @@
 #include "engine/resynthesis/BandSegmentEvaluator.h"
 
+#include "engine/resynthesis/ResynthesisConstants.h"
 #include "engine/resynthesis/ResynthesisKernels.h"
 #include "engine/resynthesis/ResynthesisLanes.h"
 #include "engine/dsp/Windows.h"
@@ -144,6 +145,11 @@ namespace
 
    #endif
 
+    // Node steps go up to 2^5 samples (the weight table's row); the fastest envelope bin turns
+    // at most 1/64 of a turn per step.
+    constexpr int maxNodeShift = 5;
+    constexpr long long maxNodeTurnsPerStep = 64;
+
     void hornerSegment (const float* zr, const float* zi, const float* cr, const float* ci, int count, int length,
                         float* real, float* imag)
     {
@@ -185,6 +191,46 @@ BandSegmentEvaluator::BandSegmentEvaluator (int size, int hopSize, int frameSize
         stepImag[(size_t) t] = (float) std::sin (angle);
     }
 
+    // Node steps of 2 to 32 samples where the segment is whole vectors of them. Node j sits
+    // at sample (j - 2) s, so the six nodes about step j are j .. j + 5.
+    constexpr int vector = 16, row = resynthesis::envelopeWeightRow, taps = resynthesis::envelopeNodes;
+    size_t envelopeLength = 0;
+    for (int shift = 1; shift <= maxNodeShift; ++shift)
+    {
+        auto& tables = nodeTables.emplace_back();
+        const int step = 1 << shift;
+        if (length % vector != 0 || length % step != 0 || length / step < 2)
+            continue;
+
+        tables.nodeCount = (length / step + taps - 1 + vector - 1) / vector * vector;
+        tables.nodeReal.resize ((size_t) tables.nodeCount);
+        tables.nodeImag.resize ((size_t) tables.nodeCount);
+        for (int j = 0; j < tables.nodeCount; ++j)
+        {
+            const double angle = twoPi * (double) (segmentStart + (j - 2) * step) / (double) size;
+            tables.nodeReal[(size_t) j] = (float) std::cos (angle);
+            tables.nodeImag[(size_t) j] = (float) std::sin (angle);
+        }
+
+        // Lagrange weights of the nodes at -2 .. 3 for the place x = r / s between 0 and 1.
+        tables.weights.resize ((size_t) (taps * row));
+        for (int e = 0; e < row; ++e)
+        {
+            const double x = (double) (e % step) / (double) step;
+            for (int k = 0; k < taps; ++k)
+            {
+                double weight = 1.0;
+                for (int m = 0; m < taps; ++m)
+                    if (m != k)
+                        weight *= (x - (double) (m - 2)) / (double) (k - m);
+                tables.weights[(size_t) (k * row + e)] = (float) weight;
+            }
+        }
+        envelopeLength = std::max (envelopeLength, (size_t) (tables.nodeCount + 2 * vector));
+    }
+    envelopeReal.assign (envelopeLength, 0.0f);
+    envelopeImag.assign (envelopeLength, 0.0f);
+
     rootReal.resize ((size_t) size);
     rootImag.resize ((size_t) size);
     for (int j = 0; j < size; ++j)
@@ -197,8 +243,24 @@ BandSegmentEvaluator::BandSegmentEvaluator (int size, int hopSize, int frameSize
 
 size_t BandSegmentEvaluator::getMemoryBytes() const noexcept
 {
-    return (window.capacity() + stepReal.capacity() + stepImag.capacity() + rootReal.capacity() + rootImag.capacity())
-           * sizeof (float);
+    size_t floats = window.capacity() + stepReal.capacity() + stepImag.capacity() + rootReal.capacity()
+                    + rootImag.capacity() + envelopeReal.capacity() + envelopeImag.capacity();
+    for (const auto& tables : nodeTables)
+        floats += tables.nodeReal.capacity() + tables.nodeImag.capacity() + tables.weights.capacity();
+    return floats * sizeof (float);
+}
+
+int BandSegmentEvaluator::getNodeStep (int count) const noexcept
+{
+    // The envelope's bins reach count/2 from the centre; at a node step s its fastest turns
+    // 2 pi s (count/2) / g per step, which is held to 2 pi / 64: the six-point interpolation
+    // is then exact to about 167 dB under that bin, below the sums' own rounding.
+    const long long half = std::max (0, count / 2);
+    for (int shift = maxNodeShift; shift >= 1; --shift)
+        if (nodeTables[(size_t) shift - 1].nodeCount > 0
+            && ((long long) 1 << shift) * half * maxNodeTurnsPerStep <= (long long) transformSize)
+            return 1 << shift;
+    return 1;
 }
 
 // The windowing pass after the sum vectorises eight lanes wide where the processor has AVX2.
@@ -220,6 +282,28 @@ void BandSegmentEvaluator::evaluate (const float* coefficientsReal, const float*
     {
         std::fill (real, real + length, 0.0f);
         std::fill (imag, imag + length, 0.0f);
+        return;
+    }
+
+    const int step = getNodeStep (count);
+    if (step > 1)
+    {
+        const auto& nodes = nodeTables[(size_t) __builtin_ctz ((unsigned) step) - 1];
+        BasebandSegmentTables tables;
+        tables.nodeReal = nodes.nodeReal.data();
+        tables.nodeImag = nodes.nodeImag.data();
+        tables.weights = nodes.weights.data();
+        tables.rootReal = rootReal.data();
+        tables.rootImag = rootImag.data();
+        tables.window = window.data();
+        tables.envelopeReal = envelopeReal.data();
+        tables.envelopeImag = envelopeImag.data();
+        tables.nodeCount = nodes.nodeCount;
+        tables.stepShift = __builtin_ctz ((unsigned) step);
+        tables.transformSize = transformSize;
+        tables.start = segmentStart;
+        tables.length = length;
+        computeBasebandSegment (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
         return;
     }
 

@@ -15,7 +15,13 @@ namespace kaloret
     but a band holds a few dozen bins and only an eighth of the transform's output is kept, so
     evaluating the sum at the kept samples costs a fraction of a full transform.
 
-    Built once per size at engine construction; evaluate() neither allocates nor locks.
+    A narrow band's envelope about its centre bin turns slowly, so for a band of few bins
+    against the size the sum is taken only at every s-th sample (s a power of two small
+    enough that the interpolation between stays below the sums' rounding) and the samples
+    between are interpolated, before the centre bin's carrier and the window go on.
+
+    Built once per size at engine construction; evaluate() neither allocates nor locks, and
+    one evaluator is used by one thread at a time (its envelope scratch is shared).
     Non-copyable.
 */
 class BandSegmentEvaluator
@@ -33,6 +39,9 @@ public:
     /** Samples per hop at this size (h); a segment holds 2h samples. */
     int getHalfLength() const noexcept { return halfLength; }
 
+    /** The node step s that evaluate() uses for a band of count bins (1: every sample summed). */
+    int getNodeStep (int count) const noexcept;
+
     /** Bytes held by the tables. */
     std::size_t getMemoryBytes() const noexcept;
 
@@ -45,6 +54,15 @@ private:
     std::vector<float> window;             // 2h
     std::vector<float> stepReal, stepImag; // e^(2 pi i n / g) at the segment's samples n
     std::vector<float> rootReal, rootImag; // e^(2 pi i j / g), j < g
+
+    struct NodeTables
+    {
+        int nodeCount = 0;                     // a multiple of 16
+        std::vector<float> nodeReal, nodeImag; // z at every s-th sample from 2s before the segment
+        std::vector<float> weights;            // a row of 32 per interpolation node
+    };
+    std::vector<NodeTables> nodeTables;        // by log2 s - 1; empty where s does not fit
+    mutable std::vector<float> envelopeReal, envelopeImag;
 };
 
 } // namespace kaloret

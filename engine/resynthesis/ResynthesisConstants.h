@@ -43,6 +43,14 @@ namespace resynthesis
     /** Keeps the weights of a two-band mix finite in silence. */
     constexpr float mixFloor = 1.0e-12f;
 
+    /** Nodes of the interpolation between a narrow band's envelope sums: Lagrange's of
+        degree five, two nodes before the sample's step, four from its start. */
+    constexpr int envelopeNodes = 6;
+
+    /** Floats per node in the table of interpolation weights (the places of the longest
+        node step). */
+    constexpr int envelopeWeightRow = 32;
+
     /** Magnitudes below this (140 dB under full scale, beneath the last bit of 24-bit audio)
         are inaudible: a harmonic block that stays under it, beside neighbours that meet it
         under it, is left out of the output. */

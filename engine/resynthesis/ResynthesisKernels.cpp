@@ -672,6 +672,222 @@ namespace
         return t;
     }
    #endif
+
+    //==============================================================================
+    // Narrow bands at baseband: the envelope at every s-th sample, six-point interpolation
+    // between, the centre bin's carrier and the window.
+
+    // Lane l of a vector of samples from a node boundary lies in node step l >> shift; the
+    // tap-th of its nodes is that step's first node plus tap.
+    template <int shift, int tap>
+    struct NodeTapOrder
+    {
+        static constexpr int lane (int l) { return (l >> shift) + tap; }
+    };
+
+    template <typename Floats, int shift, int tap>
+    KALORET_LANE_FUNCTION Floats nodeTap (Floats low, Floats high)
+    {
+        constexpr int n = lanesIn<Floats>;
+        return shuffleLanes (low, high, NodeTapOrder<shift, tap> {}, std::make_integer_sequence<int, n> {});
+    }
+
+    // A broadcast that keeps the value's bits (splat adds it to zero, turning -0 into +0) and
+    // needs no addition.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats broadcast (float v)
+    {
+        Floats r;
+        for (int l = 0; l < lanesIn<Floats>; ++l)
+            r[l] = v;
+        return r;
+    }
+
+    constexpr int taps = resynthesis::envelopeNodes;
+    constexpr int weightRow = resynthesis::envelopeWeightRow;
+
+    // Written out tap by tap: as loops over arrays, the taps went through the stack.
+    template <typename Floats>
+    struct NodeWeights
+    {
+        Floats w0, w1, w2, w3, w4, w5;
+    };
+    static_assert (taps == 6, "the interpolation is written out for six nodes");
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION NodeWeights<Floats> loadNodeWeights (const float* weights)
+    {
+        return { load<Floats> (weights), load<Floats> (weights + weightRow), load<Floats> (weights + 2 * weightRow),
+                 load<Floats> (weights + 3 * weightRow), load<Floats> (weights + 4 * weightRow),
+                 load<Floats> (weights + 5 * weightRow) };
+    }
+
+    template <typename Floats, int shift>
+    KALORET_LANE_FUNCTION Floats interpolateNodes (const float* envelope, int node, const NodeWeights<Floats>& w)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        if constexpr ((1 << shift) < lanes)
+        {
+            const Floats low = load<Floats> (envelope + node);
+            const Floats high = load<Floats> (envelope + node + lanes);
+            Floats sum = nodeTap<Floats, shift, 0> (low, high) * w.w0;
+            sum = mulAdd (nodeTap<Floats, shift, 1> (low, high), w.w1, sum);
+            sum = mulAdd (nodeTap<Floats, shift, 2> (low, high), w.w2, sum);
+            sum = mulAdd (nodeTap<Floats, shift, 3> (low, high), w.w3, sum);
+            sum = mulAdd (nodeTap<Floats, shift, 4> (low, high), w.w4, sum);
+            return mulAdd (nodeTap<Floats, shift, 5> (low, high), w.w5, sum);
+        }
+        else
+        {
+            Floats sum = broadcast<Floats> (envelope[node]) * w.w0;
+            sum = mulAdd (broadcast<Floats> (envelope[node + 1]), w.w1, sum);
+            sum = mulAdd (broadcast<Floats> (envelope[node + 2]), w.w2, sum);
+            sum = mulAdd (broadcast<Floats> (envelope[node + 3]), w.w3, sum);
+            sum = mulAdd (broadcast<Floats> (envelope[node + 4]), w.w4, sum);
+            return mulAdd (broadcast<Floats> (envelope[node + 5]), w.w5, sum);
+        }
+    }
+
+    template <typename Floats, int shift>
+    KALORET_LANE_FUNCTION void basebandSegmentLoop (const BasebandSegmentTables& t, const float* cr, const float* ci,
+                                                    int first, int count, float* __restrict real,
+                                                    float* __restrict imag)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        constexpr int step = 1 << shift;
+        const int half = count / 2;
+        const int centre = first + half;
+        const int mask = t.transformSize - 1;
+        float* __restrict envelopeReal = t.envelopeReal;
+        float* __restrict envelopeImag = t.envelopeImag;
+        const float* __restrict nodeReal = t.nodeReal;
+        const float* __restrict nodeImag = t.nodeImag;
+        const int nodeCount = t.nodeCount;
+
+        // The envelope sum_m c[m] z^(m - half) at the nodes: the bins from the centre up by
+        // Horner's scheme in z, those below it in the conjugate of z, which needs no division.
+        for (int j = 0; j < nodeCount; j += lanes)
+        {
+            const Floats zr = load<Floats> (nodeReal + j);
+            const Floats zi = load<Floats> (nodeImag + j);
+            Floats ar = broadcast<Floats> (cr[count - 1]);
+            Floats ai = broadcast<Floats> (ci[count - 1]);
+            for (int m = count - 2; m >= half; --m)
+            {
+                const Floats r = mulAdd (ar, zr, negMulAdd (ai, zi, broadcast<Floats> (cr[m])));
+                ai = mulAdd (ar, zi, mulAdd (ai, zr, broadcast<Floats> (ci[m])));
+                ar = r;
+            }
+            if (half > 0)
+            {
+                Floats br = broadcast<Floats> (cr[0]);
+                Floats bi = broadcast<Floats> (ci[0]);
+                for (int m = 1; m < half; ++m)
+                {
+                    const Floats r = mulAdd (br, zr, mulAdd (bi, zi, broadcast<Floats> (cr[m])));
+                    bi = mulAdd (bi, zr, negMulAdd (br, zi, broadcast<Floats> (ci[m])));
+                    br = r;
+                }
+                const Floats r = mulAdd (br, zr, mulAdd (bi, zi, ar));
+                ai = mulAdd (bi, zr, negMulAdd (br, zi, ai));
+                ar = r;
+            }
+            store (envelopeReal + j, ar, lanes);
+            store (envelopeImag + j, ai, lanes);
+        }
+
+        // The carrier z^(centre n) is a root per group of sixteen samples times a root per
+        // place in the group, the same groups at every width.
+        constexpr int group = 16;
+        const float* __restrict rootReal = t.rootReal;
+        const float* __restrict rootImag = t.rootImag;
+        const float* __restrict window = t.window;
+        const float* __restrict weights = t.weights;
+        const int start = t.start;
+        const int length = t.length;
+        float placeReal[group], placeImag[group];
+        for (int l = 0; l < group; ++l)
+        {
+            const int index = (int) (((long long) centre * l) & mask);
+            placeReal[l] = rootReal[index];
+            placeImag[l] = rootImag[index];
+        }
+
+        // Within a node step of at most a vector's samples, the weights stay the same.
+        NodeWeights<Floats> w = loadNodeWeights<Floats> (weights);
+        Floats laneReal = load<Floats> (placeReal), laneImag = load<Floats> (placeImag);
+        for (int i = 0; i < length; i += lanes)
+        {
+            if constexpr (step > lanes)
+                w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
+            if constexpr (lanes < group)
+            {
+                laneReal = load<Floats> (placeReal + (i & (group - 1)));
+                laneImag = load<Floats> (placeImag + (i & (group - 1)));
+            }
+            const int node = i >> shift;
+            const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
+            const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
+
+            const int index = (int) (((long long) centre * (start + (i & ~(group - 1)))) & mask);
+            const Floats baseReal = broadcast<Floats> (rootReal[index]);
+            const Floats baseImag = broadcast<Floats> (rootImag[index]);
+            const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
+            const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
+            const Floats v = load<Floats> (window + i);
+            store (real + i, negMulAdd (ei, ki, er * kr) * v, lanes);
+            store (imag + i, mulAdd (er, ki, ei * kr) * v, lanes);
+        }
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void basebandSegmentOfStep (const BasebandSegmentTables& t, const float* cr, const float* ci,
+                                                      int first, int count, float* real, float* imag)
+    {
+        switch (t.stepShift)
+        {
+            case 1: basebandSegmentLoop<Floats, 1> (t, cr, ci, first, count, real, imag); break;
+            case 2: basebandSegmentLoop<Floats, 2> (t, cr, ci, first, count, real, imag); break;
+            case 3: basebandSegmentLoop<Floats, 3> (t, cr, ci, first, count, real, imag); break;
+            case 4: basebandSegmentLoop<Floats, 4> (t, cr, ci, first, count, real, imag); break;
+            default: basebandSegmentLoop<Floats, 5> (t, cr, ci, first, count, real, imag); break;
+        }
+    }
+
+    void basebandSegment4 (const BasebandSegmentTables& t, const float* cr, const float* ci, int first, int count,
+                           float* real, float* imag)
+    {
+        basebandSegmentOfStep<Floats4> (t, cr, ci, first, count, real, imag);
+    }
+
+   #if KALORET_WIDE_LANES
+    __attribute__ ((target ("avx2,fma"))) void basebandSegment8 (const BasebandSegmentTables& t, const float* cr,
+                                                                 const float* ci, int first, int count, float* real,
+                                                                 float* imag)
+    {
+        basebandSegmentOfStep<Floats8> (t, cr, ci, first, count, real, imag);
+    }
+
+    __attribute__ ((target ("avx512f"))) void basebandSegment16 (const BasebandSegmentTables& t, const float* cr,
+                                                                 const float* ci, int first, int count, float* real,
+                                                                 float* imag)
+    {
+        basebandSegmentOfStep<Floats16> (t, cr, ci, first, count, real, imag);
+    }
+   #endif
+}
+
+void computeBasebandSegment (const BasebandSegmentTables& tables, const float* coefficientsReal,
+                             const float* coefficientsImag, int first, int count, float* real, float* imag)
+{
+   #if KALORET_WIDE_LANES
+    const int width = widthInUse.load (std::memory_order_relaxed);
+    if (width == 16)
+        return basebandSegment16 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+    if (width == 8 && fusedMultiplyAdd)
+        return basebandSegment8 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+   #endif
+    basebandSegment4 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
 }
 
 int getWidestResynthesisKernelWidth()

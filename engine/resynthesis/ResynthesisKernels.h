@@ -175,6 +175,37 @@ struct BandSegmentTables
 int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coefficientsReal,
                               const float* coefficientsImag, int first, int count, float* real, float* imag);
 
+/** What a narrow band's segment is evaluated from at baseband: its slow envelope (the bins
+    taken about the band's centre bin) at every s-th sample only, by Horner's scheme at the
+    nodes z_j = e^(2 pi i (start + (j - 2) s) / g), the samples between by six-point
+    Lagrange interpolation, then the centre bin's carrier (from the root table) and the
+    window. weights holds the interpolation weights, a row of 32 floats per node (entry e
+    for the place e mod s in a node step); envelope is scratch of nodeCount + 32 floats per
+    part. */
+struct BasebandSegmentTables
+{
+    const float* nodeReal = nullptr;
+    const float* nodeImag = nullptr;
+    const float* weights = nullptr;
+    const float* rootReal = nullptr;
+    const float* rootImag = nullptr;
+    const float* window = nullptr;
+    float* envelopeReal = nullptr;
+    float* envelopeImag = nullptr;
+    int nodeCount = 0;    // a multiple of 16
+    int stepShift = 0;    // log2 s, 1 to 5
+    int transformSize = 0;
+    int start = 0;
+    int length = 0;       // a multiple of 16
+};
+
+/** The segment of BandSegmentEvaluator::evaluate through the envelope, for count bins from
+    first (count >= 1): envelope bins -count/2 .. count - 1 - count/2 about c = first +
+    count/2. Eight and sixteen lanes give the same bits (fused multiply-adds alike); four lanes
+    round each product. */
+void computeBasebandSegment (const BasebandSegmentTables& tables, const float* coefficientsReal,
+                             const float* coefficientsImag, int first, int count, float* real, float* imag);
+
 /** The kernels run four lanes at a time on any x86-64, eight where the processor has AVX2
     and sixteen where it has AVX-512 (the wide builds are left out under AddressSanitizer);
     every width gives the same results. The widest available width is picked when the

@@ -132,6 +132,41 @@ __attribute__ ((target ("avx512f"))) inline Floats16 squareRoot (Floats16 v)
 #endif
 
 //==============================================================================
+// Multiply-adds for the kernels that may fuse them: fused at eight and sixteen lanes alike
+// (so those two widths still agree bit for bit), two roundings at four lanes.
+KALORET_LANE_FUNCTION Floats4 mulAdd (Floats4 a, Floats4 b, Floats4 c)
+{
+    return a * b + c;
+}
+
+KALORET_LANE_FUNCTION Floats4 negMulAdd (Floats4 a, Floats4 b, Floats4 c)
+{
+    return c - a * b;
+}
+
+#if KALORET_WIDE_LANES
+__attribute__ ((target ("avx2,fma"))) inline Floats8 mulAdd (Floats8 a, Floats8 b, Floats8 c)
+{
+    return _mm256_fmadd_ps (a, b, c);
+}
+
+__attribute__ ((target ("avx2,fma"))) inline Floats8 negMulAdd (Floats8 a, Floats8 b, Floats8 c)
+{
+    return _mm256_fnmadd_ps (a, b, c);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 mulAdd (Floats16 a, Floats16 b, Floats16 c)
+{
+    return _mm512_fmadd_ps (a, b, c);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 negMulAdd (Floats16 a, Floats16 b, Floats16 c)
+{
+    return _mm512_fnmadd_ps (a, b, c);
+}
+#endif
+
+//==============================================================================
 // Lane shuffles with constant lane numbers: lane l of the result takes lane order(l) of the
 // pair (a, b), lanes of b counting from the lane count on.
 template <typename Vector, typename Order, int... l>

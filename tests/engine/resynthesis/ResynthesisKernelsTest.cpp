@@ -448,4 +448,88 @@ TEST (ResynthesisKernels, BandSegmentMatchesTheInverseTransform)
     }
 }
 
+// Narrow bands take the sum at every s-th sample and interpolate between: s follows the
+// band's width against the size, and every width of kernel still gives the inverse transform
+// of the band within a few roundings of the band's level (the sum of its bins' magnitudes;
+// a long sum at every sample rounds more).
+TEST (ResynthesisKernels, NarrowBandSegmentsMatchTheInverseTransform)
+{
+    struct Case
+    {
+        int size, hop, frame, first, count, step;
+        double error; // largest error against the level
+    };
+    const Case cases[] = {
+        { 4096, 256, 4096, 100, 10, 8, 3.0e-7 },    // a harmonic of a low voice
+        { 4096, 256, 4096, 2035, 11, 8, 3.0e-7 },   // near the top, odd width
+        { 4096, 256, 4096, 3000, 1, 32, 3.0e-7 },   // one bin: a steady envelope
+        { 4096, 256, 4096, 4090, 10, 8, 3.0e-7 },   // bins past the size are left out
+        { 4096, 256, 4096, 900, 40, 2, 3.0e-7 },    // wider: a shorter step
+        { 2048, 256, 4096, 500, 10, 4, 3.0e-7 },
+        { 1024, 256, 4096, 60, 9, 4, 3.0e-7 },
+        { 8192, 512, 8192, 700, 20, 8, 3.0e-7 },    // the high-rate engine
+        { 4096, 256, 4096, 40, 1000, 1, 1.0e-6 },   // too wide: summed at every sample
+        { 512, 256, 4096, 30, 10, 1, 3.0e-7 },
+    };
+
+    juce::Random random (5);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.size << " " << c.first << " " << c.count);
+        BandSegmentEvaluator evaluator (c.size, c.hop, c.frame);
+        EXPECT_EQ (evaluator.getNodeStep (c.count), c.step);
+        const int h = evaluator.getHalfLength();
+
+        std::vector<float> coefficientsReal ((size_t) c.count), coefficientsImag ((size_t) c.count);
+        std::vector<float> spectrumReal ((size_t) c.size, 0.0f), spectrumImag ((size_t) c.size, 0.0f);
+        double level = 0.0;
+        for (int m = 0; m < c.count; ++m)
+        {
+            coefficientsReal[(size_t) m] = random.nextFloat() - 0.5f;
+            coefficientsImag[(size_t) m] = random.nextFloat() - 0.5f;
+            if (c.first + m < c.size)
+            {
+                spectrumReal[(size_t) (c.first + m)] = coefficientsReal[(size_t) m];
+                spectrumImag[(size_t) (c.first + m)] = coefficientsImag[(size_t) m];
+                level += std::hypot (coefficientsReal[(size_t) m], coefficientsImag[(size_t) m]);
+            }
+        }
+
+        RealFFT fft (c.size, true);
+        std::vector<float> signalReal ((size_t) c.size), signalImag ((size_t) c.size);
+        fft.inverse (spectrumReal.data(), spectrumImag.data(), signalReal.data(), signalImag.data());
+        std::vector<float> shortHann ((size_t) 2 * h), longHann ((size_t) c.size);
+        fillHannWindow (2 * h, shortHann.data());
+        fillHannWindow (c.size, longHann.data());
+
+        std::vector<std::vector<float>> fused;
+        for (const int width : availableWidths())
+        {
+            SCOPED_TRACE (width);
+            const KernelWidthScope scope (width);
+            std::vector<float> real ((size_t) 2 * h), imag ((size_t) 2 * h);
+            evaluator.evaluate (coefficientsReal.data(), coefficientsImag.data(), c.first, c.count, real.data(),
+                                imag.data());
+
+            double worst = 0.0;
+            for (int i = 0; i < 2 * h; ++i)
+            {
+                const int n = c.size / 2 - h + i;
+                const double window = shortHann[(size_t) i] / longHann[(size_t) n];
+                worst = std::max ({ worst, std::abs (real[(size_t) i] - signalReal[(size_t) n] * window),
+                                    std::abs (imag[(size_t) i] - signalImag[(size_t) n] * window) });
+            }
+            EXPECT_LT (worst, c.error * level);
+
+            if (width >= 8)
+            {
+                auto& kept = fused.emplace_back (real);
+                kept.insert (kept.end(), imag.begin(), imag.end());
+            }
+        }
+        for (const auto& kept : fused)
+            EXPECT_EQ (kept, fused.front());
+    }
+}
+
 } // namespace kaloret
