@@ -29,6 +29,7 @@ namespace
         std::string readAtStart;   // the plans' wisdom
         std::string kept;          // read and measured: what save writes
         int plansFromWisdom = 0;
+        bool imported = false;     // FFTW's store holds readAtStart (importing costs more than a plan)
     };
 
     WisdomState& getState()
@@ -92,6 +93,7 @@ namespace
     /** FFTW's wisdom set to the text (empty: none); the caller holds the planner lock. */
     bool useWisdom (const std::string& wisdom)
     {
+        getState().imported = false;
         fftwf_forget_wisdom();
         return wisdom.empty() || fftwf_import_wisdom_from_string (wisdom.c_str()) != 0;
     }
@@ -239,12 +241,17 @@ fftwf_plan FFTWisdom::makePlan (const PlanMaker& maker, bool* fromWisdom)
     auto& state = getState();
     fftwf_plan plan = nullptr;
 
+    // The wisdom stays imported for the plans that follow, until an estimated plan puts it
+    // aside.
     if (! state.readAtStart.empty())
     {
-        if (useWisdom (state.readAtStart))
-            plan = planFromWisdom (maker);
+        if (! state.imported && useWisdom (state.readAtStart))
+            state.imported = true;
 
-        useWisdom ({});
+        if (state.imported)
+            plan = planFromWisdom (maker);
+        else
+            useWisdom ({});
     }
 
     if (plan != nullptr)
@@ -254,6 +261,12 @@ fftwf_plan FFTWisdom::makePlan (const PlanMaker& maker, bool* fromWisdom)
         *fromWisdom = plan != nullptr;
 
     return plan != nullptr ? plan : maker (FFTW_ESTIMATE);
+}
+
+void FFTWisdom::putAside()
+{
+    if (getState().imported)
+        useWisdom ({});
 }
 
 bool FFTWisdom::isInUse()

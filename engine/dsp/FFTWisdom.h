@@ -22,8 +22,8 @@ namespace kaloret
     version, then FFTW's wisdom text. A missing, damaged, truncated, oversized or foreign
     file is ignored: the plans are then estimated exactly as without any file.
 
-    Every function takes the planner lock (getFFTPlannerLock) itself, except makePlan,
-    whose caller holds it. All functions are static: FFTW's planner is one per process.
+    Every function takes the planner lock (getFFTPlannerLock) itself, except makePlan and
+    putAside, whose caller holds it. All functions are static: FFTW's planner is one per process.
 */
 class FFTWisdom
 {
@@ -52,6 +52,11 @@ public:
     /** The plan: from the wisdom read at start when it holds one, else estimated. The caller
         holds the planner lock. fromWisdom, when given, says which it was. */
     static fftwf_plan makePlan (const PlanMaker& maker, bool* fromWisdom = nullptr);
+
+    /** Takes the wisdom out of FFTW's planner until the next makePlan, so that plans made
+        with FFTW_ESTIMATE meanwhile are those of a process without wisdom. The caller holds
+        the planner lock. */
+    static void putAside();
 
     /** True when a wisdom file was read, so plans may come from it. */
     static bool isInUse();

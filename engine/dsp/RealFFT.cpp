@@ -1,6 +1,7 @@
 #include "engine/dsp/RealFFT.h"
 
 #include "engine/dsp/FFTPlanPair.h"
+#include "engine/dsp/FFTWisdom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,8 @@ namespace
 // have that alignment).
 std::unique_ptr<FFTPlanPair> RealFFT::makePlans (int n)
 {
+    // Estimated as without wisdom, so the resynthesis sounds the same whatever was measured.
+    FFTWisdom::putAside();
     auto* in = fftwf_alloc_complex ((size_t) n);
     auto* out = fftwf_alloc_complex ((size_t) n);
     auto* forward = fftwf_plan_dft_1d (n, in, out, FFTW_FORWARD, plannerFlags);

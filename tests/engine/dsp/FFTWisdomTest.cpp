@@ -1,6 +1,7 @@
 #include "engine/dsp/FFTPlannerLock.h"
 #include "engine/dsp/FFTWisdom.h"
 #include "engine/dsp/PackedRealFFT.h"
+#include "engine/dsp/RealFFT.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ std::string planOf (const FFTWisdom::PlanMaker& maker, bool& fromWisdom)
 std::string estimatedPlanOf (const FFTWisdom::PlanMaker& maker)
 {
     const std::lock_guard<std::mutex> lock (getFFTPlannerLock());
+    FFTWisdom::putAside();
     auto* plan = maker (FFTW_ESTIMATE);
     auto description = describe (plan);
     fftwf_destroy_plan (plan);
@@ -177,7 +179,7 @@ TEST_F (FFTWisdomTest, PlansMeasuredDuringARunAreUsedFromTheNextRunOn)
 }
 
 // Measured wisdom in FFTW's own store would change the estimated plans of other transforms
-// (the resynthesis' complex ones among them); between plans the store stays empty.
+// (the resynthesis' complex ones among them): they put it aside before they are made.
 TEST_F (FFTWisdomTest, EstimatedPlansStayTheSameWhileWisdomIsInUse)
 {
     std::vector<FFTWisdom::PlanMaker> estimated;
@@ -210,6 +212,20 @@ TEST_F (FFTWisdomTest, EstimatedPlansStayTheSameWhileWisdomIsInUse)
 
     for (size_t i = 0; i < estimated.size(); ++i)
         EXPECT_EQ (estimatedPlanOf (estimated[i]), before[i]) << i;
+
+    // A transform of the resynthesis puts it aside too (a size no other test makes, so that
+    // its plans are made here and not taken from the cache).
+    planOf (measured[0], fromWisdom);
+    ASSERT_TRUE (fromWisdom);
+    const RealFFT resynthesisTransform (1000, false);
+    const std::lock_guard<std::mutex> lock (getFFTPlannerLock());
+
+    for (size_t i = 0; i < estimated.size(); ++i)
+    {
+        auto* plan = estimated[i] (FFTW_ESTIMATE);
+        EXPECT_EQ (describe (plan), before[i]) << i;
+        fftwf_destroy_plan (plan);
+    }
 }
 
 TEST_F (FFTWisdomTest, FilesThatAreNotOurWisdomOfThisFFTWAreIgnored)
