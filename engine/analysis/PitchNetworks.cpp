@@ -45,33 +45,42 @@ namespace
         static_assert (Lanes % 8 == 0, "lanes come in eights");
         static constexpr int eights = Lanes / 8;
 
+        /** sums[q] = x[0][q] * weights[0] + x[1][q] * weights[stride] + ..., added in that
+            order from the first product. */
+        template <int Count>
+        KALORET_LANES_INLINE static void weightedSums (const float (&x)[Count][Lanes], const float* weights, int stride,
+                                                       float (&sums)[Lanes]) noexcept
+        {
+            Eight z[eights], xi;
+
+            for (int e = 0; e < eights; ++e)
+            {
+                std::memcpy (&xi, &x[0][8 * e], sizeof (xi));
+                z[e] = xi * weights[0];
+            }
+
+            for (int i = 1; i < Count; ++i)
+            {
+                const auto w = weights[i * stride];
+
+                for (int e = 0; e < eights; ++e)
+                {
+                    std::memcpy (&xi, &x[i][8 * e], sizeof (xi));
+                    z[e] += xi * w;
+                }
+            }
+
+            std::memcpy (sums, z, sizeof (sums));
+        }
+
         template <int Count>
         KALORET_LANES_INLINE static void layer (const float (&x)[Count][Lanes], const float* weights, const float* biases,
                                                 float (&out)[Hidden][Lanes]) noexcept
         {
             for (int j = 0; j < Hidden; ++j)
             {
-                Eight z[eights], xi;
-
-                for (int e = 0; e < eights; ++e)
-                {
-                    std::memcpy (&xi, &x[0][8 * e], sizeof (xi));
-                    z[e] = xi * weights[j];
-                }
-
-                for (int i = 1; i < Count; ++i)
-                {
-                    const auto w = weights[i * Hidden + j];
-
-                    for (int e = 0; e < eights; ++e)
-                    {
-                        std::memcpy (&xi, &x[i][8 * e], sizeof (xi));
-                        z[e] += xi * w;
-                    }
-                }
-
                 float sums[Lanes];
-                std::memcpy (sums, z, sizeof (sums));
+                weightedSums<Count> (x, weights + j, Hidden, sums);
 
                 for (int q = 0; q < Lanes; ++q)
                     out[j][q] = networkSigmoid (sums[q] + biases[j]);
@@ -94,27 +103,8 @@ namespace
                 layer<Inputs> (x, net.w1.data(), net.b1.data(), h1);
                 layer<Hidden> (h1, net.w2.data(), net.b2.data(), h2);
 
-                Eight y[eights], h;
-
-                for (int e = 0; e < eights; ++e)
-                {
-                    std::memcpy (&h, &h2[0][8 * e], sizeof (h));
-                    y[e] = h * net.v[0];
-                }
-
-                for (int j = 1; j < Hidden; ++j)
-                {
-                    const auto v = net.v[(size_t) j];
-
-                    for (int e = 0; e < eights; ++e)
-                    {
-                        std::memcpy (&h, &h2[j][8 * e], sizeof (h));
-                        y[e] += h * v;
-                    }
-                }
-
                 float sums[Lanes];
-                std::memcpy (sums, y, sizeof (sums));
+                weightedSums<Hidden> (h2, net.v.data(), 1, sums);
 
                 for (int q = 0; q < used; ++q)
                     scores[first + q] = sums[q] + net.c;
