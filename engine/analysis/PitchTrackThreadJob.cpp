@@ -321,9 +321,6 @@ void PitchTrackThreadJob::analyse()
     // order and starting from zero, of the filtered frames h - B + 1 .. h that cover it, each
     // scaled on its own; the low-passed frame k is hops k .. k + B - 1.
     const auto B = slots[0]->filter.getBlockCount();
-    // Only hops firstPart .. endPart - 1 of a filtered frame can be other than zero.
-    const auto firstPart = slots[0]->filter.getFilteredBegin() / G;
-    const auto endPart = (slots[0]->filter.getFilteredEnd() + G - 1) / G;
     jassert (B * G == F);
     const auto capacity = batchFrames + B;
     // The raw frames are real: their spectra are kept as bins 0 .. F / 2.
@@ -418,8 +415,7 @@ void PitchTrackThreadJob::analyse()
                 auto& filter = slotFor (slot).filter;
                 filter.transformFrame (frames.frame (f), spectra[f]);
 
-                scaleInto (filtered[f] + firstPart * G, filter.getFilteredFrame() + firstPart * G,
-                           filter.getOutputScale(), (endPart - firstPart) * G);
+                scaleInto (filtered[f], filter.getFilteredFrame(), filter.getOutputScale(), F);
 
                 filterDone.markDone (item, b);
             }
@@ -437,7 +433,7 @@ void PitchTrackThreadJob::analyse()
                 {
                     int count = 0;
 
-                    for (int f = std::max (0, h - endPart + 1); f <= h - firstPart; ++f)
+                    for (int f = std::max (0, h - B + 1); f <= h; ++f)
                         parts[(size_t) count++] = filtered[f] + (size_t) (h - f) * (size_t) G;
 
                     sumHop (hops[h], parts.data(), count, G);

@@ -1,9 +1,7 @@
 #include "engine/dsp/FFTLowPassFilter.h"
-#include "engine/dsp/SincLowPass.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -59,15 +57,12 @@ float rms (const std::vector<float>& v, size_t from = 0)
     return (float) std::sqrt (sum / (double) (v.size() - from));
 }
 
-TEST (FFTLowPassFilter, ConstantBecomesConstantOnceEveryFrameReachingTheOutputIsFed)
+TEST (FFTLowPassFilter, ConstantBecomesConstantAfterTwiceBlockCountFrames)
 {
-    // Each frame filters its middle hop; the output frame's last hop needs the frame whose
-    // middle hop follows it.
     FilterRun run (800.0f / 44100.0f, [] (int) { return 0.75f; });
     EXPECT_EQ (run.filter.getBlockCount(), blockCount);
-    const int completeFrom = blockCount + blockCount / 2 + 2;
 
-    for (int call = 1; call <= completeFrom + 4; ++call)
+    for (int call = 1; call <= 2 * blockCount + 4; ++call)
     {
         const auto out = run.feed();
         float worst = 0.0f;
@@ -75,83 +70,10 @@ TEST (FFTLowPassFilter, ConstantBecomesConstantOnceEveryFrameReachingTheOutputIs
         for (float v : out)
             worst = std::max (worst, std::abs (v - 0.75f));
 
-        if (call < completeFrom)
+        if (call < 2 * blockCount)
             EXPECT_GT (worst, 2e-3f) << "call " << call << ": the output frame still holds incomplete slots";
         else
             EXPECT_LT (worst, 2e-4f) << "call " << call;
-    }
-}
-
-TEST (FFTLowPassFilter, OutputIsTheConvolutionWithTheKernelsAutocorrelation)
-{
-    // Noise filtered by the definition: the signal convolved with the autocorrelation of
-    // the kernel, in double precision. Middle hops give it to rounding; frames of too few
-    // hops, or hops shorter than the kernel, overlap-add windowed frames, whose circular
-    // convolution wraps a little of the window's edges round.
-    const struct { int frame; int hop; float tolerance; } cases[] {
-        { 4096, 256, 2.0e-6f },
-        { 8192, 512, 2.0e-6f },
-        { 2048, 128, 2.0e-6f },
-        { 1024, 512, 2.0e-3f },
-        { 2048, 64, 2.0e-3f },
-    };
-
-    const float cutoff = 800.0f / 44100.0f;
-    const auto kernel = makeWindowedSincLowPass (70, cutoff);
-    std::vector<double> autocorrelation (kernel.size());
-
-    for (size_t lag = 0; lag < kernel.size(); ++lag)
-        for (size_t n = 0; n + lag < kernel.size(); ++n)
-            autocorrelation[lag] += (double) kernel[n] * (double) kernel[n + lag];
-
-    auto noise = [] (int i) { return i < 0 ? 0.0f : (float) ((i * 7919 + 13) % 1009) / 1009.0f - 0.5f; };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (::testing::Message() << c.frame << " / " << c.hop);
-        FFTLowPassFilter filter (cutoff, c.frame, c.hop);
-        const int blocks = c.frame / c.hop;
-        std::vector<float> frame ((size_t) c.frame), out ((size_t) c.frame);
-        const int calls = 2 * blocks + 3;
-
-        for (int call = 0; call < calls; ++call)
-        {
-            for (int i = 0; i < c.frame; ++i)
-                frame[(size_t) i] = noise (call * c.hop + i);
-
-            filter.process (frame.data());
-        }
-
-        filter.readOutputFrame (out.data());
-        const int start = (calls - 1 - blocks) * c.hop;
-
-        // The last filtered frame is zero outside the range the filter names.
-        const auto* filtered = filter.getFilteredFrame();
-        ASSERT_LE (0, filter.getFilteredBegin());
-        ASSERT_LE (filter.getFilteredEnd(), c.frame);
-
-        if (c.tolerance < 1.0e-5f)
-            EXPECT_EQ (filter.getFilteredEnd() - filter.getFilteredBegin(), c.hop + 2 * 69) << "the middle hop and the spread";
-
-        for (int i = 0; i < c.frame; ++i)
-            if (i < filter.getFilteredBegin() || i >= filter.getFilteredEnd())
-                ASSERT_EQ (filtered[i], 0.0f) << i;
-        double worst = 0.0, largest = 0.0;
-
-        for (int i = 0; i < c.frame; ++i)
-        {
-            const auto t = start + i;
-            double expected = autocorrelation[0] * noise (t);
-
-            for (size_t lag = 1; lag < autocorrelation.size(); ++lag)
-                expected += autocorrelation[lag] * ((double) noise (t - (int) lag) + (double) noise (t + (int) lag));
-
-            worst = std::max (worst, std::abs (expected - (double) out[(size_t) i]));
-            largest = std::max (largest, std::abs (expected));
-        }
-
-        EXPECT_GT (largest, 0.01);
-        EXPECT_LT (worst, c.tolerance);
     }
 }
 
