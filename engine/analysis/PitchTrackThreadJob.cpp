@@ -110,13 +110,13 @@ void PitchTrackThreadJob::finishAraState()
 
 namespace
 {
-    // Frames handed to the pool's threads at a time: enough to keep them busy, few enough
-    // that the frames' samples and spectra stay small beside the clip's lists.
-    constexpr int batchFrames = 512;
-
-    // The refinement pass keeps only its raw frames and their results: it takes longer
-    // batches, which leave fewer ends where threads wait for the last frame.
-    constexpr int refinementBatchFrames = 1024;
+    // Frames handed to the pool's threads at a time: enough to keep every slot busy, few
+    // enough that a batch's samples and spectra stay in the caches when few threads share
+    // it (at 512 frames they are tens of megabytes). The numbers do not depend on it.
+    int batchFramesFor (int slots)
+    {
+        return std::clamp (64 * slots, 64, 512);
+    }
 
     /** One hop of the low-passed signal: from zero, the parts added in their order, sixteen
         samples at a time kept in registers through all the parts. Each sample takes the
@@ -300,6 +300,11 @@ void PitchTrackThreadJob::analyse()
     PoolWorkGroup group;
     const auto stopCheck = [this] { return stopRequested(); };
     std::vector<std::unique_ptr<WorkSlot>> slots ((size_t) group.getNumSlots());
+    const int batchFrames = batchFramesFor (group.getNumSlots());
+
+    // The refinement pass keeps only its raw frames and their results: it takes longer
+    // batches, which leave fewer ends where threads wait for the last frame.
+    const int refinementBatchFrames = 2 * batchFrames;
     slots[0] = std::make_unique<WorkSlot> (parameters, high ? 2 : 1);
 
     auto slotFor = [&] (int slot) -> WorkSlot&
