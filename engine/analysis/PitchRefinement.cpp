@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #if defined(__x86_64__)
  #include <immintrin.h>
 #endif
-#include <map>
 
 namespace kaloret
 {
@@ -67,6 +67,19 @@ namespace
         return next != segments.end() && next->first - 1 <= idx;
     }
 
+    /** Writes value[l] for each l from first below count whose taken[l] is 1, in order, from
+        out + written on; returns the new count written. */
+    int packTakenOneByOne (const float* value, const float* taken, int first, int count, float* out, int written) noexcept
+    {
+        for (int l = first; l < count; ++l)
+        {
+            out[written] = value[l];
+            written += (int) taken[l];
+        }
+
+        return written;
+    }
+
    #if defined(__x86_64__)
     /** For every mask of eight lanes, the lanes it holds, in order, then zeros. */
     struct LeftPackTable
@@ -107,13 +120,7 @@ namespace
             written += __builtin_popcount ((unsigned) mask);
         }
 
-        for (; l < count; ++l)
-        {
-            out[written] = value[l];
-            written += (int) taken[l];
-        }
-
-        return written;
+        return packTakenOneByOne (value, taken, l, count, out, written);
     }
 
    #endif
@@ -127,15 +134,7 @@ namespace
             return packTakenEights (value, taken, count, out);
        #endif
 
-        int written = 0;
-
-        for (int l = 0; l < count; ++l)
-        {
-            out[written] = value[l];
-            written += (int) taken[l];
-        }
-
-        return written;
+        return packTakenOneByOne (value, taken, 0, count, out, 0);
     }
 
     /** The largest of m over bins first .. end - 1, limited to the half spectrum; 0 when empty. */

@@ -251,39 +251,50 @@ float lagDeviation (float a, float b) noexcept
     return std::max (a / b, b / a) - 1.0f;
 }
 
-std::array<float, continuityNeighbours> findContinuityNeighbourLags (int frame, const std::vector<float>& lags,
-                                                                     const std::vector<bool>& voiced)
+namespace
 {
-    std::array<float, continuityNeighbours> neighbours {};
-    const auto n = (int) lags.size();
-    size_t slot = 0;
+    /** How many lags around a frame its candidates' continuity is judged against. */
+    constexpr int continuityNeighbours = 2 * (int) continuityOffsets.size();
 
-    for (auto r : continuityOffsets)
+    /** The lags a frame's candidates are compared with, in the continuity network's order:
+        per continuity offset the lag that many frames before, then after (the edge beyond
+        the clip, the frame's own lag where that frame is unvoiced). */
+    std::array<float, continuityNeighbours> findContinuityNeighbourLags (int frame, const std::vector<float>& lags,
+                                                                         const std::vector<bool>& voiced)
     {
-        // An offset beyond the clip takes its edge; one on an unvoiced frame the frame itself.
-        const auto before = frame - r < 0 ? 0 : (voiced[(size_t) (frame - r)] ? frame - r : frame);
-        const auto after = frame + r >= n ? n - 1 : (voiced[(size_t) (frame + r)] ? frame + r : frame);
+        std::array<float, continuityNeighbours> neighbours {};
+        const auto n = (int) lags.size();
+        size_t slot = 0;
 
-        neighbours[slot++] = lags[(size_t) before];
-        neighbours[slot++] = lags[(size_t) after];
+        for (auto r : continuityOffsets)
+        {
+            // An offset beyond the clip takes its edge; one on an unvoiced frame the frame itself.
+            const auto before = frame - r < 0 ? 0 : (voiced[(size_t) (frame - r)] ? frame - r : frame);
+            const auto after = frame + r >= n ? n - 1 : (voiced[(size_t) (frame + r)] ? frame + r : frame);
+
+            neighbours[slot++] = lags[(size_t) before];
+            neighbours[slot++] = lags[(size_t) after];
+        }
+
+        return neighbours;
     }
 
-    return neighbours;
-}
+    /** The continuity network's inputs for a candidate of lag candidateLag, with its
+        features, against its frame's neighbour lags. */
+    std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
+                                                                     int candidateLag,
+                                                                     const std::array<float, continuityNeighbours>& neighbourLags)
+    {
+        std::array<float, continuityNetworkInputs> x {};
+        std::copy (features.begin(), features.end(), x.begin());
 
-std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
-                                                                 int candidateLag,
-                                                                 const std::array<float, continuityNeighbours>& neighbourLags)
-{
-    std::array<float, continuityNetworkInputs> x {};
-    std::copy (features.begin(), features.end(), x.begin());
+        const auto q = (float) candidateLag;
 
-    const auto q = (float) candidateLag;
+        for (size_t i = 0; i < neighbourLags.size(); ++i)
+            x[(size_t) PitchDetector::featuresPerCandidate + i] = lagDeviation (q, neighbourLags[i]);
 
-    for (size_t i = 0; i < neighbourLags.size(); ++i)
-        x[(size_t) PitchDetector::featuresPerCandidate + i] = lagDeviation (q, neighbourLags[i]);
-
-    return x;
+        return x;
+    }
 }
 
 std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
@@ -530,6 +541,17 @@ void removeLagSpikes (std::vector<float>& trackLag)
     }
 }
 
+void appendContinuityInputs (const std::vector<PitchDetector::Candidate>& candidates,
+                             const std::vector<PitchDetector::CandidateFeatures>& features, int frame,
+                             const std::vector<float>& lags, const std::vector<bool>& voiced,
+                             std::vector<std::array<float, continuityNetworkInputs>>& inputs)
+{
+    const auto neighbours = findContinuityNeighbourLags (frame, lags, voiced);
+
+    for (size_t j = 0; j < candidates.size(); ++j)
+        inputs.push_back (makeContinuityInputs (features[j], candidates[j].lag, neighbours));
+}
+
 std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candidate>& candidates,
                                          const std::vector<PitchDetector::CandidateFeatures>& features,
                                          int frame, const std::vector<float>& lags, const std::vector<bool>& voiced,
@@ -541,11 +563,7 @@ std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candid
     {
         std::vector<std::array<float, continuityNetworkInputs>> inputs;
         inputs.reserve (candidates.size());
-        const auto neighbours = findContinuityNeighbourLags (frame, lags, voiced);
-
-        for (size_t j = 0; j < candidates.size(); ++j)
-            inputs.push_back (makeContinuityInputs (features[j], candidates[j].lag, neighbours));
-
+        appendContinuityInputs (candidates, features, frame, lags, voiced, inputs);
         evaluateContinuityNetworks (inputs.data(), (int) inputs.size(), scores.data());
         return scores;
     }

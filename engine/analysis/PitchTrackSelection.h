@@ -124,27 +124,19 @@ float chooseCandidateLag (const std::vector<PitchDetector::Candidate>& candidate
 /** max(a / b, b / a) - 1. */
 float lagDeviation (float a, float b) noexcept;
 
-/** How many lags around a frame its candidates' continuity is judged against. */
-constexpr int continuityNeighbours = 2 * (int) continuityOffsets.size();
-
-/** The lags a frame's candidates are compared with, in the continuity network's order:
-    per continuity offset the lag that many frames before, then after (the edge beyond the
-    clip, the frame's own lag where that frame is unvoiced). */
-std::array<float, continuityNeighbours> findContinuityNeighbourLags (int frame, const std::vector<float>& lags,
-                                                                     const std::vector<bool>& voiced);
-
-/** The continuity network's inputs for a candidate of lag candidateLag, with its features,
-    against its frame's neighbour lags. */
-std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
-                                                                 int candidateLag,
-                                                                 const std::array<float, continuityNeighbours>& neighbourLags);
-
 /** The continuity network's inputs for a candidate of lag candidateLag at frame, with its
     features, against the lags chosen around it and the frames' voicing. */
 std::array<float, continuityNetworkInputs> makeContinuityInputs (const PitchDetector::CandidateFeatures& features,
                                                                  int candidateLag, int frame,
                                                                  const std::vector<float>& lags,
                                                                  const std::vector<bool>& voiced);
+
+/** Appends the continuity network's inputs of every candidate of one frame (with its
+    features, against the lags chosen around the frame and the frames' voicing) to inputs. */
+void appendContinuityInputs (const std::vector<PitchDetector::Candidate>& candidates,
+                             const std::vector<PitchDetector::CandidateFeatures>& features, int frame,
+                             const std::vector<float>& lags, const std::vector<bool>& voiced,
+                             std::vector<std::array<float, continuityNetworkInputs>>& inputs);
 
 /** The continuity score of every candidate of one frame. */
 std::vector<float> scoreFrameContinuity (const std::vector<PitchDetector::Candidate>& candidates,

@@ -300,12 +300,12 @@ void PitchTrackThreadJob::analyse()
     PoolWorkGroup group;
     const auto stopCheck = [this] { return stopRequested(); };
     std::vector<std::unique_ptr<WorkSlot>> slots ((size_t) group.getNumSlots());
+    slots[0] = std::make_unique<WorkSlot> (parameters, high ? 2 : 1);
     const int batchFrames = batchFramesFor (group.getNumSlots());
 
     // The refinement pass keeps only its raw frames and their results: it takes longer
     // batches, which leave fewer ends where threads wait for the last frame.
     const int refinementBatchFrames = 2 * batchFrames;
-    slots[0] = std::make_unique<WorkSlot> (parameters, high ? 2 : 1);
 
     auto slotFor = [&] (int slot) -> WorkSlot&
     {

@@ -84,14 +84,8 @@ void TrackScoreStream::scoreFrames (int first, int end, const std::vector<std::v
     inputs.reserve (count);
 
     for (int p = first; p < end; ++p)
-    {
-        const auto& here = candidates[(size_t) p];
-        const auto& frameFeatures = features[(size_t) (p - scoredEnd)];
-        const auto neighbours = findContinuityNeighbourLags (p, candidateLags, voiced);
-
-        for (size_t j = 0; j < here.size(); ++j)
-            inputs.push_back (makeContinuityInputs (frameFeatures[j], here[j].lag, neighbours));
-    }
+        appendContinuityInputs (candidates[(size_t) p], features[(size_t) (p - scoredEnd)], p, candidateLags, voiced,
+                                inputs);
 
     std::vector<float> scores (inputs.size());
     evaluateContinuityNetworks (inputs.data(), (int) inputs.size(), scores.data());

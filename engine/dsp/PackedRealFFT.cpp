@@ -61,6 +61,21 @@ namespace
         store (x + 2 * (n - k - block / 2 + 1), __builtin_shufflevector (highRe, highIm, 3, 11, 2, 10, 1, 9, 0, 8));
     }
 
+    /** Bins k and n - k of the real spectrum from a = z[k] and b = z[n - k] of the half-size
+        transform, (c, s) the turn of bin k (see untangle); for lanes or single floats. */
+    template <typename T>
+    __attribute__ ((always_inline)) inline void untangleBinPair (T ar, T ai, T br, T bi, T c, T s, T& lowRe, T& lowIm,
+                                                                 T& highRe, T& highIm) noexcept
+    {
+        const auto sum = ai + bi, difference = br - ar;
+        const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
+        const auto p = ar + br, m = ai - bi;
+        lowRe = 0.5f * (p + t1);
+        lowIm = 0.5f * (m + t2);
+        highRe = 0.5f * (p - t1);
+        highIm = 0.5f * (t2 - m);
+    }
+
     // With z = the half-size transform of x[2n] + i x[2n + 1], a = z[k], b = z[n - k] and
     // (c, s) = (cos, sin) of 2 pi k / size, bins k and n - k of the real spectrum are
     // ((ar + br) + t1, (ai - bi) + t2) / 2 and ((ar + br) - t1, t2 - (ai - bi)) / 2, with
@@ -84,11 +99,8 @@ namespace
             loadBinPairs (z, k, n, ar, ai, br, bi);
             load (c, cosines + k);
             load (s, sines + k);
-            const auto sum = ai + bi, difference = br - ar;
-            const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
-            const auto p = ar + br, m = ai - bi;
-            const auto lowRe = 0.5f * (p + t1), lowIm = 0.5f * (m + t2);
-            const auto highRe = 0.5f * (p - t1), highIm = 0.5f * (t2 - m);
+            Lanes lowRe, lowIm, highRe, highIm;
+            untangleBinPair (ar, ai, br, bi, c, s, lowRe, lowIm, highRe, highIm);
             storeBinPairs (spectrum, k, n, lowRe, lowIm, highRe, highIm);
         }
 
@@ -96,16 +108,14 @@ namespace
         {
             const auto ar = z[2 * k], ai = z[2 * k + 1];
             const auto br = z[2 * (n - k)], bi = z[2 * (n - k) + 1];
-            const auto c = cosines[k], s = sines[k];
-            const auto sum = ai + bi, difference = br - ar;
-            const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
-            const auto p = ar + br, m = ai - bi;
+            float lowRe, lowIm, highRe, highIm;
+            untangleBinPair (ar, ai, br, bi, cosines[k], sines[k], lowRe, lowIm, highRe, highIm);
 
             // In the middle both are the same bin: bin k's values are written last.
-            spectrum[2 * (n - k)] = 0.5f * (p - t1);
-            spectrum[2 * (n - k) + 1] = 0.5f * (t2 - m);
-            spectrum[2 * k] = 0.5f * (p + t1);
-            spectrum[2 * k + 1] = 0.5f * (m + t2);
+            spectrum[2 * (n - k)] = highRe;
+            spectrum[2 * (n - k) + 1] = highIm;
+            spectrum[2 * k] = lowRe;
+            spectrum[2 * k + 1] = lowIm;
         }
     }
 
@@ -168,11 +178,8 @@ namespace
             loadBinPairs (z, k, n, ar, ai, br, bi);
             load (c, cosines + k);
             load (s, sines + k);
-            const auto sum = ai + bi, difference = br - ar;
-            const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
-            const auto p = ar + br, m = ai - bi;
-            const auto lowRe = 0.5f * (p + t1), lowIm = 0.5f * (m + t2);
-            const auto highRe = 0.5f * (p - t1), highIm = 0.5f * (t2 - m);
+            Lanes lowRe, lowIm, highRe, highIm;
+            untangleBinPair (ar, ai, br, bi, c, s, lowRe, lowIm, highRe, highIm);
             const auto low = lowRe * lowRe + lowIm * lowIm, high = highRe * highRe + highIm * highIm;
             const auto powers = low + high, d = low - high;
             const auto u = d * s, v = d * c;
@@ -185,11 +192,8 @@ namespace
             const auto ar = z[2 * k], ai = z[2 * k + 1];
             const auto br = z[2 * (n - k)], bi = z[2 * (n - k) + 1];
             const auto c = cosines[k], s = sines[k];
-            const auto sum = ai + bi, difference = br - ar;
-            const auto t1 = c * sum + s * difference, t2 = c * difference - s * sum;
-            const auto p = ar + br, m = ai - bi;
-            const auto lowRe = 0.5f * (p + t1), lowIm = 0.5f * (m + t2);
-            const auto highRe = 0.5f * (p - t1), highIm = 0.5f * (t2 - m);
+            float lowRe, lowIm, highRe, highIm;
+            untangleBinPair (ar, ai, br, bi, c, s, lowRe, lowIm, highRe, highIm);
             const auto low = lowRe * lowRe + lowIm * lowIm;
 
             // In the middle both are the same bin, whose value is bin k's.

@@ -208,8 +208,9 @@ void computeBasebandSegment (const BasebandSegmentTables& tables, const float* c
 
 /** The kernels run four lanes at a time on any x86-64, eight where the processor has AVX2
     and sixteen where it has AVX-512 (the wide builds are left out under AddressSanitizer);
-    every width gives the same results. The widest available width is picked when the
-    program loads. */
+    eight and sixteen lanes give the same results, four lanes differ in the rounding of the
+    band segments' multiply-adds. The widest available width is picked when the program
+    loads. */
 int getWidestResynthesisKernelWidth();
 
 /** Picks the widest available width not above lanes (four at least) and returns it; meant

@@ -1,12 +1,10 @@
-#include "engine/analysis/AnalysisProgressSink.h"
 #include "engine/analysis/PitchTrackResultStore.h"
 #include "engine/analysis/PitchTrackThreadJob.h"
 #include "engine/dsp/FFTWisdom.h"
 #include "engine/dsp/PackedRealFFT.h"
-#include "engine/threads/GlobalThreadPool.h"
+#include "support/AnalyseOnPool.h"
 #include "support/GeneratedTakes.h"
 #include "support/MemoryAudioReader.h"
-#include "support/StoredResult.h"
 
 #include <gtest/gtest.h>
 
@@ -31,34 +29,7 @@ constexpr const char* wisdomVariable = "KALORET_WISDOM_RUN_FILE";
 constexpr const char* outputVariable = "KALORET_WISDOM_RUN_OUTPUT";
 constexpr const char* threadsVariable = "KALORET_WISDOM_RUN_THREADS";
 
-using test::StoredResult;
-
-class CompletionWatch final  : public AnalysisProgressSink
-{
-public:
-    void analysisStarted (ARAAudioSource*) override                {}
-    void analysisProgressed (ARAAudioSource*, double) override     {}
-    void analysisCompleted (ARAAudioSource*) override              { completed.signal(); }
-
-    juce::WaitableEvent completed;
-};
-
-int hostMarker = 0;
-
-ClipAnalysis analyseOnPool (juce::AudioFormatReader& reader, int poolThreads)
-{
-    GlobalThreadPool pool (poolThreads);
-    StoredResult store;
-    CompletionWatch watch;
-    ClipAnalysis request;
-    request.reader = &reader;
-    request.araController = reinterpret_cast<ARADocumentController*> (&hostMarker);
-    auto job = std::make_unique<PitchTrackThreadJob> (request, &store, &watch);
-    GlobalThreadPool::addJob (job.get(), false, true);
-    EXPECT_TRUE (watch.completed.wait (120000));
-    GlobalThreadPool::removeJob (job.get());
-    return store.results.empty() ? ClipAnalysis {} : store.results.front();
-}
+using test::analyseOnPool;
 
 std::unique_ptr<test::MemoryAudioReader> makeTake (double rate)
 {

@@ -2,6 +2,7 @@
 #include "engine/analysis/PitchTrackResultStore.h"
 #include "engine/analysis/PitchTrackThreadJob.h"
 #include "engine/threads/GlobalThreadPool.h"
+#include "support/AnalyseOnPool.h"
 #include "support/GeneratedTakes.h"
 #include "support/MemoryAudioReader.h"
 #include "support/StoredResult.h"
@@ -22,6 +23,7 @@ namespace
 using test::MemoryAudioReader;
 
 using test::StoredResult;
+using test::analyseOnPool;
 
 /** Hears the job's progress; can ask it to stop at a progress value. */
 class ProgressWatch final  : public AnalysisProgressSink
@@ -130,24 +132,6 @@ std::unique_ptr<MemoryAudioReader> makeTake (double rate, Channels layout, std::
 std::unique_ptr<MemoryAudioReader> makeTake (double rate, bool stereo, std::uint64_t seed)
 {
     return makeTake (rate, stereo ? Channels::stereo : Channels::mono, seed);
-}
-
-/** Runs the job as the program does: on a pool of the given size. */
-ClipAnalysis analyseOnPool (juce::AudioFormatReader& reader, int poolThreads)
-{
-    GlobalThreadPool pool (poolThreads);
-    StoredResult store;
-    ProgressWatch watch;
-    ClipAnalysis request;
-    request.reader = &reader;
-    request.araController = reinterpret_cast<ARADocumentController*> (&hostMarker);
-    auto job = std::make_unique<PitchTrackThreadJob> (request, &store, &watch);
-    GlobalThreadPool::addJob (job.get(), false, true);
-    EXPECT_TRUE (watch.completedEvent.wait (120000));
-    GlobalThreadPool::removeJob (job.get());
-    EXPECT_EQ (watch.completed, 1);
-    EXPECT_EQ (store.results.size(), 1u);
-    return store.results.empty() ? ClipAnalysis {} : store.results.front();
 }
 
 TEST (PitchTrackJobThreadsTest, EveryThreadCountGivesTheSameAnalysis)
