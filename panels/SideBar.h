@@ -396,7 +396,6 @@ private:
     void connectBackgroundHandlers();
     void writeMainVoiceValue (int index);
     void showMidiReferenceOnCanvas();
-    void showScaleOnCanvas (int keyCode, int scaleIndex);
     juce::ToggleButton* findCommandToggle (int commandID);
     void storeBool (const char* key, bool value);
     void pushPreviewSettings();

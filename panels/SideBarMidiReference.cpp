@@ -54,8 +54,9 @@ MidiReferenceLookup SideBar::getMidiReferenceLookup() const
 
 void SideBar::showMidiReferenceOnCanvas()
 {
+    // The corrections aim at the reference only while it shows; an open dialog previews again.
     canvas.showMidiReference = isMidiReferenceLoaded() && showMidiReferenceToggle.getToggleState();
-    canvas.repaint();
+    canvas.setAutoCorrectEnabled (canvas.showMidiReference);
 }
 
 //==============================================================================

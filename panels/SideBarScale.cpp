@@ -6,56 +6,11 @@
 #include "panels/SideBarConstants.h"
 #include "view/MainComponent.h"
 #include "view/TrackPanel.h"
-#include "view/ViewConstants.h"
 
 namespace kaloret
 {
 
 namespace sb = sidebar;
-namespace vc = viewconstants;
-
-namespace
-{
-    /** The MIDI notes of the canvas's range that belong to a key and scale. */
-    std::set<int> scaleNotesOfCanvas (int keyCode, int scaleIndex)
-    {
-        std::set<int> notes;
-        if (keyCode < 0 || scaleIndex < 0 || (size_t) scaleIndex >= scaleTypes.size())
-            return notes;
-
-        const int root = rootPitchClassOfKey (keyCode);
-        std::set<int> pitchClasses;
-        const auto& type = scaleTypes[(size_t) scaleIndex];
-        for (size_t j = 0; j < type.degrees.size() && j < type.alterations.size(); ++j)
-        {
-            const auto degree = degreeSemitones.find (type.degrees[j]);
-            if (degree != degreeSemitones.end())
-                pitchClasses.insert (((root + degree->second + type.alterations[j]) % 12 + 12) % 12);
-        }
-        for (int note = vc::minPitch; note <= vc::maxPitch; ++note)
-            if (pitchClasses.count (note % 12) != 0)
-                notes.insert (note);
-        return notes;
-    }
-}
-
-//==============================================================================
-void SideBar::showScaleOnCanvas (int keyCode, int scaleIndex)
-{
-    canvas.scaleHighlightNotes = scaleNotesOfCanvas (keyCode, scaleIndex);
-    canvas.scaleHighlightNames.clear();
-    if (! canvas.scaleHighlightNotes.empty())
-        canvas.scaleHighlightNames = buildScaleNoteNames (keyCode, scaleIndex, vc::minPitch, vc::maxPitch,
-                                                          document.pitchLabelOptions.latin);
-    canvas.scaleHighlightOn = ! canvas.scaleHighlightNotes.empty();
-
-    // Kept note pictures and the rulers carry the scale.
-    canvas.noteChangeBroadcaster.sendChangeMessage();
-    canvas.viewChangedBroadcaster.sendChangeMessage();
-    if (canvas.onNoteColoursChanged)
-        canvas.onNoteColoursChanged();
-    canvas.repaint();
-}
 
 //==============================================================================
 void SideBar::connectScaleHandlers()
@@ -129,12 +84,12 @@ void SideBar::applyScale (bool notifyHost, bool storeToProject)
     bool colours = false;
     if (scaleOn && key >= 0)
     {
-        showScaleOnCanvas (key, scale);
+        canvas.setScaleHighlight (key, scale);
         colours = showScaleColorsToggle.getToggleState();
     }
     else
     {
-        showScaleOnCanvas (-1, -1);
+        canvas.setScaleHighlight (-1, -1);
     }
     canvas.setShowScaleColors (colours ? 1 : 0);
 
@@ -179,7 +134,7 @@ void SideBar::previewScale (int keyIndex, int scaleIndex)
     }
 
     canvas.setShowScaleColors (1);
-    showScaleOnCanvas (key, scale);
+    canvas.setScaleHighlight (key, scale);
 }
 
 void SideBar::restoreScalePreview()
@@ -187,9 +142,9 @@ void SideBar::restoreScalePreview()
     canvas.setShowScaleColors (showScaleColorsToggle.getToggleState() ? 1 : 0);
     const auto [key, scale] = getSelectedScale();
     if (scaleToggle.getToggleState() && key >= 0)
-        showScaleOnCanvas (key, scale);
+        canvas.setScaleHighlight (key, scale);
     else
-        showScaleOnCanvas (-1, -1);
+        canvas.setScaleHighlight (-1, -1);
 }
 
 //==============================================================================

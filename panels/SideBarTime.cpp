@@ -112,6 +112,13 @@ void SideBar::applyTempoSettings (bool notifyHost, bool storeToProject)
     canvas.useHostTempo = useHost;
     document.editModel.tempo = tempo;
 
+    // An open timing dialog shows the grid it will apply.
+    if (auto& timingDialog = canvas.autoTimeCorrectPanel; timingDialog.isVisible())
+    {
+        timingDialog.gridBox.setSelectedId (canvas.gridType, juce::dontSendNotification);
+        timingDialog.updatePreview();
+    }
+
     canvas.repaint();
     canvas.viewChangedBroadcaster.sendChangeMessage();
     document.triggerAsyncRefresh();
@@ -230,6 +237,8 @@ void SideBar::applyReferenceFrequency (bool storeToProject)
     }
 
     canvas.rebuildNoteBoxes();
+    if (canvas.autoPitchCorrectPanel.isVisible())
+        canvas.autoPitchCorrectPanel.updatePreview();
     canvas.repaint();
 
     if (storeToProject && kind != Kind::standalone)

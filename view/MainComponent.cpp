@@ -62,14 +62,8 @@ MainComponent::MainComponent (const Setup& given)
     // They read the side bar's scale and double-click choice, and choose its grid.
     trackPanel.correctionLink.selectedScale = [this] { return sideBar.getSelectedScale(); };
     trackPanel.correctionLink.doubleClickSnapChoice = [this] { return sideBar.getDoubleClickSnapId(); };
-    trackPanel.correctionLink.chooseGrid = [this] (int gridId)
-    {
-        sideBar.gridBox.setSelectedId (gridId, juce::sendNotificationSync);
-        auto& dialog = trackPanel.autoTimeCorrectPanel;
-        dialog.gridBox.setSelectedId (trackPanel.gridType, juce::dontSendNotification);
-        if (dialog.isVisible())
-            dialog.updatePreview();
-    };
+    // The side bar hands the grid to the canvas and refreshes an open timing dialog.
+    trackPanel.correctionLink.chooseGrid = [this] (int gridId) { sideBar.gridBox.setSelectedId (gridId, juce::sendNotificationSync); };
     wireKeysAndMenus();
     if (settings != nullptr)
         settings->addChangeListener (this);

@@ -1,3 +1,4 @@
+#include "SyntheticMouse.h"
 #include "ViewTestSupport.h"
 #include "gui/PixelProbe.h"
 
@@ -371,22 +372,33 @@ TEST_F (CorrectionCanvas, TheSnapTogglesFollowTheSideBarAndExcludeEachOther)
 {
     addClip (1, 0, 0.0, 400, { { 10, 60, 57.3f } });
     showNotes();
+    auto& bar = document->sideBar;
 
     panel.showAutoPitchCorrectPanel();
     EXPECT_EQ (pitchDialog.snapToScaleToggle.getButtonText(), "Snap To Scale");
     EXPECT_FALSE (pitchDialog.snapToScaleToggle.isEnabled());
     EXPECT_FALSE (pitchDialog.snapToMidiReferenceToggle.isEnabled());
 
-    std::pair<int, int> scale { 103, 0 };
-    panel.correctionLink.selectedScale = [&scale] { return scale; };
-    panel.setScaleHighlight (103, 0);
+    // C major, chosen in the side bar's boxes while the dialog is open: A (57) is a tone of it.
+    bar.keyBox.popupFinished (2);
+    bar.scaleBox.popupFinished (2);
+    EXPECT_EQ (pitchDialog.snapToScaleToggle.getButtonText(), "Snap To Scale (C - Major)");
+    ASSERT_TRUE (pitchDialog.snapToScaleToggle.isEnabled());
+    pitchDialog.snapToScaleToggle.setToggleState (true, juce::sendNotificationSync);
+    pitchDialog.amountSlider.setValue (100.0, juce::sendNotificationSync);
+    EXPECT_NEAR (pitchInside (1, 0), 57.0f, 0.01f);
+
+    // Eb (id 105, key index 103) major has no A: the preview follows to Bb (58).
+    bar.keyBox.popupFinished (105);
     EXPECT_EQ (pitchDialog.snapToScaleToggle.getButtonText(), "Snap To Scale (Eb - Major)");
-    EXPECT_TRUE (pitchDialog.snapToScaleToggle.isEnabled());
+    EXPECT_TRUE (pitchDialog.snapToScaleToggle.getToggleState());
+    EXPECT_NEAR (pitchInside (1, 0), 58.0f, 0.01f) << "the preview aims at the new scale";
     EXPECT_EQ (panel.scaleHighlightNotes.count (63), 1u);
     EXPECT_EQ (panel.scaleHighlightNotes.count (64), 0u);
 
-    document->pitchLabelOptions.latin = true;
-    pitchDialog.updateSnapToScaleLabel();
+    // The settings switch to Latin names: the key box and the toggle follow.
+    settings.properties->setValue ("LatinPitchLabels", true);
+    runMessageLoop (50);
     EXPECT_EQ (pitchDialog.snapToScaleToggle.getButtonText(), "Snap To Scale (Mib - Major)");
 
     panel.setAutoCorrectEnabled (true);
@@ -407,18 +419,136 @@ TEST_F (CorrectionCanvas, TheSnapTogglesFollowTheSideBarAndExcludeEachOther)
     EXPECT_FALSE (toScale.getToggleState());
     EXPECT_FALSE (toReference.getToggleState());
 
-    // The reference goes: its toggle is disabled and off; the scale goes: the same.
+    // The reference goes: its toggle is disabled and off; the scale goes in the side bar: the same.
     toReference.setToggleState (true, juce::dontSendNotification);
     panel.setAutoCorrectEnabled (false);
     EXPECT_FALSE (toReference.isEnabled());
     EXPECT_FALSE (toReference.getToggleState());
     toScale.setToggleState (true, juce::dontSendNotification);
-    scale = { -1, -1 };
-    panel.setScaleHighlight (-1, -1);
+    bar.scaleBox.popupFinished (1);
     EXPECT_EQ (toScale.getButtonText(), "Snap To Scale");
+    EXPECT_FALSE (toScale.isEnabled());
     EXPECT_FALSE (toScale.getToggleState());
     EXPECT_TRUE (panel.scaleHighlightNotes.empty());
     pitchDialog.cancel();
+}
+
+/** Presses and releases a button at its centre, as the mouse does; a disabled button stays as it is. */
+void clickButton (juce::Button& button, juce::int64 timeMs)
+{
+    viewtest::SyntheticMouse mouse (button);
+    const auto centre = button.getLocalBounds().toFloat().getCentre();
+    mouse.press (centre.x, centre.y, timeMs);
+    mouse.release (centre.x, centre.y, timeMs + 60);
+}
+
+/** A MIDI file of one track, "Lead Vocal", holding note 60 over the first second at 120 BPM. */
+juce::File writeReferenceFile (const juce::File& file)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    track.addEvent (juce::MidiMessage::textMetaEvent (3, "Lead Vocal"), 0.0);
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 960.0);
+    track.updateMatchedPairs();
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out);
+    return file;
+}
+
+TEST_F (CorrectionCanvas, ALoadedMidiReferenceIsASnapTargetThatFollowsItsTransposition)
+{
+    addClip (1, 0, 0.0, 400, { { 10, 60, 57.3f } });
+    showNotes();
+    auto& bar = document->sideBar;
+    auto& toReference = pitchDialog.snapToMidiReferenceToggle;
+
+    panel.showAutoPitchCorrectPanel();
+    clickButton (toReference, 1000);
+    EXPECT_FALSE (toReference.getToggleState()) << "no reference yet";
+    pitchDialog.cancel();
+
+    const juce::TemporaryFile midi (".mid");
+    ASSERT_TRUE (bar.loadMidiReference (writeReferenceFile (midi.getFile())));
+    panel.showAutoPitchCorrectPanel();
+    ASSERT_TRUE (toReference.isEnabled());
+    clickButton (toReference, 2000);
+    ASSERT_TRUE (toReference.getToggleState());
+    pitchDialog.amountSlider.setValue (100.0, juce::sendNotificationSync);
+    EXPECT_NEAR (pitchInside (1, 0), 60.0f, 0.01f);
+
+    // The open dialog previews again as the reference moves.
+    bar.transposeSlider.setValue (2.0, juce::sendNotificationSync);
+    EXPECT_NEAR (pitchInside (1, 0), 62.0f, 0.01f);
+
+    clickButton (pitchDialog.okButton, 3000);
+    EXPECT_FALSE (pitchDialog.isVisible());
+    ASSERT_EQ (model.undoSteps.size(), 1u);
+    EXPECT_NEAR (model.noteModels[1]->notes[0].pitch, 62.0f, 0.01f);
+
+    // Hiding the reference takes the target away again.
+    bar.showMidiReferenceToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (toReference.isEnabled());
+    EXPECT_FALSE (toReference.getToggleState());
+}
+
+TEST_F (CorrectionCanvas, AReferencePitchChangedInTheSideBarRecountsTheOpenPitchDialog)
+{
+    // 0.3 semitones off A: 60 % of half a semitone at 440 Hz, under 20 % at 450 Hz.
+    addClip (1, 0, 0.0, 400, { { 10, 60, 57.3f } });
+    showNotes();
+
+    panel.showAutoPitchCorrectPanel();
+    pitchDialog.rangeSlider.setMinAndMaxValues (50.0, 100.0, juce::sendNotificationSync);
+    EXPECT_EQ (pitchDialog.filterLabel.getText(), "Filtered Notes: 1/1");
+
+    document->sideBar.referenceField.setText ("450", juce::sendNotificationSync);
+    EXPECT_EQ (pitchDialog.filterLabel.getText(), "Filtered Notes: 0/1");
+    pitchDialog.cancel();
+}
+
+TEST_F (CorrectionCanvas, TheSideBarsGridAndTempoReachTheOpenTimingDialog)
+{
+    // Note 0 on the line at 0.5 s, halfway between two lines of a 1/4 at 60 BPM; note 1
+    // 50 ms after the line at 1 s: 20 % of half a 1/4 at 120 BPM, 80 % of half a 1/16, 40 %
+    // of half a 1/16 at 60 BPM.
+    addClip (1, 0, 0.0, 800, { { frameAt (0.5), frameAt (0.5) + 30, 57.0f }, { frameAt (1.05), frameAt (1.05) + 30, 57.0f } });
+    showNotes();
+    auto& bar = document->sideBar;
+    ASSERT_EQ (bar.gridBox.getSelectedId(), 1);
+
+    panel.setEditMode (1, false);
+    panel.showAutoTimeCorrectPanel();
+    timingDialog.rangeSlider.setMinAndMaxValues (0.0, 50.0, juce::sendNotificationSync);
+    EXPECT_EQ (timingDialog.filterLabel.getText(), "Filtered Notes: 2/2");
+
+    struct Case { const char* change; int grid; const char* tempo; const char* shownGrid; const char* counts; };
+    const Case cases[] { { "grid 1/16", 3, "120", "1/16", "Filtered Notes: 1/2" },
+                         { "tempo 60", 3, "60", "1/16", "Filtered Notes: 2/2" },
+                         { "grid 1/4", 1, "60", "1/4", "Filtered Notes: 1/2" },
+                         { "tempo 120", 1, "120", "1/4", "Filtered Notes: 2/2" },
+                         { "grid 1/16 again", 3, "120", "1/16", "Filtered Notes: 1/2" } };
+    for (const auto& c : cases)
+    {
+        if (bar.gridBox.getSelectedId() != c.grid)
+            bar.gridBox.setSelectedId (c.grid, juce::sendNotificationSync);
+        if (bar.tempoField.getText() != juce::String (c.tempo) + ".00")
+            bar.tempoField.setText (c.tempo, juce::sendNotificationSync);
+        EXPECT_EQ (timingDialog.gridBox.getText(), c.shownGrid) << c.change;
+        EXPECT_EQ (timingDialog.filterLabel.getText(), c.counts) << c.change;
+    }
+
+    // OK applies the grid the dialog shows.
+    timingDialog.amountSlider.setValue (100.0, juce::sendNotificationSync);
+    timingDialog.rangeSlider.setMinAndMaxValues (0.0, 100.0, juce::sendNotificationSync);
+    clickButton (timingDialog.okButton, 1000);
+    ASSERT_EQ (model.undoSteps.size(), 1u);
+    const auto& clip = *model.noteModels[1];
+    EXPECT_NEAR (model.placements[0]->frameToTime (clip.notes[1].start), 1.0f, 0.01f);
 }
 
 TEST_F (CorrectionCanvas, CancelRestoresTheCommittedPitchAndKeepsTheLastPreviewsSettings)
