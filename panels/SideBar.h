@@ -10,6 +10,7 @@
 #include "model/DocumentServices.h"
 #include "model/KeyDetection.h"
 #include "panels/DetectedScalesChooser.h"
+#include "panels/MouseGestureSlider.h"
 #include "panels/ScaleComboBox.h"
 #include "platform/MillisecondClock.h"
 
@@ -320,7 +321,7 @@ public:
     static constexpr int mainVoiceCount = 4;
     juce::Label mainVoiceTitle;
     std::array<juce::Label, mainVoiceCount> mainVoiceLabels;
-    std::array<juce::Slider, mainVoiceCount> mainVoiceSliders;
+    std::array<MouseGestureSlider, mainVoiceCount> mainVoiceSliders;
 
     // Options.
     juce::Label brightnessLabel;

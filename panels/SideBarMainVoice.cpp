@@ -38,9 +38,14 @@ void SideBar::connectMainVoiceHandlers()
         }
         slider.updateText();
 
-        // The rendering hears every movement; the history learns of a drag when it ends.
+        // The rendering hears every movement; the history learns of a drag when it ends. A
+        // typed value ends a "drag" too: it is heard but is no step.
         slider.onValueChange = [this, i] { writeMainVoiceValue ((int) i); };
-        slider.onDragEnd = [this, i] { mainVoiceSliderChanged (mainVoiceSliders[i]); };
+        slider.onDragEnd = [this, i]
+        {
+            if (mainVoiceSliders[i].isInMouseGesture())
+                mainVoiceSliderChanged (mainVoiceSliders[i]);
+        };
         writeMainVoiceValue ((int) i);
     }
 

@@ -29,20 +29,6 @@ namespace
 }
 
 //==============================================================================
-void VoicePanel::ParameterSlider::mouseDown (const juce::MouseEvent& e)
-{
-    mouseGesture = true;
-    juce::Slider::mouseDown (e);
-}
-
-void VoicePanel::ParameterSlider::mouseUp (const juce::MouseEvent& e)
-{
-    // The slider ends its drag here, while the gesture still counts.
-    juce::Slider::mouseUp (e);
-    mouseGesture = false;
-}
-
-//==============================================================================
 VoicePanel::VoicePanel (HarmonizerPanel& list)
     : owner (list)
 {
@@ -211,7 +197,7 @@ void VoicePanel::sliderDragEnded (juce::Slider* slider)
 
     // A typed value also ends a "drag": it is heard, but it is no undo step and leaves the
     // committed value.
-    if (! sliders[(size_t) p].mouseGesture)
+    if (! sliders[(size_t) p].isInMouseGesture())
     {
         owner.markDocumentChanged();
         return;

@@ -4,6 +4,7 @@
 #include "look/SideBarSliderLookAndFeel.h"
 #include "look/buttons/VoiceMuteSoloButton.h"
 #include "look/buttons/VoicePitchSelectButton.h"
+#include "panels/MouseGestureSlider.h"
 #include "panels/VoiceParameters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -79,23 +80,13 @@ public:
     VoicePitchSelectButton pitchSelect { 0 };
 
 private:
-    /** A slider that knows whether the mouse moves it: a typed value also ends a "drag". */
-    class ParameterSlider  : public juce::Slider
-    {
-    public:
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
-
-        bool mouseGesture = false;
-    };
-
     int parameterOf (const juce::Slider*) const;
     void setTextBoxColour (juce::Slider&, juce::Colour);
 
     HarmonizerPanel& owner;
     SideBarSliderLookAndFeel sliderLook;
     PopupMenuLookAndFeel menuLook { 0 };
-    std::array<ParameterSlider, 5> sliders;
+    std::array<MouseGestureSlider, 5> sliders;
     std::array<float, 5> committed {};
     juce::PopupMenu pitchMenu;
     bool pitchMenuOpen = false;

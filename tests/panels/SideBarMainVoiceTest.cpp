@@ -100,6 +100,47 @@ TEST_F (SideBarMainVoice, ATypedValueTakesEffectButRecordsNothing)
     EXPECT_EQ (record.auxAfter, 60.0f);
 }
 
+/** Types text into a slider's own text box and presses Return, as the user does. */
+void typeIntoTextBox (juce::Slider& slider, const juce::String& text)
+{
+    juce::Label* box = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (box->isEditable());
+    box->showEditor();
+    auto* editor = box->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText (text, true);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    // The editor tells its label of Return on a later message.
+    runMessageLoop (30);
+    EXPECT_EQ (box->getCurrentTextEditor(), nullptr);
+}
+
+TEST_F (SideBarMainVoice, AValueTypedIntoTheTextBoxIsHeardButIsNoUndoStep)
+{
+    struct Case { int slider; const char* typed; float heard; std::atomic<float> DocumentCore::*value; };
+    const Case cases[] { { 2, "80", 80.0f, &DocumentCore::mainVolume }, { 0, "3.5", 3.5f, &DocumentCore::mainPitchShift },
+                         { 3, "L 30", -30.0f, &DocumentCore::mainPan } };
+    for (const auto& c : cases)
+    {
+        auto& slider = bar().mainVoiceSliders[(size_t) c.slider];
+        slider.setBounds (0, 0, 200, 18);
+        typeIntoTextBox (slider, c.typed);
+        EXPECT_EQ ((document.get()->*c.value).load(), c.heard) << c.typed;
+        EXPECT_EQ (document->editModel.undoSteps.size(), 0u) << c.typed;
+    }
+
+    // The next drag's step starts from the value before the typed one.
+    auto& volume = bar().mainVoiceSliders[2];
+    dragSlider (volume, 80.0, 60.0, 1000);
+    ASSERT_EQ (document->editModel.undoSteps.size(), 1u);
+    EXPECT_EQ (lastRecord (*document).auxBefore, 100.0f);
+    EXPECT_EQ (lastRecord (*document).auxAfter, 60.0f);
+}
+
 TEST_F (SideBarMainVoice, SlidersShowTheirUnits)
 {
     struct Case { int slider; double value; const char* text; };
