@@ -170,6 +170,8 @@ void SideBar::setUpControls()
     setUpLabel (midiFileLabel, "-", titleFont);
     backgroundFileLabel.setInterceptsMouseClicks (true, false);
     midiFileLabel.setInterceptsMouseClicks (true, false);
+    // The loaded file's path shows even while tooltips are off.
+    midiFileLabel.setComponentID (sb::alwaysTooltipId);
 
     static const char* const mainVoiceNames[] = { "Pitch", "Formants", "Volume", "Pan" };
     for (int i = 0; i < mainVoiceCount; ++i)

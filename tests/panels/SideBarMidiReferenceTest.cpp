@@ -1,6 +1,7 @@
 #include "SideBarSectionFixture.h"
 
 #include "gui/ShownMessageBoxes.h"
+#include "panels/ToolTip.h"
 #include "view/TrackPanel.h"
 
 namespace kaloret::paneltest
@@ -99,6 +100,26 @@ TEST_F (SideBarMidiReference, ALoadedReferenceEnablesItsControls)
     EXPECT_FALSE (document->trackPanel.showMidiReference);
     EXPECT_EQ (bar().getDoubleClickSnapId(), 1);
     EXPECT_EQ (document->getMidiReference().tracks, nullptr);
+}
+
+TEST_F (SideBarMidiReference, TheFileNameShowsItsPathEvenWithTooltipsOff)
+{
+    struct FrontToolTip : ToolTip
+    {
+        using ToolTip::ToolTip;
+        bool isProgramInFront (juce::Component&) const override   { return true; }
+    };
+
+    const juce::TemporaryFile midi (".mid");
+    ASSERT_TRUE (bar().loadMidiReference (writeMidiFile (midi.getFile(), { "Lead Vocal" })));
+    if (bar().showTooltipsToggle.getToggleState())
+        bar().showTooltipsToggle.setToggleState (false, juce::sendNotificationSync);
+    ASSERT_FALSE (document->tooltipsShown);
+
+    FrontToolTip tip (document.get(), document.get());
+    EXPECT_EQ (tip.getTipFor (bar().midiFileLabel), midi.getFile().getFullPathName());
+    ASSERT_TRUE (bar().mouseEnterFocusToggle.getTooltip().isNotEmpty());
+    EXPECT_EQ (tip.getTipFor (bar().mouseEnterFocusToggle), "") << "an ordinary control keeps quiet";
 }
 
 TEST_F (SideBarMidiReference, AnUnreadableFileKeepsTheReferenceAsItWas)
