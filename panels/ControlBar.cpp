@@ -230,6 +230,9 @@ ControlBar::SavedState ControlBar::getSavedState() const
 void ControlBar::restoreSavedState (const SavedState& state)
 {
     cycleButton.setToggleState (state.cycle, juce::dontSendNotification);
+    // The document and the time ruler take the cycle as a click would give it to them.
+    if (hooks.setCycle)
+        hooks.setCycle (state.cycle);
     linkPlaybackButton.setToggleState (state.linkedPlayback, juce::dontSendNotification);
     (state.noteView ? static_cast<juce::Button&> (noteViewButton) : static_cast<juce::Button&> (lineViewButton))
         .setToggleState (true, juce::sendNotification);

@@ -121,8 +121,9 @@ public:
 
     SavedState getSavedState() const;
 
-    /** Restores a saved state: the cycle and linked-playback buttons quietly, the view
-        button with its click (so the canvas follows), the volume asynchronously. */
+    /** Restores a saved state: the cycle button quietly but its cycle handed to the
+        document, the linked-playback button quietly, the view button with its click (so the
+        canvas follows), the volume asynchronously. */
     void restoreSavedState (const SavedState& state);
 
     /** The host-transfer button leaves the bar once a host track drives the document. */

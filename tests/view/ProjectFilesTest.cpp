@@ -1,10 +1,12 @@
 #include "DocumentStateSupport.h"
+#include "SyntheticMouse.h"
 
 #include "files/SerializationInputStream.h"
 #include "files/StoredPath.h"
 #include "platform/PathChooser.h"
 #include "support/ReadOnlyFolder.h"
 #include "view/DocumentTabHost.h"
+#include "view/ViewConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,76 @@ TEST_F (ProjectFiles, ASavedProjectOpensAgainWithItsClipAndPath)
     EXPECT_EQ (b->editModel.placements.size(), 1u);
     EXPECT_FALSE (b->changed);
     EXPECT_TRUE (statetest::messageBoxesOf (*b).empty());
+}
+
+TEST_F (ProjectFiles, AProjectSavedWithTheCycleOnPlaysItsCycleWhenOpened)
+{
+    const auto click = [] (juce::Button& button, juce::int64 timeMs)
+    {
+        viewtest::SyntheticMouse mouse (button);
+        const auto centre = button.getLocalBounds().toFloat().getCentre();
+        mouse.press (centre.x, centre.y, timeMs);
+        mouse.release (centre.x, centre.y, timeMs + 60);
+    };
+
+    auto a = makeTakeDocument();
+    click (a->controlBar.cycleButton, 1000);
+    ASSERT_TRUE (a->cycleEnabled);
+    const auto project = folder.getChildFile ("cycle.vpf");
+    ASSERT_TRUE (a->saveProjectToFile (project.getFullPathName()));
+
+    // The program's empty first document, in which the user drew a cycle from 0.1 s to
+    // 0.3 s and switched it off again; the project opens into it.
+    auto b = makeDocument (true);
+    auto& timeBar = b->timeBar;
+    b->trackPanel.pixelsPerSecond = 100.0f;
+    b->trackPanel.showTempoGrid = false;
+    b->trackPanel.snapCycle = false;
+    timeBar.setBounds (0, 0, 6000, viewconstants::timeBarHeight);
+    const float cycleY = 26.0f, markerY = 8.0f;
+    ASSERT_TRUE (timeBar.isInCycleHalf ((int) cycleY));
+    viewtest::SyntheticMouse ruler (timeBar);
+    ruler.dragAlong ({ { 10.0f, cycleY }, { 20.0f, cycleY }, { 30.0f, cycleY } }, 2000);
+    timeBar.dispatchPendingMessages();
+    ASSERT_TRUE (b->cycleEnabled);
+    click (b->controlBar.cycleButton, 3000);
+    ASSERT_FALSE (b->cycleEnabled);
+    ASSERT_TRUE (b->holdsNothing());
+
+    ASSERT_TRUE (b->loadProjectFile (project.getFullPathName(), false));
+    EXPECT_TRUE (b->controlBar.cycleButton.getToggleState());
+    EXPECT_TRUE (b->cycleEnabled);
+    EXPECT_TRUE (timeBar.cycleOn);
+
+    // A click on the ruler's marker half leaves the restored cycle on.
+    ruler.move (50.0f, markerY, 3990);
+    ruler.press (50.0f, markerY, 4000);
+    ruler.release (50.0f, markerY, 4020);
+    timeBar.dispatchPendingMessages();
+    EXPECT_TRUE (b->controlBar.cycleButton.getToggleState());
+
+    // Played, the rendered position wraps from the cycle's end to its start.
+    b->realtimeRendering = false;
+    ASSERT_EQ (b->renderSlots.size(), 1u);
+    auto& fifo = b->renderSlots.at (0)->outputFifo;
+    b->startPlayback();
+    ASSERT_EQ (b->playing.load(), 1);
+    std::vector<int> stamps;
+    juce::AudioBuffer<float> scratch (2, 1);
+    for (int step = 0; step < 400 && stamps.size() < 3 * 44100; ++step)
+    {
+        b->runProcessingStep();
+        while (fifo.getFill() > 0)
+        {
+            stamps.push_back (fifo.getStamp (fifo.getReadPosition() % fifo.getCapacity()));
+            fifo.readBlock (scratch, 0, 1, true);
+        }
+    }
+    const int cycleStart = 4410, cycleEnd = 13230;
+    ASSERT_GT (stamps.size(), (size_t) 2 * cycleEnd);
+    EXPECT_EQ (*std::max_element (stamps.begin(), stamps.end()), cycleEnd - 1);
+    EXPECT_GE (std::count (stamps.begin(), stamps.end(), cycleStart), 2) << "each pass starts at the cycle's start";
+    b->togglePlayback();
 }
 
 TEST_F (ProjectFiles, SaveAsProposesTheTakesNameWithVpfAndACancelSavesNothing)
