@@ -25,6 +25,11 @@ set(KALORET_WEB_ADDRESS "https://kaloret.example/" CACHE STRING "Address of the 
 set_source_files_properties("${CMAKE_SOURCE_DIR}/panels/AboutPanel.cpp"
   PROPERTIES COMPILE_DEFINITIONS "KALORET_WEB_ADDRESS=\"${KALORET_WEB_ADDRESS}\"")
 
+# The online manual, opened by the Help menu in the browser: an https address.
+set(KALORET_MANUAL_ADDRESS "https://kaloret.example/manual" CACHE STRING "Address of the online manual page")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/commands/OnlineManual.cpp"
+  PROPERTIES COMPILE_DEFINITIONS "KALORET_MANUAL_ADDRESS=\"${KALORET_MANUAL_ADDRESS}\"")
+
 # Targets that are not plug-ins link the core and the one compiled copy of JUCE.
 add_library(kaloret_app_core INTERFACE)
 target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)

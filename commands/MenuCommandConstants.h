@@ -138,10 +138,6 @@ struct MenuCommandConstants
     static constexpr std::array<int, 13> viewMenuItems { noteViewCommand, pitchTrackViewCommand, separator, 23, 24,
                                                          separator, 25, 26, separator, 27, 28, 29, 30 };
     static constexpr std::array<int, 3> helpMenuItems { manualCommand, keyboardShortcutsCommand, aboutCommand };
-
-    //==============================================================================
-    /** The online manual the Help menu opens in the browser. */
-    static constexpr const char* manualAddress = "https://kaloret.example/manual";
 };
 
 } // namespace kaloret

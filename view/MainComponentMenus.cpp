@@ -223,9 +223,10 @@ void MainComponent::getCommandInfo (juce::CommandID command, juce::ApplicationCo
     else if (command == mc::pitchTrackViewCommand)
         info.setTicked (! controlBar.noteViewButton.getToggleState());
 
+    // The key of the named row, as the menu shows it, also where the table does not list the row.
     if (row->tableRow != 0)
         if (const auto* tableRow = getCommandTable().findRow (row->tableRow);
-            tableRow != nullptr && tableRow->isAvailable && tableRow->currentKey.keyCode != 0)
+            tableRow != nullptr && tableRow->currentKey.keyCode != 0)
         {
             const auto key = tableRow->currentKey.toKeyPress (true);
             if (key.isValid())

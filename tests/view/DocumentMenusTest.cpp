@@ -3,6 +3,7 @@
 #include "commands/ShortcutsPanel.h"
 #include "model/EditModel.h"
 #include "model/SelectionCommands.h"
+#include "panels/SettingsPanel.h"
 #include "platform/BrowserLauncher.h"
 #include "support/RecordingHostTrack.h"
 #include "view/DocumentTabHost.h"
@@ -262,6 +263,49 @@ TEST (DocumentMenus, TheManualOpensInTheBrowserAsOneAddress)
     EXPECT_TRUE (plugIn.commands.invokeDirectly (57, false));
     ASSERT_EQ (launcher.addresses.size(), 1);
     EXPECT_TRUE (launcher.addresses[0].startsWith ("https://"));
+}
+
+TEST (DocumentMenus, TheManualIsThePageTheBuildNames)
+{
+    struct Launcher : BrowserLauncher
+    {
+        bool openAddress (const juce::String& address) override
+        {
+            addresses.add (address);
+            return true;
+        }
+        juce::StringArray addresses;
+    } launcher;
+
+    MenuDocument standalone (true);
+    standalone.document->browserLauncher = &launcher;
+    const auto help = rowsOf (standalone.menu (4));
+    ASSERT_EQ (help[0].text, "Download Kaloret Manual");
+    EXPECT_TRUE (standalone.commands.invokeDirectly (help[0].id, false));
+    EXPECT_EQ (launcher.addresses, juce::StringArray (KALORET_MANUAL_ADDRESS));
+}
+
+TEST (DocumentMenus, AMenuItemsKeyIsItsRowsKeyEvenWhereTheTableDoesNotListTheRow)
+{
+    // "Settings" (row 2160) is a standalone row of the table; the plug-in's menu shows its key.
+    MenuDocument plugIn (false);
+    auto& document = *plugIn.document;
+    const auto* row = document.getCommandTable().findRow (2160);
+    ASSERT_NE (row, nullptr);
+    ASSERT_FALSE (row->isAvailable);
+    const auto key = row->currentKey.toKeyPress (true);
+
+    const auto file = rowsOf (plugIn.menu (0));
+    const auto* settingsRow = findRow (file, "Settings");
+    ASSERT_NE (settingsRow, nullptr);
+    EXPECT_EQ (settingsRow->keyText, document.getShortcutText (2160));
+    EXPECT_TRUE (settingsRow->keyText.isNotEmpty());
+    EXPECT_TRUE (plugIn.commands.getKeyMappings()->containsMapping (settingsRow->id, key));
+
+    // The key does what the menu says.
+    EXPECT_TRUE (plugIn.commands.getKeyMappings()->keyPressed (key, &document));
+    runMessageLoop (30);
+    EXPECT_TRUE (document.settingsPanel->isVisible());
 }
 
 TEST (DocumentMenus, ThePlugInMenuButtonGathersTheMenus)
