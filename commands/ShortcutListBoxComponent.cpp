@@ -33,7 +33,7 @@ ShortcutListBoxComponent::ShortcutListBoxComponent (ShortcutsPanel& owner, const
         keyLabel.setText (row.keyText.isNotEmpty() ? row.keyText : describeKeyPress (row.currentKey, localized),
                           juce::dontSendNotification);
         keyLabel.setColour (juce::Label::textColourId, juce::Colour (sc::textColour));
-        keyLabel.setFont (LookFonts::arial (sc::commandFontHeight));
+        keyLabel.setFont (LookFonts::arialWithoutKerning (sc::commandFontHeight));
         keyLabel.setJustificationType (juce::Justification::centredRight);
         keyLabel.setLookAndFeel (&owner.keyLabelLook);
         keyLabel.setInterceptsMouseClicks (false, false);
@@ -91,7 +91,7 @@ void ShortcutListBoxComponent::showHelpBubble()
         return;
 
     juce::AttributedString text;
-    text.append (row.comment, LookFonts::arial (sc::helpFontHeight), juce::Colour (sc::textColour));
+    text.append (row.comment, LookFonts::arialWithoutKerning (sc::helpFontHeight), juce::Colour (sc::textColour));
 
     helpBubble.setLookAndFeel (&owner->bubbleLook);
     owner->addChildComponent (helpBubble);

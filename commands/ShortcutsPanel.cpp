@@ -46,7 +46,7 @@ ShortcutsPanel::ShortcutsPanel (MainComponent& doc, juce::PropertiesFile* settin
     addAndMakeVisible (title);
 
     searchLabel.setText ("Search", juce::dontSendNotification);
-    searchLabel.setFont (LookFonts::arial (sc::searchFontHeight));
+    searchLabel.setFont (LookFonts::arialWithoutKerning (sc::searchFontHeight));
     searchLabel.setColour (juce::Label::textColourId, juce::Colour (sc::textColour));
     searchLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (searchLabel);

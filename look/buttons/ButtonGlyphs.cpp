@@ -57,7 +57,12 @@ void strokeSoftGlyph (juce::Graphics& g, const juce::Path& path, float thickness
 
 void drawGlyphText (juce::Graphics& g, const juce::String& text, float height, juce::Rectangle<float> area)
 {
-    g.setFont (LookFonts::arial (height));
+    drawGlyphText (g, text, LookFonts::arialWithoutKerning (height), area);
+}
+
+void drawGlyphText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)
+{
+    g.setFont (font);
     g.drawText (text, area, juce::Justification::centred, true);
 }
 

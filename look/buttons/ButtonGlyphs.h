@@ -30,9 +30,12 @@ void strokeGlyph (juce::Graphics& g, const juce::Path& path, float thickness);
 /** Strokes a glyph with curved joints and rounded ends. */
 void strokeSoftGlyph (juce::Graphics& g, const juce::Path& path, float thickness);
 
-/** Draws a button's text glyph: "Arial", plain, at the height, with the program's extra
-    kerning, centred in the area and shortened with an ellipsis when it does not fit. */
+/** Draws a button's text glyph: "Arial", plain, at the height, without extra kerning,
+    centred in the area and shortened with an ellipsis when it does not fit. */
 void drawGlyphText (juce::Graphics& g, const juce::String& text, float height, juce::Rectangle<float> area);
+
+/** The same in a given font: the text buttons write their labels with the program's extra kerning. */
+void drawGlyphText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
 
 /** The rising curve of the drawing tools: sin^2 (pi i / 39), from 0 to just below 1. */
 GlyphCurveTable makeDrawingCurveTable();

@@ -1,6 +1,7 @@
 #include "look/buttons/LabelButton.h"
 
 #include "look/BrightnessManager.h"
+#include "look/LookFonts.h"
 #include "look/buttons/ButtonGlyphs.h"
 
 namespace kaloret
@@ -41,7 +42,7 @@ void LabelButton::paintButton (juce::Graphics& g, bool, bool pressed)
     else
         g.setColour (juce::Colour (style > 0 ? 0xfffafafa : 0xfff0f0f0));
 
-    drawGlyphText (g, getButtonText(), 12.0f, getLocalBounds().toFloat());
+    drawGlyphText (g, getButtonText(), LookFonts::arial (12.0f), getLocalBounds().toFloat());
 }
 
 } // namespace kaloret

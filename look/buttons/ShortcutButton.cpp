@@ -1,6 +1,7 @@
 #include "look/buttons/ShortcutButton.h"
 
 #include "look/BrightnessManager.h"
+#include "look/LookFonts.h"
 #include "look/buttons/ButtonGlyphs.h"
 
 namespace kaloret
@@ -37,7 +38,7 @@ void ShortcutButton::paintButton (juce::Graphics& g, bool, bool pressed)
     g.drawRoundedRectangle (0.0f, 0.0f, w, h, 4.0f, 1.3f);
 
     g.setColour (juce::Colour (accent ? 0xfffa0078 : 0xffffffff));
-    drawGlyphText (g, getButtonText(), 12.0f, getLocalBounds().toFloat());
+    drawGlyphText (g, getButtonText(), LookFonts::arial (12.0f), getLocalBounds().toFloat());
 }
 
 } // namespace kaloret

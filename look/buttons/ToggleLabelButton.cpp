@@ -1,5 +1,6 @@
 #include "look/buttons/ToggleLabelButton.h"
 
+#include "look/LookFonts.h"
 #include "look/buttons/ButtonGlyphs.h"
 
 namespace kaloret
@@ -19,7 +20,7 @@ void ToggleLabelButton::paintButton (juce::Graphics& g, bool, bool pressed)
     }
 
     g.setColour (juce::Colour (0xfffafafa));
-    drawGlyphText (g, getButtonText(), 12.0f, getLocalBounds().toFloat());
+    drawGlyphText (g, getButtonText(), LookFonts::arial (12.0f), getLocalBounds().toFloat());
 }
 
 } // namespace kaloret

@@ -2,6 +2,7 @@
 #include "commands/KeyMappingFile.h"
 #include "commands/ShortcutListBoxComponent.h"
 #include "commands/ShortcutsPanel.h"
+#include "gui/RecordingGraphicsContext.h"
 #include "gui/TemporarySettings.h"
 #include "support/AudioFileIO.h"
 #include "support/ReadOnlyFolder.h"
@@ -310,6 +311,56 @@ TEST_F (ShortcutsPanelTest, RowsShowWhatTheirCommandAllows)
     EXPECT_FALSE (panel.getQuickHelpToggle().getToggleState());
     EXPECT_FALSE (switchTracks.getQuickHelpBox().isEnabled());
     EXPECT_TRUE (switchTracks.getQuickHelpBox().getToggleState());
+}
+
+TEST_F (ShortcutsPanelTest, TheSearchLabelTheKeysAndTheHelpBubbleHaveNoExtraKerning)
+{
+    auto& document = makeDocument (false);
+    auto& panel = panelOf (document);
+    document.showShortcutsPanel();
+    panel.setFilterText ("switch tracks");
+    runMessageLoop();
+
+    const auto childOf = [] (juce::Component& parent, auto predicate) -> juce::Component*
+    {
+        for (auto* child : parent.getChildren())
+            if (predicate (*child))
+                return child;
+        return nullptr;
+    };
+    auto* search = dynamic_cast<juce::Label*> (childOf (panel, [] (juce::Component& c) {
+        auto* label = dynamic_cast<juce::Label*> (&c);
+        return label != nullptr && label->getText() == "Search";
+    }));
+    ASSERT_NE (search, nullptr);
+    auto rows = shownRows (panel);
+    ASSERT_EQ (rows.size(), 2u);
+
+    rows[1]->getHelpButton().triggerClick();
+    runMessageLoop();
+    auto* bubble = childOf (panel, [] (juce::Component& c) {
+        return dynamic_cast<juce::BubbleMessageComponent*> (&c) != nullptr && c.isVisible();
+    });
+    ASSERT_NE (bubble, nullptr);
+    // Its drop shadow would paint it into an image; the text is what is looked at.
+    bubble->setComponentEffect (nullptr);
+    gui::RecordingGraphicsContext context (bubble->getLocalBounds());
+    {
+        juce::Graphics g (context);
+        bubble->paintEntireComponent (g, false);
+    }
+    const auto glyphs = context.getOperations (gui::RecordingGraphicsContext::Kind::drawGlyph);
+    ASSERT_FALSE (glyphs.empty());
+
+    struct Case { const char* text; juce::Font font; float height; };
+    const Case cases[] { { "search label", search->getFont(), 13.0f },
+                         { "key label", shownRows (panel)[1]->getKeyLabel().getFont(), 13.0f },
+                         { "help bubble", glyphs.front().font, 13.5f } };
+    for (const auto& c : cases)
+    {
+        EXPECT_FLOAT_EQ (c.font.getHeight(), c.height) << c.text;
+        EXPECT_EQ (c.font.getExtraKerningFactor(), 0.0f) << c.text;
+    }
 }
 
 TEST_F (ShortcutsPanelTest, ARowsButtonActsAfterItsClickAndTheRowIsMadeAnew)

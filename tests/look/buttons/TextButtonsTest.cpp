@@ -1,5 +1,7 @@
 #include "look/buttons/ButtonTestSupport.h"
 #include "look/buttons/FileTabButton.h"
+#include "look/buttons/HarmonizerPlusButton.h"
+#include "look/buttons/VoiceMuteSoloButton.h"
 #include "gui/HeadlessWindow.h"
 #include "look/buttons/LabelButton.h"
 #include "look/buttons/PreviewAutoCycleButton.h"
@@ -215,6 +217,33 @@ TEST_F (TextButtonsTest, TheSelectedTabIsLighterAndNoTabDrawsABottomLine)
     }
 
     EXPECT_EQ (tab.getButtonText(), juce::String());
+}
+
+TEST_F (TextButtonsTest, TextGlyphsAndTabTitlesHaveNoExtraKerningWhileLabelsKeepIt)
+{
+    FileTabButton tab;
+    tab.setTabTitle ("Lead vocal.vpf");
+    HarmonizerPlusButton plus;
+    VoiceMuteSoloButton solo (true);
+    LabelButton label (0);
+    label.setButtonText ("Apply");
+    ShortcutButton shortcut (false);
+    shortcut.setButtonText ("Learn");
+    ToggleLabelButton toggle;
+    toggle.setButtonText ("Ref.");
+
+    struct Case { const char* name; juce::Button& button; float height, kerning; };
+    const Case cases[] { { "tab title", tab, 12.5f, 0.0f },   { "harmony plus", plus, 15.5f, 0.0f },
+                         { "solo letter", solo, 12.0f, 0.0f }, { "label button", label, 12.0f, 0.04f },
+                         { "shortcut button", shortcut, 12.0f, 0.04f }, { "toggle label", toggle, 12.0f, 0.04f } };
+    for (const auto& c : cases)
+    {
+        c.button.setBounds (0, 0, 140, 24);
+        const auto glyphs = glyphsOf (recordPainting (c.button));
+        ASSERT_FALSE (glyphs.empty()) << c.name;
+        EXPECT_FLOAT_EQ (glyphs[0].font.getHeight(), c.height) << c.name;
+        EXPECT_FLOAT_EQ (glyphs[0].font.getExtraKerningFactor(), c.kerning) << c.name;
+    }
 }
 
 TEST_F (TextButtonsTest, TheTabsCloseButtonSitsAtItsLeftEndAndGreysOnlyUnderThePointer)
