@@ -3,6 +3,8 @@
 #include "commands/MenuCommandConstants.h"
 #include "commands/OnlineManual.h"
 #include "commands/ShortcutsPanel.h"
+#include "model/NoteModel.h"
+#include "model/UndoActionType.h"
 #include "view/DocumentTabHost.h"
 
 namespace kaloret
@@ -18,6 +20,15 @@ namespace
             if (row.id == command)
                 return &row;
         return nullptr;
+    }
+
+    /** True while edit mode 5 holds overtone magnitudes of the current placement's clip
+        that differ from their committed copies: undoing them is the next step. */
+    bool hasPendingNoteCopies (const EditModel& model, int placementId)
+    {
+        const auto* placement = model.findPlacement (placementId);
+        const auto* clip = placement != nullptr ? model.findNoteModel (placement->clipId) : nullptr;
+        return clip != nullptr && clip->overtoneMagnitudes != clip->committedOvertoneMagnitudes;
     }
 }
 
@@ -298,6 +309,8 @@ juce::String MainComponent::getUndoStepName (bool redo) const
         if (drawingSteps)
             return editModel.getUndoActionName (mc::pitchDrawingUndoAction, false);
     }
+    if (panel.editMode == 5 && ! redo && hasPendingNoteCopies (editModel, panel.currentPlacement))
+        return editModel.getUndoActionName (overtoneMagnitude, false);
 
     const bool hasStep = redo ? editModel.currentStep + 1 < (int) editModel.undoSteps.size() : editModel.currentStep >= 0;
     if (! hasStep)
@@ -313,6 +326,8 @@ bool MainComponent::canUndoStep (bool redo) const
     if (panel.editMode == 2)
         if (redo ? panel.drawingHistoryIndex + 1 < (int) panel.drawingHistory.size() : panel.drawingHistoryIndex >= 0)
             return true;
+    if (panel.editMode == 5 && ! redo && hasPendingNoteCopies (editModel, panel.currentPlacement))
+        return true;
 
     return redo ? editModel.currentStep + 1 < (int) editModel.undoSteps.size() : editModel.currentStep >= 0;
 }

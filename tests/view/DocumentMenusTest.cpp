@@ -227,6 +227,32 @@ TEST (DocumentMenus, UnconfirmedStrokesNameTheDrawingInTheUndoItem)
     EXPECT_TRUE (rowsOf (plugIn.menu (1))[0].enabled);
 }
 
+TEST (DocumentMenus, PendingOvertoneCopiesNameTheUndoItemInEditModeFive)
+{
+    MenuDocument plugIn (false);
+    auto& document = *plugIn.document;
+    addVoicedClip (document, 1, 0, 0.0, 1000);
+    auto& clip = *document.editModel.noteModels[1];
+    clip.overtoneMagnitudes = clip.committedOvertoneMagnitudes = { std::vector<float> (1000, 0.5f) };
+
+    document.trackPanel.setEditMode (5, false);
+    document.trackPanel.currentPlacement = 0;
+    EXPECT_EQ (rowsOf (plugIn.menu (1))[0].text, "Undo ");
+    EXPECT_FALSE (rowsOf (plugIn.menu (1))[0].enabled);
+
+    // An edited magnitude not yet committed is the step to undo; there is none to redo.
+    clip.overtoneMagnitudes[0][10] = 0.7f;
+    const auto edit = rowsOf (plugIn.menu (1));
+    EXPECT_EQ (edit[0].text, "Undo " + document.editModel.getUndoActionName (22, false));
+    EXPECT_EQ (edit[0].text, "Undo Overtone Magnitude");
+    EXPECT_TRUE (edit[0].enabled);
+    EXPECT_FALSE (edit[1].enabled);
+
+    // In another mode the copies name nothing.
+    document.trackPanel.setEditMode (0, false);
+    EXPECT_EQ (rowsOf (plugIn.menu (1))[0].text, "Undo ");
+}
+
 TEST (DocumentMenus, ChosenItemsRunThroughTheCommandManager)
 {
     MenuDocument plugIn (false);
