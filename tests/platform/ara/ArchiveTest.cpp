@@ -97,6 +97,17 @@ std::vector<uint8_t> someBytes (size_t count)
     return bytes;
 }
 
+std::vector<std::string> progressCalls (const std::vector<std::string>& calls)
+{
+    std::vector<std::string> progress;
+
+    for (auto& call : calls)
+        if (call.find ("rchivingProgress") != std::string::npos)
+            progress.push_back (call);
+
+    return progress;
+}
+
 struct ArchiveScene
 {
     SimulatedHost host;
@@ -135,13 +146,10 @@ TEST (Archive, WhatOneControllerWroteReadsBackByteForByteInAnother)
     EXPECT_FALSE (reading.controller.readPastTheEnd) << "a read past the archive's end never reaches the host";
 
     const auto calls = reading.host.getCalls();
-    EXPECT_EQ (calls.front(), "unarchivingProgress 0");
-    EXPECT_EQ (calls.back(), "unarchivingProgress 1");
+    EXPECT_EQ (progressCalls (calls), (std::vector<std::string> { "unarchivingProgress 0", "unarchivingProgress 1" }));
     EXPECT_EQ (std::count (calls.begin(), calls.end(), "readBytesFromArchive " + std::to_string (archive.size()) + " 1"), 0);
 
-    const auto written = writing.host.getCalls();
-    EXPECT_EQ (written.front(), "archivingProgress 0");
-    EXPECT_EQ (written.back(), "archivingProgress 1");
+    EXPECT_EQ (progressCalls (writing.host.getCalls()), (std::vector<std::string> { "archivingProgress 0", "archivingProgress 1" }));
 }
 
 TEST (Archive, WithoutFilterEveryObjectIsAskedForAndEveryIdStandsForItself)

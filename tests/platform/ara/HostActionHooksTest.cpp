@@ -179,3 +179,76 @@ TEST (HostModel, AnAddressTheHostReusesNamesANewObject)
 
 } // namespace
 } // namespace kaloret::ara::test
+
+namespace kaloret::ara::test
+{
+namespace
+{
+
+// Describes two notes of the source it was made for.
+class TwoNoteReader  : public ContentReader
+{
+public:
+    int32_t getEventCount() const override { return 2; }
+    const void* getDataForEvent (int32_t index) const override { return &notes[(size_t) index]; }
+
+    ARAContentNote notes[2] = { { 440.0f, 69, 0.5f, 0.0, 0.0, 1.0, 1.0 }, { 220.0f, 57, 0.5f, 1.0, 0.0, 1.0, 1.0 } };
+};
+
+class NoteContentController  : public RecordingController
+{
+public:
+    using RecordingController::RecordingController;
+
+    bool doIsAudioSourceContentAvailable (const AudioSource*, ARAContentType type) override { return type == kARAContentTypeNotes; }
+
+    std::unique_ptr<ContentReader> doCreateAudioSourceContentReader (AudioSource*, ARAContentType type, const ARAContentTimeRange*) override
+    {
+        return type == kARAContentTypeNotes ? std::make_unique<TwoNoteReader>() : nullptr;
+    }
+};
+
+TEST (HostModel, BadInputFromTheHostIsRefusedWithoutAHook)
+{
+    SimulatedHost host;
+    auto& controller = host.createController<NoteContentController>();
+    HostSource* source = nullptr;
+    host.edit ([&] { source = host.addAudioSource ("take", { std::vector<float> (10) }); });
+    auto* plugInSource = host.plugInObject (source);
+    controller.hooks.clear();
+
+    AudioSourceProperties noAudio[3];
+    noAudio[0].sampleCount = -1;
+    noAudio[1].sampleRate = 0.0;
+    noAudio[2].channelCount = 0;
+
+    for (auto& properties : noAudio)
+    {
+        EXPECT_EQ (controller.createAudioSource (nullptr, properties), nullptr);
+        controller.updateAudioSourceProperties (plugInSource, properties);
+    }
+
+    EXPECT_EQ (plugInSource->getSampleCount(), 10);
+    EXPECT_EQ (controller.createAudioModification (nullptr, nullptr, {}), nullptr);
+    EXPECT_EQ (controller.getProcessingAlgorithmProperties (0), nullptr);
+    EXPECT_EQ (controller.createAudioSourceContentReader (plugInSource, kARAContentTypeTempoEntries, nullptr), nullptr);
+    EXPECT_TRUE (controller.hooks.empty());
+
+    auto* reader = controller.createAudioSourceContentReader (plugInSource, kARAContentTypeNotes, nullptr);
+    ASSERT_NE (reader, nullptr);
+    ASSERT_EQ (controller.getContentReaderEventCount (reader), 2);
+    EXPECT_EQ (static_cast<const ARAContentNote*> (controller.getContentReaderDataForEvent (reader, 1))->pitchNumber, 57);
+    EXPECT_EQ (controller.getContentReaderDataForEvent (reader, 2), nullptr);
+    EXPECT_EQ (controller.getContentReaderDataForEvent (reader, -1), nullptr);
+
+    controller.destroyContentReader (reader);
+    EXPECT_EQ (controller.getContentReaderEventCount (reader), 0);
+    EXPECT_EQ (controller.getContentReaderDataForEvent (reader, 0), nullptr);
+    controller.destroyContentReader (reader);
+
+    host.edit ([&] { host.removeAudioSource (source); });
+    EXPECT_FALSE (controller.isAudioSourceContentAvailable (plugInSource, kARAContentTypeNotes)) << "a destroyed source is unknown";
+}
+
+} // namespace
+} // namespace kaloret::ara::test

@@ -79,8 +79,17 @@ DocumentController& SimulatedHost::createDocumentController (const FactoryConfig
 }
 
 //==============================================================================
-void SimulatedHost::beginEditing() { controller->beginEditing(); }
-void SimulatedHost::endEditing()   { controller->endEditing(); }
+void SimulatedHost::beginEditing()
+{
+    call ("> beginEditing");
+    controller->beginEditing();
+}
+
+void SimulatedHost::endEditing()
+{
+    call ("> endEditing");
+    controller->endEditing();
+}
 
 void SimulatedHost::edit (const std::function<void()>& changes)
 {
@@ -91,6 +100,7 @@ void SimulatedHost::edit (const std::function<void()>& changes)
 
 void SimulatedHost::notifyModelUpdates()
 {
+    call ("> notifyModelUpdates");
     notifying = true;
     controller->notifyModelUpdates();
     notifying = false;
@@ -129,6 +139,7 @@ void SimulatedHost::freeRecord (Record* record, std::vector<std::unique_ptr<Reco
 
 HostContext* SimulatedHost::addMusicalContext (std::vector<ARAContentTempoEntry> tempo, std::vector<ARAContentBarSignature> bars)
 {
+    call ("> createMusicalContext");
     auto* context = makeRecord (contexts, spareContexts);
     context->tempo = std::move (tempo);
     context->bars = std::move (bars);
@@ -139,6 +150,7 @@ HostContext* SimulatedHost::addMusicalContext (std::vector<ARAContentTempoEntry>
 void SimulatedHost::updateMusicalContextContent (HostContext* context, std::vector<ARAContentTempoEntry> tempo,
                                                  std::vector<ARAContentBarSignature> bars)
 {
+    call ("> updateMusicalContextContent");
     context->tempo = std::move (tempo);
     context->bars = std::move (bars);
     controller->updateMusicalContextContent (context->plugIn, nullptr, ContentUpdateScope::everythingChanged);
@@ -146,6 +158,7 @@ void SimulatedHost::updateMusicalContextContent (HostContext* context, std::vect
 
 void SimulatedHost::removeMusicalContext (HostContext* context)
 {
+    call ("> destroyMusicalContext");
     controller->destroyMusicalContext (context->plugIn);
 
     for (auto& sequence : sequences)
@@ -157,6 +170,7 @@ void SimulatedHost::removeMusicalContext (HostContext* context)
 
 HostSequence* SimulatedHost::addRegionSequence (const std::string& name, int orderIndex, HostContext* context)
 {
+    call ("> createRegionSequence " + name);
     auto* sequence = makeRecord (sequences, spareSequences);
     sequence->context = context;
 
@@ -170,6 +184,7 @@ HostSequence* SimulatedHost::addRegionSequence (const std::string& name, int ord
 
 void SimulatedHost::updateRegionSequence (HostSequence* sequence, const std::function<void (RegionSequenceProperties&)>& change)
 {
+    call ("> updateRegionSequenceProperties");
     auto properties = sequence->plugIn->getProperties();
     change (properties);
     controller->updateRegionSequenceProperties (sequence->plugIn, properties);
@@ -177,6 +192,7 @@ void SimulatedHost::updateRegionSequence (HostSequence* sequence, const std::fun
 
 void SimulatedHost::removeRegionSequence (HostSequence* sequence)
 {
+    call ("> destroyRegionSequence");
     while (! sequence->regions.empty())
         removePlaybackRegion (sequence->regions.back());
 
@@ -186,6 +202,7 @@ void SimulatedHost::removeRegionSequence (HostSequence* sequence)
 
 HostSource* SimulatedHost::addAudioSource (const std::string& persistentId, std::vector<std::vector<float>> channels, double sampleRate)
 {
+    call ("> createAudioSource " + persistentId);
     auto* source = makeRecord (sources, spareSources);
     source->persistentId = persistentId;
     source->channels = std::move (channels);
@@ -201,6 +218,7 @@ HostSource* SimulatedHost::addAudioSource (const std::string& persistentId, std:
 
 void SimulatedHost::updateAudioSource (HostSource* source, const std::function<void (AudioSourceProperties&)>& change)
 {
+    call ("> updateAudioSourceProperties");
     auto properties = source->plugIn->getProperties();
     change (properties);
     controller->updateAudioSourceProperties (source->plugIn, properties);
@@ -209,6 +227,7 @@ void SimulatedHost::updateAudioSource (HostSource* source, const std::function<v
 
 void SimulatedHost::enableSamplesAccess (HostSource* source, bool enable)
 {
+    call (std::string ("> enableAudioSourceSamplesAccess ") + (enable ? "on" : "off"));
     if (enable)
     {
         source->accessEnabled = true;
@@ -223,6 +242,7 @@ void SimulatedHost::enableSamplesAccess (HostSource* source, bool enable)
 
 void SimulatedHost::removeAudioSource (HostSource* source)
 {
+    call ("> destroyAudioSource " + source->persistentId);
     while (! source->modifications.empty())
         removeAudioModification (source->modifications.back());
 
@@ -242,6 +262,7 @@ void SimulatedHost::removeAudioSource (HostSource* source)
 
 HostModification* SimulatedHost::addAudioModification (HostSource* source, const std::string& persistentId)
 {
+    call ("> createAudioModification " + persistentId);
     auto* modification = makeRecord (modifications, spareModifications);
     modification->source = source;
     modification->persistentId = persistentId;
@@ -256,6 +277,7 @@ HostModification* SimulatedHost::addAudioModification (HostSource* source, const
 
 HostModification* SimulatedHost::cloneAudioModification (HostModification* original, const std::string& persistentId)
 {
+    call ("> cloneAudioModification " + persistentId);
     auto* modification = makeRecord (modifications, spareModifications);
     modification->source = original->source;
     modification->persistentId = persistentId;
@@ -270,11 +292,13 @@ HostModification* SimulatedHost::cloneAudioModification (HostModification* origi
 
 void SimulatedHost::deactivateAudioModificationForUndo (HostModification* modification, bool deactivate)
 {
+    call (std::string ("> deactivateAudioModificationForUndoHistory ") + (deactivate ? "deactivate" : "activate"));
     controller->deactivateAudioModificationForUndoHistory (modification->plugIn, deactivate);
 }
 
 void SimulatedHost::removeAudioModification (HostModification* modification)
 {
+    call ("> destroyAudioModification " + modification->persistentId);
     while (! modification->regions.empty())
         removePlaybackRegion (modification->regions.back());
 
@@ -296,6 +320,7 @@ HostRegion* SimulatedHost::addPlaybackRegion (HostModification* modification, Ho
 
 HostRegion* SimulatedHost::createRegion (HostModification* modification, HostSequence* sequence, PlaybackRegionProperties properties)
 {
+    call ("> createPlaybackRegion");
     auto* region = makeRecord (regions, spareRegions);
     region->modification = modification;
     region->sequence = sequence;
@@ -314,6 +339,7 @@ HostRegion* SimulatedHost::createRegion (HostModification* modification, HostSeq
 
 void SimulatedHost::updatePlaybackRegion (HostRegion* region, const std::function<void (PlaybackRegionProperties&)>& change)
 {
+    call ("> updatePlaybackRegionProperties");
     auto properties = region->plugIn->getProperties();
     change (properties);
     controller->updatePlaybackRegionProperties (region->plugIn, properties);
@@ -336,6 +362,7 @@ void SimulatedHost::movePlaybackRegion (HostRegion* region, HostSequence* sequen
 
 void SimulatedHost::removePlaybackRegion (HostRegion* region)
 {
+    call ("> destroyPlaybackRegion");
     // A host takes a region out of every renderer before it destroys it.
     for (auto& instance : instances)
     {
@@ -418,6 +445,7 @@ void SimulatedHost::destroyRemainingModel()
 //==============================================================================
 SimulatedPlugIn* SimulatedHost::addPlugInInstance (std::unique_ptr<SimulatedPlugIn> instance, int32_t knownRoles, int32_t assignedRoles)
 {
+    call ("> bindToDocumentController");
     instances.push_back (std::move (instance));
     instances.back()->bindToDocumentController (controller.get(), knownRoles, assignedRoles);
     return instances.back().get();
@@ -425,18 +453,21 @@ SimulatedPlugIn* SimulatedHost::addPlugInInstance (std::unique_ptr<SimulatedPlug
 
 void SimulatedHost::removePlugInInstance (SimulatedPlugIn* instance)
 {
+    call ("> destroyPlugInInstance");
     instances.erase (std::remove_if (instances.begin(), instances.end(), [instance] (auto& i) { return i.get() == instance; }),
                      instances.end());
 }
 
 void SimulatedHost::renderRegion (SimulatedPlugIn* instance, HostRegion* region)
 {
+    call ("> playbackRenderer addPlaybackRegion");
     if (auto* renderer = instance->getPlaybackRenderer())
         renderer->addPlaybackRegion (region->plugIn);
 }
 
 void SimulatedHost::editSequence (SimulatedPlugIn* instance, HostSequence* sequence)
 {
+    call ("> editorRenderer addRegionSequence");
     if (auto* renderer = instance->getEditorRenderer())
         renderer->addRegionSequence (sequence->plugIn);
 }
@@ -444,6 +475,7 @@ void SimulatedHost::editSequence (SimulatedPlugIn* instance, HostSequence* seque
 void SimulatedHost::select (SimulatedPlugIn* instance, const std::vector<HostRegion*>& selectedRegions,
                             const std::vector<HostSequence*>& selectedSequences, std::optional<ARAContentTimeRange> range)
 {
+    call ("> notifySelection");
     auto* view = instance->getEditorView();
 
     if (view == nullptr)
@@ -464,6 +496,7 @@ void SimulatedHost::select (SimulatedPlugIn* instance, const std::vector<HostReg
 std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<SimulatedPlugIn*>& playing, int numBlocks,
                                                              int blockSize, int64_t startSample, double sampleRate)
 {
+    call ("> processBlocks " + std::to_string (numBlocks));
     std::vector<std::vector<float>> outputs (playing.size());
     std::vector<std::thread> audioThreads;
 
@@ -499,6 +532,7 @@ std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<S
 //==============================================================================
 std::vector<uint8_t> SimulatedHost::store (const StoreObjectsFilter* filter)
 {
+    call ("> storeObjectsToArchive");
     archive = std::make_unique<ArchiveRecord>();
     storeResult = controller->storeObjectsToArchive (reinterpret_cast<ArchiveWriterHostRef> (archive.get()), filter);
     auto bytes = std::move (archive->bytes);
@@ -508,6 +542,7 @@ std::vector<uint8_t> SimulatedHost::store (const StoreObjectsFilter* filter)
 
 bool SimulatedHost::restore (const std::vector<uint8_t>& bytes, const RestoreObjectsFilter* filter)
 {
+    call ("> restoreObjectsFromArchive");
     archive = std::make_unique<ArchiveRecord>();
     archive->bytes = bytes;
 
@@ -537,6 +572,7 @@ AudioReaderHostRef SimulatedHost::createAudioReaderForSource (AudioSourceHostRef
 
 bool SimulatedHost::readAudioSamples (AudioReaderHostRef ref, int64_t samplePosition, int64_t samplesPerChannel, void* const* buffers)
 {
+    call ("readAudioSamples " + std::to_string (samplePosition) + " " + std::to_string (samplesPerChannel));
     std::unique_lock<std::mutex> lock (readerLock);
     auto found = std::find_if (audioReaders.begin(), audioReaders.end(), [ref] (auto& r) { return (void*) r.get() == (void*) ref; });
 
@@ -592,6 +628,7 @@ void SimulatedHost::destroyAudioReader (AudioReaderHostRef ref)
 //==============================================================================
 int64_t SimulatedHost::getArchiveSize (ArchiveReaderHostRef ref)
 {
+    call ("getArchiveSize");
     checkMessageThread ("getArchiveSize");
 
     if (archive == nullptr || (void*) ref != (void*) archive.get())
@@ -664,6 +701,7 @@ void SimulatedHost::notifyDocumentUnarchivingProgress (float value)
 //==============================================================================
 bool SimulatedHost::isMusicalContextContentAvailable (MusicalContextHostRef ref, ARAContentType type)
 {
+    call ("isMusicalContextContentAvailable " + std::to_string ((int) type));
     checkMessageThread ("isMusicalContextContentAvailable");
     auto* context = findContext (ref);
 
@@ -696,6 +734,7 @@ ContentReaderHostRef SimulatedHost::createMusicalContextContentReader (MusicalCo
 
 int32_t SimulatedHost::getContentReaderEventCount (ContentReaderHostRef ref)
 {
+    call ("getContentReaderEventCount");
     checkMessageThread ("getContentReaderEventCount");
     std::unique_lock<std::mutex> lock (readerLock);
 
@@ -710,6 +749,7 @@ int32_t SimulatedHost::getContentReaderEventCount (ContentReaderHostRef ref)
 
 const void* SimulatedHost::getContentReaderDataForEvent (ContentReaderHostRef ref, int32_t index)
 {
+    call ("getContentReaderDataForEvent " + std::to_string (index));
     checkMessageThread ("getContentReaderDataForEvent");
     std::unique_lock<std::mutex> lock (readerLock);
 
@@ -754,6 +794,7 @@ void SimulatedHost::destroyContentReader (ContentReaderHostRef ref)
 //==============================================================================
 void SimulatedHost::notifyAudioSourceAnalysisProgress (AudioSourceHostRef ref, AnalysisProgressState state, float value)
 {
+    call ("analysisProgress " + std::to_string ((int) state) + " " + std::to_string (value));
     if (! checkNotifying ("notifyAudioSourceAnalysisProgress"))
         return;
 
