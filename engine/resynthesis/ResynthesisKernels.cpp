@@ -82,23 +82,83 @@ namespace
         return largest;
     }
 
-    // The running state of a forward unwrap across vectors: the raw phase of the sample
-    // before and the 2 pi turns added so far.
+    // Drops before and at each lane of eight: entry m, lane l holds the bits of m set in
+    // lanes 0 .. l.
+    struct DropCounts
+    {
+        DropCounts()
+        {
+            for (int m = 0; m < 256; ++m)
+                for (int l = 0; l < 8; ++l)
+                    counts[(size_t) m][(size_t) l] = __builtin_popcount ((unsigned) m & ((2u << l) - 1u));
+        }
+
+        alignas (32) std::array<std::array<int, 8>, 256> counts;
+    };
+
+    const DropCounts dropCounts;
+
+    // The bits set in a vector's bits (read from the table: the wide builds do not assume a
+    // population count instruction).
+    template <typename Floats>
+    KALORET_LANE_FUNCTION int dropsIn (int bits)
+    {
+        if constexpr (lanesIn<Floats> <= 8)
+            return dropCounts.counts[(size_t) bits][7];
+        else
+            return dropCounts.counts[(size_t) (bits & 255)][7] + dropCounts.counts[(size_t) (bits >> 8)][7];
+    }
+
+    // The 2 pi turns of each lane from the drops' bits: entry turns + (drops up to the lane)
+    // of the offset table.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats turnOffsets (const float* offsets, int bits)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        if constexpr (lanes == 4)
+        {
+            // Four lanes have no shuffle with lane numbers from a register: one read a lane.
+            const int* c = dropCounts.counts[(size_t) bits].data();
+            return Floats { offsets[c[0]], offsets[c[1]], offsets[c[2]], offsets[c[3]] };
+        }
+        else
+        {
+            using Ints = IntsOf<Floats>;
+            Ints counts;
+            if constexpr (lanes == 8)
+                std::memcpy (&counts, dropCounts.counts[(size_t) bits].data(), sizeof (counts));
+            else
+            {
+                int both[16];
+                std::memcpy (both, dropCounts.counts[(size_t) (bits & 255)].data(), 8 * sizeof (int));
+                std::memcpy (both + 8, dropCounts.counts[(size_t) (bits >> 8)].data(), 8 * sizeof (int));
+                std::memcpy (&counts, both, sizeof (counts));
+                counts += laneIndices<Floats>() >= 8 ? dropCounts.counts[(size_t) (bits & 255)][7] : 0;
+            }
+            return lookUpWindow<Floats> (offsets, counts);
+        }
+    }
+
+    // The running state of a forward unwrap across vectors: the raw phases of the vector
+    // before (its last lane the sample before) and the 2 pi turns added so far. Kept in
+    // registers: a lane read at a varying place or a count through memory would chain every
+    // vector to a store of the one before.
+    template <typename Floats>
     struct UnwrapState
     {
-        float previous = 0.0f;
+        Floats previous {};
         int turns = 0;
     };
 
     template <typename Floats>
-    KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState& state, int n)
+    KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState<Floats>& state, int n)
     {
-        using Ints = IntsOf<Floats>;
+        constexpr int lanes = lanesIn<Floats>;
         const Floats before = shiftInOne (raw, state.previous);
-        const Ints drops = inclusiveSums<Ints> ((raw < before - pi) & 1);
-        const Floats offset = lookUpWindow<Floats> (forwardTurns.offsets.data() + state.turns, drops);
-        state.turns += drops[lanesIn<Floats> - 1];
-        state.previous = raw[n - 1];
+        const int bits = laneBits (raw < before - pi) & (int) ((1u << n) - 1u);
+        const Floats offset = turnOffsets<Floats> (forwardTurns.offsets.data() + state.turns, bits);
+        state.turns += dropsIn<Floats> (bits);
+        state.previous = n == lanes ? raw : splat<Floats> (raw[n - 1]);
         return raw + offset;
     }
 
@@ -106,14 +166,14 @@ namespace
     // running unwrap and peak.
     template <typename Floats>
     KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
-                                           float* magnitude, Floats& peak, UnwrapState& state, bool unwrap)
+                                           float* magnitude, Floats& peak, UnwrapState<Floats>& state, bool unwrap)
     {
         constexpr int lanes = lanesIn<Floats>;
         Floats angle = atan2Lanes (im, re);
         if (unwrap)
         {
             if (i == 0)
-                state.previous = angle[0];
+                state.previous = splat<Floats> (angle[0]);
             angle = unwrapLanes (angle, state, n);
         }
         store (phase + i, angle, n);
@@ -140,12 +200,10 @@ namespace
         constexpr int lanes = lanesIn<Floats>;
         const int half = h / 2;
         const int tailStart = 2 * half;
-        // The table holds the turns of every track it is used for. Four lanes have no
-        // shuffle with lane numbers from a register, so they unwrap afterwards, one sample
-        // at a time.
-        const bool unwrap = lanes > 4 && h + 1 <= tabledTurns;
+        // The table holds the turns of every track it is used for.
+        const bool unwrap = h + 1 <= tabledTurns;
         Floats peak {};
-        UnwrapState state;
+        UnwrapState<Floats> state;
 
         // Samples below half; the newest and middle frames' shares of the next hop's first
         // half take their place.
@@ -697,6 +755,10 @@ namespace
     template <typename Floats>
     KALORET_LANE_FUNCTION Floats broadcast (float v)
     {
+       #if defined(__SSE__)
+        if constexpr (lanesIn<Floats> == 4)
+            return (Floats) _mm_set1_ps (v); // the lane loop becomes a chain of inserts there
+       #endif
         Floats r;
         for (int l = 0; l < lanesIn<Floats>; ++l)
             r[l] = v;
@@ -748,6 +810,68 @@ namespace
         }
     }
 
+    // The envelope at vectors x lanes nodes: the bins from the centre up by Horner's scheme in
+    // z, those below it in the conjugate of z, which needs no division. The chains of all
+    // vectors and of both sides run side by side, each in its own order, so that the latency
+    // of one multiply-add hides behind the others.
+    template <typename Floats, int vectors>
+    KALORET_LANE_FUNCTION void envelopeAtNodes (const float* __restrict nodeReal, const float* __restrict nodeImag,
+                                                const float* cr, const float* ci, int count,
+                                                float* __restrict envelopeReal, float* __restrict envelopeImag)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        const int half = count / 2;
+        Floats zr[vectors], zi[vectors], ar[vectors], ai[vectors], br[vectors], bi[vectors];
+        for (int v = 0; v < vectors; ++v)
+        {
+            zr[v] = load<Floats> (nodeReal + v * lanes);
+            zi[v] = load<Floats> (nodeImag + v * lanes);
+            ar[v] = broadcast<Floats> (cr[count - 1]);
+            ai[v] = broadcast<Floats> (ci[count - 1]);
+            br[v] = broadcast<Floats> (cr[0]);
+            bi[v] = broadcast<Floats> (ci[0]);
+        }
+
+        // The upper side has at least as many steps as the lower.
+        int up = count - 2;
+        for (int down = 1; down < half; ++down, --up)
+        {
+            const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
+            const Floats downReal = broadcast<Floats> (cr[down]), downImag = broadcast<Floats> (ci[down]);
+            for (int v = 0; v < vectors; ++v)
+            {
+                const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
+                ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
+                ar[v] = r;
+                const Floats d = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], downReal));
+                bi[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], downImag));
+                br[v] = d;
+            }
+        }
+        for (; up >= half; --up)
+        {
+            const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
+            for (int v = 0; v < vectors; ++v)
+            {
+                const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
+                ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
+                ar[v] = r;
+            }
+        }
+
+        for (int v = 0; v < vectors; ++v)
+        {
+            if (half > 0)
+            {
+                const Floats r = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], ar[v]));
+                ai[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], ai[v]));
+                ar[v] = r;
+            }
+            store (envelopeReal + v * lanes, ar[v], lanes);
+            store (envelopeImag + v * lanes, ai[v], lanes);
+        }
+    }
+
     template <typename Floats, int shift>
     KALORET_LANE_FUNCTION void basebandSegmentLoop (const BasebandSegmentTables& t, const float* cr, const float* ci,
                                                     int first, int count, float* __restrict real,
@@ -764,37 +888,10 @@ namespace
         const float* __restrict nodeImag = t.nodeImag;
         const int nodeCount = t.nodeCount;
 
-        // The envelope sum_m c[m] z^(m - half) at the nodes: the bins from the centre up by
-        // Horner's scheme in z, those below it in the conjugate of z, which needs no division.
-        for (int j = 0; j < nodeCount; j += lanes)
-        {
-            const Floats zr = load<Floats> (nodeReal + j);
-            const Floats zi = load<Floats> (nodeImag + j);
-            Floats ar = broadcast<Floats> (cr[count - 1]);
-            Floats ai = broadcast<Floats> (ci[count - 1]);
-            for (int m = count - 2; m >= half; --m)
-            {
-                const Floats r = mulAdd (ar, zr, negMulAdd (ai, zi, broadcast<Floats> (cr[m])));
-                ai = mulAdd (ar, zi, mulAdd (ai, zr, broadcast<Floats> (ci[m])));
-                ar = r;
-            }
-            if (half > 0)
-            {
-                Floats br = broadcast<Floats> (cr[0]);
-                Floats bi = broadcast<Floats> (ci[0]);
-                for (int m = 1; m < half; ++m)
-                {
-                    const Floats r = mulAdd (br, zr, mulAdd (bi, zi, broadcast<Floats> (cr[m])));
-                    bi = mulAdd (bi, zr, negMulAdd (br, zi, broadcast<Floats> (ci[m])));
-                    br = r;
-                }
-                const Floats r = mulAdd (br, zr, mulAdd (bi, zi, ar));
-                ai = mulAdd (bi, zr, negMulAdd (br, zi, ai));
-                ar = r;
-            }
-            store (envelopeReal + j, ar, lanes);
-            store (envelopeImag + j, ai, lanes);
-        }
+        // The envelope sum_m c[m] z^(m - half) at the nodes, sixteen at a time.
+        for (int j = 0; j < nodeCount; j += 16)
+            envelopeAtNodes<Floats, 16 / lanes> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j,
+                                                 envelopeImag + j);
 
         // The carrier z^(centre n) is a root per group of sixteen samples times a root per
         // place in the group, the same groups at every width.
