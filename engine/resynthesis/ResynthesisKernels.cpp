@@ -164,13 +164,13 @@ namespace
 
     // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
     // running unwrap and peak.
-    template <typename Floats>
+    template <typename Floats, bool unwrap>
     KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
-                                           float* magnitude, Floats& peak, UnwrapState<Floats>& state, bool unwrap)
+                                           float* magnitude, Floats& peak, UnwrapState<Floats>& state)
     {
         constexpr int lanes = lanesIn<Floats>;
         Floats angle = atan2Lanes (im, re);
-        if (unwrap)
+        if constexpr (unwrap)
         {
             if (i == 0)
                 state.previous = splat<Floats> (angle[0]);
@@ -193,57 +193,95 @@ namespace
     // oldest, summed a hop ago), sample half + i the middle frame's tail plus the newest
     // segment, and an odd h leaves its last sample to the middle frame alone. The middle
     // segment's samples from 2 half on are its tail.
-    template <typename Floats>
-    KALORET_LANE_FUNCTION float bandTrackLoop (const float* newestReal, const float* newestImag, BandCarry real,
-                                               BandCarry imag, int h, float* phase, float* magnitude)
+    struct BandTrackParts
+    {
+        const float* newestReal;
+        const float* newestImag;
+        BandCarry real, imag;
+        int h, half, tailStart;
+        float* phase;
+        float* magnitude;
+    };
+
+    // Samples [i, i + n) below half; the newest and middle frames' shares of the next hop's
+    // first half take their place.
+    template <typename Floats, bool unwrap>
+    KALORET_LANE_FUNCTION void pendingLanes (const BandTrackParts& b, int i, int n, Floats& peak,
+                                             UnwrapState<Floats>& state)
+    {
+        const Floats re = load<Floats> (b.real.pending + i, n);
+        const Floats im = load<Floats> (b.imag.pending + i, n);
+        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        const int fromTail = b.h + b.half - b.tailStart + i;
+        store (b.real.pending + i, load<Floats> (b.newestReal + b.half + i, n) + load<Floats> (b.real.tail + fromTail, n), n);
+        store (b.imag.pending + i, load<Floats> (b.newestImag + b.half + i, n) + load<Floats> (b.imag.tail + fromTail, n), n);
+    }
+
+    // Samples [i, i + n) from half to 2 half.
+    template <typename Floats, bool unwrap>
+    KALORET_LANE_FUNCTION void overlapLanes (const BandTrackParts& b, int i, int n, Floats& peak,
+                                             UnwrapState<Floats>& state)
+    {
+        const int fromTail = b.half + i - b.tailStart;
+        const Floats re = load<Floats> (b.real.tail + fromTail, n) + load<Floats> (b.newestReal + i - b.half, n);
+        const Floats im = load<Floats> (b.imag.tail + fromTail, n) + load<Floats> (b.newestImag + i - b.half, n);
+        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+    }
+
+    // Whole vectors, then the part of one that is left: the whole ones know their length.
+    template <typename Floats, bool unwrap>
+    KALORET_LANE_FUNCTION float bandTrackOf (const BandTrackParts& b)
     {
         constexpr int lanes = lanesIn<Floats>;
-        const int half = h / 2;
-        const int tailStart = 2 * half;
-        // The table holds the turns of every track it is used for.
-        const bool unwrap = h + 1 <= tabledTurns;
         Floats peak {};
         UnwrapState<Floats> state;
 
-        // Samples below half; the newest and middle frames' shares of the next hop's first
-        // half take their place.
-        for (int i = 0; i < half; i += lanes)
+        int i = 0;
+        for (; i + lanes <= b.half; i += lanes)
+            pendingLanes<Floats, unwrap> (b, i, lanes, peak, state);
+        if (i < b.half)
+            pendingLanes<Floats, unwrap> (b, i, b.half - i, peak, state);
+
+        for (i = b.half; i + lanes <= b.tailStart + 1; i += lanes)
+            overlapLanes<Floats, unwrap> (b, i, lanes, peak, state);
+        if (i <= b.tailStart)
+            overlapLanes<Floats, unwrap> (b, i, b.tailStart + 1 - i, peak, state);
+
+        if (b.h > b.tailStart)
         {
-            const int n = std::min (lanes, half - i);
-            const Floats re = load<Floats> (real.pending + i, n);
-            const Floats im = load<Floats> (imag.pending + i, n);
-            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
-            store (real.pending + i, load<Floats> (newestReal + half + i, n) + load<Floats> (real.tail + h + half - tailStart + i, n), n);
-            store (imag.pending + i, load<Floats> (newestImag + half + i, n) + load<Floats> (imag.tail + h + half - tailStart + i, n), n);
+            const int fromTail = b.half + b.h - b.tailStart;
+            const Floats re = load<Floats> (b.real.tail + fromTail, 1);
+            const Floats im = load<Floats> (b.imag.tail + fromTail, 1);
+            trackLanes<Floats, unwrap> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
         }
-
-        // Samples from half to 2 half.
-        for (int i = half; i <= tailStart; i += lanes)
-        {
-            const int n = std::min (lanes, tailStart + 1 - i);
-            const Floats re = load<Floats> (real.tail + half + i - tailStart, n) + load<Floats> (newestReal + i - half, n);
-            const Floats im = load<Floats> (imag.tail + half + i - tailStart, n) + load<Floats> (newestImag + i - half, n);
-            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
-        }
-
-        if (h > tailStart)
-        {
-            const Floats re = load<Floats> (real.tail + half + h - tailStart, 1);
-            const Floats im = load<Floats> (imag.tail + half + h - tailStart, 1);
-            trackLanes (re, im, h, 1, h, phase, magnitude, peak, state, unwrap);
-        }
-
-        if (! unwrap)
-            unwrapForwardPhase (phase, h + 1);
-
-        // The newest segment's tail for the next hop.
-        const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
-        std::memcpy (real.tail, newestReal + tailStart, tailBytes);
-        std::memcpy (imag.tail, newestImag + tailStart, tailBytes);
 
         float largest = 0.0f;
         for (int l = 0; l < lanes; ++l)
             largest = std::max (largest, peak[l]);
+        return largest;
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION float bandTrackLoop (const float* newestReal, const float* newestImag, BandCarry real,
+                                               BandCarry imag, int h, float* phase, float* magnitude)
+    {
+        const int half = h / 2;
+        const BandTrackParts parts { newestReal, newestImag, real, imag, h, half, 2 * half, phase, magnitude };
+
+        // The table holds the turns of every track it is used for.
+        float largest = 0.0f;
+        if (h + 1 <= tabledTurns)
+            largest = bandTrackOf<Floats, true> (parts);
+        else
+        {
+            largest = bandTrackOf<Floats, false> (parts);
+            unwrapForwardPhase (phase, h + 1);
+        }
+
+        // The newest segment's tail for the next hop.
+        const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
+        std::memcpy (real.tail, newestReal + parts.tailStart, tailBytes);
+        std::memcpy (imag.tail, newestImag + parts.tailStart, tailBytes);
         return largest;
     }
 
