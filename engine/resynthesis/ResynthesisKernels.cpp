@@ -483,16 +483,15 @@ namespace
     }
 
     // The correction of samples [i, i + lanes) from its sub-block lines, as fillLines draws
-    // them: start + rise t, t the place in the sub-block. Sub-blocks span whole vectors or
-    // whole halves of one (at most two lines per vector).
-    template <typename Floats>
+    // them: start + rise t, t the place in the sub-block. Sub-blocks span whole vectors
+    // (wholeLines) or whole halves of one (at most two lines per vector).
+    template <typename Floats, bool wholeLines>
     KALORET_LANE_FUNCTION Floats correctionLanes (const float* start, const float* rise, int lines, int subBlock,
                                                   int shift, int i, IntsOf<Floats> indices)
     {
-        constexpr int lanes = lanesIn<Floats>;
         const int line = i >> shift;
         const Floats place = __builtin_convertvector ((indices + i) & (subBlock - 1), Floats);
-        if (subBlock >= lanes)
+        if constexpr (wholeLines)
             return splat<Floats> (start[line]) + splat<Floats> (rise[line]) * place;
 
         const int next = line + 1 < lines ? line + 1 : line; // past the last line the lanes are unused
@@ -502,31 +501,62 @@ namespace
         return from + slope * place;
     }
 
+    // What one harmonic's sum on its correction lines reads.
+    struct HarmonicOnLines
+    {
+        const float* phase;
+        const float* magnitude;
+        const float* start;
+        const float* rise;
+        const float* fade;
+        int subBlock, shift, lines;
+        float offset, c, slope;
+        float* out;
+    };
+
+    // Samples [i, i + n) of the sum.
+    template <typename Floats, bool faded, bool wholeLines>
+    KALORET_LANE_FUNCTION void accumulateOnLinesLanes (const HarmonicOnLines& a, int i, int n)
+    {
+        const auto indices = laneIndices<Floats>();
+        const Floats correction = correctionLanes<Floats, wholeLines> (a.start, a.rise, a.lines, a.subBlock, a.shift,
+                                                                      i, indices);
+        Floats waveform = load<Floats> (a.phase + i, n);
+        if constexpr (faded)
+            waveform = waveform + correction * load<Floats> (a.fade + i, n);
+        else
+            waveform = waveform + correction;
+        waveform = waveform + a.offset;
+
+        const Floats index = __builtin_convertvector (indices + i, Floats);
+        const Floats bent = load<Floats> (a.magnitude + i, n) + a.c + a.slope * index;
+        store (a.out + i, load<Floats> (a.out + i, n) + bent * cosLanes (waveform), n);
+    }
+
+    // Whole vectors, then the part of one that is left.
+    template <typename Floats, bool faded, bool wholeLines>
+    KALORET_LANE_FUNCTION void accumulateOnLinesOf (const HarmonicOnLines& a, int count)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        int i = 0;
+        for (; i + lanes <= count; i += lanes)
+            accumulateOnLinesLanes<Floats, faded, wholeLines> (a, i, lanes);
+        if (i < count)
+            accumulateOnLinesLanes<Floats, faded, wholeLines> (a, i, count - i);
+    }
+
     template <typename Floats, bool faded>
     KALORET_LANE_FUNCTION void accumulateOnLinesLoop (const float* phase, const float* magnitude, const float* start,
                                                       const float* rise, int subBlock, const float* fade, float offset,
                                                       float c, float slope, float* out, int count)
     {
-        using Ints = IntsOf<Floats>;
-        constexpr int lanes = lanesIn<Floats>;
-        const Ints indices = laneIndices<Floats>();
         const int shift = __builtin_ctz ((unsigned) subBlock);
-        const int lines = count >> shift;
-        for (int i = 0; i < count; i += lanes)
-        {
-            const int n = std::min (lanes, count - i);
-            const Floats correction = correctionLanes<Floats> (start, rise, lines, subBlock, shift, i, indices);
-            Floats waveform = load<Floats> (phase + i, n);
-            if constexpr (faded)
-                waveform = waveform + correction * load<Floats> (fade + i, n);
-            else
-                waveform = waveform + correction;
-            waveform = waveform + offset;
-
-            const Floats index = __builtin_convertvector (indices + i, Floats);
-            const Floats bent = load<Floats> (magnitude + i, n) + c + slope * index;
-            store (out + i, load<Floats> (out + i, n) + bent * cosLanes (waveform), n);
-        }
+        const HarmonicOnLines a { phase, magnitude, start, rise, fade, subBlock, shift, count >> shift, offset, c, slope,
+                                  out };
+        if (subBlock >= lanesIn<Floats>)
+            accumulateOnLinesOf<Floats, faded, true> (a, count);
+        else
+            accumulateOnLinesOf<Floats, faded, false> (a, count);
     }
 
     template <typename Floats>
