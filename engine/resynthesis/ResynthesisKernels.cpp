@@ -966,7 +966,7 @@ namespace
         constexpr int group = 16;
         const float* __restrict rootReal = t.rootReal;
         const float* __restrict rootImag = t.rootImag;
-        const float* __restrict window = t.window;
+        const float* __restrict windowTable = t.window;
         const float* __restrict weights = t.weights;
         const int start = t.start;
         const int length = t.length;
@@ -978,30 +978,32 @@ namespace
             placeImag[l] = rootImag[index];
         }
 
-        // Within a node step of at most a vector's samples, the weights stay the same.
+        // Within a node step of at most a vector's samples, the weights stay the same. The
+        // group's root is read once for all its vectors.
+        constexpr int perGroup = group / lanes;
         NodeWeights<Floats> w = loadNodeWeights<Floats> (weights);
-        Floats laneReal = load<Floats> (placeReal), laneImag = load<Floats> (placeImag);
-        for (int i = 0; i < length; i += lanes)
+        for (int g = 0; g < length; g += group)
         {
-            if constexpr (step > lanes)
-                w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
-            if constexpr (lanes < group)
-            {
-                laneReal = load<Floats> (placeReal + (i & (group - 1)));
-                laneImag = load<Floats> (placeImag + (i & (group - 1)));
-            }
-            const int node = i >> shift;
-            const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
-            const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
-
-            const int index = (int) (((long long) centre * (start + (i & ~(group - 1)))) & mask);
+            const int index = (int) (((long long) centre * (start + g)) & mask);
             const Floats baseReal = broadcast<Floats> (rootReal[index]);
             const Floats baseImag = broadcast<Floats> (rootImag[index]);
-            const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
-            const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
-            const Floats v = load<Floats> (window + i);
-            store (real + i, negMulAdd (ei, ki, er * kr) * v, lanes);
-            store (imag + i, mulAdd (er, ki, ei * kr) * v, lanes);
+            for (int v = 0; v < perGroup; ++v)
+            {
+                const int i = g + v * lanes;
+                if constexpr (step > lanes)
+                    w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
+                const int node = i >> shift;
+                const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
+                const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
+
+                const Floats laneReal = load<Floats> (placeReal + v * lanes);
+                const Floats laneImag = load<Floats> (placeImag + v * lanes);
+                const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
+                const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
+                const Floats window = load<Floats> (windowTable + i);
+                store (real + i, negMulAdd (ei, ki, er * kr) * window, lanes);
+                store (imag + i, mulAdd (er, ki, ei * kr) * window, lanes);
+            }
         }
     }
 
