@@ -956,10 +956,10 @@ namespace
         const float* __restrict nodeImag = t.nodeImag;
         const int nodeCount = t.nodeCount;
 
-        // The envelope sum_m c[m] z^(m - half) at the nodes, sixteen at a time.
-        for (int j = 0; j < nodeCount; j += 16)
-            envelopeAtNodes<Floats, 16 / lanes> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j,
-                                                 envelopeImag + j);
+        // The envelope sum_m c[m] z^(m - half) at the nodes, a vector at a time (more vectors
+        // side by side run out of registers).
+        for (int j = 0; j < nodeCount; j += lanes)
+            envelopeAtNodes<Floats, 1> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j, envelopeImag + j);
 
         // The carrier z^(centre n) is a root per group of sixteen samples times a root per
         // place in the group, the same groups at every width.
