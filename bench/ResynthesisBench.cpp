@@ -24,20 +24,17 @@ namespace
 {
     constexpr double benchRate = 44100.0;
 
-    // A one-minute sung line: 200 Hz with vibrato and a slow glide, vowel formants.
-    const HarmonicVoice& oneMinuteVoice()
+    // A one-minute sung line from the given fundamental (200 Hz, or 110 Hz for a low male
+    // voice) with vibrato and a slow glide of two semitones up, vowel formants.
+    HarmonicVoice oneMinuteVoice (double fundamental)
     {
-        static const HarmonicVoice voice = []
-        {
-            HarmonicVoiceSettings s;
-            s.sampleRate = benchRate;
-            s.numSamples = (int) (60.0 * benchRate);
-            s.fundamental = 200.0;
-            s.vibratoCents = 30.0;
-            s.glideCents = 200.0;
-            return HarmonicToneGenerator::generate (s);
-        }();
-        return voice;
+        HarmonicVoiceSettings s;
+        s.sampleRate = benchRate;
+        s.numSamples = (int) (60.0 * benchRate);
+        s.fundamental = fundamental;
+        s.vibratoCents = 30.0;
+        s.glideCents = 200.0;
+        return HarmonicToneGenerator::generate (s);
     }
 
     const float semitoneUp = 1.0594630943592953f;
@@ -188,10 +185,12 @@ BENCHMARK (BM_ResynthesisRenderAtWidth)
 // known, no pitch analysis runs), against Rubber Band's formant-preserving fine mode on the
 // same file, both timed in the same run, three times in turn. The ratios are of processor
 // time (ours: the rendering thread; Rubber Band: the whole process, reading and writing its
-// files included) and of wall time.
+// files included) and of wall time. Arguments: the kernels' vector width (as in
+// BM_ResynthesisRenderAtWidth) and the voice's fundamental.
 static void BM_ResynthesisAgainstRubberBand (benchmark::State& state)
 {
-    const auto& voice = oneMinuteVoice();
+    const auto voice = oneMinuteVoice ((double) state.range (1));
+    const int width = useResynthesisKernelWidth ((int) state.range (0));
     ResynthesisEngine engine (4096, 256, 200, 10.0f, 60.0f);
     ResynthesisRenderSettings settings;
     settings.pitchRatio = semitoneUp;
@@ -231,7 +230,10 @@ static void BM_ResynthesisAgainstRubberBand (benchmark::State& state)
         }
     }
 
+    useResynthesisKernelWidth (getWidestResynthesisKernelWidth());
+
     const double iterations = (double) state.iterations();
+    state.counters["kernel_width"] = width;
     state.counters["kaloret_s"] = ours / iterations;
     state.counters["kaloret_cpu_s"] = oursCpu / iterations;
     state.counters["core_per_channel"] = oursCpu / iterations / 60.0;
@@ -257,7 +259,13 @@ static void BM_ResynthesisAgainstRubberBand (benchmark::State& state)
 
     folder.deleteRecursively();
 }
-BENCHMARK (BM_ResynthesisAgainstRubberBand)->Unit (benchmark::kSecond)->Iterations (3);
+BENCHMARK (BM_ResynthesisAgainstRubberBand)
+    ->Args ({ 16, 200 })
+    ->Args ({ 8, 200 })
+    ->Args ({ 16, 110 })
+    ->Args ({ 8, 110 })
+    ->Unit (benchmark::kSecond)
+    ->Iterations (3);
 
 // Memory held by one engine of each size the documents build.
 static void BM_ResynthesisEngineMemory (benchmark::State& state)

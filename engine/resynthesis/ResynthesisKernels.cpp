@@ -82,38 +82,98 @@ namespace
         return largest;
     }
 
-    // The running state of a forward unwrap across vectors: the raw phase of the sample
-    // before and the 2 pi turns added so far.
+    // Drops before and at each lane of eight: entry m, lane l holds the bits of m set in
+    // lanes 0 .. l.
+    struct DropCounts
+    {
+        DropCounts()
+        {
+            for (int m = 0; m < 256; ++m)
+                for (int l = 0; l < 8; ++l)
+                    counts[(size_t) m][(size_t) l] = __builtin_popcount ((unsigned) m & ((2u << l) - 1u));
+        }
+
+        alignas (32) std::array<std::array<int, 8>, 256> counts;
+    };
+
+    const DropCounts dropCounts;
+
+    // The bits set in a vector's bits (read from the table: the wide builds do not assume a
+    // population count instruction).
+    template <typename Floats>
+    KALORET_LANE_FUNCTION int dropsIn (int bits)
+    {
+        if constexpr (lanesIn<Floats> <= 8)
+            return dropCounts.counts[(size_t) bits][7];
+        else
+            return dropCounts.counts[(size_t) (bits & 255)][7] + dropCounts.counts[(size_t) (bits >> 8)][7];
+    }
+
+    // The 2 pi turns of each lane from the drops' bits: entry turns + (drops up to the lane)
+    // of the offset table.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats turnOffsets (const float* offsets, int bits)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        if constexpr (lanes == 4)
+        {
+            // Four lanes have no shuffle with lane numbers from a register: one read a lane.
+            const int* c = dropCounts.counts[(size_t) bits].data();
+            return Floats { offsets[c[0]], offsets[c[1]], offsets[c[2]], offsets[c[3]] };
+        }
+        else
+        {
+            using Ints = IntsOf<Floats>;
+            Ints counts;
+            if constexpr (lanes == 8)
+                std::memcpy (&counts, dropCounts.counts[(size_t) bits].data(), sizeof (counts));
+            else
+            {
+                int both[16];
+                std::memcpy (both, dropCounts.counts[(size_t) (bits & 255)].data(), 8 * sizeof (int));
+                std::memcpy (both + 8, dropCounts.counts[(size_t) (bits >> 8)].data(), 8 * sizeof (int));
+                std::memcpy (&counts, both, sizeof (counts));
+                counts += laneIndices<Floats>() >= 8 ? dropCounts.counts[(size_t) (bits & 255)][7] : 0;
+            }
+            return lookUpWindow<Floats> (offsets, counts);
+        }
+    }
+
+    // The running state of a forward unwrap across vectors: the raw phases of the vector
+    // before (its last lane the sample before) and the 2 pi turns added so far. Kept in
+    // registers: a lane read at a varying place or a count through memory would chain every
+    // vector to a store of the one before.
+    template <typename Floats>
     struct UnwrapState
     {
-        float previous = 0.0f;
+        Floats previous {};
         int turns = 0;
     };
 
     template <typename Floats>
-    KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState& state, int n)
+    KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState<Floats>& state, int n)
     {
-        using Ints = IntsOf<Floats>;
+        constexpr int lanes = lanesIn<Floats>;
         const Floats before = shiftInOne (raw, state.previous);
-        const Ints drops = inclusiveSums<Ints> ((raw < before - pi) & 1);
-        const Floats offset = lookUpWindow<Floats> (forwardTurns.offsets.data() + state.turns, drops);
-        state.turns += drops[lanesIn<Floats> - 1];
-        state.previous = raw[n - 1];
+        const int bits = laneBits (raw < before - pi) & (int) ((1u << n) - 1u);
+        const Floats offset = turnOffsets<Floats> (forwardTurns.offsets.data() + state.turns, bits);
+        state.turns += dropsIn<Floats> (bits);
+        state.previous = n == lanes ? raw : splat<Floats> (raw[n - 1]);
         return raw + offset;
     }
 
     // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
     // running unwrap and peak.
-    template <typename Floats>
+    template <typename Floats, bool unwrap>
     KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
-                                           float* magnitude, Floats& peak, UnwrapState& state, bool unwrap)
+                                           float* magnitude, Floats& peak, UnwrapState<Floats>& state)
     {
         constexpr int lanes = lanesIn<Floats>;
         Floats angle = atan2Lanes (im, re);
-        if (unwrap)
+        if constexpr (unwrap)
         {
             if (i == 0)
-                state.previous = angle[0];
+                state.previous = splat<Floats> (angle[0]);
             angle = unwrapLanes (angle, state, n);
         }
         store (phase + i, angle, n);
@@ -133,59 +193,95 @@ namespace
     // oldest, summed a hop ago), sample half + i the middle frame's tail plus the newest
     // segment, and an odd h leaves its last sample to the middle frame alone. The middle
     // segment's samples from 2 half on are its tail.
-    template <typename Floats>
-    KALORET_LANE_FUNCTION float bandTrackLoop (const float* newestReal, const float* newestImag, BandCarry real,
-                                               BandCarry imag, int h, float* phase, float* magnitude)
+    struct BandTrackParts
+    {
+        const float* newestReal;
+        const float* newestImag;
+        BandCarry real, imag;
+        int h, half, tailStart;
+        float* phase;
+        float* magnitude;
+    };
+
+    // Samples [i, i + n) below half; the newest and middle frames' shares of the next hop's
+    // first half take their place.
+    template <typename Floats, bool unwrap>
+    KALORET_LANE_FUNCTION void pendingLanes (const BandTrackParts& b, int i, int n, Floats& peak,
+                                             UnwrapState<Floats>& state)
+    {
+        const Floats re = load<Floats> (b.real.pending + i, n);
+        const Floats im = load<Floats> (b.imag.pending + i, n);
+        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        const int fromTail = b.h + b.half - b.tailStart + i;
+        store (b.real.pending + i, load<Floats> (b.newestReal + b.half + i, n) + load<Floats> (b.real.tail + fromTail, n), n);
+        store (b.imag.pending + i, load<Floats> (b.newestImag + b.half + i, n) + load<Floats> (b.imag.tail + fromTail, n), n);
+    }
+
+    // Samples [i, i + n) from half to 2 half.
+    template <typename Floats, bool unwrap>
+    KALORET_LANE_FUNCTION void overlapLanes (const BandTrackParts& b, int i, int n, Floats& peak,
+                                             UnwrapState<Floats>& state)
+    {
+        const int fromTail = b.half + i - b.tailStart;
+        const Floats re = load<Floats> (b.real.tail + fromTail, n) + load<Floats> (b.newestReal + i - b.half, n);
+        const Floats im = load<Floats> (b.imag.tail + fromTail, n) + load<Floats> (b.newestImag + i - b.half, n);
+        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+    }
+
+    // Whole vectors, then the part of one that is left: the whole ones know their length.
+    template <typename Floats, bool unwrap>
+    KALORET_LANE_FUNCTION float bandTrackOf (const BandTrackParts& b)
     {
         constexpr int lanes = lanesIn<Floats>;
-        const int half = h / 2;
-        const int tailStart = 2 * half;
-        // The table holds the turns of every track it is used for. Four lanes have no
-        // shuffle with lane numbers from a register, so they unwrap afterwards, one sample
-        // at a time.
-        const bool unwrap = lanes > 4 && h + 1 <= tabledTurns;
         Floats peak {};
-        UnwrapState state;
+        UnwrapState<Floats> state;
 
-        // Samples below half; the newest and middle frames' shares of the next hop's first
-        // half take their place.
-        for (int i = 0; i < half; i += lanes)
+        int i = 0;
+        for (; i + lanes <= b.half; i += lanes)
+            pendingLanes<Floats, unwrap> (b, i, lanes, peak, state);
+        if (i < b.half)
+            pendingLanes<Floats, unwrap> (b, i, b.half - i, peak, state);
+
+        for (i = b.half; i + lanes <= b.tailStart + 1; i += lanes)
+            overlapLanes<Floats, unwrap> (b, i, lanes, peak, state);
+        if (i <= b.tailStart)
+            overlapLanes<Floats, unwrap> (b, i, b.tailStart + 1 - i, peak, state);
+
+        if (b.h > b.tailStart)
         {
-            const int n = std::min (lanes, half - i);
-            const Floats re = load<Floats> (real.pending + i, n);
-            const Floats im = load<Floats> (imag.pending + i, n);
-            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
-            store (real.pending + i, load<Floats> (newestReal + half + i, n) + load<Floats> (real.tail + h + half - tailStart + i, n), n);
-            store (imag.pending + i, load<Floats> (newestImag + half + i, n) + load<Floats> (imag.tail + h + half - tailStart + i, n), n);
+            const int fromTail = b.half + b.h - b.tailStart;
+            const Floats re = load<Floats> (b.real.tail + fromTail, 1);
+            const Floats im = load<Floats> (b.imag.tail + fromTail, 1);
+            trackLanes<Floats, unwrap> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
         }
-
-        // Samples from half to 2 half.
-        for (int i = half; i <= tailStart; i += lanes)
-        {
-            const int n = std::min (lanes, tailStart + 1 - i);
-            const Floats re = load<Floats> (real.tail + half + i - tailStart, n) + load<Floats> (newestReal + i - half, n);
-            const Floats im = load<Floats> (imag.tail + half + i - tailStart, n) + load<Floats> (newestImag + i - half, n);
-            trackLanes (re, im, i, n, h, phase, magnitude, peak, state, unwrap);
-        }
-
-        if (h > tailStart)
-        {
-            const Floats re = load<Floats> (real.tail + half + h - tailStart, 1);
-            const Floats im = load<Floats> (imag.tail + half + h - tailStart, 1);
-            trackLanes (re, im, h, 1, h, phase, magnitude, peak, state, unwrap);
-        }
-
-        if (! unwrap)
-            unwrapForwardPhase (phase, h + 1);
-
-        // The newest segment's tail for the next hop.
-        const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
-        std::memcpy (real.tail, newestReal + tailStart, tailBytes);
-        std::memcpy (imag.tail, newestImag + tailStart, tailBytes);
 
         float largest = 0.0f;
         for (int l = 0; l < lanes; ++l)
             largest = std::max (largest, peak[l]);
+        return largest;
+    }
+
+    template <typename Floats>
+    KALORET_LANE_FUNCTION float bandTrackLoop (const float* newestReal, const float* newestImag, BandCarry real,
+                                               BandCarry imag, int h, float* phase, float* magnitude)
+    {
+        const int half = h / 2;
+        const BandTrackParts parts { newestReal, newestImag, real, imag, h, half, 2 * half, phase, magnitude };
+
+        // The table holds the turns of every track it is used for.
+        float largest = 0.0f;
+        if (h + 1 <= tabledTurns)
+            largest = bandTrackOf<Floats, true> (parts);
+        else
+        {
+            largest = bandTrackOf<Floats, false> (parts);
+            unwrapForwardPhase (phase, h + 1);
+        }
+
+        // The newest segment's tail for the next hop.
+        const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
+        std::memcpy (real.tail, newestReal + parts.tailStart, tailBytes);
+        std::memcpy (imag.tail, newestImag + parts.tailStart, tailBytes);
         return largest;
     }
 
@@ -387,16 +483,15 @@ namespace
     }
 
     // The correction of samples [i, i + lanes) from its sub-block lines, as fillLines draws
-    // them: start + rise t, t the place in the sub-block. Sub-blocks span whole vectors or
-    // whole halves of one (at most two lines per vector).
-    template <typename Floats>
+    // them: start + rise t, t the place in the sub-block. Sub-blocks span whole vectors
+    // (wholeLines) or whole halves of one (at most two lines per vector).
+    template <typename Floats, bool wholeLines>
     KALORET_LANE_FUNCTION Floats correctionLanes (const float* start, const float* rise, int lines, int subBlock,
                                                   int shift, int i, IntsOf<Floats> indices)
     {
-        constexpr int lanes = lanesIn<Floats>;
         const int line = i >> shift;
         const Floats place = __builtin_convertvector ((indices + i) & (subBlock - 1), Floats);
-        if (subBlock >= lanes)
+        if constexpr (wholeLines)
             return splat<Floats> (start[line]) + splat<Floats> (rise[line]) * place;
 
         const int next = line + 1 < lines ? line + 1 : line; // past the last line the lanes are unused
@@ -406,31 +501,62 @@ namespace
         return from + slope * place;
     }
 
+    // What one harmonic's sum on its correction lines reads.
+    struct HarmonicOnLines
+    {
+        const float* phase;
+        const float* magnitude;
+        const float* start;
+        const float* rise;
+        const float* fade;
+        int subBlock, shift, lines;
+        float offset, c, slope;
+        float* out;
+    };
+
+    // Samples [i, i + n) of the sum.
+    template <typename Floats, bool faded, bool wholeLines>
+    KALORET_LANE_FUNCTION void accumulateOnLinesLanes (const HarmonicOnLines& a, int i, int n)
+    {
+        const auto indices = laneIndices<Floats>();
+        const Floats correction = correctionLanes<Floats, wholeLines> (a.start, a.rise, a.lines, a.subBlock, a.shift,
+                                                                      i, indices);
+        Floats waveform = load<Floats> (a.phase + i, n);
+        if constexpr (faded)
+            waveform = waveform + correction * load<Floats> (a.fade + i, n);
+        else
+            waveform = waveform + correction;
+        waveform = waveform + a.offset;
+
+        const Floats index = __builtin_convertvector (indices + i, Floats);
+        const Floats bent = load<Floats> (a.magnitude + i, n) + a.c + a.slope * index;
+        store (a.out + i, load<Floats> (a.out + i, n) + bent * cosLanes (waveform), n);
+    }
+
+    // Whole vectors, then the part of one that is left.
+    template <typename Floats, bool faded, bool wholeLines>
+    KALORET_LANE_FUNCTION void accumulateOnLinesOf (const HarmonicOnLines& a, int count)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        int i = 0;
+        for (; i + lanes <= count; i += lanes)
+            accumulateOnLinesLanes<Floats, faded, wholeLines> (a, i, lanes);
+        if (i < count)
+            accumulateOnLinesLanes<Floats, faded, wholeLines> (a, i, count - i);
+    }
+
     template <typename Floats, bool faded>
     KALORET_LANE_FUNCTION void accumulateOnLinesLoop (const float* phase, const float* magnitude, const float* start,
                                                       const float* rise, int subBlock, const float* fade, float offset,
                                                       float c, float slope, float* out, int count)
     {
-        using Ints = IntsOf<Floats>;
-        constexpr int lanes = lanesIn<Floats>;
-        const Ints indices = laneIndices<Floats>();
         const int shift = __builtin_ctz ((unsigned) subBlock);
-        const int lines = count >> shift;
-        for (int i = 0; i < count; i += lanes)
-        {
-            const int n = std::min (lanes, count - i);
-            const Floats correction = correctionLanes<Floats> (start, rise, lines, subBlock, shift, i, indices);
-            Floats waveform = load<Floats> (phase + i, n);
-            if constexpr (faded)
-                waveform = waveform + correction * load<Floats> (fade + i, n);
-            else
-                waveform = waveform + correction;
-            waveform = waveform + offset;
-
-            const Floats index = __builtin_convertvector (indices + i, Floats);
-            const Floats bent = load<Floats> (magnitude + i, n) + c + slope * index;
-            store (out + i, load<Floats> (out + i, n) + bent * cosLanes (waveform), n);
-        }
+        const HarmonicOnLines a { phase, magnitude, start, rise, fade, subBlock, shift, count >> shift, offset, c, slope,
+                                  out };
+        if (subBlock >= lanesIn<Floats>)
+            accumulateOnLinesOf<Floats, faded, true> (a, count);
+        else
+            accumulateOnLinesOf<Floats, faded, false> (a, count);
     }
 
     template <typename Floats>
@@ -697,6 +823,10 @@ namespace
     template <typename Floats>
     KALORET_LANE_FUNCTION Floats broadcast (float v)
     {
+       #if defined(__SSE__)
+        if constexpr (lanesIn<Floats> == 4)
+            return (Floats) _mm_set1_ps (v); // the lane loop becomes a chain of inserts there
+       #endif
         Floats r;
         for (int l = 0; l < lanesIn<Floats>; ++l)
             r[l] = v;
@@ -748,6 +878,68 @@ namespace
         }
     }
 
+    // The envelope at vectors x lanes nodes: the bins from the centre up by Horner's scheme in
+    // z, those below it in the conjugate of z, which needs no division. The chains of all
+    // vectors and of both sides run side by side, each in its own order, so that the latency
+    // of one multiply-add hides behind the others.
+    template <typename Floats, int vectors>
+    KALORET_LANE_FUNCTION void envelopeAtNodes (const float* __restrict nodeReal, const float* __restrict nodeImag,
+                                                const float* cr, const float* ci, int count,
+                                                float* __restrict envelopeReal, float* __restrict envelopeImag)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        const int half = count / 2;
+        Floats zr[vectors], zi[vectors], ar[vectors], ai[vectors], br[vectors], bi[vectors];
+        for (int v = 0; v < vectors; ++v)
+        {
+            zr[v] = load<Floats> (nodeReal + v * lanes);
+            zi[v] = load<Floats> (nodeImag + v * lanes);
+            ar[v] = broadcast<Floats> (cr[count - 1]);
+            ai[v] = broadcast<Floats> (ci[count - 1]);
+            br[v] = broadcast<Floats> (cr[0]);
+            bi[v] = broadcast<Floats> (ci[0]);
+        }
+
+        // The upper side has at least as many steps as the lower.
+        int up = count - 2;
+        for (int down = 1; down < half; ++down, --up)
+        {
+            const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
+            const Floats downReal = broadcast<Floats> (cr[down]), downImag = broadcast<Floats> (ci[down]);
+            for (int v = 0; v < vectors; ++v)
+            {
+                const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
+                ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
+                ar[v] = r;
+                const Floats d = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], downReal));
+                bi[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], downImag));
+                br[v] = d;
+            }
+        }
+        for (; up >= half; --up)
+        {
+            const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
+            for (int v = 0; v < vectors; ++v)
+            {
+                const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
+                ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
+                ar[v] = r;
+            }
+        }
+
+        for (int v = 0; v < vectors; ++v)
+        {
+            if (half > 0)
+            {
+                const Floats r = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], ar[v]));
+                ai[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], ai[v]));
+                ar[v] = r;
+            }
+            store (envelopeReal + v * lanes, ar[v], lanes);
+            store (envelopeImag + v * lanes, ai[v], lanes);
+        }
+    }
+
     template <typename Floats, int shift>
     KALORET_LANE_FUNCTION void basebandSegmentLoop (const BasebandSegmentTables& t, const float* cr, const float* ci,
                                                     int first, int count, float* __restrict real,
@@ -764,44 +956,17 @@ namespace
         const float* __restrict nodeImag = t.nodeImag;
         const int nodeCount = t.nodeCount;
 
-        // The envelope sum_m c[m] z^(m - half) at the nodes: the bins from the centre up by
-        // Horner's scheme in z, those below it in the conjugate of z, which needs no division.
+        // The envelope sum_m c[m] z^(m - half) at the nodes, a vector at a time (more vectors
+        // side by side run out of registers).
         for (int j = 0; j < nodeCount; j += lanes)
-        {
-            const Floats zr = load<Floats> (nodeReal + j);
-            const Floats zi = load<Floats> (nodeImag + j);
-            Floats ar = broadcast<Floats> (cr[count - 1]);
-            Floats ai = broadcast<Floats> (ci[count - 1]);
-            for (int m = count - 2; m >= half; --m)
-            {
-                const Floats r = mulAdd (ar, zr, negMulAdd (ai, zi, broadcast<Floats> (cr[m])));
-                ai = mulAdd (ar, zi, mulAdd (ai, zr, broadcast<Floats> (ci[m])));
-                ar = r;
-            }
-            if (half > 0)
-            {
-                Floats br = broadcast<Floats> (cr[0]);
-                Floats bi = broadcast<Floats> (ci[0]);
-                for (int m = 1; m < half; ++m)
-                {
-                    const Floats r = mulAdd (br, zr, mulAdd (bi, zi, broadcast<Floats> (cr[m])));
-                    bi = mulAdd (bi, zr, negMulAdd (br, zi, broadcast<Floats> (ci[m])));
-                    br = r;
-                }
-                const Floats r = mulAdd (br, zr, mulAdd (bi, zi, ar));
-                ai = mulAdd (bi, zr, negMulAdd (br, zi, ai));
-                ar = r;
-            }
-            store (envelopeReal + j, ar, lanes);
-            store (envelopeImag + j, ai, lanes);
-        }
+            envelopeAtNodes<Floats, 1> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j, envelopeImag + j);
 
         // The carrier z^(centre n) is a root per group of sixteen samples times a root per
         // place in the group, the same groups at every width.
         constexpr int group = 16;
         const float* __restrict rootReal = t.rootReal;
         const float* __restrict rootImag = t.rootImag;
-        const float* __restrict window = t.window;
+        const float* __restrict windowTable = t.window;
         const float* __restrict weights = t.weights;
         const int start = t.start;
         const int length = t.length;
@@ -813,30 +978,32 @@ namespace
             placeImag[l] = rootImag[index];
         }
 
-        // Within a node step of at most a vector's samples, the weights stay the same.
+        // Within a node step of at most a vector's samples, the weights stay the same. The
+        // group's root is read once for all its vectors.
+        constexpr int perGroup = group / lanes;
         NodeWeights<Floats> w = loadNodeWeights<Floats> (weights);
-        Floats laneReal = load<Floats> (placeReal), laneImag = load<Floats> (placeImag);
-        for (int i = 0; i < length; i += lanes)
+        for (int g = 0; g < length; g += group)
         {
-            if constexpr (step > lanes)
-                w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
-            if constexpr (lanes < group)
-            {
-                laneReal = load<Floats> (placeReal + (i & (group - 1)));
-                laneImag = load<Floats> (placeImag + (i & (group - 1)));
-            }
-            const int node = i >> shift;
-            const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
-            const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
-
-            const int index = (int) (((long long) centre * (start + (i & ~(group - 1)))) & mask);
+            const int index = (int) (((long long) centre * (start + g)) & mask);
             const Floats baseReal = broadcast<Floats> (rootReal[index]);
             const Floats baseImag = broadcast<Floats> (rootImag[index]);
-            const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
-            const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
-            const Floats v = load<Floats> (window + i);
-            store (real + i, negMulAdd (ei, ki, er * kr) * v, lanes);
-            store (imag + i, mulAdd (er, ki, ei * kr) * v, lanes);
+            for (int v = 0; v < perGroup; ++v)
+            {
+                const int i = g + v * lanes;
+                if constexpr (step > lanes)
+                    w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
+                const int node = i >> shift;
+                const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
+                const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
+
+                const Floats laneReal = load<Floats> (placeReal + v * lanes);
+                const Floats laneImag = load<Floats> (placeImag + v * lanes);
+                const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
+                const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
+                const Floats window = load<Floats> (windowTable + i);
+                store (real + i, negMulAdd (ei, ki, er * kr) * window, lanes);
+                store (imag + i, mulAdd (er, ki, ei * kr) * window, lanes);
+            }
         }
     }
 

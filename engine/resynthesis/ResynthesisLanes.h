@@ -187,38 +187,39 @@ struct ShiftDownOrder
     static constexpr int lane (int l) { return l == 0 ? lanes - 1 : lanes + l - 1; }
 };
 
-template <int lanes, int shift>
-struct ShiftUpOrder
-{
-    // Lanes below the shift take lane 0 of a (zero), the others lane l - shift of b.
-    static constexpr int lane (int l) { return l >= shift ? lanes + l - shift : 0; }
-};
-
-/** Lane l gets v[l - 1]; lane 0 gets before. */
+/** Lane l gets v[l - 1]; lane 0 gets the last lane of before. */
 template <typename Floats>
-KALORET_LANE_FUNCTION Floats shiftInOne (Floats v, float before)
+KALORET_LANE_FUNCTION Floats shiftInOne (Floats v, Floats before)
 {
     constexpr int n = lanesIn<Floats>;
-    return shuffleLanes (splat<Floats> (before), v, ShiftDownOrder<n> {}, std::make_integer_sequence<int, n> {});
+    return shuffleLanes (before, v, ShiftDownOrder<n> {}, std::make_integer_sequence<int, n> {});
 }
 
-template <typename Ints, int shift>
-KALORET_LANE_FUNCTION Ints addShiftedUp (Ints v)
+//==============================================================================
+// Bit l set where lane l of a comparison's result is true.
+KALORET_LANE_FUNCTION int laneBits (Ints4 v)
 {
-    constexpr int n = (int) (sizeof (Ints) / sizeof (int));
-    if constexpr (shift >= n)
-        return v;
-    else
-        return addShiftedUp<Ints, 2 * shift> (
-            v + shuffleLanes (Ints {}, v, ShiftUpOrder<n, shift> {}, std::make_integer_sequence<int, n> {}));
+   #if defined(__SSE__)
+    return _mm_movemask_ps ((__m128) v);
+   #else
+    int bits = 0;
+    for (int l = 0; l < 4; ++l)
+        bits |= v[l] != 0 ? 1 << l : 0;
+    return bits;
+   #endif
 }
 
-/** Running sums of the lanes: lane l gets v[0] + ... + v[l]. */
-template <typename Ints>
-KALORET_LANE_FUNCTION Ints inclusiveSums (Ints v)
+#if KALORET_WIDE_LANES
+__attribute__ ((target ("avx2"))) inline int laneBits (Ints8 v)
 {
-    return addShiftedUp<Ints, 1> (v);
+    return _mm256_movemask_ps ((__m256) v);
 }
+
+__attribute__ ((target ("avx512f"))) inline int laneBits (Ints16 v)
+{
+    return (int) _mm512_test_epi32_mask ((__m512i) v, (__m512i) v);
+}
+#endif
 
 /** table[index[l]] in lane l, for indices from 0 to the lane count. */
 template <typename Floats>
