@@ -427,9 +427,7 @@ void TrackPanel::bringClipToFront (int placementId, bool publish)
 void TrackPanel::rebuildAllClips()
 {
     // The order shown while the clip-order rows were hovered gives way to the one in force.
-    for (auto& entry : editModel->placements)
-        if (entry.second != nullptr)
-            entry.second->coveredFrames = entry.second->publishedCoveredFrames;
+    editModel->restorePublishedOrder();
     rebuildNoteBoxes();
     layoutOverlayControls();
     repaint();

@@ -136,6 +136,7 @@ TEST (ClipOrderMenuItems, EscapeAfterHoveringKeepsTheOrderInForce)
     window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     runMessageLoop (80);
     EXPECT_FALSE (doc.middleNoteHidden());
+    EXPECT_EQ (doc.model.placementOrder.front(), 3) << "a later refresh keeps Clip 4 in front";
     EXPECT_TRUE (doc.model.placements.at (3)->coveredFrames.empty());
     EXPECT_FALSE (doc.model.placements.at (6)->coveredFrames.empty());
 }
