@@ -148,8 +148,13 @@ public:
     /** Brings a placement to the front of the priority order, then refreshes the placements. */
     void refreshClip (int placementId, bool publish);
 
-    /** Copies every active placement's covered frames to the ones the playback side reads. */
+    /** Copies every active placement's covered frames to the ones the playback side reads,
+        and keeps the priority order they come from. */
     void publishCoveredFrames();
+
+    /** Takes back an order shown without publishing it: the priority order and every
+        placement's covered frames become the published ones. */
+    void restorePublishedOrder();
 
     /** Every placement that takes part in some overlap. */
     std::set<int> getOverlappingPlacements() const;
@@ -290,6 +295,8 @@ public:
     std::map<int, std::set<int>> overlapsOfPlacement;
     /** Priority of placements in overlaps, front first. */
     std::deque<int> placementOrder;
+    /** The priority order of the covered frames last published. */
+    std::deque<int> publishedPlacementOrder;
     /** The undo history, oldest first. */
     std::vector<UndoStep> undoSteps;
     /** Index of the last applied step; -1 means nothing to undo. */

@@ -161,6 +161,14 @@ void EditModel::publishCoveredFrames()
 {
     for (auto& entry : placements)
         entry.second->publishedCoveredFrames = entry.second->coveredFrames;
+    publishedPlacementOrder = placementOrder;
+}
+
+void EditModel::restorePublishedOrder()
+{
+    for (auto& entry : placements)
+        entry.second->coveredFrames = entry.second->publishedCoveredFrames;
+    placementOrder = publishedPlacementOrder;
 }
 
 std::set<int> EditModel::getOverlappingPlacements() const

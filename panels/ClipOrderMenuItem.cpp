@@ -10,6 +10,22 @@ namespace kaloret
 
 namespace cc = chooserconstants;
 
+namespace
+{
+    /** True when a row of the menu other than row holds the highlight. */
+    bool otherRowHighlighted (const juce::Component& component, const ClipOrderMenuItem& row)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (auto* item = dynamic_cast<const ClipOrderMenuItem*> (child); item != nullptr && item != &row && item->isItemHighlighted())
+                return true;
+            if (otherRowHighlighted (*child, row))
+                return true;
+        }
+        return false;
+    }
+} // namespace
+
 ClipOrderMenuItem::ClipOrderMenuItem (TrackPanel* panel, int id, const juce::String& itemText)
     : juce::PopupMenu::CustomComponent (true), trackPanel (panel), clipId (id), text (itemText)
 {
@@ -59,7 +75,8 @@ bool ClipOrderMenuItem::followHighlight()
         // The clip may have gone while the menu was open.
         if (now && panel->editModel != nullptr && panel->editModel->findPlacement (clipId) != nullptr)
             panel->bringClipToFront (clipId, false);
-        else if (! now)
+        // The row that took the highlight shows its own clip, also when it saw it first.
+        else if (! now && ! otherRowHighlighted (*getTopLevelComponent(), *this))
             panel->rebuildAllClips();
     }
     return true;

@@ -10,7 +10,8 @@ class TrackPanel;
 //==============================================================================
 /** One row of the canvas's clip order menu: a clip's name. While the row is highlighted (by
     the pointer or the arrow keys) its clip is shown in front of the others; leaving the row
-    rebuilds the canvas's clips.
+    rebuilds the canvas's clips in their order in force, unless another row of the menu has
+    taken the highlight.
 
     The framework's highlight is not observable when it changes, so the item looks at it on a
     timer while it sits in an open menu. The canvas is held by a safe pointer: a menu still
@@ -34,7 +35,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
     /** Compares the framework's highlight with the last one seen: coming on brings the clip
-        to the front, going off rebuilds the canvas's clips. True when it changed. */
+        to the front, going off rebuilds the canvas's clips (not while another row is
+        highlighted). True when it changed. */
     bool followHighlight();
 
     int getClipId() const noexcept                  { return clipId; }

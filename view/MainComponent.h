@@ -154,6 +154,10 @@ public:
     void startScheduledPreview (std::uint32_t token, int placementId, int playFrame, int startFrame, int endFrame,
                                 bool loop);
 
+    /** The canvas's previewed placement and boxes become -1; from another thread the
+        message thread does it, unless a new preview was scheduled meanwhile. */
+    void previewStateWasReset() override;
+
     /** Passes the shift key's state to the canvas, which repaints. */
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 

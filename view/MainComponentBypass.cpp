@@ -62,7 +62,15 @@ void MainComponent::setBypassState (bool state, bool propagate)
         setBypassForOthers (state);
 
     if (isPreviewPlaying() && rangePreviewRunning)
+    {
         trackPanel.previewFromPosition (-1.0f, true);
+        // The running preview fades over to the new state where it is.
+        if (previewRestart)
+        {
+            previewRangeMode = state ? 1 : 0;
+            previewRendering.requestSwitchUnprocessed();
+        }
+    }
 }
 
 void MainComponent::setBypassForOthers (bool state)

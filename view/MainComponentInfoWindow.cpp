@@ -145,9 +145,7 @@ MainComponent::InfoWindowChoice MainComponent::showInfoWindow (int layout, const
                                                                bool blocking, std::function<void (int, InfoWindow&)> callback)
 {
     // The pointer leaves the canvas: nothing stays hovered under the box.
-    trackPanel.hoveredNote = -1;
-    trackPanel.hoveredColumnBoxIndex = -1;
-    trackPanel.previewStartBox = -1;
+    trackPanel.clearHover();
     repaint();
 
     auto box = std::make_unique<InfoWindow> (this, std::move (callback), this, false);

@@ -104,7 +104,10 @@ bool MainComponent::runTableCommand (int id)
                 flip (controlBar.cycleButton);
             return true;
 
-        case 1051: return trackPanel.toggleAutoCorrectionPanel();
+        case 1051:
+            // In the other modes the key does nothing, and goes nowhere else either.
+            trackPanel.toggleAutoCorrectionPanel();
+            return true;
 
         case 1060:
             if (isCanvasGestureRunning())

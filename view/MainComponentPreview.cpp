@@ -52,6 +52,34 @@ void MainComponent::startScheduledPreview (std::uint32_t token, int placementId,
     previewRendering.prepare (slot->second.get(), placement, clip, playFrame, startFrame, endFrame, volume,
                               mainPitchShift.load(), mainFormantShift.load(), mainPan.load() / 100.0f, sampleRate, loop,
                               bypassed.load(), sibilantDefault.load(), 0);
+
+    if (isPreviewPlaying())
+    {
+        rangePreviewRunning = true;
+        previewRangeMode = bypassed.load() ? 1 : 0;
+    }
+}
+
+void MainComponent::previewStateWasReset()
+{
+    const auto clearMarkers = [] (TrackPanel& panel)
+    {
+        panel.previewPlacementId = panel.previewFirstBox = panel.previewLastBox = -1;
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        clearMarkers (trackPanel);
+        return;
+    }
+
+    // The preview thread ends a preview that ran out; the markers are the message thread's.
+    juce::MessageManager::callAsync ([document = getSafePointer(), token = previewStartToken.load(), clearMarkers]
+                                     {
+                                         if (auto* target = document.getComponent())
+                                             if (target->previewStartToken.load() == token)
+                                                 clearMarkers (target->trackPanel);
+                                     });
 }
 
 void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)

@@ -16,6 +16,8 @@ void MainComponent::wireRulers()
     noteBarViewport.setViewedComponent (&noteBar, false);
     trackPanel.addComponentListener (&noteBar);
     trackPanel.editBroadcaster.addChangeListener (&noteBar);
+    // The dragged semitone and a new scale's greying are told through this one.
+    trackPanel.noteChangeBroadcaster.addChangeListener (&noteBar);
 
     overtoneViewport.setViewedComponent (&overtonePanel, false);
     trackPanel.addComponentListener (&overtonePanel);
@@ -36,6 +38,7 @@ void MainComponent::unwireRulers()
 {
     overtonePanel.removeComponentListener (&frequencyBar);
     trackPanel.removeComponentListener (&overtonePanel);
+    trackPanel.noteChangeBroadcaster.removeChangeListener (&noteBar);
     trackPanel.editBroadcaster.removeChangeListener (&noteBar);
     trackPanel.removeComponentListener (&noteBar);
     trackPanel.removeComponentListener (&timeBar);
@@ -78,8 +81,9 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     controlBar.cycleButton.setToggleState (timeBar.cycleOn, juce::dontSendNotification);
 
-    // The host's cycle range and the restart of a range preview follow here once the
-    // host's playback controller and the preview tools are part of the document.
+    // A new cycle moves the range a running preview plays.
+    if (isPreviewPlaying() && rangePreviewRunning)
+        trackPanel.previewFromPosition (-1.0f, true);
 }
 
 void MainComponent::visibilityChanged()

@@ -156,16 +156,22 @@ void OverviewPanel::renderOverview()
             sum += levelAt (*clip, f);
         const auto level = sum / (float) count;
 
+        // A note an open correction leaves alone is dimmed.
+        const bool masked = trackPanel->correctionMask.count ((int) i) != 0;
         juce::Colour colour;
         if (monochrome)
         {
             colour = juce::Colour (hidden ? vc::overviewHiddenMonochromeNoteColour : vc::overviewMonochromeNoteColour);
+            if (masked)
+                colour = colour.withMultipliedBrightness (vc::overviewMaskedMonochromeNoteBrightness);
         }
         else
         {
             colour = RulerMath::overviewNoteColour (RulerMath::noteDeviation (p, scaleColouring, highlighted), noteBrightness);
             if (hidden)
                 colour = colour.withMultipliedAlpha (0.3f);
+            if (masked)
+                colour = colour.withMultipliedBrightness (vc::overviewMaskedNoteBrightness);
         }
         g.setColour (colour);
 

@@ -5,6 +5,7 @@
 #include "model/EditModel.h"
 #include "panels/ControlBarConstants.h"
 #include "panels/VerticalZoomOptions.h"
+#include "view/HandleDrag.h"
 #include "view/MainComponent.h"
 #include "view/TrackPanelOverlayLayout.h"
 
@@ -153,7 +154,8 @@ void TrackPanel::setUpButtons()
 {
     verticalAutoZoomButton.onClick = [this] { autoZoomVertically(); };
     verticalAutoZoomButton.onOptionsRequested = [this] { VerticalZoomOptions::show (*this); };
-    // The correction panels that the correction buttons open come with the panels.
+    autoPitchCorrectButton.onClick = [this] { showAutoPitchCorrectPanel(); };
+    autoTimeCorrectButton.onClick = [this] { showAutoTimeCorrectPanel(); };
     overviewButton.onClick = [this] { document->setShowOverview (overviewButton.getToggleState()); };
     clipOrderButton.onClick = [this] { showClipOrderMenu(); };
     onNoteContextMenu = [this] (juce::Point<int>) { showNoteContextMenu(); };
@@ -311,7 +313,9 @@ void TrackPanel::moved()
     layoutOverlayControls();
     updateModeOverlayButton();
     updateHarmonyControlBar();
-    // The highlight range cleared here on a scroll comes with the hover tools.
+    // A scroll drops the shaded range, unless the pointer rests on the button that shows it.
+    if (hoveredHandle != HandleDrag::previewButton && hoveredHandle != HandleDrag::cycleButton)
+        clearHighlightRange();
     lastMoveTimeMs = (double) clock->getMilliseconds();
 }
 

@@ -919,8 +919,9 @@ public:
         when the clip or the note is gone. */
     int findBoxOfNote (const NoteAddress& note) const;
 
-    /** Makes the hovered note the menu note (and the only selected note when it was not
-        selected) and builds the note context menu; an empty menu without a hovered note. */
+    /** Makes the hovered note the menu note, builds the note context menu from the selection
+        as it is and then makes the menu note the only selected note when it was not
+        selected; an empty menu without a hovered note. */
     juce::PopupMenu buildNoteContextMenu();
 
     /** Shows the note context menu at the mouse; nothing without a hovered note. */

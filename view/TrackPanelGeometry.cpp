@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kaloret
 {
@@ -398,7 +399,22 @@ void TrackPanel::bringClipToFront (int placementId, bool publish)
     rebuildNoteBoxes();
     layoutOverlayControls();
 
-    // Pending drawings and temporary notes come with their tools.
+    // A pending drawing or temporary note that the new order covers would edit hidden frames.
+    if (const auto* placement = editModel->findPlacement (currentPlacement))
+    {
+        std::optional<std::pair<int, int>> pending;
+        if (editMode == 2 && ! drawingFrameRanges.empty())
+            pending = std::make_pair (drawingFrameRanges.front().first, drawingFrameRanges.back().second - 1);
+        else if (editMode == 3 && temporaryNoteActive)
+            if (const auto* clip = editModel->findNoteModel (placement->clipId))
+                pending = std::make_pair (clip->tempNote.start, clip->tempNote.end - 1);
+
+        if (pending && std::any_of (placement->coveredFrames.begin(), placement->coveredFrames.end(),
+                                    [&pending] (const FrameRange& covered)
+                                    { return covered.first <= pending->second && pending->first <= covered.second; }))
+            refreshEditState();
+    }
+
     std::vector<int> hidden;
     for (const int box : selectedNotes)
         if (box >= 0 && box < (int) boxHiddenBits.size() && boxHiddenBits[(size_t) box])
@@ -410,6 +426,8 @@ void TrackPanel::bringClipToFront (int placementId, bool publish)
 
 void TrackPanel::rebuildAllClips()
 {
+    // The order shown while the clip-order rows were hovered gives way to the one in force.
+    editModel->restorePublishedOrder();
     rebuildNoteBoxes();
     layoutOverlayControls();
     repaint();
@@ -428,7 +446,10 @@ void TrackPanel::refreshEditState()
     else if (editMode == 3)
     {
         temporaryNoteActive = false;
-        temporaryNoteBox = {};
+        const auto* placement = editModel->findPlacement (currentPlacement);
+        if (auto* clip = placement != nullptr ? editModel->findNoteModel (placement->clipId) : nullptr)
+            clip->updateTemporaryNote (0, 0);
+        updateTemporaryNoteBox();
         updateHoverArea();
         layoutNoteHandles (false);
         repaint();

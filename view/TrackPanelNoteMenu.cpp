@@ -65,13 +65,8 @@ juce::PopupMenu TrackPanel::buildNoteContextMenu()
         return menu;
 
     menuBoxIndex = hoveredNote;
-    if (! selectedNotes.isSelected (menuBoxIndex))
-    {
-        selectedNotes.deselectAll();
-        selectedNotes.addToSelection (menuBoxIndex);
-    }
 
-    // The notes the menu acts on: the selection with the menu note, whose settings it shows.
+    // The menu shows the selection as it was before the click, with the menu note.
     std::set<int> menuNotes (selectedNotes.begin(), selectedNotes.end());
     menuNotes.insert (menuBoxIndex);
     std::set<int> sibilantModes;
@@ -125,6 +120,12 @@ juce::PopupMenu TrackPanel::buildNoteContextMenu()
         addCommandMenuItem (sibilants, owner, nm::sibilantItems[i], nm::sibilantItems[i].text, true,
                             sibilantModes.count (nm::sibilantModes[i]) > 0);
     menu.addSubMenu (nm::sibilantsMenu, sibilants);
+
+    if (! selectedNotes.isSelected (menuBoxIndex))
+    {
+        selectedNotes.deselectAll();
+        selectedNotes.addToSelection (menuBoxIndex);
+    }
     return menu;
 }
 

@@ -1,6 +1,8 @@
 #include "view/TrackPanel.h"
 
+#include "model/ClipPlacement.h"
 #include "model/EditModel.h"
+#include "model/NoteModel.h"
 #include "view/CanvasCoordinates.h"
 #include "view/MainComponent.h"
 #include "view/MouseHold.h"
@@ -374,18 +376,34 @@ void TrackPanel::setPreviewCursor (float seconds)
     const auto newX = (int) std::lround (seconds * pixelsPerSecond);
     previewCursorTime = seconds;
 
-    // The boxes of the unedited notes that a bypassed canvas shows come with the note-box
-    // table; until then the canvas's own boxes stand for them.
     if (millisecondsSinceMove() > vc::wholeRepaintAfterMoveMs && previewFirstBox != -1)
     {
         juce::Rectangle<int> touched;
-        const int last = std::min (previewLastBox, (int) noteBoxes.size() - 1);
-        for (int box = std::max (0, previewFirstBox); box <= last; ++box)
+        const auto touch = [&touched, oldX, newX] (const juce::Rectangle<int>& area)
         {
-            const auto& area = noteBoxes[(size_t) box];
             const auto holds = [&area] (int x) { return area.getX() <= x && x <= area.getRight(); };
             if (holds (oldX) || holds (newX))
                 touched = touched.isEmpty() ? area : touched.getUnion (area);
+        };
+
+        const int last = std::min (previewLastBox, (int) noteBoxes.size() - 1);
+        const int first = std::max (0, previewFirstBox);
+        if (! bypassDisplay)
+        {
+            for (int box = first; box <= last; ++box)
+                touch (noteBoxes[(size_t) box]);
+        }
+        else if (first <= last && (size_t) last < boxFrameRanges.size())
+        {
+            // A bypassed canvas shows the unedited notes, where the cursor runs.
+            const auto* placement = editModel->findPlacement (previewPlacementId);
+            if (const auto* clip = placement != nullptr ? editModel->findNoteModel (placement->clipId) : nullptr)
+            {
+                const int firstFrame = boxFrameRanges[(size_t) first].first, lastFrame = boxFrameRanges[(size_t) last].second;
+                for (const auto& note : clip->analysedNotes)
+                    if (note.start <= lastFrame && firstFrame < note.end)
+                        touch (getNoteBox (previewPlacementId, note, nullptr, { -1, -1 }, true));
+            }
         }
 
         if (! touched.isEmpty())
@@ -401,7 +419,8 @@ void TrackPanel::setPreviewCursor (float seconds)
 //==============================================================================
 void TrackPanel::refreshAfterModelChange (bool keepHorizontalZoom, bool fitAmplitude, bool keepSelection)
 {
-    // The edit state is brought in line with the model here once the tools exist.
+    // A pending drawing or temporary note belongs to clips that may have changed or gone.
+    refreshEditState();
     const int oldX = getX();
     const float oldPixelsPerSecond = pixelsPerSecond;
     tempo = editModel->tempo;

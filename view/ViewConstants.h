@@ -402,6 +402,7 @@ inline constexpr float overviewKernelCutoff = 0.3f;
 inline constexpr unsigned int overviewEnvelopeColour = 0xff55555a;
 inline constexpr unsigned int overviewRecordingColour = 0xff3e3e3e;
 inline constexpr unsigned int overviewMonochromeNoteColour = 0xffc8c8c8, overviewHiddenMonochromeNoteColour = 0x33c8c8c8;
+inline constexpr float overviewMaskedMonochromeNoteBrightness = 0.2f, overviewMaskedNoteBrightness = 0.3f;
 inline constexpr unsigned int overviewBackgroundColour = 0xff1c1c1c, overviewOutlineColour = 0xff1a1a1a;
 inline constexpr unsigned int overviewFrameTopColour = 0xff101010, overviewFrameBottomColour = 0xff0e0e0e;
 inline constexpr unsigned int overviewFrameOutlineColour = 0xffb9b9b9;

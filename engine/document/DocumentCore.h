@@ -459,6 +459,10 @@ public:
     /** True while a preview of this document plays: its preview holds the engine pair. */
     virtual bool isPreviewPlaying() const { return previewRendering.holdsEngines(); }
 
+    /** Told at the end of every preview reset, on whatever thread reset it; the editor
+        drops the preview markers it shows. */
+    virtual void previewStateWasReset() {}
+
     /** Asks the host's playback controller to start or stop (host-track documents only). */
     void callHostPlaybackController (bool start);
 
@@ -466,7 +470,8 @@ public:
         plays and processes. */
     void startPlayback (int position);
 
-    /** Stores the preview range and derives the restart flag. */
+    /** Stores the preview range and derives the restart flag; a running range preview
+        moves to the range. */
     void setPreviewRange (int start, int end, bool set);
 
     /** Wakes the document's processing client. */
@@ -477,6 +482,8 @@ public:
     /** Where the background player reads, document samples. */
     int backgroundPlayPosition = 0;
     int previewRangeStart = 0, previewRangeEnd = 0;
+    /** rangePreviewRunning: a preview of a range plays; previewRangeMode: 1 when it plays
+        the unedited source, else 0. */
     bool previewRangeSet = false, previewRestart = false, rangePreviewRunning = false;
     std::uint8_t previewRangeMode = 0;
 

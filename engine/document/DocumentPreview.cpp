@@ -39,6 +39,7 @@ void DocumentCore::resetPreviewState (bool alsoOtherDocuments, bool stopThread)
         if (auto* manager = MainComponentManager::getInstance())
             manager->releasePreviewEngines();
     previewPlacement = -1;
+    previewStateWasReset();
 }
 
 void DocumentCore::shutDownPreview()

@@ -239,6 +239,8 @@ void DocumentCore::setPreviewRange (int start, int end, bool set)
     if (rangePreviewRunning)
     {
         previewRestart = bypassed.load() ? previewRangeMode != 1 : previewRangeMode != 0;
+        if (set)
+            previewRendering.moveRange (start, end);
     }
     else
     {

@@ -94,6 +94,21 @@ bool PreviewRendering::detach()
     return held;
 }
 
+void PreviewRendering::moveRange (int newLoopStart, int newEndFrame)
+{
+    const juce::ScopedLock locked (hopLock);
+    loopStart = newLoopStart;
+    endFrame = std::max (newLoopStart, newEndFrame);
+    if (currentFrame < loopStart || currentFrame > endFrame)
+        currentFrame = loopStart;
+}
+
+std::pair<int, int> PreviewRendering::getRange() const
+{
+    const juce::ScopedLock locked (hopLock);
+    return { loopStart, endFrame };
+}
+
 //==============================================================================
 void PreviewRendering::prepare (RenderTrackSlot* slotToPlay, const ClipPlacement* placementToPlay,
                                 const NoteModel* model, int startFrame, int loopStartFrame, int lastFrame,

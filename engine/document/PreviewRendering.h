@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace kaloret
 {
@@ -60,6 +61,14 @@ public:
         has finished; the preview ends at its next hop. True when it held the pair, which the
         caller then gives back to the manager. */
     bool detach();
+
+    /** Moves a running preview's range: it loops back to newLoopStart and ends after
+        newEndFrame; a current frame outside the new range goes to its start. Waits for the
+        hop in progress. */
+    void moveRange (int newLoopStart, int newEndFrame);
+
+    /** The range the preview plays now: where it loops back to, and its last frame. */
+    std::pair<int, int> getRange() const;
 
     /** The next hop fades out and ends the preview. */
     void requestStopWithFade() noexcept            { stopWithFade.store (true); wake.signal(); }

@@ -14,7 +14,13 @@ public:
 
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override                           { ++counts->whole; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override  { ++counts->partial; return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        ++counts->partial;
+        counts->partialArea = counts->partialArea.isEmpty() ? area : counts->partialArea.getUnion (area);
+        return true;
+    }
+
     void releaseResources() override {}
 
 private:

@@ -28,10 +28,14 @@ public:
     /** Repaints of a part of the component since counting began. */
     int getPartialRepaints() const noexcept   { return counts->partial; }
 
+    /** The union of the parts repainted since counting began (empty when none was). */
+    juce::Rectangle<int> getPartialArea() const noexcept   { return counts->partialArea; }
+
 private:
     struct Counts
     {
         int whole = 0, partial = 0;
+        juce::Rectangle<int> partialArea;
     };
 
     class CountingImage;

@@ -115,6 +115,27 @@ TEST (ClipOverlaps, RefreshClipSwapsWhichPlacementIsCovered)
     EXPECT_EQ (fixture.published (1), (Ranges { { 0, 100 } }));
 }
 
+TEST (ClipOverlaps, AnOrderShownWithoutPublishingIsTakenBack)
+{
+    OverlapFixture fixture;
+    auto& model = fixture.model;
+    fixture.place (0, 0.0, 3.0);
+    fixture.place (1, 2.0, 5.0);
+    model.rebuildClipOverlaps();
+    model.refreshClip (1, true);
+
+    model.refreshClip (0, false);
+    ASSERT_EQ (model.placementOrder.front(), 0);
+    model.restorePublishedOrder();
+    EXPECT_EQ (model.placementOrder.front(), 1);
+    EXPECT_EQ (fixture.covered (0), (Ranges { { 200, 300 } }));
+    EXPECT_TRUE (fixture.covered (1).empty());
+
+    // Later refreshes start from the order in force, not from the one shown.
+    model.refreshPlacements (true);
+    EXPECT_EQ (fixture.published (0), (Ranges { { 200, 300 } }));
+}
+
 TEST (ClipOverlaps, OneFrameOverlapsAreWidened)
 {
     struct Case

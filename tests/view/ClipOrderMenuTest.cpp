@@ -72,9 +72,9 @@ TEST (ClipOrderMenuItems, HoveringBringsEachClipToTheFrontAndLeavingRebuilds)
         EXPECT_FALSE (item->followHighlight()) << "no change, nothing done";
         EXPECT_EQ (doc.middleNoteHidden(), item->getClipId() == 6);
 
-        // The model's order changes behind the canvas's back; leaving the item rebuilds
+        // The order in force changes behind the canvas's back; leaving the item rebuilds
         // the boxes from it.
-        doc.model.refreshClip (item->getClipId() == 6 ? 3 : 6, false);
+        doc.model.refreshClip (item->getClipId() == 6 ? 3 : 6, true);
         const bool hiddenBefore = doc.middleNoteHidden();
         item->setHighlighted (false);
         EXPECT_TRUE (item->followHighlight());
@@ -118,6 +118,108 @@ TEST (ClipOrderMenuItems, TheCanvasMenuFrontsTheChosenClip)
     runMessageLoop (50);
     EXPECT_EQ (doc.model.placementOrder.front(), 6);
     EXPECT_TRUE (doc.middleNoteHidden());
+}
+
+TEST (ClipOrderMenuItems, EscapeAfterHoveringKeepsTheOrderInForce)
+{
+    OverlappingClips doc;
+    doc.panel.showClipOrderMenu();
+    const auto items = itemsOf (doc.panel.clipOrderMenu);
+    ASSERT_EQ (items.size(), 2u);
+    auto* window = items[0]->getTopLevelComponent();
+    ASSERT_NE (window, nullptr);
+
+    items[1]->setHighlighted (true);
+    ASSERT_TRUE (items[1]->followHighlight());
+    ASSERT_TRUE (doc.middleNoteHidden()) << "the hovered row shows its clip in front";
+
+    window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    runMessageLoop (80);
+    EXPECT_FALSE (doc.middleNoteHidden());
+    EXPECT_EQ (doc.model.placementOrder.front(), 3) << "a later refresh keeps Clip 4 in front";
+    EXPECT_TRUE (doc.model.placements.at (3)->coveredFrames.empty());
+    EXPECT_FALSE (doc.model.placements.at (6)->coveredFrames.empty());
+}
+
+TEST (ClipOrderMenuItems, TheRowThatTookTheHighlightKeepsItsClipInFront)
+{
+    OverlappingClips doc;
+    auto menu = doc.panel.buildClipOrderMenu();
+    const auto items = itemsOf (menu);
+    ASSERT_EQ (items.size(), 2u);
+    juce::Component holder;
+    for (const auto& item : items)
+        holder.addAndMakeVisible (*item);
+    items[0]->setHighlighted (true);
+    items[0]->followHighlight();
+
+    // The arrow key moves the highlight; the new row happens to look first.
+    items[0]->setHighlighted (false);
+    items[1]->setHighlighted (true);
+    EXPECT_TRUE (items[1]->followHighlight());
+    EXPECT_TRUE (items[0]->followHighlight());
+    EXPECT_TRUE (doc.middleNoteHidden()) << "Clip 7 stays in front while its row is highlighted";
+
+    items[1]->setHighlighted (false);
+    EXPECT_TRUE (items[1]->followHighlight());
+    EXPECT_FALSE (doc.middleNoteHidden()) << "with no row highlighted the order in force shows";
+    for (const auto& item : items)
+        holder.removeChildComponent (item.get());
+}
+
+TEST (ClipOrderMenuItems, AClipChosenOverAPendingEditEndsIt)
+{
+    struct Case
+    {
+        int mode;
+        const char* what;
+    };
+
+    for (const auto& c : { Case { 2, "pitch drawing" }, Case { 3, "temporary note" } })
+    {
+        SCOPED_TRACE (c.what);
+        OverlappingClips doc;
+        auto& panel = doc.panel;
+        auto& clip = *doc.model.noteModels.at (1);
+        panel.editControlBar.penTool.setToggleState (false, juce::dontSendNotification);
+        panel.editControlBar.sineTool.setToggleState (true, juce::dontSendNotification);
+        panel.setEditMode (c.mode, false);
+
+        // An edit on placement 3 inside the middle note, which Clip 7 covers from the front.
+        const auto x = [&doc] (int frame) { return doc.model.placements.at (3)->frameToTime (frame) * doc.panel.pixelsPerSecond; };
+        const float y = 300.0f;
+        if (c.mode == 2)
+        {
+            doc.pointer.press ({ x (450), y }, 0);
+            doc.pointer.release ({ x (450), y }, 20);
+            doc.pointer.move ({ 10.0f, 10.0f }, 30);
+            doc.pointer.press ({ x (550), y }, 40);
+            doc.pointer.release ({ x (550), y }, 60);
+            ASSERT_FALSE (panel.drawingPoints.empty());
+            ASSERT_NE (clip.pitch, clip.committedPitch);
+        }
+        else
+        {
+            doc.pointer.move ({ x (450), y }, 0);
+            doc.pointer.press ({ x (450), y }, 0);
+            doc.pointer.drag ({ x (500), y }, 20);
+            doc.pointer.release ({ x (550), y }, 40);
+            ASSERT_TRUE (panel.temporaryNoteActive);
+        }
+        ASSERT_EQ (panel.currentPlacement, 3);
+
+        panel.showClipOrderMenu();
+        const auto items = itemsOf (panel.clipOrderMenu);
+        ASSERT_EQ (items.size(), 2u);
+        items[1]->mouseUp (clickOn (*items[1]));
+        runMessageLoop (50);
+        ASSERT_TRUE (doc.middleNoteHidden());
+
+        EXPECT_TRUE (panel.drawingPoints.empty());
+        EXPECT_EQ (clip.pitch, clip.committedPitch) << "the covered frames keep their pitch";
+        EXPECT_FALSE (panel.temporaryNoteActive);
+        EXPECT_EQ (clip.tempNote.end, clip.tempNote.start) << "the note model's temporary segment goes too";
+    }
 }
 
 TEST (ClipOrderMenuItems, AnItemInAMenuFollowsTheHighlightOnItsOwn)

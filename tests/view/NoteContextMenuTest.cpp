@@ -92,7 +92,7 @@ TEST (NoteContextMenu, ItemsFollowTheDocumentAndTheNotes)
         ASSERT_NE (find (items, 403), nullptr);
         EXPECT_FALSE (find (items, 403)->enabled);
         EXPECT_EQ (find (items, 403)->menu, "Split/Merge");
-        EXPECT_EQ (find (items, 501)->text, "Mute/Unmute Notes");
+        EXPECT_EQ (find (items, 501)->text, "Mute/Unmute Note") << "nothing was selected before the menu";
         EXPECT_EQ (find (items, 101)->menu, "Reset");
         EXPECT_EQ (find (items, 306)->menu, "Zoom");
         EXPECT_TRUE (find (items, 601)->ticked);
@@ -106,6 +106,46 @@ TEST (NoteContextMenu, ItemsFollowTheDocumentAndTheNotes)
         EXPECT_TRUE (find (items, 601)->ticked);
         EXPECT_FALSE (find (items, 602)->ticked);
         EXPECT_TRUE (find (items, 603)->ticked);
+    }
+}
+
+TEST (NoteContextMenu, ARightClickShowsTheSelectionAsItWasBeforeTheClick)
+{
+    struct Case
+    {
+        std::vector<int> selected;
+        const char* muteText;
+        bool mergeEnabled, offTicked;
+    };
+
+    for (const auto& c : { Case { {}, "Mute/Unmute Note", false, false },
+                           Case { { 0, 2 }, "Mute/Unmute Notes", true, true } })
+    {
+        SCOPED_TRACE (c.muteText);
+        EditingDocument doc;
+        auto& panel = doc.panel;
+        // Note 0 plays its sibilants unshifted; the clicked note 1 keeps the default.
+        doc.model.noteModels[1]->notes[0].sibilantMode = -1;
+        for (const int box : c.selected)
+            panel.selectedNotes.addToSelection (box);
+
+        std::vector<Item> items;
+        std::vector<int> selectionBehindMenu;
+        panel.onNoteContextMenu = [&] (juce::Point<int>)
+        {
+            items = itemsOf (panel.buildNoteContextMenu());
+            selectionBehindMenu = selectionOf (panel);
+        };
+        doc.pointer.move (doc.centreOf (1));
+        doc.pointer.press (doc.centreOf (1), 0, Pointer::right);
+        doc.pointer.release (doc.centreOf (1), 40, Pointer::right);
+
+        ASSERT_FALSE (items.empty()) << "the right click opened the menu";
+        EXPECT_EQ (find (items, 501)->text, c.muteText);
+        EXPECT_EQ (find (items, 403)->enabled, c.mergeEnabled);
+        EXPECT_TRUE (find (items, 601)->ticked);
+        EXPECT_EQ (find (items, 603)->ticked, c.offTicked);
+        EXPECT_EQ (selectionBehindMenu, (std::vector<int> { 1 })) << "then the clicked note alone is selected";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace kaloret
 {
@@ -95,6 +96,55 @@ TEST_F (OverviewFixture, NotesAreBlueInTuneAndRedHalfASemitoneOff)
     const auto off = columnAt (2.0).middle;
     EXPECT_GT (off.getRed(), 200);
     EXPECT_LT (off.getBlue(), 80);
+}
+
+TEST_F (OverviewFixture, NotesAnOpenCorrectionLeavesAloneAreDimmed)
+{
+    struct Case
+    {
+        bool lineView;
+        float brightness;
+    };
+
+    auto& panel = document->trackPanel;
+    auto& dialog = panel.autoPitchCorrectPanel;
+    // 0.3 semitones off (60 %), which the 40 - 100 % filter takes, and 0.05 off (10 %).
+    auto& clip = *document->editModel.noteModels.at (0);
+    for (int f = 0; f < 1000; ++f)
+        clip.pitch[(size_t) f] = clip.committedPitch[(size_t) f] = clip.analysedPitch[(size_t) f] = f < 500 ? 60.3f : 60.05f;
+    setNotes ({ { 0, 500, 60.3f }, { 500, 1000, 60.05f } });
+
+    for (const auto& c : { Case { false, 0.3f }, Case { true, 0.2f } })
+    {
+        SCOPED_TRACE (c.lineView);
+        panel.setDisplayOption (c.lineView, true);
+        runMessageLoop (30);
+        const auto centreRow = [this] (double seconds)
+        {
+            const auto& image = overview.image;
+            const auto x = (int) (seconds / document->trackPanel.timelineLength * image.getWidth());
+            // The note's row: the brightest pixel of the column.
+            int row = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getBrightness() > image.getPixelAt (x, row).getBrightness())
+                    row = y;
+            return juce::Point<int> (x, row);
+        };
+        const auto corrected = centreRow (1.5), leftAlone = centreRow (4.4);
+        const auto before = overview.image.getPixelAt (leftAlone.x, leftAlone.y).getBrightness();
+        const auto correctedBefore = overview.image.getPixelAt (corrected.x, corrected.y).getBrightness();
+
+        panel.showAutoPitchCorrectPanel();
+        dialog.rangeSlider.setMinAndMaxValues (40.0, 100.0, juce::sendNotificationSync);
+        dialog.maskToggle.setToggleState (true, juce::sendNotificationSync);
+        runMessageLoop (30);
+        ASSERT_EQ (panel.correctionMask, std::set<int> { 1 });
+
+        EXPECT_NEAR (overview.image.getPixelAt (leftAlone.x, leftAlone.y).getBrightness(), before * c.brightness, 0.03f);
+        EXPECT_NEAR (overview.image.getPixelAt (corrected.x, corrected.y).getBrightness(), correctedBefore, 0.03f);
+        dialog.cancel();
+        runMessageLoop (30);
+    }
 }
 
 TEST_F (OverviewFixture, NotesSitAtTheirRelativePitchOrOnTheCentreLine)
