@@ -2,6 +2,7 @@
 
 #include "model/NoteValue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kaloret
@@ -27,6 +28,18 @@ double TimeGrid::limitTempo (double beatsPerMinute)
     if (! std::isfinite (beatsPerMinute) || beatsPerMinute <= 0.0)
         return defaultTempo;
     return std::fmin (beatsPerMinute, maximumTempo);
+}
+
+int TimeGrid::limitBeatsPerBar (int beatsPerBar)
+{
+    return beatsPerBar == 0 ? defaultBeatsPerBar : std::clamp (beatsPerBar, minimumBeatsPerBar, maximumBeatsPerBar);
+}
+
+float TimeGrid::limitBeatUnit (float beatUnit)
+{
+    if (beatUnit == 0.0f || ! std::isfinite (beatUnit))
+        return defaultBeatUnit;
+    return std::clamp (beatUnit, minimumBeatUnit, maximumBeatUnit);
 }
 
 void TimeGrid::build (int gridType)

@@ -25,6 +25,22 @@ struct TimeGrid
     */
     static double limitTempo (double beatsPerMinute);
 
+    /** Beats per bar and beat units a grid accepts; other values are clamped, so that a
+        signature such as "99999999/4096" cannot grow a grid without bound. */
+    static constexpr int minimumBeatsPerBar = 1, maximumBeatsPerBar = 64;
+    static constexpr float minimumBeatUnit = 1.0f, maximumBeatUnit = 64.0f;
+    /** Beats per bar and beat unit that stand for 0. */
+    static constexpr int defaultBeatsPerBar = 4;
+    static constexpr float defaultBeatUnit = 4.0f;
+
+    /** Beats per bar as grids use them: 0 stands for 4, other values are clamped to
+        minimumBeatsPerBar .. maximumBeatsPerBar. */
+    static int limitBeatsPerBar (int beatsPerBar);
+
+    /** A beat unit (the signature's denominator) as grids use it: 0 or a value that is not
+        finite stands for 4, other values are clamped to minimumBeatUnit .. maximumBeatUnit. */
+    static float limitBeatUnit (float beatUnit);
+
     //==============================================================================
     /** One time per beat of the time line, seconds from 0, ascending. */
     std::vector<float> beatTimes;

@@ -3,6 +3,7 @@
 #include "commands/UpdateCheck.h"
 #include "engine/analysis/PitchTrackTask.h"
 #include "engine/document/MainComponentManager.h"
+#include "engine/document/TrackChooserRegistry.h"
 #include "engine/document/TrackDataRegistry.h"
 #include "engine/threads/GlobalThreadPool.h"
 #include "files/GlobalPropertiesFile.h"
@@ -66,6 +67,7 @@ void releaseSharedSingletons()
     BrightnessManager::deleteInstance();
     GuiScaleRegistry::deleteInstance();
     trackDataRegistry.reset();
+    TrackChooserRegistry::clear();
     BaseLookAndFeel::deleteDefaultInstance();
     GlobalPropertiesFile::deleteInstance();
 }

@@ -13,8 +13,8 @@ class TrackDataRegistry;
     reference builds whatever is missing. Message thread only. */
 void createSharedSingletons();
 
-/** Gives one reference back; the last one deletes the objects, the settings file last,
-    after saving it. */
+/** Gives one reference back; the last one deletes the objects and the projects' track
+    choosers, the settings file last, after saving it. */
 void releaseSharedSingletons();
 
 /** The number of references now held. */

@@ -12,10 +12,8 @@ namespace vc = viewconstants;
 
 TimeGrid buildConstantTempoGrid (double beatsPerMinute, int beatsPerBar, float beatUnit, float length)
 {
-    const int perBar = beatsPerBar == 0 ? vc::defaultBeatsPerBar
-                                        : std::clamp (beatsPerBar, vc::minimumBeatsPerBar, vc::maximumBeatsPerBar);
-    const float unit = (beatUnit == 0.0f || ! std::isfinite (beatUnit)) ? vc::defaultBeatUnit
-                                                                        : std::clamp (beatUnit, vc::minimumBeatUnit, vc::maximumBeatUnit);
+    const int perBar = TimeGrid::limitBeatsPerBar (beatsPerBar);
+    const float unit = TimeGrid::limitBeatUnit (beatUnit);
     const double beatLength = 60.0 / TimeGrid::limitTempo (beatsPerMinute) * 4.0 / unit;
     const double span = std::isfinite (length) ? std::max (0.0, (double) length) : 0.0;
     const auto beats = (long long) std::floor (span / beatLength);

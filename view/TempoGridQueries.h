@@ -10,9 +10,8 @@ namespace kaloret
 
 /** The bar and beat grid of a constant tempo up to length seconds, one bar and one beat past it:
     beat times, bar start times and bar-start flags (the grid times stay empty). The tempo goes
-    through TimeGrid::limitTempo; 0 beats per bar or a beat unit of 0 stand for 4, and both are
-    clamped to viewconstants' beats-per-bar and beat-unit ranges. A quarter note lasts 60 / bpm
-    seconds. */
+    through TimeGrid::limitTempo, beats per bar through TimeGrid::limitBeatsPerBar and the beat
+    unit through TimeGrid::limitBeatUnit. A quarter note lasts 60 / bpm seconds. */
 TimeGrid buildConstantTempoGrid (double beatsPerMinute, int beatsPerBar, float beatUnit, float length);
 
 /** The index of the entry of an ascending list nearest to t (ties go to the later entry); -1

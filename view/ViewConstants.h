@@ -252,14 +252,6 @@ inline constexpr const char* zoomToMousePositionKey = "ZoomToMousePosition";
 //==============================================================================
 // Note boxes, handles, preview ranges and the tempo grid.
 
-/** Beats per bar and beat units the constant-tempo grid accepts; other values are clamped, so
-    that side-bar text such as "99999999/4096" cannot grow the grid without bound. */
-inline constexpr int minimumBeatsPerBar = 1, maximumBeatsPerBar = 64;
-inline constexpr float minimumBeatUnit = 1.0f, maximumBeatUnit = 64.0f;
-/** Beats per bar and beat unit that stand for 0. */
-inline constexpr int defaultBeatsPerBar = 4;
-inline constexpr float defaultBeatUnit = 4.0f;
-
 /** A range end within this many seconds of a grid line snaps to that line. */
 inline constexpr float gridSnapTolerance = 0.03f;
 

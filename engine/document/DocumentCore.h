@@ -10,6 +10,7 @@
 #include "engine/document/MainComponentManager.h"
 #include "engine/document/PreviewRendering.h"
 #include "engine/document/HostTrackLink.h"
+#include "engine/document/ProjectIdentifier.h"
 #include "engine/document/InfoWindowPresenter.h"
 #include "engine/resynthesis/MonitorSounds.h"
 #include "engine/threads/JobTracker.h"
@@ -365,6 +366,10 @@ public:
     /** True when the document is bound to a host track. */
     bool hasAraTrack() const noexcept { return hostTrack != nullptr; }
 
+    /** The host project the document belongs to, set by its plug-in instance or host track;
+        null in the standalone and before the host names the project. */
+    const ProjectIdentifier* getProjectIdentifier() const noexcept { return projectIdentifier; }
+
     // Registry members.
     std::map<const void*, int> araObjectClipIds;
     std::map<int, const void*> clipAraObjects;
@@ -383,6 +388,7 @@ public:
 
     // Seams to the sides of the program that are not here.
     HostTrackLink* hostTrack = nullptr;          ///< The host track link; null without ARA.
+    const ProjectIdentifier* projectIdentifier = nullptr; ///< The host project; null in the standalone.
     const void* hostTrackObject = nullptr;       ///< The host track the document shows.
     TrackDataRegistry* trackRegistry = nullptr;  ///< The note-model snapshot registry, or null.
     AnalysisProgressDisplay* progressDisplay = &nullProgressDisplay;

@@ -1,6 +1,7 @@
 #include "engine/document/MainComponentManager.h"
 
 #include "engine/document/DocumentCore.h"
+#include "engine/document/HostTempoRegistry.h"
 
 #include <algorithm>
 
@@ -20,6 +21,16 @@ namespace
 
     // The period of the documents' periodic update.
     constexpr int timerIntervalMs = 20;
+
+    bool holdsDocumentOf (MainComponentManager& manager, const ProjectIdentifier* project)
+    {
+        bool used = false;
+        manager.forEachDocumentExcept (nullptr, [&used, project] (DocumentCore& document)
+        {
+            used = used || document.getProjectIdentifier() == project;
+        });
+        return used;
+    }
 }
 
 MainComponentManager::MainComponentManager()
@@ -76,6 +87,7 @@ void MainComponentManager::registerDocument (DocumentCore& document)
 
 void MainComponentManager::unregisterDocument (DocumentCore& document)
 {
+    const auto* project = document.getProjectIdentifier();
     {
         const juce::ScopedLock locked (documentsLock);
         const auto found = std::find (documents.begin(), documents.end(), &document);
@@ -86,6 +98,13 @@ void MainComponentManager::unregisterDocument (DocumentCore& document)
 
     // The time line of the documents that remain may have been as long as this one's.
     refreshAllTrackPanels();
+
+    // A project that no document uses any more starts its tempo afresh when it comes back.
+    if (getNumDocuments() == 0)
+        HostTempoRegistry::resetIfPresent (nullptr);
+    if (! holdsDocumentOf (*this, project))
+        HostTempoRegistry::resetIfPresent (project);
+
     updateTimer();
 }
 
@@ -138,6 +157,12 @@ void MainComponentManager::timerCallback()
     for (auto* editor : editorsNow)
         if (editors.count (editor) != 0)
             editor->registryTimerTick();
+}
+
+bool isProjectInUse (const ProjectIdentifier* project)
+{
+    auto* manager = MainComponentManager::getInstance();
+    return manager != nullptr && holdsDocumentOf (*manager, project);
 }
 
 bool MainComponentManager::claimPreviewEngines() noexcept

@@ -50,8 +50,10 @@ public:
     void registerDocument (DocumentCore& document);
 
     /** Takes a document out of the registry, refreshes the track panels of the documents
-        that remain and updates the timer; after this returns no walk of the registry
-        reaches it. Nothing happens for a document that is not registered. */
+        that remain, resets the host tempo record of its project when no remaining document
+        belongs to it (and the record of documents without a project once none is left), and
+        updates the timer; after this returns no walk of the registry reaches it. Nothing
+        happens for a document that is not registered. */
     void unregisterDocument (DocumentCore& document);
 
     /** Refreshes the track panel of every registered document. Message thread. */
@@ -141,5 +143,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MainComponentManager)
 };
+
+//==============================================================================
+class ProjectIdentifier;
+
+/** True when a live manager holds a document that belongs to the project. */
+bool isProjectInUse (const ProjectIdentifier* project);
 
 } // namespace kaloret

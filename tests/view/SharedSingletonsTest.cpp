@@ -1,5 +1,7 @@
 #include "engine/analysis/PitchTrackTask.h"
 #include "engine/document/MainComponentManager.h"
+#include "engine/document/ProjectIdentifierRegistry.h"
+#include "engine/document/TrackChooserRegistry.h"
 #include "engine/threads/GlobalThreadPool.h"
 #include "files/GlobalPropertiesFile.h"
 #include "look/BrightnessManager.h"
@@ -7,6 +9,8 @@
 #include "view/SharedSingletons.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kaloret
 {
@@ -63,6 +67,27 @@ TEST_F (SharedObjects, TheFirstReferenceBuildsThemAndOnlyTheLastDeletesThem)
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     juce::PropertiesFile onDisk (settingsFile.getFile(), options);
     EXPECT_EQ (onDisk.getIntValue ("SomethingChanged"), 7);
+}
+
+TEST_F (SharedObjects, TheProjectsTrackChoosersGoWithTheLastReleaseInEitherOrder)
+{
+    const auto* project = ProjectIdentifierRegistry::findOrCreate ("shared-objects-test-project");
+    for (const bool firstGoesFirst : { true, false })
+    {
+        auto first = std::make_unique<SharedSingletonsHolder>();
+        auto second = std::make_unique<SharedSingletonsHolder>();
+        TrackChooserRegistry::createForProject (project, false);
+
+        (firstGoesFirst ? first : second).reset();
+        EXPECT_NE (TrackChooserRegistry::find (project), nullptr) << firstGoesFirst;
+        EXPECT_EQ (ProjectIdentifierRegistry::findOrCreate ("shared-objects-test-project"), project);
+
+        (firstGoesFirst ? second : first).reset();
+        EXPECT_EQ (TrackChooserRegistry::find (project), nullptr) << firstGoesFirst;
+        EXPECT_EQ (TrackChooserRegistry::getNumChoosers(), 0);
+    }
+    // The project identifiers outlive the shared objects, so a key handed out never dangles.
+    EXPECT_EQ (ProjectIdentifierRegistry::find ("shared-objects-test-project"), project);
 }
 
 TEST_F (SharedObjects, TheStoredInterfaceScaleIsLimitedTo75To200Percent)

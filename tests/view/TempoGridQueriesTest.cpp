@@ -1,5 +1,4 @@
 #include "view/TempoGridQueries.h"
-#include "view/ViewConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,6 @@ namespace kaloret
 {
 namespace
 {
-
-namespace vc = viewconstants;
 
 TEST (ConstantTempoGrid, BeatsAndBarsRunOneBarPastTheLength)
 {
@@ -58,13 +55,13 @@ TEST (ConstantTempoGrid, SideBarTextOutOfRangeStaysNearTheTimeLine)
 {
     // "99999999/4096" typed into the side bar.
     const auto grid = buildConstantTempoGrid (120.0, 99999999, 4096.0f, 60.0f);
-    const double shortestBeat = 60.0 / 120.0 * 4.0 / vc::maximumBeatUnit;
-    const double longestBar = shortestBeat * vc::maximumBeatsPerBar;
+    const double shortestBeat = 60.0 / 120.0 * 4.0 / TimeGrid::maximumBeatUnit;
+    const double longestBar = shortestBeat * TimeGrid::maximumBeatsPerBar;
 
     ASSERT_FALSE (grid.beatTimes.empty());
     EXPECT_LE (grid.beatTimes.back(), 60.0 + longestBar + shortestBeat + 1.0e-3);
     EXPECT_GE (grid.beatTimes.back(), 60.0);
-    EXPECT_LE (grid.beatTimes.size(), (size_t) (60.0 / shortestBeat) + vc::maximumBeatsPerBar + 1);
+    EXPECT_LE (grid.beatTimes.size(), (size_t) (60.0 / shortestBeat) + TimeGrid::maximumBeatsPerBar + 1);
     EXPECT_GE (grid.barTimes.size(), 2u);
 
     // Negative and huge lengths give a short grid, never an endless one.
