@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace kaloret
@@ -274,6 +275,182 @@ namespace
 
         sides.levelDips = lowest < boundaryConstants::steadyLevelDip * quieter;
         return sides;
+    }
+
+    // The level in dB, each frame the mean of itself and its neighbours: a single pulse's
+    // swing is not a dip.
+    std::vector<float> smoothedLevelDb (const std::vector<float>& level)
+    {
+        const auto n = (int32_t) level.size();
+        std::vector<float> db (level.size()), smoothed (level.size());
+
+        for (size_t k = 0; k < level.size(); ++k)
+            db[k] = 20.0f * std::log10 (std::max (0.0f, level[k]) + 0.00001f);
+
+        for (int32_t k = 0; k < n; ++k)
+        {
+            const auto from = std::max (0, k - 1), to = std::min (n - 1, k + 1);
+            float sum = 0.0f;
+
+            for (auto j = from; j <= to; ++j)
+                sum += db[(size_t) j];
+
+            smoothed[(size_t) k] = sum / (float) (to - from + 1);
+        }
+
+        return smoothed;
+    }
+
+    float medianSemitones (int32_t from, int32_t to, const std::vector<float>& bins, const std::vector<bool>& voiced,
+                           int32_t& count)
+    {
+        std::vector<float> pitches;
+
+        for (auto k = std::max (0, from); k < std::min ((int32_t) bins.size(), to); ++k)
+            if (isSung (bins, voiced, k))
+                pitches.push_back (semitonesAt (bins, k));
+
+        count = (int32_t) pitches.size();
+        return medianOf (std::move (pitches));
+    }
+
+    // Where the new note begins when the level dips once with its floor at frame d, as a
+    // singer sings a pitch again (db is the smoothed level), else -1. A voiced consonant
+    // holds the floor after the note has begun, so the note begins where the level falls
+    // into the dip, halfway from its first low frame to the floor.
+    int32_t findReArticulationAt (int32_t d, const std::vector<float>& db, const std::vector<float>& bins,
+                           const std::vector<bool>& voiced)
+    {
+        namespace c = boundaryConstants;
+        const auto n = (int32_t) db.size();
+        const auto shoulders = c::reArticulationShoulders;
+        const auto floor = db[(size_t) d];
+
+        if (d < shoulders || d + shoulders >= n || ! isSung (bins, voiced, d))
+            return -1;
+
+        auto left = floor, right = floor;
+
+        for (auto k = d - shoulders; k < d; ++k)
+            left = std::max (left, db[(size_t) k]);
+
+        for (auto k = d + 1; k <= d + shoulders; ++k)
+            right = std::max (right, db[(size_t) k]);
+
+        // The floor of the dip, and the level comes back to where it was.
+        const auto depth = std::min (left, right) - floor;
+
+        if (depth < c::reArticulationDepth
+            || std::abs (left - right) > std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth))
+            return -1;
+
+        for (auto k = d - c::reArticulationFloorReach; k <= d + c::reArticulationFloorReach; ++k)
+            if (db[(size_t) k] < floor)
+                return -1;
+
+        // Narrow, and the only dip around.
+        const auto low = floor + c::reArticulationLowShare * depth;
+        auto first = d, last = d;
+
+        while (first > 0 && db[(size_t) first - 1] < low)
+            --first;
+
+        while (last + 1 < n && db[(size_t) last + 1] < low)
+            ++last;
+
+        if (last - first + 1 > c::reArticulationWidth)
+            return -1;
+
+        int32_t sung = 0, otherLows = 0;
+
+        for (auto k = std::max (0, d - c::reArticulationReach); k <= std::min (n - 1, d + c::reArticulationReach); ++k)
+        {
+            if (! isSung (bins, voiced, k))
+                continue;
+
+            ++sung;
+            otherLows += (k < first || k > last) && db[(size_t) k] < low ? 1 : 0;
+        }
+
+        if (sung < c::reArticulationReach || (float) otherLows > c::reArticulationOtherLows * (float) sung)
+            return -1;
+
+        // One pitch either side.
+        int32_t before = 0, after = 0;
+        const auto pitchBefore = medianSemitones (d - c::reArticulationPitchReach, d - c::reArticulationPitchGap, bins, voiced, before);
+        const auto pitchAfter = medianSemitones (d + c::reArticulationPitchGap + 1, d + c::reArticulationPitchReach + 1, bins,
+                                                 voiced, after);
+
+        if (before < c::shortestNote / 2 || after < c::shortestNote / 2
+            || ! (std::abs (pitchAfter - pitchBefore) < c::steadyPitchDifference))
+            return -1;
+
+        return (first + d) / 2;
+    }
+
+    // Per sung frame, the pitch after it less the pitch before it, both trimmed means over
+    // sung sides; zero where a side is not sung enough to tell.
+    std::vector<float> measurePitchSteps (const std::vector<float>& bins, const std::vector<bool>& voiced)
+    {
+        namespace c = boundaryConstants;
+        const auto n = (int32_t) bins.size();
+        const auto sideFrames = c::pitchStepReach - c::pitchStepGap;
+        const auto needed = (int32_t) std::ceil (c::pitchStepSungShare * (float) sideFrames);
+        std::vector<float> steps (bins.size(), 0.0f);
+        std::vector<float> before, after;
+
+        for (int32_t k = 0; k < n; ++k)
+        {
+            if (! isSung (bins, voiced, k))
+                continue;
+
+            before.clear();
+            after.clear();
+
+            for (auto j = std::max (0, k - c::pitchStepReach); j < k - c::pitchStepGap; ++j)
+                if (isSung (bins, voiced, j))
+                    before.push_back (semitonesAt (bins, j));
+
+            for (auto j = k + c::pitchStepGap + 1; j <= std::min (n - 1, k + c::pitchStepReach); ++j)
+                if (isSung (bins, voiced, j))
+                    after.push_back (semitonesAt (bins, j));
+
+            if ((int32_t) before.size() >= needed && (int32_t) after.size() >= needed)
+                steps[(size_t) k] = trimmedMeanOf (after) - trimmedMeanOf (before);
+        }
+
+        return steps;
+    }
+
+    // Onsets within sung stretches are added only a shortest note away from every boundary.
+    void addOnsetsWithinSungStretches (std::vector<int32_t>& boundaries, const std::vector<int32_t>& onsets)
+    {
+        for (const auto onset : onsets)
+        {
+            const bool farFromBoundaries = std::none_of (boundaries.begin(), boundaries.end(), [onset] (int32_t b)
+                                                         { return std::abs (onset - b) < boundaryConstants::shortestNote; });
+
+            if (farFromBoundaries)
+                boundaries.insert (std::upper_bound (boundaries.begin(), boundaries.end(), onset), onset);
+        }
+    }
+
+    // The strength peak of a re-articulation comes where the voice changes most, after a
+    // voiced consonant; the note begins at the dip. A peak that close moves there.
+    void moveOrAddReArticulations (std::vector<int32_t>& boundaries, const std::vector<int32_t>& onsets)
+    {
+        for (const auto onset : onsets)
+        {
+            // The first and the last boundary stay where they are.
+            const auto after = std::lower_bound (boundaries.begin(), boundaries.end(), onset);
+
+            if (after != boundaries.end() && after != boundaries.begin() && after + 1 != boundaries.end()
+                && *after - onset <= boundaryConstants::reArticulationPeakReach
+                && onset - *(after - 1) >= boundaryConstants::shortestNote)
+                *after = onset;
+            else
+                addOnsetsWithinSungStretches (boundaries, { onset });
+        }
     }
 
     void addSilenceEdges (std::vector<int32_t>& boundaries, const std::vector<SilenceRegion>& regions)
@@ -611,6 +788,53 @@ std::vector<int32_t> dropPeaksWithinSteadyNotes (const std::vector<int32_t>& pea
     return kept;
 }
 
+std::vector<int32_t> findReArticulations (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags,
+                                          const std::vector<float>& peakLevel)
+{
+    std::vector<int32_t> onsets;
+
+    if (fundamentalBins.empty())
+        return onsets;
+
+    const auto n = std::min (fundamentalBins.size(), peakLevel.size());
+    const auto db = smoothedLevelDb (std::vector<float> (peakLevel.begin(), peakLevel.begin() + (std::ptrdiff_t) n));
+    const auto bins = std::vector<float> (fundamentalBins.begin(), fundamentalBins.begin() + (std::ptrdiff_t) n);
+
+    for (int32_t d = 0; d < (int32_t) n; ++d)
+        if (const auto onset = findReArticulationAt (d, db, bins, voicedFlags);
+            onset >= 0 && (onsets.empty() || onset - onsets.back() >= boundaryConstants::shortestNote))
+            onsets.push_back (onset);
+
+    return onsets;
+}
+
+std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags)
+{
+    namespace c = boundaryConstants;
+    const auto steps = measurePitchSteps (fundamentalBins, voicedFlags);
+    const auto n = (int32_t) steps.size();
+    std::vector<int32_t> onsets;
+
+    // A step is taken where the pitch difference across it is largest.
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const auto size = std::abs (steps[(size_t) k]);
+
+        if (! (size >= c::steadyPitchDifference) || (! onsets.empty() && k - onsets.back() <= c::pitchStepSpacing))
+            continue;
+
+        bool largest = true;
+
+        for (auto j = std::max (0, k - c::pitchStepSpacing); j <= std::min (n - 1, k + c::pitchStepSpacing) && largest; ++j)
+            largest = std::abs (steps[(size_t) j]) <= size;
+
+        if (largest)
+            onsets.push_back (k);
+    }
+
+    return onsets;
+}
+
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
                                            const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
                                            const std::vector<float>& fundamentalBins, int numFrames)
@@ -620,6 +844,8 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
 
     auto boundaries = dropPeaksWithinSteadyNotes (thinPeaks (findStrengthPeaks (strong), strong), fundamentalBins,
                                                   voicedFlags, peakLevel);
+    moveOrAddReArticulations (boundaries, findReArticulations (fundamentalBins, voicedFlags, peakLevel));
+    addOnsetsWithinSungStretches (boundaries, findPitchSteps (fundamentalBins, voicedFlags));
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);
