@@ -363,7 +363,11 @@ namespace
 
         int32_t sung = 0, otherLows = 0;
 
-        for (auto k = std::max (0, d - c::reArticulationReach); k <= std::min (n - 1, d + c::reArticulationReach); ++k)
+        const auto reach = std::min (c::reArticulationReach,
+                                     std::max (c::reArticulationShortestReach,
+                                               (int32_t) std::ceil (c::reArticulationReachPerWidth * (float) (last - first + 1))));
+
+        for (auto k = std::max (0, d - reach); k <= std::min (n - 1, d + reach); ++k)
         {
             if (! isSung (bins, voiced, k))
                 continue;
@@ -372,7 +376,7 @@ namespace
             otherLows += (k < first || k > last) && db[(size_t) k] < low ? 1 : 0;
         }
 
-        if (sung < c::reArticulationReach || (float) otherLows > c::reArticulationOtherLows * (float) sung)
+        if (sung < reach || (float) otherLows > c::reArticulationOtherLows * (float) sung)
             return -1;
 
         // One pitch either side.

@@ -65,18 +65,22 @@ namespace boundaryConstants
         dB below the highest level within reArticulationShoulders frames on either side, the
         two sides within reArticulationSideDifference dB (or that share of the depth) of each
         other, the level below reArticulationLowShare of the depth above the dip's floor for
-        no more than reArticulationWidth frames, and, over reArticulationReach frames on
-        either side, at most reArticulationOtherLows of the sung frames that low besides. A
-        tremolo or the beating of a doubled voice dips again and again. */
+        no more than reArticulationWidth frames, and, over reArticulationReachPerWidth times
+        that many frames on either side (from reArticulationShortestReach to
+        reArticulationReach), at most reArticulationOtherLows of the sung frames that low
+        besides. A tremolo or the beating of a doubled voice dips again and again; syllables
+        sung quickly one after another dip no closer than their own length. */
     constexpr float reArticulationDepth = 3.0f;
     /** The dip's floor is the lowest level this many frames either way. */
     constexpr int reArticulationFloorReach = 6;
     constexpr int reArticulationShoulders = 20;
     constexpr float reArticulationSideDifference = 1.5f;
-    constexpr float reArticulationSideShare = 0.15f;
+    constexpr float reArticulationSideShare = 0.25f;
     constexpr float reArticulationLowShare = 0.7f;
     constexpr int reArticulationWidth = 18;
     constexpr int reArticulationReach = 30;
+    constexpr int reArticulationShortestReach = 20;
+    constexpr float reArticulationReachPerWidth = 2.5f;
     constexpr float reArticulationOtherLows = 0.08f;
     /** Frames on either side of a dip (the closest reArticulationPitchGap left out) whose median pitches
         must lie within steadyPitchDifference for it to repeat one pitch. */
