@@ -314,20 +314,32 @@ namespace
         return medianOf (std::move (pitches));
     }
 
-    // Where the new note begins when the level dips once with its floor at frame d, as a
-    // singer sings a pitch again (db is the smoothed level), else -1. A voiced consonant
-    // holds the floor after the note has begun, so the note begins where the level falls
-    // into the dip, halfway from its first low frame to the floor.
-    int32_t findReArticulationAt (int32_t d, const std::vector<float>& db, const std::vector<float>& bins,
-                           const std::vector<bool>& voiced)
+    // A dip of the level with its floor at frame d between sung frames of one pitch (db is
+    // the smoothed level): whether it is single, as when a singer sings the pitch again, and
+    // where the new note then begins. A voiced consonant holds the floor after the note has
+    // begun, so the note begins where the level falls into the dip, halfway from its first
+    // low frame to the floor.
+    struct LevelDip
+    {
+        bool found = false, single = false;
+        int32_t onset = -1;
+    };
+
+    LevelDip measureLevelDip (int32_t d, const std::vector<float>& db, const std::vector<float>& bins,
+                              const std::vector<bool>& voiced)
     {
         namespace c = boundaryConstants;
         const auto n = (int32_t) db.size();
         const auto shoulders = c::reArticulationShoulders;
         const auto floor = db[(size_t) d];
+        LevelDip dip;
 
         if (d < shoulders || d + shoulders >= n || ! isSung (bins, voiced, d))
-            return -1;
+            return dip;
+
+        for (auto k = d - c::reArticulationFloorReach; k <= d + c::reArticulationFloorReach; ++k)
+            if (db[(size_t) k] < floor)
+                return dip;
 
         auto left = floor, right = floor;
 
@@ -337,18 +349,11 @@ namespace
         for (auto k = d + 1; k <= d + shoulders; ++k)
             right = std::max (right, db[(size_t) k]);
 
-        // The floor of the dip, and the level comes back to where it was.
         const auto depth = std::min (left, right) - floor;
 
-        if (depth < c::reArticulationDepth
-            || std::abs (left - right) > std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth))
-            return -1;
+        if (depth < c::reArticulationDepth)
+            return dip;
 
-        for (auto k = d - c::reArticulationFloorReach; k <= d + c::reArticulationFloorReach; ++k)
-            if (db[(size_t) k] < floor)
-                return -1;
-
-        // Narrow, and the only dip around.
         const auto low = floor + c::reArticulationLowShare * depth;
         auto first = d, last = d;
 
@@ -358,14 +363,10 @@ namespace
         while (last + 1 < n && db[(size_t) last + 1] < low)
             ++last;
 
-        if (last - first + 1 > c::reArticulationWidth)
-            return -1;
-
-        int32_t sung = 0, otherLows = 0;
-
         const auto reach = std::min (c::reArticulationReach,
                                      std::max (c::reArticulationShortestReach,
                                                (int32_t) std::ceil (c::reArticulationReachPerWidth * (float) (last - first + 1))));
+        int32_t sung = 0, otherLows = 0;
 
         for (auto k = std::max (0, d - reach); k <= std::min (n - 1, d + reach); ++k)
         {
@@ -376,8 +377,8 @@ namespace
             otherLows += (k < first || k > last) && db[(size_t) k] < low ? 1 : 0;
         }
 
-        if (sung < reach || (float) otherLows > c::reArticulationOtherLows * (float) sung)
-            return -1;
+        if (sung < reach)
+            return dip;
 
         // One pitch either side.
         int32_t before = 0, after = 0;
@@ -387,9 +388,15 @@ namespace
 
         if (before < c::shortestNote / 2 || after < c::shortestNote / 2
             || ! (std::abs (pitchAfter - pitchBefore) < c::steadyPitchDifference))
-            return -1;
+            return dip;
 
-        return (first + d) / 2;
+        // Single: the level comes back to where it was, narrow, and the only dip around.
+        dip.found = true;
+        dip.single = std::abs (left - right) <= std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth)
+                     && last - first + 1 <= c::reArticulationWidth
+                     && (float) otherLows <= c::reArticulationOtherLows * (float) sung;
+        dip.onset = (first + d) / 2;
+        return dip;
     }
 
     // Per sung frame, the pitch after it less the pitch before it, both trimmed means over
@@ -804,10 +811,36 @@ std::vector<int32_t> findReArticulations (const std::vector<float>& fundamentalB
     const auto db = smoothedLevelDb (std::vector<float> (peakLevel.begin(), peakLevel.begin() + (std::ptrdiff_t) n));
     const auto bins = std::vector<float> (fundamentalBins.begin(), fundamentalBins.begin() + (std::ptrdiff_t) n);
 
+    std::vector<int32_t> floors;
+    std::vector<LevelDip> dips;
+
     for (int32_t d = 0; d < (int32_t) n; ++d)
-        if (const auto onset = findReArticulationAt (d, db, bins, voicedFlags);
-            onset >= 0 && (onsets.empty() || onset - onsets.back() >= boundaryConstants::shortestNote))
-            onsets.push_back (onset);
+    {
+        if (const auto dip = measureLevelDip (d, db, bins, voicedFlags); dip.found)
+        {
+            floors.push_back (d);
+            dips.push_back (dip);
+        }
+    }
+
+    // Where the level keeps dipping unevenly, as a doubled voice's beating makes it, a single
+    // dip is one more beat.
+    const auto reach = boundaryConstants::reArticulationUnevenReach;
+
+    for (size_t j = 0; j < dips.size(); ++j)
+    {
+        if (! dips[j].single || (! onsets.empty() && dips[j].onset - onsets.back() < boundaryConstants::shortestNote))
+            continue;
+
+        int uneven = 0;
+
+        for (auto i = (size_t) (std::lower_bound (floors.begin(), floors.end(), floors[j] - reach) - floors.begin());
+             i < floors.size() && floors[i] <= floors[j] + reach; ++i)
+            uneven += dips[i].single ? 0 : 1;
+
+        if (uneven <= boundaryConstants::reArticulationUnevenDips)
+            onsets.push_back (dips[j].onset);
+    }
 
     return onsets;
 }

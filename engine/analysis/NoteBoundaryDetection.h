@@ -86,6 +86,10 @@ namespace boundaryConstants
         must lie within steadyPitchDifference for it to repeat one pitch. */
     constexpr int reArticulationPitchReach = 25;
     constexpr int reArticulationPitchGap = 2;
+    /** A single dip with more than reArticulationUnevenDips other dips within
+        reArticulationUnevenReach frames that are not single is taken for a beat. */
+    constexpr int reArticulationUnevenReach = 120;
+    constexpr int reArticulationUnevenDips = 1;
     /** A strength peak this many frames after a re-articulation or fewer marks it late. */
     constexpr int reArticulationPeakReach = 20;
     /** A legato step: the pitches (trimmed means) of the pitchStepReach frames on either side
