@@ -433,13 +433,13 @@ namespace
         return steps;
     }
 
-    // Onsets within sung stretches are added only a shortest note away from every boundary.
-    void addOnsetsWithinSungStretches (std::vector<int32_t>& boundaries, const std::vector<int32_t>& onsets)
+    // Onsets within sung stretches are added only the given distance away from every boundary.
+    void addOnsetsWithinSungStretches (std::vector<int32_t>& boundaries, const std::vector<int32_t>& onsets, int32_t distance)
     {
         for (const auto onset : onsets)
         {
-            const bool farFromBoundaries = std::none_of (boundaries.begin(), boundaries.end(), [onset] (int32_t b)
-                                                         { return std::abs (onset - b) < boundaryConstants::shortestNote; });
+            const bool farFromBoundaries = std::none_of (boundaries.begin(), boundaries.end(), [onset, distance] (int32_t b)
+                                                         { return std::abs (onset - b) < distance; });
 
             if (farFromBoundaries)
                 boundaries.insert (std::upper_bound (boundaries.begin(), boundaries.end(), onset), onset);
@@ -460,7 +460,7 @@ namespace
                 && onset - *(after - 1) >= boundaryConstants::shortestNote)
                 *after = onset;
             else
-                addOnsetsWithinSungStretches (boundaries, { onset });
+                addOnsetsWithinSungStretches (boundaries, { onset }, boundaryConstants::shortestNote);
         }
     }
 
@@ -882,7 +882,8 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
     auto boundaries = dropPeaksWithinSteadyNotes (thinPeaks (findStrengthPeaks (strong), strong), fundamentalBins,
                                                   voicedFlags, peakLevel);
     moveOrAddReArticulations (boundaries, findReArticulations (fundamentalBins, voicedFlags, peakLevel));
-    addOnsetsWithinSungStretches (boundaries, findPitchSteps (fundamentalBins, voicedFlags));
+    // The pitch a note's first frames are tracked at (a consonant's, a scoop's) is no step.
+    addOnsetsWithinSungStretches (boundaries, findPitchSteps (fundamentalBins, voicedFlags), boundaryConstants::pitchStepReach);
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);

@@ -95,7 +95,8 @@ namespace boundaryConstants
     /** A legato step: the pitches (trimmed means) of the pitchStepReach frames on either side
         of a frame, the closest pitchStepGap left out, differ by steadyPitchDifference or
         more, and no frame within pitchStepSpacing differs more. Both sides must be sung over
-        at least pitchStepSungShare of their frames. */
+        at least pitchStepSungShare of their frames, and the step lies pitchStepReach frames
+        or more from every boundary. */
     constexpr int pitchStepReach = 30;
     constexpr int pitchStepGap = 4;
     constexpr float pitchStepSungShare = 0.9f;
@@ -157,8 +158,8 @@ std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, 
 
 /** The note boundaries of a clip of numFrames frames, ascending and without repeats: the
     thinned strength peaks that begin a new note (a peak up to reArticulationPeakReach frames
-    after a re-articulation moved to it), the other re-articulations and pitch steps that lie
-    a shortest note from them, and the silence edges, pulled back to voicing
+    after a re-articulation moved to it), the other re-articulations that lie a shortest
+    note from them, pitch steps that lie pitchStepReach frames from them, and the silence edges, pulled back to voicing
     onsets and split at unvoiced gaps other than voicing dropouts. The first entry is 0 and the last numFrames - 1
     whenever there are two or more; a clip too short for a note gives one entry (none for an
     empty clip). */
