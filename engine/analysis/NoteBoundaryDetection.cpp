@@ -91,12 +91,11 @@ namespace
 
     // The mean of the values without their highest and lowest tenth: a vibrato's centre even
     // over a cycle and a bit, and deaf to a stray octave.
-    float trimmedMeanOf (std::vector<float> values)
+    float trimmedMeanOfSorted (const std::vector<float>& values)
     {
         if (values.empty())
             return 0.0f;
 
-        std::sort (values.begin(), values.end());
         const auto cut = values.size() / 10;
         double sum = 0.0;
 
@@ -104,6 +103,12 @@ namespace
             sum += values[i];
 
         return (float) (sum / (double) (values.size() - 2 * cut));
+    }
+
+    float trimmedMeanOf (std::vector<float> values)
+    {
+        std::sort (values.begin(), values.end());
+        return trimmedMeanOfSorted (values);
     }
 
     bool isSung (const std::vector<float>& bins, const std::vector<bool>& voiced, int32_t k)
@@ -400,34 +405,52 @@ namespace
     }
 
     // Per sung frame, the pitch after it less the pitch before it, both trimmed means over
-    // sung sides; zero where a side is not sung enough to tell.
+    // sung sides; zero where a side is not sung enough to tell. Each side is kept sorted as
+    // it slides, a frame in and a frame out per step.
     std::vector<float> measurePitchSteps (const std::vector<float>& bins, const std::vector<bool>& voiced)
     {
         namespace c = boundaryConstants;
         const auto n = (int32_t) bins.size();
         const auto sideFrames = c::pitchStepReach - c::pitchStepGap;
         const auto needed = (int32_t) std::ceil (c::pitchStepSungShare * (float) sideFrames);
-        std::vector<float> steps (bins.size(), 0.0f);
-        std::vector<float> before, after;
+        std::vector<float> steps (bins.size(), 0.0f), semitones (bins.size(), 0.0f);
+        std::vector<bool> sung (bins.size(), false);
 
         for (int32_t k = 0; k < n; ++k)
         {
-            if (! isSung (bins, voiced, k))
-                continue;
+            sung[(size_t) k] = isSung (bins, voiced, k);
+            semitones[(size_t) k] = sung[(size_t) k] ? semitonesAt (bins, k) : 0.0f;
+        }
 
-            before.clear();
-            after.clear();
+        std::vector<float> before, after;
 
-            for (auto j = std::max (0, k - c::pitchStepReach); j < k - c::pitchStepGap; ++j)
-                if (isSung (bins, voiced, j))
-                    before.push_back (semitonesAt (bins, j));
+        const auto add = [&] (std::vector<float>& side, int32_t j)
+        {
+            if (j >= 0 && j < n && sung[(size_t) j])
+                side.insert (std::upper_bound (side.begin(), side.end(), semitones[(size_t) j]), semitones[(size_t) j]);
+        };
 
-            for (auto j = k + c::pitchStepGap + 1; j <= std::min (n - 1, k + c::pitchStepReach); ++j)
-                if (isSung (bins, voiced, j))
-                    after.push_back (semitonesAt (bins, j));
+        const auto remove = [&] (std::vector<float>& side, int32_t j)
+        {
+            if (j >= 0 && j < n && sung[(size_t) j])
+                side.erase (std::lower_bound (side.begin(), side.end(), semitones[(size_t) j]));
+        };
 
-            if ((int32_t) before.size() >= needed && (int32_t) after.size() >= needed)
-                steps[(size_t) k] = trimmedMeanOf (after) - trimmedMeanOf (before);
+        // Before frame k: frames k - reach .. k - gap - 1; after it: k + gap + 1 .. k + reach.
+        for (auto j = c::pitchStepGap + 1; j < c::pitchStepReach; ++j)
+            add (after, j);
+
+        for (int32_t k = 0; k < n; ++k)
+        {
+            add (before, k - c::pitchStepGap - 1);
+            remove (before, k - c::pitchStepReach - 1);
+            add (after, k + c::pitchStepReach);
+
+            if (k > 0)
+                remove (after, k + c::pitchStepGap);
+
+            if (sung[(size_t) k] && (int32_t) before.size() >= needed && (int32_t) after.size() >= needed)
+                steps[(size_t) k] = trimmedMeanOfSorted (after) - trimmedMeanOfSorted (before);
         }
 
         return steps;

@@ -391,8 +391,10 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
             continue;
         }
 
-        ASSERT_EQ (inside.size(), 1u);
-        EXPECT_NEAR (inside[0], c.expected, c.tolerance);
+        EXPECT_EQ (inside.size(), 1u);
+
+        if (! inside.empty())
+            EXPECT_NEAR (inside[0], c.expected, c.tolerance);
     }
 }
 
