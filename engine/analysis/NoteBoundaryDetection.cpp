@@ -327,7 +327,8 @@ namespace
     struct LevelDip
     {
         bool found = false, single = false;
-        int32_t onset = -1;
+        int32_t onset = -1, width = 0;
+        float depth = 0.0f;
     };
 
     LevelDip measureLevelDip (int32_t d, const std::vector<float>& db, const std::vector<float>& bins,
@@ -401,6 +402,8 @@ namespace
                      && last - first + 1 <= c::reArticulationWidth
                      && (float) otherLows <= c::reArticulationOtherLows * (float) sung;
         dip.onset = (first + d) / 2;
+        dip.width = last - first + 1;
+        dip.depth = depth;
         return dip;
     }
 
@@ -861,7 +864,11 @@ std::vector<int32_t> findReArticulations (const std::vector<float>& fundamentalB
              i < floors.size() && floors[i] <= floors[j] + reach; ++i)
             uneven += dips[i].single ? 0 : 1;
 
-        if (uneven <= boundaryConstants::reArticulationUnevenDips)
+        // A slow, shallow dip beside any uneven one is a beat too; a consonant dips deeper.
+        const auto slowAndShallow = dips[j].width >= boundaryConstants::reArticulationBeatWidth
+                                    && dips[j].depth < boundaryConstants::reArticulationConsonantDepth;
+
+        if (uneven <= (slowAndShallow ? 0 : boundaryConstants::reArticulationUnevenDips))
             onsets.push_back (dips[j].onset);
     }
 
@@ -905,12 +912,13 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
     auto boundaries = dropPeaksWithinSteadyNotes (thinPeaks (findStrengthPeaks (strong), strong), fundamentalBins,
                                                   voicedFlags, peakLevel);
     moveOrAddReArticulations (boundaries, findReArticulations (fundamentalBins, voicedFlags, peakLevel));
-    // The pitch a note's first frames are tracked at (a consonant's, a scoop's) is no step.
-    addOnsetsWithinSungStretches (boundaries, findPitchSteps (fundamentalBins, voicedFlags), boundaryConstants::pitchStepReach);
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);
     splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel, fundamentalBins);
+    // The pitch a note's first frames are tracked at (a consonant's, a scoop's) is no step,
+    // whether the note begins at a peak, a silence's end or a voicing onset.
+    addOnsetsWithinSungStretches (boundaries, findPitchSteps (fundamentalBins, voicedFlags), boundaryConstants::pitchStepReach);
     finishBoundaries (boundaries, numFrames);
     return boundaries;
 }

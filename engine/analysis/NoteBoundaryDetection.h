@@ -90,6 +90,10 @@ namespace boundaryConstants
         reArticulationUnevenReach frames that are not single is taken for a beat. */
     constexpr int reArticulationUnevenReach = 120;
     constexpr int reArticulationUnevenDips = 1;
+    /** A dip at least reArticulationBeatWidth frames wide and less than
+        reArticulationConsonantDepth dB deep is a beat beside any uneven dip. */
+    constexpr int reArticulationBeatWidth = 16;
+    constexpr float reArticulationConsonantDepth = 9.0f;
     /** A strength peak this many frames after a re-articulation or fewer marks it late. */
     constexpr int reArticulationPeakReach = 20;
     /** A legato step: the pitches (trimmed means) of the pitchStepReach frames on either side
@@ -159,8 +163,9 @@ std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, 
 /** The note boundaries of a clip of numFrames frames, ascending and without repeats: the
     thinned strength peaks that begin a new note (a peak up to reArticulationPeakReach frames
     after a re-articulation moved to it), the other re-articulations that lie a shortest
-    note from them, pitch steps that lie pitchStepReach frames from them, and the silence edges, pulled back to voicing
-    onsets and split at unvoiced gaps other than voicing dropouts. The first entry is 0 and the last numFrames - 1
+    note from them, and the silence edges, pulled back to voicing onsets and split at unvoiced
+    gaps other than voicing dropouts; then pitch steps that lie pitchStepReach frames from all
+    of these. The first entry is 0 and the last numFrames - 1
     whenever there are two or more; a clip too short for a note gives one entry (none for an
     empty clip). */
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,

@@ -304,6 +304,7 @@ namespace
         double tremoloDb = 0.0;   // a level swing of this many dB either way every 30 frames
         double vibrato = 0.0;     // semitones either way every 31 frames
         int peakAt = -1;          // a strength peak at this frame
+        double wideDipDb = 0.0;   // a second dip, too wide to be a syllable's, over frames 130..170
 
         static constexpr int n = 200;
         std::vector<float> strong = std::vector<float> (n, 0.0f), bins = std::vector<float> (n, 0.0f),
@@ -321,8 +322,10 @@ namespace
                 const auto fromDip = dipFrames > 0 ? std::abs (k - 100) / (0.5 * dipFrames) : 1.0;
                 const auto dip = fromDip < 1.0 ? dipDb * (0.5 + 0.5 * std::cos (fromDip * twoPi / 2.0)) : 0.0;
                 const auto swing = tremoloDb * std::sin (twoPi * (k - 20) / 30.0);
+                const auto fromWideDip = std::abs (k - 150) / 20.0;
+                const auto wideDip = fromWideDip < 1.0 ? wideDipDb * (0.5 + 0.5 * std::cos (fromWideDip * twoPi / 2.0)) : 0.0;
                 bins[(size_t) k] = (float) (20.0 * std::pow (2.0, semitones / 12.0));
-                level[(size_t) k] = (float) (0.3 * std::pow (10.0, (swing - dip) / 20.0));
+                level[(size_t) k] = (float) (0.3 * std::pow (10.0, (swing - dip - wideDip) / 20.0));
                 voiced[(size_t) k] = true;
                 silent[(size_t) k] = false;
             }
@@ -355,6 +358,7 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
 
     const auto dipOf = [] (double db, int frames, int peakAt = -1) { SungAgain s; s.dipDb = db; s.dipFrames = frames; s.peakAt = peakAt; return s; };
     const auto stepOf = [] (double semitones, double vibrato = 0.0) { SungAgain s; s.stepAt100 = semitones; s.vibrato = vibrato; return s; };
+    const auto besideWideDip = [] (double db, int frames) { SungAgain s; s.dipDb = db; s.dipFrames = frames; s.wideDipDb = 5.0; return s; };
     SungAgain tremolo, tremoloWithPeak, vibrato, tremoloAndDip;
     tremolo.tremoloDb = 3.0;
     tremoloWithPeak.tremoloDb = 3.0;
@@ -378,6 +382,9 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
         { "tremolo of 3 dB with a strength peak at a swell", tremoloWithPeak, -1 },
         { "vibrato of 0.7 semitones", vibrato, -1 },
         { "a dip of 6 dB inside tremolo of 3 dB", tremoloAndDip, -1 },
+        { "a slow dip of 5 dB beside a wide one, as two voices beat", besideWideDip (5.0, 26), -1 },
+        { "a slow dip of 10 dB beside a wide one", besideWideDip (10.0, 26), 97 },
+        { "a quick dip of 5 dB beside a wide one", besideWideDip (5.0, 14), 98 },
     };
 
     for (auto c : cases)
