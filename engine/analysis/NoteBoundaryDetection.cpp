@@ -895,7 +895,16 @@ std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, 
         for (auto j = std::max (0, k - c::pitchStepSpacing); j <= std::min (n - 1, k + c::pitchStepSpacing) && largest; ++j)
             largest = std::abs (steps[(size_t) j]) <= size;
 
-        if (largest)
+        // A vibrato's swing, read over less than a cycle, shows a step that is gone half a
+        // side further on; a step holds there.
+        const auto holds = [&] (int32_t j)
+        {
+            return j < 0 || j >= n || steps[(size_t) j] == 0.0f
+                   || steps[(size_t) j] * steps[(size_t) k] >= c::pitchStepHoldShare * steps[(size_t) k] * steps[(size_t) k];
+        };
+        const auto half = (c::pitchStepReach - c::pitchStepGap) / 2;
+
+        if (largest && holds (k - half) && holds (k + half))
             onsets.push_back (k);
     }
 

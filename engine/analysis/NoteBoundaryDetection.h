@@ -105,6 +105,9 @@ namespace boundaryConstants
     constexpr int pitchStepGap = 4;
     constexpr float pitchStepSungShare = 0.9f;
     constexpr int pitchStepSpacing = 12;
+    /** Half a side before and after a step, the difference (where both sides are sung) keeps
+        at least this share of the step, in its direction. */
+    constexpr float pitchStepHoldShare = 0.4f;
 }
 
 //==============================================================================

@@ -302,7 +302,8 @@ namespace
         int dipFrames = 0;        // over this many frames around frame 100
         double stepAt100 = 0.0;   // semitones the pitch moves by, glided over frames 96..104
         double tremoloDb = 0.0;   // a level swing of this many dB either way every 30 frames
-        double vibrato = 0.0;     // semitones either way every 31 frames
+        double vibrato = 0.0;     // semitones either way every vibratoFrames frames
+        double vibratoFrames = 31.0;
         int peakAt = -1;          // a strength peak at this frame
         double wideDipDb = 0.0;   // a second dip, too wide to be a syllable's, over frames 130..170
 
@@ -318,7 +319,7 @@ namespace
             for (int k = 20; k <= 180; ++k)
             {
                 const auto glide = std::clamp ((k - 96) / 8.0, 0.0, 1.0);
-                const auto semitones = stepAt100 * (0.5 - 0.5 * std::cos (glide * twoPi / 2.0)) + vibrato * std::sin (twoPi * k / 31.0);
+                const auto semitones = stepAt100 * (0.5 - 0.5 * std::cos (glide * twoPi / 2.0)) + vibrato * std::sin (twoPi * k / vibratoFrames);
                 const auto fromDip = dipFrames > 0 ? std::abs (k - 100) / (0.5 * dipFrames) : 1.0;
                 const auto dip = fromDip < 1.0 ? dipDb * (0.5 + 0.5 * std::cos (fromDip * twoPi / 2.0)) : 0.0;
                 const auto swing = tremoloDb * std::sin (twoPi * (k - 20) / 30.0);
@@ -364,6 +365,7 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
     tremoloWithPeak.tremoloDb = 3.0;
     tremoloWithPeak.peakAt = 95;
     vibrato.vibrato = 0.7;
+    const auto slowVibrato = [] (double semitones, double frames) { SungAgain s; s.vibrato = semitones; s.vibratoFrames = frames; return s; };
     tremoloAndDip = dipOf (6.0, 14);
     tremoloAndDip.tremoloDb = 3.0;
 
@@ -385,6 +387,8 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
         { "a slow dip of 5 dB beside a wide one, as two voices beat", besideWideDip (5.0, 26), -1 },
         { "a slow dip of 10 dB beside a wide one", besideWideDip (10.0, 26), 97 },
         { "a quick dip of 5 dB beside a wide one", besideWideDip (5.0, 14), 98 },
+        { "vibrato of 0.5 semitones slower than a step's sides", slowVibrato (0.5, 50.0), -1 },
+        { "vibrato of 0.9 semitones slower than a step's sides", slowVibrato (0.9, 45.0), -1 },
     };
 
     for (auto c : cases)
