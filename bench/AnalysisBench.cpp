@@ -407,12 +407,14 @@ static void BM_NoteOnsetsAgainstAubioNotes (benchmark::State& state)
 BENCHMARK (BM_NoteOnsetsAgainstAubioNotes)->Unit (benchmark::kSecond)->Iterations (1);
 
 // Onset F-measure and sung notes per known note on each kind of hard material (bass notes,
-// tremolo, a doubled take, consonant onsets), six clean 10 s melodies of each.
+// tremolo, a doubled take, consonant onsets, pitches repeated after a dip, a voiced consonant
+// or a glottal re-attack, legato steps of a semitone and less, slow attacks), six clean 10 s
+// melodies of each.
 static void BM_NoteOnsetsOnHardMaterial (benchmark::State& state)
 {
     for (auto _ : state)
     {
-        for (auto kind : { HardMaterial::bass, HardMaterial::tremolo, HardMaterial::doubled, HardMaterial::consonantOnsets })
+        for (auto kind : hardMaterials)
         {
             int known = 0, found = 0, matched = 0;
 

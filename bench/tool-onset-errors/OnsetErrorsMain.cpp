@@ -4,11 +4,14 @@
 // lags the truth; with -v every note; with -c the boundary curves of one melody frame by frame.
 // A note glided into from the note before is known to begin halfway through its glide; the F
 // measure with such notes beginning where their glide starts is printed beside. Then the
-// onset F and the sung notes per known note on each kind of hard material: bass notes,
-// tremolo, a doubled take and consonant onsets; with -h the boundary curves of one melody of
-// one kind of hard material (0 bass, 1 tremolo, 2 doubled, 3 consonant onsets).
+// onset F and the sung notes per known note on each kind of hard material (MELODIES of each,
+// 6 unless given): bass notes, tremolo, a doubled take, consonant onsets, notes repeated on
+// one pitch after a deep or a shallow level dip, an l, n or m, or a glottal re-attack,
+// legato steps of a semitone and of 0.5 to 1 semitone, and slow attacks; with -h the
+// boundary curves of one melody of one kind of hard material (its place in that list,
+// from 0).
 //
-//   kaloret-onset-errors [-v] [RATE]
+//   kaloret-onset-errors [-v] [RATE [MELODIES]]
 //   kaloret-onset-errors -c MELODY FROM TO
 //   kaloret-onset-errors -h KIND MELODY FROM TO
 
@@ -161,7 +164,7 @@ int main (int argc, char** argv)
             return 2;
         }
 
-        const auto kind = (HardMaterial) std::clamp (std::atoi (argv[2]), 0, 3);
+        const auto kind = hardMaterials[std::clamp (std::atoi (argv[2]), 0, (int) std::size (hardMaterials) - 1)];
         const auto voice = GeneratedTakes::makeHardMelody (kind, std::max (0, std::atoi (argv[3])));
         const auto file = scratch.getFile ("hard.wav");
         AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
@@ -173,11 +176,11 @@ int main (int argc, char** argv)
     {
         // Every boundary inside a sung stretch, with what tells a note change from a swell.
         std::printf ("set melody frame time truthms strong pitchbefore pitchafter dpitch voicedrun dipdb spectralmax\n");
-        for (int set = 0; set < 5; ++set)
+        for (int set = 0; set <= (int) std::size (hardMaterials); ++set)
         {
             for (int i = 0; i < (set == 0 ? melodyCount : hardMelodyCount); ++i)
             {
-                const auto voice = set == 0 ? GeneratedTakes::makeOnsetMelody (i) : GeneratedTakes::makeHardMelody ((HardMaterial) (set - 1), i);
+                const auto voice = set == 0 ? GeneratedTakes::makeOnsetMelody (i) : GeneratedTakes::makeHardMelody (hardMaterials[set - 1], i);
                 const auto file = scratch.getFile ("b.wav");
                 AudioFileIO::writeWav (file, voice.audio, voice.sampleRate, 24);
                 const auto clip = AnalyseTool::analyseFile (file);
@@ -227,11 +230,13 @@ int main (int argc, char** argv)
     }
 
     const bool verbose = argc > 1 && std::string (argv[1]) == "-v";
-    const auto rate = argc > (verbose ? 2 : 1) ? std::atof (argv[verbose ? 2 : 1]) : 44100.0;
+    const auto first = verbose ? 2 : 1;
+    const auto rate = argc > first ? std::atof (argv[first]) : 44100.0;
+    const auto hardMelodies = argc > first + 1 ? std::atoi (argv[first + 1]) : hardMelodyCount;
 
-    if (! (rate >= 8000.0 && rate <= 384000.0))
+    if (! (rate >= 8000.0 && rate <= 384000.0) || hardMelodies < 1)
     {
-        std::fprintf (stderr, "usage: kaloret-onset-errors [-v] [RATE] | -c MELODY FROM TO\n");
+        std::fprintf (stderr, "usage: kaloret-onset-errors [-v] [RATE [MELODIES]] | -c MELODY FROM TO | -h KIND MELODY FROM TO\n");
         return 2;
     }
     Tally tallies[4]; // by note start, then all
@@ -333,10 +338,10 @@ int main (int argc, char** argv)
     print ("all", tallies[3]);
 
     std::printf ("\n%-17s %6s %6s %8s %7s %15s\n", "hard material", "known", "sung", "matched", "F", "notes per known");
-    for (auto kind : { HardMaterial::bass, HardMaterial::tremolo, HardMaterial::doubled, HardMaterial::consonantOnsets })
+    for (auto kind : hardMaterials)
     {
         int known = 0, sungCount = 0, hits = 0;
-        for (int i = 0; i < hardMelodyCount; ++i)
+        for (int i = 0; i < hardMelodies; ++i)
         {
             const auto voice = GeneratedTakes::makeHardMelody (kind, i, rate);
             const auto file = scratch.getFile ("hard-" + juce::String ((int) kind) + "-" + juce::String (i) + ".wav");

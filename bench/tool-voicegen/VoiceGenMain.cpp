@@ -4,8 +4,13 @@
 //   kaloret-voicegen OUT.wav [--json TRUTH.json] [--seed N] [--range man|woman|child]
 //                    [--rate HZ] [--channels 1|2] [--snr DB] [--duration S] [--tempo BPM]
 //                    [--reverb MIX] [--hop N] [--bits 16|24|32]
+//   kaloret-voicegen OUT.wav --hard KIND [--melody I] [--rate HZ] [--json TRUTH.json] [--hop N] [--bits 16|24|32]
+//
+// The second form sings melody I (0 unless given) of one kind of hard material of the onset
+// benchmarks, its name with "-" for spaces ("bass", "repeat-deep-dip", "semitone-steps"...).
 
 #include "support/AudioFileIO.h"
+#include "support/GeneratedTakes.h"
 #include "support/JsonNumber.h"
 #include "support/MelodyMaker.h"
 #include "support/VoiceConstants.h"
@@ -68,6 +73,17 @@ bool parseRange (const std::string& text, VoiceRange& range)
     return false;
 }
 
+bool parseHardMaterial (const std::string& text, HardMaterial& kind)
+{
+    for (auto k : hardMaterials)
+        if (juce::String (getName (k)).replace (" ", "-") == juce::String (text))
+        {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
 bool parseNumber (const std::string& text, double& value)
 {
     char* end = nullptr;
@@ -83,6 +99,9 @@ int main (int argc, char** argv)
     std::string outPath, jsonPath;
     int hop = 256;
     int bits = 24;
+    bool hard = false;
+    HardMaterial hardKind = HardMaterial::bass;
+    int hardMelody = 0;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -91,7 +110,9 @@ int main (int argc, char** argv)
         {
             std::cout << "usage: kaloret-voicegen OUT.wav [--json TRUTH.json] [--seed N] [--range man|woman|child]\n"
                          "       [--rate HZ] [--channels 1|2] [--snr DB] [--duration S] [--tempo BPM]\n"
-                         "       [--reverb MIX] [--hop N] [--bits 16|24|32]\n";
+                         "       [--reverb MIX] [--hop N] [--bits 16|24|32]\n"
+                         "       kaloret-voicegen OUT.wav --hard KIND [--melody I] [--rate HZ] [--json TRUTH.json]\n"
+                         "       [--hop N] [--bits 16|24|32]\n";
             return 0;
         }
         if (arg.rfind ("--", 0) != 0)
@@ -112,6 +133,12 @@ int main (int argc, char** argv)
             if (! parseRange (value, settings.range))
                 return fail ("unknown range " + value);
         }
+        else if (arg == "--hard")
+        {
+            if (! parseHardMaterial (value, hardKind))
+                return fail ("unknown kind of hard material " + value);
+            hard = true;
+        }
         else if (! parseNumber (value, n))
             return fail ("not a number: " + value);
         else if (arg == "--seed")
@@ -130,6 +157,8 @@ int main (int argc, char** argv)
             settings.reverbMix = n;
         else if (arg == "--hop")
             hop = (int) n;
+        else if (arg == "--melody")
+            hardMelody = (int) n;
         else if (arg == "--bits")
             bits = (int) n;
         else
@@ -147,7 +176,10 @@ int main (int argc, char** argv)
 
     melody.range = settings.range;
     melody.seed = settings.seed;
-    const auto voice = VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
+    if (hardMelody < 0)
+        return fail ("melody out of range");
+    const auto voice = hard ? GeneratedTakes::makeHardMelody (hardKind, hardMelody, settings.sampleRate)
+                            : VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
 
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
     const auto error = AudioFileIO::writeWav (outFile, voice.audio, voice.sampleRate, bits);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace kaloret
@@ -90,12 +91,11 @@ namespace
 
     // The mean of the values without their highest and lowest tenth: a vibrato's centre even
     // over a cycle and a bit, and deaf to a stray octave.
-    float trimmedMeanOf (std::vector<float> values)
+    float trimmedMeanOfSorted (const std::vector<float>& values)
     {
         if (values.empty())
             return 0.0f;
 
-        std::sort (values.begin(), values.end());
         const auto cut = values.size() / 10;
         double sum = 0.0;
 
@@ -103,6 +103,12 @@ namespace
             sum += values[i];
 
         return (float) (sum / (double) (values.size() - 2 * cut));
+    }
+
+    float trimmedMeanOf (std::vector<float> values)
+    {
+        std::sort (values.begin(), values.end());
+        return trimmedMeanOfSorted (values);
     }
 
     bool isSung (const std::vector<float>& bins, const std::vector<bool>& voiced, int32_t k)
@@ -274,6 +280,214 @@ namespace
 
         sides.levelDips = lowest < boundaryConstants::steadyLevelDip * quieter;
         return sides;
+    }
+
+    // The level in dB, each frame the mean of itself and its neighbours: a single pulse's
+    // swing is not a dip.
+    std::vector<float> smoothedLevelDb (const std::vector<float>& level)
+    {
+        const auto n = (int32_t) level.size();
+        std::vector<float> db (level.size()), smoothed (level.size());
+
+        for (size_t k = 0; k < level.size(); ++k)
+            db[k] = 20.0f * std::log10 (std::max (0.0f, level[k]) + 0.00001f);
+
+        for (int32_t k = 0; k < n; ++k)
+        {
+            const auto from = std::max (0, k - 1), to = std::min (n - 1, k + 1);
+            float sum = 0.0f;
+
+            for (auto j = from; j <= to; ++j)
+                sum += db[(size_t) j];
+
+            smoothed[(size_t) k] = sum / (float) (to - from + 1);
+        }
+
+        return smoothed;
+    }
+
+    float medianSemitones (int32_t from, int32_t to, const std::vector<float>& bins, const std::vector<bool>& voiced,
+                           int32_t& count)
+    {
+        std::vector<float> pitches;
+
+        for (auto k = std::max (0, from); k < std::min ((int32_t) bins.size(), to); ++k)
+            if (isSung (bins, voiced, k))
+                pitches.push_back (semitonesAt (bins, k));
+
+        count = (int32_t) pitches.size();
+        return medianOf (std::move (pitches));
+    }
+
+    // A dip of the level with its floor at frame d between sung frames of one pitch (db is
+    // the smoothed level): whether it is single, as when a singer sings the pitch again, and
+    // where the new note then begins. A voiced consonant holds the floor after the note has
+    // begun, so the note begins where the level falls into the dip, halfway from its first
+    // low frame to the floor.
+    struct LevelDip
+    {
+        bool found = false, single = false;
+        int32_t onset = -1, width = 0;
+        float depth = 0.0f;
+    };
+
+    LevelDip measureLevelDip (int32_t d, const std::vector<float>& db, const std::vector<float>& bins,
+                              const std::vector<bool>& voiced)
+    {
+        namespace c = boundaryConstants;
+        const auto n = (int32_t) db.size();
+        const auto shoulders = c::reArticulationShoulders;
+        const auto floor = db[(size_t) d];
+        LevelDip dip;
+
+        if (d < shoulders || d + shoulders >= n || ! isSung (bins, voiced, d))
+            return dip;
+
+        for (auto k = d - c::reArticulationFloorReach; k <= d + c::reArticulationFloorReach; ++k)
+            if (db[(size_t) k] < floor)
+                return dip;
+
+        auto left = floor, right = floor;
+
+        for (auto k = d - shoulders; k < d; ++k)
+            left = std::max (left, db[(size_t) k]);
+
+        for (auto k = d + 1; k <= d + shoulders; ++k)
+            right = std::max (right, db[(size_t) k]);
+
+        const auto depth = std::min (left, right) - floor;
+
+        if (depth < c::reArticulationDepth)
+            return dip;
+
+        const auto low = floor + c::reArticulationLowShare * depth;
+        auto first = d, last = d;
+
+        while (first > 0 && db[(size_t) first - 1] < low)
+            --first;
+
+        while (last + 1 < n && db[(size_t) last + 1] < low)
+            ++last;
+
+        const auto reach = std::min (c::reArticulationReach,
+                                     std::max (c::reArticulationShortestReach,
+                                               (int32_t) std::ceil (c::reArticulationReachPerWidth * (float) (last - first + 1))));
+        int32_t sung = 0, otherLows = 0;
+
+        for (auto k = std::max (0, d - reach); k <= std::min (n - 1, d + reach); ++k)
+        {
+            if (! isSung (bins, voiced, k))
+                continue;
+
+            ++sung;
+            otherLows += (k < first || k > last) && db[(size_t) k] < low ? 1 : 0;
+        }
+
+        if (sung < reach)
+            return dip;
+
+        // One pitch either side.
+        int32_t before = 0, after = 0;
+        const auto pitchBefore = medianSemitones (d - c::reArticulationPitchReach, d - c::reArticulationPitchGap, bins, voiced, before);
+        const auto pitchAfter = medianSemitones (d + c::reArticulationPitchGap + 1, d + c::reArticulationPitchReach + 1, bins,
+                                                 voiced, after);
+
+        if (before < c::shortestNote / 2 || after < c::shortestNote / 2
+            || ! (std::abs (pitchAfter - pitchBefore) < c::steadyPitchDifference))
+            return dip;
+
+        // Single: the level comes back to where it was, narrow, and the only dip around.
+        dip.found = true;
+        dip.single = std::abs (left - right) <= std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth)
+                     && last - first + 1 <= c::reArticulationWidth
+                     && (float) otherLows <= c::reArticulationOtherLows * (float) sung;
+        dip.onset = (first + d) / 2;
+        dip.width = last - first + 1;
+        dip.depth = depth;
+        return dip;
+    }
+
+    // Per sung frame, the pitch after it less the pitch before it, both trimmed means over
+    // sung sides; zero where a side is not sung enough to tell. Each side is kept sorted as
+    // it slides, a frame in and a frame out per step.
+    std::vector<float> measurePitchSteps (const std::vector<float>& bins, const std::vector<bool>& voiced)
+    {
+        namespace c = boundaryConstants;
+        const auto n = (int32_t) bins.size();
+        const auto sideFrames = c::pitchStepReach - c::pitchStepGap;
+        const auto needed = (int32_t) std::ceil (c::pitchStepSungShare * (float) sideFrames);
+        std::vector<float> steps (bins.size(), 0.0f), semitones (bins.size(), 0.0f);
+        std::vector<bool> sung (bins.size(), false);
+
+        for (int32_t k = 0; k < n; ++k)
+        {
+            sung[(size_t) k] = isSung (bins, voiced, k);
+            semitones[(size_t) k] = sung[(size_t) k] ? semitonesAt (bins, k) : 0.0f;
+        }
+
+        std::vector<float> before, after;
+
+        const auto add = [&] (std::vector<float>& side, int32_t j)
+        {
+            if (j >= 0 && j < n && sung[(size_t) j])
+                side.insert (std::upper_bound (side.begin(), side.end(), semitones[(size_t) j]), semitones[(size_t) j]);
+        };
+
+        const auto remove = [&] (std::vector<float>& side, int32_t j)
+        {
+            if (j >= 0 && j < n && sung[(size_t) j])
+                side.erase (std::lower_bound (side.begin(), side.end(), semitones[(size_t) j]));
+        };
+
+        // Before frame k: frames k - reach .. k - gap - 1; after it: k + gap + 1 .. k + reach.
+        for (auto j = c::pitchStepGap + 1; j < c::pitchStepReach; ++j)
+            add (after, j);
+
+        for (int32_t k = 0; k < n; ++k)
+        {
+            add (before, k - c::pitchStepGap - 1);
+            remove (before, k - c::pitchStepReach - 1);
+            add (after, k + c::pitchStepReach);
+
+            if (k > 0)
+                remove (after, k + c::pitchStepGap);
+
+            if (sung[(size_t) k] && (int32_t) before.size() >= needed && (int32_t) after.size() >= needed)
+                steps[(size_t) k] = trimmedMeanOfSorted (after) - trimmedMeanOfSorted (before);
+        }
+
+        return steps;
+    }
+
+    // Onsets within sung stretches are added only the given distance away from every boundary.
+    void addOnsetsWithinSungStretches (std::vector<int32_t>& boundaries, const std::vector<int32_t>& onsets, int32_t distance)
+    {
+        for (const auto onset : onsets)
+        {
+            const bool farFromBoundaries = std::none_of (boundaries.begin(), boundaries.end(), [onset, distance] (int32_t b)
+                                                         { return std::abs (onset - b) < distance; });
+
+            if (farFromBoundaries)
+                boundaries.insert (std::upper_bound (boundaries.begin(), boundaries.end(), onset), onset);
+        }
+    }
+
+    // The strength peak of a re-articulation comes where the voice changes most, after a
+    // voiced consonant; the note begins at the dip. A peak that close moves there.
+    void moveOrAddReArticulations (std::vector<int32_t>& boundaries, const std::vector<int32_t>& onsets)
+    {
+        for (const auto onset : onsets)
+        {
+            // The first and the last boundary stay where they are.
+            const auto after = std::lower_bound (boundaries.begin(), boundaries.end(), onset);
+
+            if (after != boundaries.end() && after != boundaries.begin() && after + 1 != boundaries.end()
+                && *after - onset <= boundaryConstants::reArticulationPeakReach
+                && onset - *(after - 1) >= boundaryConstants::shortestNote)
+                *after = onset;
+            else
+                addOnsetsWithinSungStretches (boundaries, { onset }, boundaryConstants::shortestNote);
+        }
     }
 
     void addSilenceEdges (std::vector<int32_t>& boundaries, const std::vector<SilenceRegion>& regions)
@@ -611,6 +825,92 @@ std::vector<int32_t> dropPeaksWithinSteadyNotes (const std::vector<int32_t>& pea
     return kept;
 }
 
+std::vector<int32_t> findReArticulations (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags,
+                                          const std::vector<float>& peakLevel)
+{
+    std::vector<int32_t> onsets;
+
+    if (fundamentalBins.empty())
+        return onsets;
+
+    const auto n = std::min (fundamentalBins.size(), peakLevel.size());
+    const auto db = smoothedLevelDb (std::vector<float> (peakLevel.begin(), peakLevel.begin() + (std::ptrdiff_t) n));
+    const auto bins = std::vector<float> (fundamentalBins.begin(), fundamentalBins.begin() + (std::ptrdiff_t) n);
+
+    std::vector<int32_t> floors;
+    std::vector<LevelDip> dips;
+
+    for (int32_t d = 0; d < (int32_t) n; ++d)
+    {
+        if (const auto dip = measureLevelDip (d, db, bins, voicedFlags); dip.found)
+        {
+            floors.push_back (d);
+            dips.push_back (dip);
+        }
+    }
+
+    // Where the level keeps dipping unevenly, as a doubled voice's beating makes it, a single
+    // dip is one more beat.
+    const auto reach = boundaryConstants::reArticulationUnevenReach;
+
+    for (size_t j = 0; j < dips.size(); ++j)
+    {
+        if (! dips[j].single || (! onsets.empty() && dips[j].onset - onsets.back() < boundaryConstants::shortestNote))
+            continue;
+
+        int uneven = 0;
+
+        for (auto i = (size_t) (std::lower_bound (floors.begin(), floors.end(), floors[j] - reach) - floors.begin());
+             i < floors.size() && floors[i] <= floors[j] + reach; ++i)
+            uneven += dips[i].single ? 0 : 1;
+
+        // A slow, shallow dip beside any uneven one is a beat too; a consonant dips deeper.
+        const auto slowAndShallow = dips[j].width >= boundaryConstants::reArticulationBeatWidth
+                                    && dips[j].depth < boundaryConstants::reArticulationConsonantDepth;
+
+        if (uneven <= (slowAndShallow ? 0 : boundaryConstants::reArticulationUnevenDips))
+            onsets.push_back (dips[j].onset);
+    }
+
+    return onsets;
+}
+
+std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags)
+{
+    namespace c = boundaryConstants;
+    const auto steps = measurePitchSteps (fundamentalBins, voicedFlags);
+    const auto n = (int32_t) steps.size();
+    std::vector<int32_t> onsets;
+
+    // A step is taken where the pitch difference across it is largest.
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const auto size = std::abs (steps[(size_t) k]);
+
+        if (! (size >= c::steadyPitchDifference) || (! onsets.empty() && k - onsets.back() <= c::pitchStepSpacing))
+            continue;
+
+        bool largest = true;
+
+        for (auto j = std::max (0, k - c::pitchStepSpacing); j <= std::min (n - 1, k + c::pitchStepSpacing) && largest; ++j)
+            largest = std::abs (steps[(size_t) j]) <= size;
+
+        // A vibrato's swing, read over less than a cycle, shows a step that is gone half a
+        // side further on; a step holds there.
+        const auto holds = [&] (int32_t j)
+        {
+            return j < 0 || j >= n || steps[(size_t) j] == 0.0f
+                   || steps[(size_t) j] * steps[(size_t) k] >= c::pitchStepHoldShare * steps[(size_t) k] * steps[(size_t) k];
+        };
+        const auto half = (c::pitchStepReach - c::pitchStepGap) / 2;
+
+        if (largest && holds (k - half) && holds (k + half))
+            onsets.push_back (k);
+    }
+
+    return onsets;
+}
+
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
                                            const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
                                            const std::vector<float>& fundamentalBins, int numFrames)
@@ -620,10 +920,14 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
 
     auto boundaries = dropPeaksWithinSteadyNotes (thinPeaks (findStrengthPeaks (strong), strong), fundamentalBins,
                                                   voicedFlags, peakLevel);
+    moveOrAddReArticulations (boundaries, findReArticulations (fundamentalBins, voicedFlags, peakLevel));
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);
     splitAtUnvoicedGaps (boundaries, voicedFlags, peakLevel, fundamentalBins);
+    // The pitch a note's first frames are tracked at (a consonant's, a scoop's) is no step,
+    // whether the note begins at a peak, a silence's end or a voicing onset.
+    addOnsetsWithinSungStretches (boundaries, findPitchSteps (fundamentalBins, voicedFlags), boundaryConstants::pitchStepReach);
     finishBoundaries (boundaries, numFrames);
     return boundaries;
 }

@@ -61,6 +61,53 @@ namespace boundaryConstants
     constexpr int steadyPitchReach = 40;
     /** Farthest frame from a peak that its sides are read over. */
     constexpr int steadySideFrames = 80;
+    /** A singer who sings one pitch again dips the level once: at least reArticulationDepth
+        dB below the highest level within reArticulationShoulders frames on either side, the
+        two sides within reArticulationSideDifference dB (or that share of the depth) of each
+        other, the level below reArticulationLowShare of the depth above the dip's floor for
+        no more than reArticulationWidth frames, and, over reArticulationReachPerWidth times
+        that many frames on either side (from reArticulationShortestReach to
+        reArticulationReach), at most reArticulationOtherLows of the sung frames that low
+        besides. A tremolo or the beating of a doubled voice dips again and again; syllables
+        sung quickly one after another dip no closer than their own length. */
+    constexpr float reArticulationDepth = 3.0f;
+    /** The dip's floor is the lowest level this many frames either way. */
+    constexpr int reArticulationFloorReach = 6;
+    constexpr int reArticulationShoulders = 20;
+    constexpr float reArticulationSideDifference = 1.5f;
+    constexpr float reArticulationSideShare = 0.25f;
+    constexpr float reArticulationLowShare = 0.7f;
+    constexpr int reArticulationWidth = 18;
+    constexpr int reArticulationReach = 30;
+    constexpr int reArticulationShortestReach = 20;
+    constexpr float reArticulationReachPerWidth = 2.5f;
+    constexpr float reArticulationOtherLows = 0.08f;
+    /** Frames on either side of a dip (the closest reArticulationPitchGap left out) whose median pitches
+        must lie within steadyPitchDifference for it to repeat one pitch. */
+    constexpr int reArticulationPitchReach = 25;
+    constexpr int reArticulationPitchGap = 2;
+    /** A single dip with more than reArticulationUnevenDips other dips within
+        reArticulationUnevenReach frames that are not single is taken for a beat. */
+    constexpr int reArticulationUnevenReach = 120;
+    constexpr int reArticulationUnevenDips = 1;
+    /** A dip at least reArticulationBeatWidth frames wide and less than
+        reArticulationConsonantDepth dB deep is a beat beside any uneven dip. */
+    constexpr int reArticulationBeatWidth = 16;
+    constexpr float reArticulationConsonantDepth = 9.0f;
+    /** A strength peak this many frames after a re-articulation or fewer marks it late. */
+    constexpr int reArticulationPeakReach = 20;
+    /** A legato step: the pitches (trimmed means) of the pitchStepReach frames on either side
+        of a frame, the closest pitchStepGap left out, differ by steadyPitchDifference or
+        more, and no frame within pitchStepSpacing differs more. Both sides must be sung over
+        at least pitchStepSungShare of their frames, and the step lies pitchStepReach frames
+        or more from every boundary. */
+    constexpr int pitchStepReach = 30;
+    constexpr int pitchStepGap = 4;
+    constexpr float pitchStepSungShare = 0.9f;
+    constexpr int pitchStepSpacing = 12;
+    /** Half a side before and after a step, the difference (where both sides are sung) keeps
+        at least this share of the step, in its direction. */
+    constexpr float pitchStepHoldShare = 0.4f;
 }
 
 //==============================================================================
@@ -106,9 +153,22 @@ std::vector<SilenceRegion> findSilentRegions (const std::vector<bool>& silentFla
 std::vector<int32_t> dropPeaksWithinSteadyNotes (const std::vector<int32_t>& peaks, const std::vector<float>& fundamentalBins,
                                                  const std::vector<bool>& voicedFlags, const std::vector<float>& peakLevel);
 
+/** Where a singer sings one pitch again inside a sung stretch, ascending: each a single dip
+    of the level between sung frames of one pitch (see reArticulationDepth), at the frame
+    halfway from the dip's first low frame to its floor. Empty without pitches. */
+std::vector<int32_t> findReArticulations (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags,
+                                          const std::vector<float>& peakLevel);
+
+/** The middles of legato steps of steadyPitchDifference or more inside sung stretches,
+    ascending (see pitchStepReach). */
+std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags);
+
 /** The note boundaries of a clip of numFrames frames, ascending and without repeats: the
-    thinned strength peaks that begin a new note and the silence edges, pulled back to voicing
-    onsets and split at unvoiced gaps other than voicing dropouts. The first entry is 0 and the last numFrames - 1
+    thinned strength peaks that begin a new note (a peak up to reArticulationPeakReach frames
+    after a re-articulation moved to it), the other re-articulations that lie a shortest
+    note from them, and the silence edges, pulled back to voicing onsets and split at unvoiced
+    gaps other than voicing dropouts; then pitch steps that lie pitchStepReach frames from all
+    of these. The first entry is 0 and the last numFrames - 1
     whenever there are two or more; a clip too short for a note gives one entry (none for an
     empty clip). */
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,

@@ -95,9 +95,81 @@ GeneratedVoice GeneratedTakes::makeOnsetMelody (int i, double sampleRate)
     return VoiceGenerator::generate (MelodyMaker::makeMelody (melody), settings);
 }
 
+namespace
+{
+    constexpr double shortestSyllable = 0.15;
+
+    // Each note sung two to four times on its pitch (as many as leave syllables of at least
+    // shortestSyllable), re-articulated as the kind says; the first keeps the note's attack
+    // and glide, the last its release.
+    std::vector<ScoreNote> repeatNotes (const std::vector<ScoreNote>& notes, HardMaterial kind, int melody, SeededRandom& random)
+    {
+        constexpr VoicedConsonant consonants[] = { VoicedConsonant::l, VoicedConsonant::n, VoicedConsonant::m };
+        std::vector<ScoreNote> sung;
+
+        for (const auto& note : notes)
+        {
+            const auto length = note.offset - note.onset;
+            const auto count = std::min (random.nextInt (2, 4), (int) std::floor (length / shortestSyllable));
+
+            for (int k = 0; k < std::max (1, count); ++k)
+            {
+                auto syllable = note;
+
+                if (count > 1)
+                {
+                    syllable.onset = note.onset + length * k / count;
+                    syllable.offset = note.onset + length * (k + 1) / count;
+                }
+
+                if (k > 0)
+                {
+                    auto& previous = sung.back();
+                    syllable.glideDuration = 0.0;
+                    syllable.glideFromPitch = 0.0;
+
+                    if (kind == HardMaterial::glottalReattacks)
+                    {
+                        previous.offset = syllable.onset - random.nextRange (0.01, 0.04);
+                        previous.release = random.nextRange (0.015, 0.03);
+                        syllable.attack = random.nextRange (0.01, 0.025);
+                    }
+                    else
+                    {
+                        const auto deep = kind != HardMaterial::repeatedShallowDips;
+                        const auto floor = std::pow (10.0, -(deep ? random.nextRange (6.0, 12.0) : random.nextRange (3.0, 6.0)) / 20.0);
+                        previous.releaseFloor = floor;
+                        syllable.attackFloor = floor;
+
+                        if (kind == HardMaterial::repeatedVoicedConsonants)
+                        {
+                            syllable.consonant = consonants[(size_t) (sung.size() + (size_t) melody) % 3];
+                            syllable.consonantDuration = random.nextRange (0.04, 0.08);
+                            previous.release = random.nextRange (0.02, 0.04);
+                            syllable.attack = syllable.consonantDuration + random.nextRange (0.02, 0.04);
+                        }
+                        else
+                        {
+                            const auto dip = random.nextRange (0.04, 0.15);
+                            previous.release = 0.5 * dip;
+                            syllable.attack = 0.5 * dip;
+                        }
+                    }
+                }
+
+                sung.push_back (syllable);
+            }
+        }
+
+        return sung;
+    }
+}
+
 const char* getName (HardMaterial kind)
 {
-    static const char* const names[] = { "bass", "tremolo", "doubled", "consonant onsets" };
+    static const char* const names[] = { "bass", "tremolo", "doubled", "consonant onsets", "repeat deep dip",
+                                         "repeat soft dip", "repeat l n m", "repeat glottal", "semitone steps",
+                                         "part-tone steps", "slow attacks" };
     return names[(int) kind];
 }
 
@@ -122,8 +194,46 @@ GeneratedVoice GeneratedTakes::makeHardMelody (HardMaterial kind, int i, double 
         melody.breathChance = 0.0;
     }
 
+    const bool steps = kind == HardMaterial::semitoneSteps || kind == HardMaterial::partSemitoneSteps;
+
+    if (steps)
+    {
+        melody.restChance = 0.2;
+        melody.legatoChance = 0.8;
+    }
+
     auto score = MelodyMaker::makeMelody (melody);
     SeededRandom random (SeededRandom::deriveSeed (melody.seed, 91));
+
+    if (kind == HardMaterial::repeatedDeepDips || kind == HardMaterial::repeatedShallowDips
+        || kind == HardMaterial::repeatedVoicedConsonants || kind == HardMaterial::glottalReattacks)
+        score.notes = repeatNotes (score.notes, kind, i, random);
+
+    if (steps)
+    {
+        // Every glided note moves from the one before by the step; the others keep their pitch.
+        const auto range = getPitchRange (melody.range);
+
+        for (size_t j = 1; j < score.notes.size(); ++j)
+        {
+            auto& note = score.notes[j];
+            const auto& previous = score.notes[j - 1];
+
+            if (note.glideDuration <= 0.0)
+                continue;
+
+            const auto step = kind == HardMaterial::semitoneSteps ? 1.0 : random.nextRange (0.5, 1.0);
+            const bool up = previous.pitch + step <= range.highest && (previous.pitch - step < range.lowest || random.nextChance (0.5));
+            note.pitch = previous.pitch + (up ? step : -step);
+            note.glideFromPitch = previous.pitch;
+            note.glideDuration = std::min (random.nextRange (0.03, 0.12), 0.5 * (note.offset - note.onset));
+        }
+    }
+
+    if (kind == HardMaterial::slowAttacks)
+        for (auto& note : score.notes)
+            if (note.glideDuration <= 0.0)
+                note.attack = random.nextRange (0.15, 0.3);
 
     if (kind == HardMaterial::tremolo)
     {

@@ -16,8 +16,22 @@ enum class HardMaterial
     bass,            ///< a low man's voice, notes from 60 to 90 Hz
     tremolo,         ///< every note with amplitude tremolo of 4 to 7 Hz and 1.5 to 4 dB, vibrato notes included
     doubled,         ///< two copies of one melody 5 to 15 cents and 10 to 30 ms apart
-    consonantOnsets  ///< every note after a rest begins after an s, f, sh, t or k
+    consonantOnsets, ///< every note after a rest begins after an s, f, sh, t or k
+    repeatedDeepDips,        ///< notes sung two to four times on one pitch, each again after a level dip of 6 to 12 dB lasting 40 to 150 ms
+    repeatedShallowDips,     ///< the same with dips of 3 to 6 dB
+    repeatedVoicedConsonants, ///< the same, each again after an l, n or m: the level 6 to 12 dB lower, the formants moved, the pitch going on
+    glottalReattacks,        ///< the same, each again after an unvoiced gap of 10 to 40 ms
+    semitoneSteps,           ///< legato steps of exactly a semitone, glided over 30 to 120 ms
+    partSemitoneSteps,       ///< legato steps of 0.5 to 1 semitone, glided over 30 to 120 ms
+    slowAttacks              ///< every note that does not glide in swells in over 150 to 300 ms
 };
+
+/** Every kind of hard material, in order. */
+inline constexpr HardMaterial hardMaterials[] = { HardMaterial::bass, HardMaterial::tremolo, HardMaterial::doubled,
+                                                  HardMaterial::consonantOnsets, HardMaterial::repeatedDeepDips,
+                                                  HardMaterial::repeatedShallowDips, HardMaterial::repeatedVoicedConsonants,
+                                                  HardMaterial::glottalReattacks, HardMaterial::semitoneSteps,
+                                                  HardMaterial::partSemitoneSteps, HardMaterial::slowAttacks };
 
 /** Names used on command lines and in the printed tables: "bass", "tremolo" and so on. */
 const char* getName (HardMaterial kind);

@@ -34,6 +34,14 @@ namespace
         { 90, 120, 160, 220, 280 },
     };
 
+    // A man's l (a dark lateral) and the nasal murmurs of n and m: a low first formant, weak
+    // and broad ones above; women's and children's sit higher by these factors.
+    constexpr double consonantFrequencies[3][5] = { { 360, 1100, 2600, 3400, 4000 },
+                                                     { 250, 1500, 2500, 3400, 4000 },
+                                                     { 250, 1000, 2200, 3400, 4000 } };
+    constexpr double consonantBandwidthFactor = 2.0;
+    constexpr double consonantRangeFactors[3] = { 1.0, 1.15, 1.3 };
+
     // MIDI 37 is 69.3 Hz, 65 is 349 Hz, 53 is 175 Hz, 81 is 880 Hz, 57 is 220 Hz, 83 is 988 Hz.
     constexpr PitchRange pitchRanges[3] = { { 37.0, 65.0 }, { 53.0, 81.0 }, { 57.0, 83.0 } };
 
@@ -52,6 +60,22 @@ FormantSet getFormants (VoiceRange range, Vowel vowel)
     {
         set.frequencies[(size_t) k] = formantFrequencies[r][v][k];
         set.bandwidths[(size_t) k] = formantBandwidths[r][k];
+    }
+    return set;
+}
+
+FormantSet getFormants (VoiceRange range, VoicedConsonant consonant)
+{
+    if (consonant == VoicedConsonant::none)
+        return getFormants (range, Vowel::a);
+
+    const auto r = (int) range;
+    const auto c = (int) consonant - 1;
+    FormantSet set;
+    for (int k = 0; k < 5; ++k)
+    {
+        set.frequencies[(size_t) k] = consonantRangeFactors[r] * consonantFrequencies[c][k];
+        set.bandwidths[(size_t) k] = consonantBandwidthFactor * formantBandwidths[r][k];
     }
     return set;
 }
@@ -80,6 +104,12 @@ const char* getName (UnvoicedKind kind)
 {
     static const char* const names[] = { "breath", "s", "sh", "f", "t", "k" };
     return names[(int) kind];
+}
+
+const char* getName (VoicedConsonant consonant)
+{
+    static const char* const names[] = { "none", "l", "n", "m" };
+    return names[(int) consonant];
 }
 
 } // namespace kaloret::testsignals

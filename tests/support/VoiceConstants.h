@@ -32,6 +32,9 @@ struct NoiseShape
 /** The formants of a vowel sung by the given kind of voice. */
 FormantSet getFormants (VoiceRange range, Vowel vowel);
 
+/** The formants of a voiced consonant sung by the given kind of voice (none gives the vowel a's). */
+FormantSet getFormants (VoiceRange range, VoicedConsonant consonant);
+
 /** The pitches the melody maker uses for the given kind of voice (together about 70 to 1000 Hz). */
 PitchRange getPitchRange (VoiceRange range);
 
@@ -48,5 +51,6 @@ double hzToPitch (double hz);
 const char* getName (Vowel vowel);
 const char* getName (VoiceRange range);
 const char* getName (UnvoicedKind kind);
+const char* getName (VoicedConsonant consonant);
 
 } // namespace kaloret::testsignals

@@ -219,7 +219,13 @@ namespace
             if (n % formantUpdateInterval == 0)
             {
                 vowel = findTargetVowel (notes, index, t, vowel);
-                const auto target = getFormants (settings.range, vowel);
+                auto target = getFormants (settings.range, vowel);
+
+                if (index >= 0)
+                    if (const auto& note = notes[(size_t) index];
+                        note.consonant != VoicedConsonant::none && t - note.onset < note.consonantDuration)
+                        target = getFormants (settings.range, note.consonant);
+
                 for (size_t k = 0; k < 5; ++k)
                 {
                     current.frequencies[k] += glide * (target.frequencies[k] - current.frequencies[k]);

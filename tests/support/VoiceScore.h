@@ -34,10 +34,20 @@ enum class UnvoicedKind
     k  ///< a plosive: a short burst of lower noise
 };
 
+/** Voiced consonants a note can begin with: the pitch goes on while the level drops and the
+    formants move to the consonant's. */
+enum class VoicedConsonant
+{
+    none,
+    l,
+    n,
+    m
+};
+
 /** One sung note of a score.
 
     The note sounds from onset to offset; its amplitude rises over the attack and falls
-    over the release, both inside that span. A glide starts at glideFromPitch and reaches
+    over the release, both inside that span, from and to a floor share of its level. A glide starts at glideFromPitch and reaches
     pitch after glideDuration; vibrato starts after vibratoDelay and fades in over
     vibratoFadeIn.
 */
@@ -49,6 +59,8 @@ struct ScoreNote
     double levelDb = 0.0;        ///< note level, 0 dB is full level
     double attack = 0.03;        ///< seconds; 0 joins the note to the one before without a dip
     double release = 0.05;       ///< seconds; 0 joins the note to the one after without a dip
+    double attackFloor = 0.0;    ///< share of the level the attack rises from, 0 from nothing
+    double releaseFloor = 0.0;   ///< share of the level the release falls to, 0 to nothing
     double glideFromPitch = 0.0; ///< semitones at the onset when glideDuration > 0
     double glideDuration = 0.0;  ///< seconds, 0 for no glide
     double vibratoRate = 0.0;    ///< Hz
@@ -58,6 +70,8 @@ struct ScoreNote
     double tremoloRate = 0.0;    ///< Hz of the level's swing
     double tremoloDepth = 0.0;   ///< peak level deviation in dB, 0 for no tremolo
     Vowel vowel = Vowel::a;
+    VoicedConsonant consonant = VoicedConsonant::none; ///< sung over the note's first consonantDuration seconds
+    double consonantDuration = 0.0;                    ///< seconds
 };
 
 /** A breath or fricative: shaped noise with no pitch. */

@@ -149,9 +149,9 @@ double VoiceTruth::getNoteEnvelopeAt (const ScoreNote& note, double t)
 
     auto envelope = std::pow (10.0, note.levelDb / 20.0);
     if (attack > 0.0)
-        envelope *= raisedCosine ((t - note.onset) / attack);
+        envelope *= note.attackFloor + (1.0 - note.attackFloor) * raisedCosine ((t - note.onset) / attack);
     if (release > 0.0)
-        envelope *= raisedCosine ((note.offset - t) / release);
+        envelope *= note.releaseFloor + (1.0 - note.releaseFloor) * raisedCosine ((note.offset - t) / release);
     if (note.tremoloDepth != 0.0 && note.tremoloRate > 0.0)
         envelope *= std::pow (10.0, note.tremoloDepth / 20.0 * std::sin (2.0 * pi * note.tremoloRate * (t - note.onset)));
     return envelope;

@@ -1,6 +1,7 @@
 // Notes on material where cutting is hard: low voices, whose pulses come less often than a
 // frame's peak level spans, notes that begin after a consonant, and notes whose level swings
-// with tremolo or with the beating of a doubled voice.
+// with tremolo or with the beating of a doubled voice; notes sung again on one pitch or
+// a semitone away.
 
 #include "engine/analysis/NoteBoundaryDetection.h"
 #include "support/AnalyseTool.h"
@@ -291,4 +292,193 @@ TEST (HardMaterialNotesTest, ASteadyNoteIsOneNote)
     }
 }
 
+namespace
+{
+    /** 200 frames sung from 20 to 180 at 20 bins and a steady level of 0.3, silence around;
+        one change in the middle, no strength peak unless one is given. */
+    struct SungAgain
+    {
+        double dipDb = 0.0;       // the level dips by this much, a raised cosine in dB
+        int dipFrames = 0;        // over this many frames around frame 100
+        double stepAt100 = 0.0;   // semitones the pitch moves by, glided over frames 96..104
+        double tremoloDb = 0.0;   // a level swing of this many dB either way every 30 frames
+        double vibrato = 0.0;     // semitones either way every vibratoFrames frames
+        double vibratoFrames = 31.0;
+        int peakAt = -1;          // a strength peak at this frame
+        double wideDipDb = 0.0;   // a second dip, too wide to be a syllable's, over frames 130..170
+
+        static constexpr int n = 200;
+        std::vector<float> strong = std::vector<float> (n, 0.0f), bins = std::vector<float> (n, 0.0f),
+                           level = std::vector<float> (n, 0.0f);
+        std::vector<bool> voiced = std::vector<bool> (n, false), silent = std::vector<bool> (n, true);
+
+        std::vector<int32_t> boundariesInside()
+        {
+            constexpr double twoPi = 6.283185307179586;
+
+            for (int k = 20; k <= 180; ++k)
+            {
+                const auto glide = std::clamp ((k - 96) / 8.0, 0.0, 1.0);
+                const auto semitones = stepAt100 * (0.5 - 0.5 * std::cos (glide * twoPi / 2.0)) + vibrato * std::sin (twoPi * k / vibratoFrames);
+                const auto fromDip = dipFrames > 0 ? std::abs (k - 100) / (0.5 * dipFrames) : 1.0;
+                const auto dip = fromDip < 1.0 ? dipDb * (0.5 + 0.5 * std::cos (fromDip * twoPi / 2.0)) : 0.0;
+                const auto swing = tremoloDb * std::sin (twoPi * (k - 20) / 30.0);
+                const auto fromWideDip = std::abs (k - 150) / 20.0;
+                const auto wideDip = fromWideDip < 1.0 ? wideDipDb * (0.5 + 0.5 * std::cos (fromWideDip * twoPi / 2.0)) : 0.0;
+                bins[(size_t) k] = (float) (20.0 * std::pow (2.0, semitones / 12.0));
+                level[(size_t) k] = (float) (0.3 * std::pow (10.0, (swing - dip - wideDip) / 20.0));
+                voiced[(size_t) k] = true;
+                silent[(size_t) k] = false;
+            }
+
+            if (peakAt >= 0)
+                for (int k = peakAt - 8; k <= peakAt + 8; ++k)
+                    strong[(size_t) k] = 0.4f - 0.02f * (float) std::abs (k - peakAt);
+
+            std::vector<int32_t> inside;
+
+            for (auto b : detectNoteBoundaries (strong, level, voiced, silent, bins, n))
+                if (b > 40 && b < 160)
+                    inside.push_back (b);
+
+            return inside;
+        }
+    };
+}
+
+TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNote)
+{
+    // Each case: where a new note begins (-1 for none), and how far from that it may lie.
+    struct Case
+    {
+        const char* what;
+        SungAgain sung;
+        int expected;
+        int tolerance = 4;
+    };
+
+    const auto dipOf = [] (double db, int frames, int peakAt = -1) { SungAgain s; s.dipDb = db; s.dipFrames = frames; s.peakAt = peakAt; return s; };
+    const auto stepOf = [] (double semitones, double vibrato = 0.0) { SungAgain s; s.stepAt100 = semitones; s.vibrato = vibrato; return s; };
+    const auto besideWideDip = [] (double db, int frames) { SungAgain s; s.dipDb = db; s.dipFrames = frames; s.wideDipDb = 5.0; return s; };
+    SungAgain tremolo, tremoloWithPeak, vibrato, tremoloAndDip;
+    tremolo.tremoloDb = 3.0;
+    tremoloWithPeak.tremoloDb = 3.0;
+    tremoloWithPeak.peakAt = 95;
+    vibrato.vibrato = 0.7;
+    const auto slowVibrato = [] (double semitones, double frames) { SungAgain s; s.vibrato = semitones; s.vibratoFrames = frames; return s; };
+    tremoloAndDip = dipOf (6.0, 14);
+    tremoloAndDip.tremoloDb = 3.0;
+
+    const Case cases[] = {
+        { "a dip of 6 dB over 14 frames", dipOf (6.0, 14), 98 },
+        { "a dip of 12 dB over 26 frames", dipOf (12.0, 26), 97 },
+        { "a dip of 3.5 dB over 10 frames", dipOf (3.5, 10), 99 },
+        { "a dip with a strength peak at the consonant's end", dipOf (8.0, 14, 112), 98 },
+        { "a dip with a strength peak at its floor", dipOf (8.0, 14, 100), 98 },
+        { "a legato step of a semitone", stepOf (1.0), 100 },
+        { "a legato step of a semitone down, with vibrato", stepOf (-1.0, 0.3), 100, 6 },
+        { "a legato step of 0.6 semitones", stepOf (0.6), 100 },
+        { "a dip of 2 dB", dipOf (2.0, 14), -1 },
+        { "a step of 0.3 semitones", stepOf (0.3), -1 },
+        { "tremolo of 3 dB", tremolo, -1 },
+        { "tremolo of 3 dB with a strength peak at a swell", tremoloWithPeak, -1 },
+        { "vibrato of 0.7 semitones", vibrato, -1 },
+        { "a dip of 6 dB inside tremolo of 3 dB", tremoloAndDip, -1 },
+        { "a slow dip of 5 dB beside a wide one, as two voices beat", besideWideDip (5.0, 26), -1 },
+        { "a slow dip of 10 dB beside a wide one", besideWideDip (10.0, 26), 97 },
+        { "a quick dip of 5 dB beside a wide one", besideWideDip (5.0, 14), 98 },
+        { "vibrato of 0.5 semitones slower than a step's sides", slowVibrato (0.5, 50.0), -1 },
+        { "vibrato of 0.9 semitones slower than a step's sides", slowVibrato (0.9, 45.0), -1 },
+    };
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto inside = c.sung.boundariesInside();
+
+        if (c.expected < 0)
+        {
+            EXPECT_TRUE (inside.empty());
+            continue;
+        }
+
+        EXPECT_EQ (inside.size(), 1u);
+
+        if (! inside.empty())
+            EXPECT_NEAR (inside[0], c.expected, c.tolerance);
+    }
+}
+
+TEST (HardMaterialNotesTest, SyllablesOnOnePitchAndSemitoneStepsAreNotesOfTheirOwn)
+{
+    // Two notes on one take, the second beginning at 1.3 s: sung again on the same pitch
+    // after a level dip or a voiced consonant, or glided to a semitone away.
+    struct Case
+    {
+        const char* what;
+        double hz;
+        double sampleRate;
+        double dipDb;            // the level's floor between the notes, 0 for none
+        double dipSeconds;
+        VoicedConsonant consonant = VoicedConsonant::none;
+        double stepSemitones = 0.0;
+        double glideSeconds = 0.0;
+    };
+
+    const Case cases[] = {
+        { "220 Hz again after a dip of 9 dB", 220.0, 44100.0, 9.0, 0.08 },
+        { "150 Hz again after a dip of 6 dB at 48 kHz", 150.0, 48000.0, 6.0, 0.12 },
+        { "330 Hz again after an n", 330.0, 44100.0, 9.0, 0.06, VoicedConsonant::n },
+        { "110 Hz again after an l at 96 kHz", 110.0, 96000.0, 8.0, 0.05, VoicedConsonant::l },
+        { "220 Hz a semitone down over 60 ms", 220.0, 44100.0, 0.0, 0.0, VoicedConsonant::none, -1.0, 0.06 },
+        { "261 Hz a semitone up over 100 ms at 48 kHz", 261.6, 48000.0, 0.0, 0.0, VoicedConsonant::none, 1.0, 0.1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScoreNote first, second;
+        first.onset = 0.3;
+        first.offset = 1.3;
+        first.pitch = hzToPitch (c.hz);
+        second = first;
+        second.onset = 1.3;
+        second.offset = 2.4;
+        second.pitch = first.pitch + c.stepSemitones;
+        first.release = 0.0;
+        second.attack = 0.0;
+
+        if (c.dipDb > 0.0)
+        {
+            const auto floor = std::pow (10.0, -c.dipDb / 20.0);
+            first.release = c.consonant != VoicedConsonant::none ? 0.03 : 0.5 * c.dipSeconds;
+            first.releaseFloor = floor;
+            second.attack = c.consonant != VoicedConsonant::none ? c.dipSeconds + 0.03 : 0.5 * c.dipSeconds;
+            second.attackFloor = floor;
+            second.consonant = c.consonant;
+            second.consonantDuration = c.consonant != VoicedConsonant::none ? c.dipSeconds : 0.0;
+        }
+
+        if (c.glideSeconds > 0.0)
+        {
+            second.glideFromPitch = first.pitch;
+            second.glideDuration = c.glideSeconds;
+        }
+
+        VoiceScore score;
+        score.notes = { first, second };
+        score.duration = 2.8;
+        VoiceSettings settings;
+        settings.sampleRate = c.sampleRate;
+        const auto voice = VoiceGenerator::generate (score, settings);
+
+        test::MemoryAudioReader reader (channelsOf (voice.audio), voice.sampleRate);
+        const auto sung = AnalyseTool::analyseReader (reader).getSungNotes();
+        const auto scores = scoreNoteOnsets (voice.truth.getNotes(), sung);
+        EXPECT_EQ (sung.size(), 2u);
+        EXPECT_EQ (scores.matchedNotes, 2);
+    }
+}
+
 } // namespace kaloret::testsignals
+
