@@ -368,14 +368,22 @@ void TrackPanel::previewFromPosition (float x, bool updateOnly)
     if (clip == nullptr)
         return;
 
-    const int playFrame = placement->timeToNearestFrame (t);
-    int startFrame = playFrame, endFrame = placement->getEndFrame();
+    // A bypassed preview plays the unedited voice, whose frames sit on the plain hop grid.
+    const bool bypassed = document->bypassed.load();
+    const auto frameAt = [placement, bypassed] (float time)
+    {
+        return bypassed ? placement->timeToFrameIndex (time) : placement->timeToNearestFrame (time);
+    };
+    const int playFrame = frameAt (t);
+    int startFrame = playFrame;
+    int endFrame = bypassed && editModel->isHostTrackDocument() ? frameAt ((float) placement->hostEnd)
+                                                                 : placement->getEndFrame();
     bool loop = false;
     if (document->cycleEnabled && t < document->cycleEnd)
     {
-        startFrame = placement->timeToNearestFrame (document->cycleStart);
+        startFrame = frameAt (document->cycleStart);
         if (placement->end > document->cycleEnd)
-            endFrame = placement->timeToNearestFrame (document->cycleEnd);
+            endFrame = frameAt (document->cycleEnd);
         loop = true;
     }
 
