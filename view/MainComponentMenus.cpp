@@ -28,6 +28,8 @@ void MainComponent::wireKeysAndMenus()
     menuCommandHooks.exportMidi = [this] { exportMidi(); };
     menuCommandHooks.replaceAudioFile = [this] { replaceAudioFile(); };
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    // The pointer entering any panel counts as entering the document.
+    addMouseListener (this, true);
 
     if (commandManager != nullptr)
     {
@@ -40,6 +42,7 @@ void MainComponent::wireKeysAndMenus()
 void MainComponent::unwireKeysAndMenus()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    removeMouseListener (this);
 
     if (commandManager != nullptr)
     {
