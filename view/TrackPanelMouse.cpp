@@ -317,6 +317,10 @@ void TrackPanel::mouseUp (const juce::MouseEvent& event)
         }
     }
 
+    // A Notes +/- mode held by its key ends now if the key was let go during the gesture.
+    if (editMode == 4)
+        document->endReleasedMomentaryStates (false);
+
     repaint();
 }
 
