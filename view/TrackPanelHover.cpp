@@ -114,6 +114,12 @@ void TrackPanel::updateHoveredHandle (juce::Point<float> position)
     else
         hoverRange = { -1.0f, -1.0f };
 
+    // The level handle of a note outside the selection acts on that note alone, so the
+    // selection goes; the temporary note's handle leaves it alone.
+    if (code == HandleDrag::level && ! (editMode == 3 && temporaryNoteActive) && hoveredNote >= 0
+        && selectedNotes.getNumSelected() > 0 && ! selectedNotes.isSelected (hoveredNote))
+        selectedNotes.deselectAll();
+
     setTooltip (HandleDrag::tooltipFor (code, sibilantsEditing != shiftHeld));
     if (code == HandleDrag::finePitch)
         if (const auto* note = findBoxNote (*this, hoveredNote))
