@@ -1,9 +1,12 @@
 #include "CanvasModelSupport.h"
 
 #include "commands/ShortcutKey.h"
+#include "commands/ShortcutsPanel.h"
 #include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace kaloret
 {
@@ -40,6 +43,56 @@ TEST (ScrollKeys, TheArrowKeysScrollTheCanvasOneStepSidewaysAndThreeStepsUpOrDow
         const auto moved = viewport.getViewPosition() - before;
         EXPECT_EQ (c.horizontal ? moved.x : moved.y, (int) (c.steps * step));
         EXPECT_EQ (c.horizontal ? moved.y : moved.x, 0);
+    }
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (ViewDrag, TheMiddleButtonOrTheHeldScrollKeyDragsTheCanvas)
+{
+    for (const bool byKey : { false, true })
+    {
+        SCOPED_TRACE (byKey ? "Scroll by Dragging held" : "middle button");
+        EditingDocument doc;
+        doc.document->setSize (900, 600);
+        auto& panel = doc.panel;
+        doc.document->trackViewport.setViewPosition (1500, 600);
+        std::set<int> held;
+        doc.document->isKeyHeld = [&held] (int code) { return held.count (code) > 0; };
+        doc.document->heldModifiers = [] { return 0; };
+        auto* row = doc.document->shortcutsPanel->commandTable.findRow (1132);
+        ASSERT_NE (row, nullptr);
+        row->currentKey = ShortcutKey ('k');
+
+        const int button = byKey ? Pointer::left : juce::ModifierKeys::middleButtonModifier;
+        if (byKey)
+        {
+            held = { 'k' };
+            ASSERT_TRUE (doc.document->keyPressed (ShortcutKey ('k', 0, 'k').toKeyPress()));
+            EXPECT_TRUE (panel.viewDragKeyHeld);
+        }
+
+        const auto before = panel.getPosition();
+        const auto at = doc.centreOf (1);
+        doc.pointer.press (at, 0, button);
+        doc.pointer.drag (at.translated (-50.0f, -30.0f), 40, button);
+        EXPECT_EQ (panel.getPosition() - before, juce::Point<int> (-50, -30));
+        EXPECT_EQ (doc.model.currentStep, -1) << "nothing is edited";
+        doc.pointer.release (at.translated (-50.0f, -30.0f), 60, button);
+        EXPECT_FALSE (panel.viewDragActive || (! byKey && panel.viewDragKeyHeld));
+
+        if (byKey)
+        {
+            held.clear();
+            doc.document->keyStateChanged (false);
+            EXPECT_FALSE (panel.viewDragKeyHeld);
+        }
     }
 }
 
