@@ -378,7 +378,7 @@ void TrackPanel::previewFromPosition (float x, bool updateOnly)
     const bool bypassed = document->bypassed.load();
     const auto frameAt = [placement, bypassed] (float time)
     {
-        return bypassed ? placement->timeToFrameIndex (time) : placement->timeToNearestFrame (time);
+        return bypassed ? std::max (0, placement->timeToFrameIndex (time)) : placement->timeToNearestFrame (time);
     };
     const int playFrame = frameAt (t);
     int startFrame = playFrame;
