@@ -1,0 +1,44 @@
+#include "CanvasModelSupport.h"
+
+#include "commands/MenuCommandConstants.h"
+#include "model/EditModel.h"
+#include "view/HandleDrag.h"
+
+#include <gtest/gtest.h>
+
+namespace kaloret
+{
+namespace
+{
+
+using namespace viewtest;
+using mc = MenuCommandConstants;
+
+TEST (HistoryScroll, UndoAndRedoBringAnEditOutOfViewBackToTheMiddle)
+{
+    EditingDocument doc;
+    doc.document->setSize (900, 600);
+    auto& panel = doc.panel;
+    // The third note, at about 5 s, muted by a right-click on its level handle.
+    doc.hoverHandle (2, HandleDrag::level);
+    ASSERT_EQ (panel.hoveredHandle, HandleDrag::level);
+    doc.pointer.press (doc.lastPosition(), 0, Pointer::right);
+    doc.pointer.release (doc.lastPosition(), 40, Pointer::right);
+    ASSERT_EQ (doc.model.currentStep, 0);
+
+    for (const int command : { mc::undoCommand, mc::redoCommand })
+    {
+        SCOPED_TRACE (command == mc::undoCommand ? "undo" : "redo");
+        doc.document->trackViewport.setViewPosition (0, -panel.getY());
+        runMessageLoop (20);
+        const auto box = panel.noteBoxes[2];
+        ASSERT_GT (box.getX() + panel.getX(), panel.getVisibleWidth()) << "out of view";
+
+        ASSERT_TRUE (doc.document->invokeDirectly (command, false));
+        const int centre = panel.noteBoxes[2].getCentreX() + panel.getX();
+        EXPECT_NEAR (centre, panel.getVisibleWidth() / 2, panel.noteBoxes[2].getWidth() / 2);
+    }
+}
+
+} // namespace
+} // namespace kaloret
