@@ -38,7 +38,7 @@ TEST (ScrollKeys, TheArrowKeysScrollTheCanvasOneStepSidewaysAndThreeStepsUpOrDow
         ASSERT_GT (step, 0.0);
 
         ASSERT_TRUE (doc.document->keyPressed (ShortcutKey (c.key).toKeyPress()));
-        // The scroll bar tells the viewport asynchronously.
+        // The vertical scroll bar tells the viewport asynchronously.
         runMessageLoop (20);
         const auto moved = viewport.getViewPosition() - before;
         EXPECT_EQ (c.horizontal ? moved.x : moved.y, (int) (c.steps * step));
