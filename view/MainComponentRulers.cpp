@@ -78,8 +78,9 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     controlBar.cycleButton.setToggleState (timeBar.cycleOn, juce::dontSendNotification);
 
-    // The host's cycle range and the restart of a range preview follow here once the
-    // host's playback controller and the preview tools are part of the document.
+    // A preview held to a range plays the new cycle.
+    if (isPreviewPlaying() && rangePreviewRunning)
+        trackPanel.previewFromPosition (-1.0f, true);
 }
 
 void MainComponent::visibilityChanged()
