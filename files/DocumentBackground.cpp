@@ -4,6 +4,7 @@
 #include "files/BackgroundMix.h"
 
 #include <cmath>
+#include <limits>
 
 // The document's background track: a file played, looped, along with the first clip and
 // mixed into its rendered blocks by the processing step.
@@ -79,9 +80,12 @@ void DocumentCore::mixBackgroundIntoBlock (RenderTrackSlot& slot, juce::AudioBuf
     if (backgroundReader == nullptr || &slot != getFirstClip())
         return;
 
+    // The file plays looped: its end never ends the mix.
+    const auto length = backgroundReader->isLooping() ? std::numeric_limits<juce::int64>::max()
+                                                      : backgroundPlayer.getTotalLength();
     juce::int64 mixed = slot.backgroundPos;
     mixBackgroundTrack (block, start, std::min (count, backgroundScratch.getNumSamples()), &backgroundPlayer,
-                        backgroundChannels, backgroundPlayer.getTotalLength(), mixed,
+                        backgroundChannels, length, mixed,
                         backgroundMixGains (backgroundCrossFade.load(), backgroundPan.load()), backgroundScratch);
     slot.backgroundPos = (std::int32_t) mixed;
 }

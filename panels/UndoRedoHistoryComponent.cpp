@@ -86,9 +86,10 @@ bool UndoRedoHistoryComponent::stepHistory (int count, bool undo)
     else
         document.redo (count);
 
-    // As after a single step of the history: no drawing stays pending unless it was stepped to.
+    // As after a single step of the history: no drawing stays pending unless it was stepped to,
+    // and a temporary note stays, recomputed by the steps.
     const bool drawingApplied = canvas.editMode == 2 && canvas.drawingHistoryIndex >= 0;
-    if (canvas.editModel->currentStep != stepBefore && ! drawingApplied)
+    if (canvas.editModel->currentStep != stepBefore && ! drawingApplied && canvas.editMode != 3)
         canvas.refreshEditState();
 
     // Dropping a pending drawing takes its rows with it.

@@ -141,7 +141,8 @@ bool MainComponent::runTableCommand (int id)
 
         case 1120:
         case 1121:
-            trackViewport.getHorizontalScrollBar().moveScrollbarInSteps (id == 1120 ? -1 : 1);
+            // At once, so that the zoom fits the new view and its move does not undo the scroll.
+            trackViewport.getHorizontalScrollBar().moveScrollbarInSteps (id == 1120 ? -1 : 1, juce::sendNotificationSync);
             if (trackPanel.verticalAutoZoomButton.getToggleState())
                 trackPanel.autoZoomVertically();
             return true;

@@ -39,6 +39,8 @@ void MainComponent::wireKeysAndMenus()
     menuCommandHooks.exportMidi = [this] { exportMidi(); };
     menuCommandHooks.replaceAudioFile = [this] { replaceAudioFile(); };
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    // The pointer entering any panel counts as entering the document.
+    addMouseListener (this, true);
 
     if (commandManager != nullptr)
     {
@@ -51,6 +53,7 @@ void MainComponent::wireKeysAndMenus()
 void MainComponent::unwireKeysAndMenus()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    removeMouseListener (this);
 
     if (commandManager != nullptr)
     {
@@ -337,11 +340,11 @@ void MainComponent::undoOneStep()
     if (isCanvasGestureRunning())
         return;
 
-    // A step of the history leaves no pending drawing or temporary note behind; a drawing step
-    // keeps the rest of the drawing.
+    // A step of the history leaves no pending drawing behind; a drawing step keeps the rest of
+    // the drawing, and a temporary note stays, recomputed by the step.
     const bool historyStep = ! (trackPanel.editMode == 2 && trackPanel.drawingHistoryIndex >= 0) && editModel.currentStep >= 0;
     undoSteps (1);
-    if (historyStep)
+    if (historyStep && trackPanel.editMode != 3)
         trackPanel.refreshEditState();
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)
@@ -355,7 +358,7 @@ void MainComponent::redoOneStep()
 
     const bool historyStep = canRedoModelStep();
     redo (1);
-    if (historyStep)
+    if (historyStep && trackPanel.editMode != 3)
         trackPanel.refreshEditState();
 
     if (auto* history = controlBar.getHistoryPopup(); history != nullptr && history->getParentComponent() != nullptr)

@@ -836,6 +836,8 @@ public:
     void paintSelectionOutlines (juce::Graphics&);
     void paintAmplitudeEnvelope (juce::Graphics&);
     void paintPitchTrack (juce::Graphics&);
+    /** The pitch track, unless a bypassed canvas hides the actual one. */
+    void paintPitchTrackUnlessHidden (juce::Graphics&);
     void paintFormants (juce::Graphics&);
     void paintReferenceTracks (juce::Graphics&, bool inFront);
 

@@ -146,7 +146,13 @@ std::pair<int, int> TrackPanel::computeAutoTimingCorrection (float minDeviation,
     std::set<int> clipIds;
     for (const auto& entry : clips)
         clipIds.insert (entry.first);
-    restoreWorkingTimingOfClips (*editModel, clipIds);
+    {
+        // The render side reads the timing, the placements and the slots' windows.
+        const juce::ScopedLock rendering (document->renderLock);
+        const juce::ScopedLock clipsLocked (document->clipLock);
+        const juce::ScopedLock slots (document->slotLock);
+        restoreWorkingTimingOfClips (*editModel, clipIds);
+    }
 
     AutoTimingPlan::Input input;
     if (useMidiOnsets)
@@ -207,10 +213,15 @@ std::pair<int, int> TrackPanel::computeAutoTimingCorrection (float minDeviation,
             moves[clipId] = plan.moves;
     }
 
-    applyAutoTimingCorrection (*editModel, moves, apply);
-    // A move that takes a clip's start along shifts its placements; playback follows.
-    for (const int clipId : clipIds)
-        editModel->refreshPlacementsOfClip (clipId);
+    {
+        const juce::ScopedLock rendering (document->renderLock);
+        const juce::ScopedLock clipsLocked (document->clipLock);
+        const juce::ScopedLock slots (document->slotLock);
+        applyAutoTimingCorrection (*editModel, moves, apply);
+        // A move that takes a clip's start along shifts its placements; playback follows.
+        for (const int clipId : clipIds)
+            editModel->refreshPlacementsOfClip (clipId);
+    }
 
     rebuildNoteBoxes();
     updateGeometryOfItems (considered, -1, false);

@@ -9,6 +9,7 @@
 #include "view/CanvasCoordinates.h"
 #include "view/CanvasPaintConstants.h"
 #include "view/GuiScaleRegistry.h"
+#include "view/MainComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,6 +261,12 @@ void TrackPanel::paintAmplitudeEnvelope (juce::Graphics& g)
             g.strokePath (outline, juce::PathStrokeType (pc::envelopeLineWidth));
         }
     }
+}
+
+void TrackPanel::paintPitchTrackUnlessHidden (juce::Graphics& g)
+{
+    if (! (bypassDisplay && document->bypassSettings.hideActualPitchTrack))
+        paintPitchTrack (g);
 }
 
 void TrackPanel::paintPitchTrack (juce::Graphics& g)

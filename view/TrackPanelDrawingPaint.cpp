@@ -44,12 +44,6 @@ namespace
             panel.paintMidiReference (g, true);
     }
 
-    void paintPitchTrackUnlessHidden (TrackPanel& panel, juce::Graphics& g)
-    {
-        if (! (panel.bypassDisplay && panel.document->bypassSettings.hideActualPitchTrack))
-            panel.paintPitchTrack (g);
-    }
-
     /** The colour of a pitch's distance from its target, 0 (blue) to 1 (red). */
     juce::Colour heatColour (float u)
     {
@@ -63,7 +57,7 @@ void TrackPanel::paintPitchDrawingLayers (juce::Graphics& g)
 {
     paintUpToNotes (*this, g, true);
     paintHeldToFront (*this, g);
-    paintPitchTrackUnlessHidden (*this, g);
+    paintPitchTrackUnlessHidden (g);
 
     if (bypassDisplay || viewDragKeyHeld || viewDragActive || editControlBar.isPenToolOn())
         return;
@@ -119,7 +113,7 @@ void TrackPanel::paintTemporaryNoteLayers (juce::Graphics& g)
         paintTemporaryNote (g);
     paintHeldToFront (*this, g);
 
-    paintPitchTrackUnlessHidden (*this, g);
+    paintPitchTrackUnlessHidden (g);
     if (showFormants || draggedHandle == 5)
         paintFormants (g);
     if (amplitudeDragged)
@@ -178,7 +172,7 @@ void TrackPanel::paintHarmonyLayers (juce::Graphics& g)
 {
     paintUpToNotes (*this, g, true);
     paintHeldToFront (*this, g);
-    paintPitchTrackUnlessHidden (*this, g);
+    paintPitchTrackUnlessHidden (g);
 
     const auto top = (float) -getY();
     const juce::Rectangle<float> strip (0.0f, top, (float) getWidth(), (float) pc::harmonyStripHeight);

@@ -114,6 +114,12 @@ void TrackPanel::updateHoveredHandle (juce::Point<float> position)
     else
         hoverRange = { -1.0f, -1.0f };
 
+    // The level handle of a note outside the selection acts on that note alone, so the
+    // selection goes; the temporary note's handle leaves it alone.
+    if (code == HandleDrag::level && ! (editMode == 3 && temporaryNoteActive) && hoveredNote >= 0
+        && selectedNotes.getNumSelected() > 0 && ! selectedNotes.isSelected (hoveredNote))
+        selectedNotes.deselectAll();
+
     setTooltip (HandleDrag::tooltipFor (code, sibilantsEditing != shiftHeld));
     if (code == HandleDrag::finePitch)
         if (const auto* note = findBoxNote (*this, hoveredNote))
@@ -368,14 +374,22 @@ void TrackPanel::previewFromPosition (float x, bool updateOnly)
     if (clip == nullptr)
         return;
 
-    const int playFrame = placement->timeToNearestFrame (t);
-    int startFrame = playFrame, endFrame = placement->getEndFrame();
+    // A bypassed preview plays the unedited voice, whose frames sit on the plain hop grid.
+    const bool bypassed = document->bypassed.load();
+    const auto frameAt = [placement, bypassed] (float time)
+    {
+        return bypassed ? std::max (0, placement->timeToFrameIndex (time)) : placement->timeToNearestFrame (time);
+    };
+    const int playFrame = frameAt (t);
+    int startFrame = playFrame;
+    int endFrame = bypassed && editModel->isHostTrackDocument() ? frameAt ((float) placement->hostEnd)
+                                                                 : placement->getEndFrame();
     bool loop = false;
     if (document->cycleEnabled && t < document->cycleEnd)
     {
-        startFrame = placement->timeToNearestFrame (document->cycleStart);
+        startFrame = frameAt (document->cycleStart);
         if (placement->end > document->cycleEnd)
-            endFrame = placement->timeToNearestFrame (document->cycleEnd);
+            endFrame = frameAt (document->cycleEnd);
         loop = true;
     }
 

@@ -223,7 +223,7 @@ void TrackPanel::updateHandleDrag (const std::set<int>& boxes, float dy, bool sh
 
     for (const int box : collectNeighbourBoxes (boxes))
         updateItemGeometry (box);
-    document->refreshAllEditors();
+    document->forEachOtherInstance();
 }
 
 void TrackPanel::commitHandleDrag (const std::set<int>& boxes, float dy, bool shift)
@@ -244,7 +244,7 @@ void TrackPanel::commitHandleDrag (const std::set<int>& boxes, float dy, bool sh
         updateItemGeometry (box);
     dragPitchRow = -1;
     noteChangeBroadcaster.sendSynchronousChangeMessage();
-    document->refreshAllEditors();
+    document->forEachOtherInstance();
 }
 
 //==============================================================================
@@ -316,6 +316,10 @@ void TrackPanel::mouseUp (const juce::MouseEvent& event)
             document->repaint();
         }
     }
+
+    // A Notes +/- mode held by its key ends now if the key was let go during the gesture.
+    if (editMode == 4)
+        document->endReleasedMomentaryStates (false);
 
     repaint();
 }

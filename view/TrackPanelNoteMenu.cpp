@@ -142,8 +142,10 @@ void TrackPanel::showNoteContextMenu()
     for (const int box : selectedNotes)
         selection.push_back (getNoteAddress (box));
 
+    // One pixel at the pointer: the menu opens beside it.
+    const auto pointer = localPointToGlobal (lastMousePosition);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
-                            juce::Rectangle<int> (localPointToGlobal (lastMousePosition), { 1, 1 })),
+                            juce::Rectangle<int> (pointer.x, pointer.y, 1, 1)),
                         [safe = juce::Component::SafePointer<TrackPanel> (this), note, selection] (int result)
                         {
                             if (auto* panel = safe.getComponent())

@@ -126,7 +126,7 @@ void TrackPanel::paint (juce::Graphics& g)
 
         case 4:
             paintBaseStack (*this, g, true);
-            paintPitchTrack (g);
+            paintPitchTrackUnlessHidden (g);
             if (! bypassDisplay && ! viewDragKeyHeld && ! viewDragActive)
                 paintNotesModeLayer (g);
             if (hoveredNoteShowsButtons (*this) && mergeCandidate == -1)
@@ -184,7 +184,7 @@ void TrackPanel::paintPitchAmplitudeLayers (juce::Graphics& g)
 {
     const bool amplitudeDragged = draggedHandle == 3;
     paintBaseStack (*this, g, ! amplitudeDragged);
-    paintPitchTrack (g);
+    paintPitchTrackUnlessHidden (g);
     if (showFormants || draggedHandle == 5)
         paintFormants (g);
     if (amplitudeDragged)

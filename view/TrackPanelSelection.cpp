@@ -60,6 +60,20 @@ void TrackPanel::selectAllNotes()
 }
 
 //==============================================================================
+namespace
+{
+    /** The temporary note's pitch follows the curve a history step has just changed. */
+    void recomputeTemporaryNote (TrackPanel& panel)
+    {
+        if (panel.editMode != 3 || ! panel.temporaryNoteActive)
+            return;
+
+        const auto* placement = panel.editModel->findPlacement (panel.currentPlacement);
+        if (auto* clip = placement != nullptr ? panel.editModel->findNoteModel (placement->clipId) : nullptr)
+            clip->updateTemporaryNote (clip->tempNote.start, clip->tempNote.end);
+    }
+}
+
 bool TrackPanel::undoStep (bool scrollToChange, bool lastStep)
 {
     cancelCorrectionDialogs();
@@ -79,6 +93,7 @@ bool TrackPanel::undoStep (bool scrollToChange, bool lastStep)
     clearHover();
     // Through the document, which steps the model under its locks.
     const auto range = document->applyHistoryStep (false, lastStep).range;
+    recomputeTemporaryNote (*this);
     rebuildNoteBoxes();
     if (scrollToChange && range.startTime >= 0.0f)
         scrollToShowRange (range);
@@ -92,6 +107,7 @@ bool TrackPanel::redoStep (bool scrollToChange, bool lastStep)
     {
         clearHover();
         const auto range = document->applyHistoryStep (true, lastStep).range;
+        recomputeTemporaryNote (*this);
         rebuildNoteBoxes();
         if (scrollToChange && range.startTime >= 0.0f)
             scrollToShowRange (range);

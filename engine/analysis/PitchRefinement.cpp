@@ -325,7 +325,8 @@ RefinedPeriod measureFramePeriod (const PitchTrackState& track, PitchTrackState:
     const auto half = F / 2;
     auto e = track.trackLag[(size_t) idx];
 
-    if (! refinementIsRead (track, idx))
+    // Without a period there are no harmonic bands to measure (and none to round to bins).
+    if (! refinementIsRead (track, idx) || ! std::isfinite (e) || e <= 0.0f)
         return { e, 0.0f };
 
     const auto b = (float) F / e;

@@ -131,5 +131,20 @@ TEST (DocumentBackground, RemovedTheVoicePlaysAlone)
     EXPECT_EQ (block.getRMSLevel (1, 0, blockLength), 0.25f);
 }
 
+TEST (DocumentBackground, TheLoopedFileGoesOnPastItsLength)
+{
+    BackgroundFixture fixture;
+    ASSERT_TRUE (fixture.document.openBackgroundFile (fixture.a));
+
+    // The file holds 4 s: the blocks go on to 5 s.
+    const int blocks = (int) (5.0 * rate) / blockLength;
+    for (int i = 0; i < blocks; ++i)
+    {
+        const auto block = fixture.mixBlock();
+        ASSERT_NEAR (BackgroundFixture::level (block, 0, 440.0), 0.5, 0.03) << "block " << i;
+    }
+    EXPECT_EQ (fixture.document.getFirstClip()->backgroundPos, blocks * blockLength);
+}
+
 } // namespace
 } // namespace kaloret

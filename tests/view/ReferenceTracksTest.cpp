@@ -6,6 +6,7 @@
 #include "gui/PixelProbe.h"
 #include "look/BrightnessManager.h"
 #include "view/CanvasPaintConstants.h"
+#include "view/HandleDrag.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,42 @@ TEST (ReferenceTracks, TheStandaloneProgramShowsNone)
                                         { canvas.panel.paintReferenceTracks (g, false); });
     EXPECT_TRUE (context->getOperations().empty());
     EXPECT_FALSE (canvas.panel.switchToReferenceTrackAt ({ 30, (int) pitchY (60.0f) }));
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (ReferenceTracks, AHandleDragDropsThePicturesOtherCanvasesKeptOfTheDraggedTrack)
+{
+    MainComponentManager manager;
+    EditingDocument edited (35.0f, false);
+    PaintCanvas viewer { false };
+    FakeReferences references;
+    references.listing.documents = { edited.document.get() };
+    viewer.panel.referenceTracks.source = &references;
+    auto& pictures = viewer.panel.referenceTracks.pictures;
+    const auto paintViewer = [&]
+    {
+        viewer.record (viewer.panel.getLocalBounds(), [&] (juce::Graphics& g) { viewer.panel.paintReferenceTracks (g, false); });
+        return pictures.count (edited.document.get()) == 1;
+    };
+
+    ASSERT_TRUE (paintViewer());
+    edited.hoverHandle (1, HandleDrag::body);
+    const auto from = edited.lastPosition();
+    edited.pointer.press (from, 0);
+    edited.pointer.drag (from.translated (0.0f, -40.0f), 50);
+    EXPECT_EQ (pictures.count (edited.document.get()), 0u) << "the live step";
+
+    ASSERT_TRUE (paintViewer());
+    edited.pointer.release (from.translated (0.0f, -40.0f), 70);
+    ASSERT_EQ (edited.model.currentStep, 0);
+    EXPECT_EQ (pictures.count (edited.document.get()), 0u) << "the commit";
 }
 
 } // namespace

@@ -181,6 +181,56 @@ TEST (TimingTool, ADoubleClickSnapsTheBoundaryToTheNearestGridLineUnlessTheLocal
     }
 }
 
+TEST (TimingTool, ADoubleClickPastTheGridTakesItsLastPositionAndWithoutPositionsAimsAtZero)
+{
+    struct Case
+    {
+        const char* what;
+        bool ripple;
+        int gridType;
+        float expectedShift; // NAN: nothing changes
+    };
+
+    const float none = std::nanf ("");
+    const float boundary = 1.0f + 300.0f * 256.0f / 44100.0f;
+    // A time line of 0.5 s at 120 BPM: beats up to 2.5 s, half beats up to 2.25 s, so the
+    // boundary at 2.74 s lies past the half-beat grid, whose nearest line would be 2.75 s.
+    for (const auto& c : { Case { "past the grid: its last position", false, 2, 2.25f - boundary },
+                           // No grid: 0 s, further than the note can shrink.
+                           Case { "no positions, local: limited, so nothing", false, 0, none },
+                           Case { "no positions, ripple: towards 0 up to its limit", true, 0, -firstNoteShrink } })
+    {
+        SCOPED_TRACE (c.what);
+        TimingDocument doc (c.ripple);
+        doc.panel.tempo = 120.0;
+        doc.panel.gridType = c.gridType;
+        doc.panel.timelineLength = 0.5f;
+        const auto grid = doc.panel.buildTimeGrid();
+        if (c.gridType == 0)
+            ASSERT_TRUE (grid.gridTimes.empty());
+        else
+            ASSERT_LT (grid.gridTimes.back(), boundary);
+        const float before = doc.boundaryTime (1);
+        ASSERT_NEAR (before, boundary, 1.0e-4f);
+        const auto frameTimes = doc.clip().frameTimes;
+
+        const auto at = doc.hoverBoundary (1);
+        doc.mouse.doubleClick (at.x, at.y, 100);
+
+        if (std::isnan (c.expectedShift))
+        {
+            EXPECT_EQ (doc.timingSteps(), 0);
+            EXPECT_EQ (doc.clip().frameTimes, frameTimes);
+            EXPECT_FLOAT_EQ (doc.boundaryTime (1), before);
+        }
+        else
+        {
+            EXPECT_EQ (doc.timingSteps(), 1);
+            EXPECT_NEAR (doc.boundaryTime (1) - before, c.expectedShift, 2.0e-4f);
+        }
+    }
+}
+
 TEST (TimingTool, MovingAPlacementsStartMovesItInEveryPlacementOfTheClip)
 {
     for (const bool ripple : { false, true })

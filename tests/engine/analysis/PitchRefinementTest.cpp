@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -588,6 +589,34 @@ TEST (PitchRefinementTest, FinishingNeverReadsUnmeasuredFramesBetweenRunsOfAnyLe
                 prepareVoicing (track, n, unvoiced, offRange, segments);
                 expectUnmeasuredFramesAreNeverRead (track);
             }
+}
+
+} // namespace
+} // namespace kaloret
+
+namespace kaloret
+{
+namespace
+{
+
+TEST (PitchRefinementTest, AFrameWithoutAPeriodKeepsItsLagAndShowsNoProminence)
+{
+    const auto tone = harmonicTone (220.5, 44100.0, 3);
+
+    for (const float lag : { 0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (lag);
+        PitchTrackState track (F, G, 800);
+        prepareTrack (track, 1, lag);
+        refineFramePeriod (track, 0, tone.data());
+
+        if (std::isnan (lag))
+            EXPECT_TRUE (std::isnan (track.refinedLag[0]));
+        else
+            EXPECT_EQ (track.refinedLag[0], lag);
+        ASSERT_EQ (track.harmonicProminence.size(), 1u);
+        EXPECT_EQ (track.harmonicProminence[0], 0.0f);
+    }
 }
 
 } // namespace
