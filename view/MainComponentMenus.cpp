@@ -3,6 +3,7 @@
 #include "commands/MenuCommandConstants.h"
 #include "commands/OnlineManual.h"
 #include "commands/ShortcutsPanel.h"
+#include "platform/NestedLoopCatchUp.h"
 #include "view/DocumentTabHost.h"
 
 namespace kaloret
@@ -150,6 +151,9 @@ juce::PopupMenu MainComponent::buildRecentFilesMenu() const
 
 void MainComponent::menuItemSelected (int itemId, int menuIndex)
 {
+    // The menu's window goes after this: what its going leaves in Xlib's queue runs next.
+    juce::MessageManager::callAsync (catchUpAfterNestedLoop);
+
     if (menuIndex != mc::fileMenu || itemId < mc::firstRecentFileItem || ! standalone || tabHost == nullptr)
         return;
 
@@ -395,6 +399,8 @@ void MainComponent::showMenuButtonPopup()
 
 void MainComponent::handleMenuButtonResult (int result)
 {
+    juce::MessageManager::callAsync (catchUpAfterNestedLoop);
+
     if (result >= mc::firstRecentFileItem)
         menuItemSelected (result, mc::fileMenu);
 
