@@ -5,7 +5,6 @@
 #include "files/VectorCodec.h"
 #include "model/EditModel.h"
 
-#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,19 +23,6 @@ namespace
         int endFrame = 0;
         juce::String name;
     };
-
-    /** Clips hold at most an int of samples, so no time the program writes lies beyond this. */
-    constexpr double longestStoredTime = 1.0e5;
-
-    /** Whether a placement's times are finite and within what any clip can reach: the time
-        line, its rulers and grids are built from them. */
-    bool isStoredTimeLine (const StoredPlacement& p)
-    {
-        for (const double t : { p.start, p.end, p.hostEnd, p.offset, p.sourceEnd })
-            if (! std::isfinite (t) || std::abs (t) > longestStoredTime)
-                return false;
-        return std::isfinite (p.scale);
-    }
 
     bool writePlacement (int placementId, const ClipPlacement& p, juce::OutputStream& out)
     {
@@ -205,7 +191,7 @@ bool TrackMapSerializer::read (EditModel& model, juce::InputStream& input, int v
         p.endFrame = in.readInt();
         p.name = in.readString();
 
-        if (in.hasFailed() || ! isStoredTimeLine (p))
+        if (in.hasFailed())
             return false;
 
         stored.push_back (std::move (p));

@@ -791,29 +791,4 @@ TEST (ClipDataBlock, TheBlockReadsBackThroughTheContainer)
     EXPECT_EQ (writeBlock (target.model), plain);
 }
 
-TEST (ClipDataBlock, APlacementWhoseTimesNoClipReachesIsDamaged)
-{
-    const struct { double end; bool read; } cases[] = {
-        { 1.5, true },
-        { 99999.0, true },
-        { 1.0e25, false },
-        { -1.0e25, false },
-        { std::numeric_limits<double>::infinity(), false },
-        { std::numeric_limits<double>::quiet_NaN(), false },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.end);
-        ModelFixture source;
-        source.addClip (2);
-        auto& placement = source.addPlacement (0, 2, 0.5, 1.5);
-        placement.end = c.end;
-        placement.hostEnd = c.end;
-
-        ModelFixture target;
-        EXPECT_EQ (readBlock (target.model, writeBlock (source.model)), c.read);
-    }
-}
-
 } // namespace kaloret

@@ -1,6 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "files/SerializationInputStream.h"
+#include "files/StoredDocumentState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,27 @@ bool readAsTheFuzzTargetDoes (const juce::MemoryBlock& input)
     document->modalPrompt = [] (int, const juce::String&, const juce::String&) { return -1; };
     juce::MemoryInputStream source (data + 2, input.getSize() - 2, false);
 
+    bool applied = false;
     if ((data[0] & 1) != 0)
     {
         SerializationInputStream container (source);
-        return document->readState (container, {});
+        applied = document->readState (container, {});
     }
-    return document->readState (source, {});
+    else
+    {
+        applied = document->readState (source, {});
+    }
+
+    // What a document accepted, it writes back as a state that reads again.
+    if (applied)
+    {
+        juce::MemoryOutputStream written;
+        EXPECT_TRUE (document->writeState (written));
+        juce::MemoryInputStream back (written.getData(), written.getDataSize(), false);
+        StoredDocumentState again;
+        EXPECT_EQ (again.read (back), StoredDocumentState::ReadResult::read);
+    }
+    return applied;
 }
 
 TEST (DocumentReaderInputs, EveryInputThatOnceBrokeTheReaderReadsSafely)
@@ -46,6 +62,9 @@ TEST (DocumentReaderInputs, EveryInputThatOnceBrokeTheReaderReadsSafely)
     const Case cases[] = {
         // A time line reaching 2.6e25 s: the time grid is built only as far as any time line goes.
         { "placement-end-beyond-any-time-line.bin", true },
+        // A placement whose end, worked out from its frames, lies far beyond any clip: the
+        // document writes it back as it read it.
+        { "placement-end-from-frames-beyond-any-time-line.bin", true },
     };
 
     const juce::File folder (juce::String (KALORET_TEST_DATA_DIR) + "/document-reader");
