@@ -97,7 +97,8 @@ struct StoredDocumentState
 
     /** Reads a state of any version up to the current one. A newer version is refused after
         its version int; a state that ends early, whose counts or blocks do not fit, or
-        whose slot holds a frame, hop or rate the analysis never uses, is damaged. Either way this object's fields are unspecified then. */
+        whose slot holds a frame, hop or rate the analysis never uses, is damaged. Either way
+        this object's fields are unspecified then. */
     ReadResult read (juce::InputStream& input);
 
     /** The side-bar block's extent in the layout of a version: reads (and discards) one
