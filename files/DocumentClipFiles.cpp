@@ -13,7 +13,7 @@ namespace kaloret
 {
 
 //==============================================================================
-bool DocumentCore::openAudioFile (const juce::File& file)
+bool DocumentCore::openAudioFile (const juce::File& file, bool asTransferClip)
 {
     if (formatManager.getNumKnownFormats() == 0)
         registerAudioFileFormats (formatManager);
@@ -31,6 +31,9 @@ bool DocumentCore::openAudioFile (const juce::File& file)
     request.ownsReader = false; // the document keeps the reader for the clip's slot
     request.clipKey = file.getFullPathName();
     request.document = this;
+    request.isAddedFile = asTransferClip;
+    if (asTransferClip)
+        request.addedFilePath = request.clipKey;
     clipReaders.push_back (std::move (reader));
 
     pendingClips.push_back ({ nullptr, file.getFileName(), request.clipKey });

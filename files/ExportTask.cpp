@@ -171,6 +171,16 @@ bool ExportTask::finishIfDone()
     return true;
 }
 
+void ExportTask::stop()
+{
+    if (! exporting)
+        return;
+
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+    finishIfDone();
+}
+
 void ExportTask::timerCallback()
 {
     finishIfDone();

@@ -71,6 +71,11 @@ public:
     /** Waits until the thread has ended (a negative time waits as long as it takes). */
     bool waitForRender (int timeoutMs);
 
+    /** Asks a running export to stop and waits until its thread has ended; its file never
+        replaces the target, and the stopped export is finished at once. Call on the message
+        thread. */
+    void stop();
+
     /** The first sample and the number of samples of the range, export rate. */
     juce::int64 getStartSample() const noexcept { return startSample; }
     juce::int64 getLength() const noexcept { return length; }

@@ -1,10 +1,13 @@
 #include "files/StoredDocumentState.h"
 
+#include "engine/analysis/PitchTrackThreadJob.h"
 #include "files/StoredValueReader.h"
 #include "files/TrackMapSerializer.h"
 #include "files/VectorCodec.h"
 #include "model/DetachedDocumentServices.h"
 #include "model/EditModel.h"
+
+#include <cmath>
 
 namespace kaloret
 {
@@ -81,6 +84,18 @@ namespace
         s.fadeIn = in.readBool();
         s.fadeOut = in.readBool();
         s.ownReader = in.readBool();
+    }
+
+    /** Whether a slot's analysis shape is one the program writes: an analysis rate with the
+        frame and hop the analysis uses at it. The slot's reader allocates from these. */
+    bool isWrittenSlotShape (const StoredDocumentState::Slot& s)
+    {
+        if (! std::isfinite (s.sampleRate) || s.sampleRate <= 0.0 || s.sampleRate > 1.0e6)
+            return false;
+
+        const auto analysis = makeAnalysisParameters (s.sampleRate);
+        return analysis.analysisRate == s.sampleRate && analysis.frameSize == s.frameSize
+            && analysis.hopSize == s.hopSize;
     }
 
     bool readBlock (juce::InputStream& input, juce::MemoryBlock& block, bool (*walk) (juce::InputStream&, int), int version)
@@ -186,7 +201,11 @@ StoredDocumentState::ReadResult StoredDocumentState::read (juce::InputStream& in
         slots.push_back (std::move (s));
     }
     for (auto& s : slots)
+    {
         readSlot (s, in);
+        if (! in.hasFailed() && ! isWrittenSlotShape (s))
+            return ReadResult::damaged;
+    }
 
     const auto numNames = readCount (in, namePairBytes);
     if (numNames < 0)

@@ -96,8 +96,9 @@ struct StoredDocumentState
     bool write (juce::OutputStream& output) const;
 
     /** Reads a state of any version up to the current one. A newer version is refused after
-        its version int; a state that ends early, or whose counts or blocks do not fit, is
-        damaged. Either way this object's fields are unspecified then. */
+        its version int; a state that ends early, whose counts or blocks do not fit, or
+        whose slot holds a frame, hop or rate the analysis never uses, is damaged. Either way
+        this object's fields are unspecified then. */
     ReadResult read (juce::InputStream& input);
 
     /** The side-bar block's extent in the layout of a version: reads (and discards) one

@@ -187,9 +187,11 @@ void ExportDialog::prepareToOpen()
 {
     auto& document = getDocument();
 
+    // Only a take with two channels asks for stereo: a document without one keeps the
+    // box as it is, so that the mono take opened into it later is not exported in stereo.
     const auto* slot = document.getFirstClip();
     const auto* reader = slot != nullptr ? slot->getSourceReader() : nullptr;
-    if (slot == nullptr || (reader != nullptr && reader->numChannels > 1))
+    if (reader != nullptr && reader->numChannels > 1)
         channelBox.setSelectedId (ec::stereoId, juce::sendNotificationAsync);
 
     setEnabledOrOff (cycleAreaOnlyToggle, document.cycleStart >= 0.0f);

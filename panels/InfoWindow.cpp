@@ -159,7 +159,7 @@ void InfoWindow::acceptAction()
         const SafePointer<InfoWindow> self (this);
         const auto path = layout == pc::audioFileChooserLayout
                               ? pathChooser->chooseFile (pc::audioFileChooserTitle, pc::audioFilePatterns)
-                              : pathChooser->chooseFolder (pc::folderChooserTitle);
+                              : pathChooser->chooseFolder (pc::folderChooserTitle, {});
 
         // The chooser's own loop may have taken the box away; a cancelled chooser leaves it open.
         if (self == nullptr || path.isEmpty())

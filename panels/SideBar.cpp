@@ -487,7 +487,10 @@ void SideBar::changeListenerCallback (juce::ChangeBroadcaster* source)
         applyGlobalSettings (false);
     else if (auto* properties = ProjectProperties::findForComponent (this);
              properties != nullptr && source == properties)
+    {
         loadProjectProperties (true);
+        document.loadTransferDirectory();
+    }
 }
 
 void SideBar::fillGridComboBox (juce::ComboBox& box)

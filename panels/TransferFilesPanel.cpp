@@ -128,7 +128,7 @@ void TransferFilesPanel::refreshList()
     {
         for (const auto& record : other->getTransferFileRecords())
         {
-            Row row;
+            TransferFileEntry row;
             row.document = other;
             row.record = record;
             row.track = other->hostTrackName;
@@ -172,19 +172,31 @@ void TransferFilesPanel::refreshList()
 
     auto& header = table.getHeader();
     if (const int column = header.getSortColumnId(); column != 0)
-    {
-        const bool forwards = header.isSortedForwards();
-        std::stable_sort (rows.begin(), rows.end(), [this, column, forwards] (const Row& a, const Row& b) {
-            const int order = textOf (a, column).compare (textOf (b, column));
-            return forwards ? order < 0 : order > 0;
-        });
-    }
+        sortRows (column, header.isSortedForwards());
 
     table.updateContent();
     repaint();
 }
 
-const juce::String& TransferFilesPanel::textOf (const Row& row, int columnId) const
+void TransferFilesPanel::sortRows (int columnId, bool forwards)
+{
+    const auto before = [this, columnId, forwards] (const TransferFileEntry& a, const TransferFileEntry& b) {
+        const int order = textOf (a, columnId).compare (textOf (b, columnId));
+        return forwards ? order < 0 : order > 0;
+    };
+
+    // Insertion: rows of equal text keep their order.
+    for (size_t i = 1; i < rows.size(); ++i)
+    {
+        TransferFileEntry held (std::move (rows[i]));
+        size_t j = i;
+        for (; j > 0 && before (held, rows[j - 1]); --j)
+            rows[j - 1].swapInto (rows[j]);
+        held.swapInto (rows[j]);
+    }
+}
+
+const juce::String& TransferFilesPanel::textOf (const TransferFileEntry& row, int columnId) const
 {
     switch (columnId)
     {
@@ -210,8 +222,10 @@ void TransferFilesPanel::fitFileColumn()
 void TransferFilesPanel::chooseTransferDirectory (bool project)
 {
     auto& chooser = pathChooser != nullptr ? *pathChooser : getSystemPathChooser();
+    auto& document = getDocument();
+    const auto start = project ? document.getValidTransferDirectory() : document.getDefaultTransferDirectory();
     const SafePointer<TransferFilesPanel> self (this);
-    const auto chosen = chooser.chooseFolder (tp::chooserTitle);
+    const auto chosen = chooser.chooseFolder (tp::chooserTitle, juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File());
     if (self != nullptr)
         applyChosenTransferDirectory (project, chosen);
 }

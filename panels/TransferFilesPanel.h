@@ -1,10 +1,10 @@
 #pragma once
 
-#include "files/TransferFileRecord.h"
 #include "look/TableHeaderLookAndFeel.h"
 #include "look/buttons/LabelButton.h"
 #include "panels/InfoWindow.h"
 #include "panels/OverlayPanel.h"
+#include "panels/TransferFileEntry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,14 +27,6 @@ class TransferFilesPanel  : public OverlayPanel,
                             public juce::TableListBoxModel
 {
 public:
-    /** One row: the recording and the document that made it. */
-    struct Row
-    {
-        juce::Component::SafePointer<MainComponent> document;
-        TransferFileRecord record;
-        juce::String track, start, end, file;
-    };
-
     /** Column ids of the table. */
     enum Column { trackColumn = 1, startColumn, endColumn, fileColumn };
 
@@ -62,7 +54,7 @@ public:
     void showResult (bool succeeded, bool moved);
 
     /** The listed rows, in display order. */
-    const std::vector<Row>& getRows() const noexcept   { return rows; }
+    const std::vector<TransferFileEntry>& getRows() const noexcept   { return rows; }
 
     /** The chooser the directory buttons ask with; the desktop's when null (not owned). */
     PathChooser* pathChooser = nullptr;
@@ -99,14 +91,15 @@ private:
     void confirm (bool move);
     void showOwnBox (std::unique_ptr<InfoWindow>& box, int layout, const juce::String& title,
                      const juce::String& message, InfoWindow::ResultCallback callback);
-    const juce::String& textOf (const Row& row, int columnId) const;
+    const juce::String& textOf (const TransferFileEntry& row, int columnId) const;
+    void sortRows (int columnId, bool forwards);
 
     TableHeaderLookAndFeel headerLook;
     juce::DropShadower dropShadow;
     juce::Label title, projectDirectoryLabel, defaultDirectoryLabel;
     LabelButton setProjectButton { 1 }, copyButton { 1 }, moveButton { 1 }, setDefaultButton { 1 }, closeButton { 1 };
     juce::TableListBox table;
-    std::vector<Row> rows;
+    std::vector<TransferFileEntry> rows;
     std::unique_ptr<InfoWindow> questionBox, resultBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransferFilesPanel)

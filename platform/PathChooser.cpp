@@ -24,9 +24,9 @@ public:
         return chooser.browseForFileToOpen() ? chooser.getResult().getFullPathName() : juce::String();
     }
 
-    juce::String chooseFolder (const juce::String& title) override
+    juce::String chooseFolder (const juce::String& title, const juce::File& startFolder) override
     {
-        juce::FileChooser chooser (title);
+        juce::FileChooser chooser (title, startFolder.isDirectory() ? startFolder : juce::File());
         return chooser.browseForDirectory() ? chooser.getResult().getFullPathName() : juce::String();
     }
 };

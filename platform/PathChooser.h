@@ -16,8 +16,9 @@ public:
         empty when the user cancelled. */
     virtual juce::String chooseFile (const juce::String& title, const juce::String& patterns) = 0;
 
-    /** Asks for one existing folder; its full path, or empty when the user cancelled. */
-    virtual juce::String chooseFolder (const juce::String& title) = 0;
+    /** Asks for one existing folder, starting in startFolder (the desktop's choice when it
+        is no folder); its full path, or empty when the user cancelled. */
+    virtual juce::String chooseFolder (const juce::String& title, const juce::File& startFolder) = 0;
 
     /** Asks where to save, starting at initialFile, warning before an existing file is
         overwritten; the full path, or empty when the user cancelled. The desktop's save

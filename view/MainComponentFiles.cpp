@@ -1,5 +1,6 @@
 #include "view/MainComponent.h"
 
+#include "files/ExportTask.h"
 #include "files/FileReplacement.h"
 #include "files/MidiExport.h"
 #include "files/SerializationInputStream.h"
@@ -85,7 +86,7 @@ bool MainComponent::loadProjectFile (const juce::String& path, bool asTransferCl
     if (standalone)
         infoWindows = &modalMessages;
 
-    const bool opened = openAudioFile (file);
+    const bool opened = openAudioFile (file, asTransferClip);
 
     // The document may have been closed while its message showed.
     if (self == nullptr)
@@ -152,6 +153,10 @@ bool MainComponent::loadProjectState (const juce::File& file)
 
 bool MainComponent::closeProject()
 {
+    // Nothing may render the document while its changes are saved or it goes.
+    if (exportTask != nullptr)
+        exportTask->stop();
+
     if (! changed)
         return false;
 

@@ -12,6 +12,7 @@
 #include "panels/PreviewAutoCycleChooser.h"
 #include "panels/SettingsPanel.h"
 #include "panels/TransferFilesPanel.h"
+#include "platform/NestedLoopCatchUp.h"
 #include "view/DocumentUpdateNoticePresenter.h"
 
 #include <algorithm>
@@ -175,6 +176,7 @@ MainComponent::InfoWindowChoice MainComponent::showInfoWindow (int layout, const
     InfoWindowChoice choice;
     choice.result = box->runModalLoop();
     choice.chosenPath = box->getChosenPath();
+    catchUpAfterNestedLoop();
 
     if (auto* document = guard.getComponent())
     {

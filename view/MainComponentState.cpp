@@ -391,7 +391,9 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
     trackPanel.refreshAfterModelChange (true, false, false);
     trackPanel.updateSize();
     trackPanel.rebuildNoteBoxes();
-    trackPanel.setTopLeftPosition (state.panelX, state.panelY);
+    // The panel scrolls inside its viewport: a stored position beyond its own extent is damaged.
+    trackPanel.setTopLeftPosition (juce::jlimit (-trackPanel.getWidth(), 0, state.panelX),
+                                   juce::jlimit (-trackPanel.getHeight(), 0, state.panelY));
 
     queueAdditionalAnalyses();
     changed = false;

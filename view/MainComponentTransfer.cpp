@@ -166,7 +166,11 @@ bool MainComponent::relocateSlotSource (RenderTrackSlot& slot, bool move, bool k
     const auto oldPath = slot.sourcePath;
     const auto name = isForeignStoredPath (oldPath) ? juce::String() : bareFileName (oldPath);
     if (directory.isEmpty() || name.isEmpty())
+    {
+        // The host hears of every relocation, the failed ones too.
+        notifyHostOfChange (-1, true, true);
         return false;
+    }
 
     const juce::File oldFile (oldPath);
     const auto newFile = juce::File (directory).getChildFile (name);
@@ -208,19 +212,22 @@ void MainComponent::moveOrCopyTransferFiles (TransferFilesPanel& panel, int answ
     // Several clips may play one file: it goes once, the later clips only follow it.
     std::map<juce::String, bool> handled;
     bool allDone = true;
-    const auto rows = panel.getRows();
+    // The rows go when a document refreshes the list on the way: the work list is a copy.
+    std::vector<std::pair<SafePointer<MainComponent>, TransferFileRecord>> rows;
+    for (const auto& entry : panel.getRows())
+        rows.emplace_back (entry.document, entry.record);
 
-    for (const auto& row : rows)
+    for (const auto& [owner, record] : rows)
     {
-        auto* document = row.document.getComponent();
+        auto* document = owner.getComponent();
         if (document == nullptr || ! MainComponentManager::contains (*document))
             continue;
 
-        const auto earlier = handled.find (row.record.path);
-        const auto slot = document->renderSlots.find (row.record.placementId);
+        const auto earlier = handled.find (record.path);
+        const auto slot = document->renderSlots.find (record.placementId);
         bool done = false;
 
-        if (slot != document->renderSlots.end() && slot->second->sourcePath == row.record.path)
+        if (slot != document->renderSlots.end() && slot->second->sourcePath == record.path)
         {
             if (earlier == handled.end())
                 done = document->relocateSlotSource (*slot->second, move, false);
@@ -229,7 +236,7 @@ void MainComponent::moveOrCopyTransferFiles (TransferFilesPanel& panel, int answ
         }
 
         if (earlier == handled.end())
-            handled.emplace (row.record.path, done);
+            handled.emplace (record.path, done);
         allDone = allDone && done;
     }
 
@@ -350,6 +357,7 @@ void MainComponent::refreshTransferFilesPanel()
 {
     if (tabHost != nullptr)
         tabHost->updateProjectTitles();
+    resized();
     if (transferFilesPanel != nullptr && transferFilesPanel->isOpen())
         transferFilesPanel->refreshList();
 }

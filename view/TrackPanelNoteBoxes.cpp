@@ -41,6 +41,14 @@ namespace
     {
         return note.end > placement.getEndFrame() ? -1.0f : placement.frameToTime (note.end);
     }
+
+    /** A pixel position as an int: values a damaged project gives (not finite, or beyond
+        any screen) end at the edge of the int range instead of overflowing it. */
+    int toPixel (double value)
+    {
+        constexpr double limit = 1 << 30;
+        return std::isfinite (value) ? (int) std::round (juce::jlimit (-limit, limit, value)) : 0;
+    }
 } // namespace
 
 juce::Rectangle<int> TrackPanel::getNoteBox (int placementId, const Note& note, const EditModel* model,
@@ -75,8 +83,7 @@ juce::Rectangle<int> TrackPanel::getNoteBox (int placementId, const Note& note, 
 
     const double height = std::max (1.0, std::ceil (2.0 * (double) (loudest + vc::noteBoxAmplitudePad) * noteAmplitudeScale) + 1.0);
     const double centre = CanvasCoordinates::pitchToY (note.pitch, pixelsPerSemitone, getHeight());
-    return { (int) std::round (timeOf (first) * pixelsPerSecond), (int) std::round (centre - height / 2.0),
-             (int) std::round (width), (int) std::round (height) };
+    return { toPixel (timeOf (first) * pixelsPerSecond), toPixel (centre - height / 2.0), toPixel (width), toPixel (height) };
 }
 
 void TrackPanel::rebuildNoteBoxes()

@@ -275,9 +275,10 @@ public:
     // --- Clip registry (message thread) -------------------------------------------
 
     /** Opens an audio file as the document's clip: keeps its reader, enters it as a pending
-        clip keyed by its path and queues its analysis. A file no format reads shows "Error"
-        and returns false. */
-    bool openAudioFile (const juce::File& file);
+        clip keyed by its path and queues its analysis. A transfer clip (a host recording)
+        plays its file beside the main audio, so its request also carries the path as its
+        second key. A file no format reads shows "Error" and returns false. */
+    bool openAudioFile (const juce::File& file, bool asTransferClip = false);
 
     /** Builds a clip's note model from a finished analysis and enters it in the host maps;
         returns the new clip id. Makes no placement and no slot. */

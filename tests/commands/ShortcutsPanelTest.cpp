@@ -20,7 +20,7 @@ namespace
 struct AnsweringChooser : PathChooser
 {
     juce::String chooseFile (const juce::String& t, const juce::String&) override          { titles.add (t); return answer; }
-    juce::String chooseFolder (const juce::String& t) override                              { titles.add (t); return answer; }
+    juce::String chooseFolder (const juce::String& t, const juce::File&) override                              { titles.add (t); return answer; }
     juce::String chooseFileToSave (const juce::String& t, const juce::String&, const juce::File& start) override
     {
         titles.add (t);

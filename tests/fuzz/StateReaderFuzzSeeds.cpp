@@ -4,6 +4,7 @@
 // tries them again.
 
 #include "files/SerializationOutputStream.h"
+#include "files/StoredDocumentState.h"
 #include "files/TrackMapSerializer.h"
 #include "files/TrackNotesStream.h"
 #include "model/EditModel.h"
@@ -124,6 +125,40 @@ int main (int argc, char** argv)
         }
         writeSeed (folder, "document-state-" + juce::String (version), 10, plain);
         writeSeed (folder, "document-state-in-container-" + juce::String (version), 8, packed);
+
+        // The same states for a document to read, with a slot that plays the clip above.
+        StoredDocumentState withSlot;
+        juce::MemoryInputStream in (bytes, false);
+        if (withSlot.read (in) != StoredDocumentState::ReadResult::read)
+        {
+            std::cerr << "the hand-built state does not read\n";
+            return 1;
+        }
+        for (const auto& path : { juce::String(), juce::String ("/takes/other.wav") })
+        {
+            StoredDocumentState::Slot slot;
+            slot.placementId = (int) withSlot.slots.size();
+            slot.path = path;
+            slot.ownReader = path.isNotEmpty();
+            slot.endSample = 44100;
+            withSlot.slots.push_back (slot);
+        }
+        withSlot.clipKeys = { { "/takes/take.wav", 0 } };
+
+        for (const std::uint8_t plugin : { 0, 1 })
+        {
+            juce::MemoryOutputStream forDocument, forDocumentPacked;
+            forDocument.writeByte ((char) plugin);
+            withSlot.write (forDocument);
+            forDocumentPacked.writeByte ((char) plugin);
+            {
+                SerializationOutputStream out (forDocumentPacked);
+                withSlot.write (out);
+            }
+            const auto suffix = juce::String (version) + (plugin != 0 ? "-plugin" : "-standalone");
+            writeSeed (folder, "document-read-" + suffix, 12, forDocument);
+            writeSeed (folder, "document-read-in-container-" + suffix, 13, forDocumentPacked);
+        }
     }
 
     for (const auto& found : juce::File (KALORET_FOUND_INPUTS_DIR).findChildFiles (juce::File::findFiles, false))

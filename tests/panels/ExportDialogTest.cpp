@@ -168,8 +168,8 @@ TEST_F (ExportDialogTest, OpeningFollowsTheDocumentsOptions)
     EXPECT_FALSE (ExportDialog::counts (background));
     EXPECT_FALSE (cycle.isEnabled());
     EXPECT_FALSE (cycle.getToggleState());
-    // A document without a take exports in stereo.
-    EXPECT_EQ (d.getChannelBox().getText(), "2 (Stereo)");
+    // A document without a take keeps the box on its first choice.
+    EXPECT_EQ (d.getChannelBox().getText(), "1 (Mono)");
     d.close();
 
     // A cycle from 0 s on makes the cycle toggle available again.

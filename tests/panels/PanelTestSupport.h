@@ -22,7 +22,7 @@ struct AnsweringPathChooser  : PathChooser
         return answer;
     }
 
-    juce::String chooseFolder (const juce::String& title) override
+    juce::String chooseFolder (const juce::String& title, const juce::File&) override
     {
         questions.add ("folder|" + title);
         return answer;

@@ -17,7 +17,7 @@ struct BackgroundChooser : PathChooser
         questions.add (title + "|" + patterns);
         return answer;
     }
-    juce::String chooseFolder (const juce::String&) override { return {}; }
+    juce::String chooseFolder (const juce::String&, const juce::File&) override { return {}; }
     juce::String answer;
     juce::StringArray questions;
 };

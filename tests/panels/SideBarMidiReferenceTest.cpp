@@ -19,7 +19,7 @@ struct OnePathChooser : PathChooser
         question = title + "|" + patterns;
         return answer;
     }
-    juce::String chooseFolder (const juce::String&) override { return {}; }
+    juce::String chooseFolder (const juce::String&, const juce::File&) override { return {}; }
     juce::String answer, question;
 };
 

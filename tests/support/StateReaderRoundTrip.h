@@ -9,7 +9,8 @@
 //   bits 1-3  0: edit-model block inside a container, 1: plain edit-model block,
 //             2: plain note-model record, 3: container alone,
 //             4: document state inside a container, 5: plain document state (its own
-//             version decides its layout), 6 and 7: nothing
+//             version decides its layout), 6: document state read by a document (the
+//             target of tests/fuzz/DocumentReaderFuzzer.cpp; refused here), 7: nothing
 // Containers are read even when their digest does not match, so that the decompressor and the
 // content readers see every change (the program itself refuses damaged containers). Header
 // only, so that the fuzz targets need no test library.

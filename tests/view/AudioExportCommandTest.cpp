@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 
+#include "commands/MenuCommandConstants.h"
 #include "engine/analysis/PitchTrackTask.h"
 #include "engine/threads/GlobalThreadPool.h"
 #include "files/AudioFileFormats.h"
@@ -30,7 +31,7 @@ constexpr float toneLevel = 0.3f;
 struct SavingChooser : PathChooser
 {
     juce::String chooseFile (const juce::String&, const juce::String&) override { return {}; }
-    juce::String chooseFolder (const juce::String&) override { return {}; }
+    juce::String chooseFolder (const juce::String&, const juce::File&) override { return {}; }
     juce::String chooseFileToSave (const juce::String& t, const juce::String& p, const juce::File& start) override
     {
         ++asked;
@@ -279,6 +280,32 @@ TEST_F (AudioExportCommand, AStereoTakeOpensTheDialogOnStereoAndKeepsItsChannels
     const auto leftLevel = audio.getRMSLevel (0, 0, count), rightLevel = audio.getRMSLevel (1, 0, count);
     EXPECT_NEAR (leftLevel, toneLevel / std::sqrt (2.0f), 0.02f);
     EXPECT_NEAR (rightLevel / leftLevel, 0.5f, 0.05f);
+}
+
+TEST_F (AudioExportCommand, AnEmptyDocumentsDialogStaysOnMonoForTheMonoTakeOpenedIntoItLater)
+{
+    juce::ApplicationCommandManager commands;
+    MainComponent::Setup setup;
+    setup.commandManager = &commands;
+    setup.settings = settings.properties.get();
+    auto empty = std::make_unique<MainComponent> (setup);
+    commands.setFirstCommandTarget (empty.get());
+    auto& dialog = *empty->exportDialog;
+
+    ASSERT_TRUE (commands.invokeDirectly (MenuCommandConstants::audioExportCommand, false));
+    ASSERT_TRUE (dialog.isOpen());
+    EXPECT_EQ (dialog.getChannelBox().getText(), "1 (Mono)");
+    dialog.getCancelButton().triggerClick();
+    viewtest::runMessageLoop (30);
+    ASSERT_FALSE (dialog.isOpen());
+
+    ASSERT_TRUE (empty->loadProjectFile (take.getFullPathName(), false));
+    ASSERT_TRUE (test::finishJobsAndTick (queue, factory));
+    ASSERT_TRUE (commands.invokeDirectly (MenuCommandConstants::audioExportCommand, false));
+    ASSERT_TRUE (dialog.isOpen());
+    EXPECT_EQ (dialog.getChannelBox().getText(), "1 (Mono)");
+    dialog.close();
+    commands.setFirstCommandTarget (nullptr);
 }
 
 } // namespace

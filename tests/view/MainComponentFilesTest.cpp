@@ -140,7 +140,7 @@ class ClosePrompt : public ::testing::TestWithParam<ClosePromptCase>
 struct CancellingChooser : PathChooser
 {
     juce::String chooseFile (const juce::String&, const juce::String&) override   { return {}; }
-    juce::String chooseFolder (const juce::String&) override                     { return {}; }
+    juce::String chooseFolder (const juce::String&, const juce::File&) override                     { return {}; }
     juce::String chooseFileToSave (const juce::String&, const juce::String&, const juce::File&) override
     {
         ++asked;

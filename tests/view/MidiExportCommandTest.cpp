@@ -14,7 +14,7 @@ namespace
 struct SavingChooser : PathChooser
 {
     juce::String chooseFile (const juce::String&, const juce::String&) override { return {}; }
-    juce::String chooseFolder (const juce::String&) override { return {}; }
+    juce::String chooseFolder (const juce::String&, const juce::File&) override { return {}; }
     juce::String chooseFileToSave (const juce::String& t, const juce::String& p, const juce::File& start) override
     {
         title = t;

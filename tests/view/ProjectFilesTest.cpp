@@ -28,7 +28,7 @@ struct AnsweringChooser : PathChooser
         askedTitles.add (title);
         return fileToOpen;
     }
-    juce::String chooseFolder (const juce::String&) override   { return {}; }
+    juce::String chooseFolder (const juce::String&, const juce::File&) override   { return {}; }
     juce::String chooseFileToSave (const juce::String& title, const juce::String& patterns,
                                    const juce::File& initialFile) override
     {

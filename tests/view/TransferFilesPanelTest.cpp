@@ -30,7 +30,7 @@ void click (juce::Button& button)
 struct FolderChooser : PathChooser
 {
     juce::String chooseFile (const juce::String&, const juce::String&) override   { return {}; }
-    juce::String chooseFolder (const juce::String& title) override
+    juce::String chooseFolder (const juce::String& title, const juce::File&) override
     {
         titles.add (title);
         return folder;
