@@ -19,38 +19,7 @@ namespace
 
 using namespace viewtest;
 
-/** Runs the message loop until the condition holds or a few seconds have passed. */
-bool runUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 300 && ! condition(); ++i)
-        runMessageLoop (10);
-    return condition();
-}
-
-/** The editing document with a render slot over a tone for its placement. */
-struct BypassedDocument : EditingDocument
-{
-    BypassedDocument()
-    {
-        document->renderSlots[3] = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, &reader, true);
-        document->previewRendering.setThreadStartedByPrepare (false);
-    }
-
-    ~BypassedDocument()
-    {
-        document->resetPreviewState (false, true);
-    }
-
-    static std::vector<std::vector<float>> tone()
-    {
-        std::vector<float> samples (44100 * 12);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 44100.0f);
-        return { samples };
-    }
-
-    test::MemoryAudioReader reader { tone(), 44100.0 };
-};
+using BypassedDocument = TonePreviewDocument;
 
 TEST (BypassedPreview, ADoubleClickStartsAtTheFrameOfTheUneditedVoice)
 {

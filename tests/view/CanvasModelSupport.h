@@ -2,9 +2,12 @@
 
 #include "ViewTestSupport.h"
 
+#include "engine/resynthesis/RenderTrackSlot.h"
 #include "model/NoteModel.h"
+#include "support/MemoryAudioReader.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -137,6 +140,38 @@ struct EditingDocument : NoteDocument
     const NoteModel& clip() const              { return *model.noteModels.at (1); }
 
     Pointer pointer { panel };
+};
+
+/** Runs the message loop until the condition holds or a few seconds have passed. */
+inline bool runUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 300 && ! condition(); ++i)
+        runMessageLoop (10);
+    return condition();
+}
+
+/** Twelve seconds of a 220 Hz tone at 44100 Hz, one channel: the audio previews render from. */
+inline std::vector<std::vector<float>> previewTone()
+{
+    std::vector<float> samples (44100 * 12);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 44100.0f);
+    return { samples };
+}
+
+/** The EditingDocument whose placement 3 has a render slot over the preview tone; its previews
+    render only when the test asks for a hop. */
+struct TonePreviewDocument : EditingDocument
+{
+    explicit TonePreviewDocument (float pixelsPerSemitone = 35.0f) : EditingDocument (pixelsPerSemitone)
+    {
+        document->renderSlots[3] = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, &reader, true);
+        document->previewRendering.setThreadStartedByPrepare (false);
+    }
+
+    ~TonePreviewDocument()   { document->resetPreviewState (false, true); }
+
+    test::MemoryAudioReader reader { previewTone(), 44100.0 };
 };
 
 } // namespace kaloret::viewtest

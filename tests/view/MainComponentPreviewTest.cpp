@@ -33,24 +33,8 @@ struct PreviewableDocument : EditingDocument
         document->resetPreviewState (false, true);
     }
 
-    static std::vector<std::vector<float>> tone()
-    {
-        std::vector<float> samples (44100 * 12);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 44100.0f);
-        return { samples };
-    }
-
-    test::MemoryAudioReader reader { tone(), 44100.0 };
+    test::MemoryAudioReader reader { previewTone(), 44100.0 };
 };
-
-/** Runs the message loop until the condition holds or a few seconds have passed. */
-bool runUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 300 && ! condition(); ++i)
-        runMessageLoop (10);
-    return condition();
-}
 
 TEST (DelayedPreview, StartsLater)
 {

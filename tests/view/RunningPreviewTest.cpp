@@ -26,27 +26,12 @@ using namespace viewtest;
 /** The EditingDocument at 40 px per semitone whose placement 3 has a render slot over a
     tone; its previews render only when the test asks for a hop. Needs a manager for the
     engines. */
-struct PreviewingDocument : EditingDocument
+struct PreviewingDocument : TonePreviewDocument
 {
-    PreviewingDocument() : EditingDocument (40.0f)
+    PreviewingDocument() : TonePreviewDocument (40.0f)
     {
-        document->renderSlots[3] = std::make_unique<RenderTrackSlot> (4096, 256, 44100.0, &reader, true);
-        document->previewRendering.setThreadStartedByPrepare (false);
         auto& ranges = document->previewRangeSettings;
         ranges.previewMode = ranges.editingPreviewMode = 0;
-    }
-
-    ~PreviewingDocument()
-    {
-        document->resetPreviewState (false, true);
-    }
-
-    static std::vector<std::vector<float>> tone()
-    {
-        std::vector<float> samples (44100 * 12);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 44100.0f);
-        return { samples };
     }
 
     /** Holds the press on the Preview Sound button of a note until the preview plays. */
@@ -58,12 +43,7 @@ struct PreviewingDocument : EditingDocument
     }
 
     /** Runs the message loop until the preview plays, at most a few seconds. */
-    bool playing()
-    {
-        for (int i = 0; i < 300 && ! document->isPreviewPlaying(); ++i)
-            runMessageLoop (10);
-        return document->isPreviewPlaying();
-    }
+    bool playing()   { return runUntil ([this] { return document->isPreviewPlaying(); }); }
 
     std::pair<int, int> range() const   { return document->previewRendering.getRange(); }
     std::pair<int, int> framesOf (int box) const
@@ -71,7 +51,6 @@ struct PreviewingDocument : EditingDocument
         return { panel.boxFrameRanges[(size_t) box].first, panel.boxFrameRanges[(size_t) box].second };
     }
 
-    test::MemoryAudioReader reader { tone(), 44100.0 };
 };
 
 TEST (RunningPreview, APenStrokeWithTheEditingSoundPlaysTheNotesItCrossed)
