@@ -55,6 +55,12 @@ set_source_files_properties(${kaloret_juce_core_sources} TARGET_DIRECTORY kalore
 # compiler does); the sanitizer build would otherwise stop on every FLAC file read.
 if(KALORET_SANITIZE)
   target_compile_options(kaloret_juce PRIVATE -fno-sanitize=shift-base)
+  # JUCE's GIF decoder reads its code table at index -2 when it decodes the embedded picture of
+  # the Linux dragging-hand cursor, which the canvas's view drag shows; juce_graphics.cpp holds it.
+  get_target_property(kaloret_juce_graphics_sources juce::juce_graphics INTERFACE_SOURCES)
+  list(FILTER kaloret_juce_graphics_sources INCLUDE REGEX "/juce_graphics\\.cpp$")
+  set_source_files_properties(${kaloret_juce_graphics_sources} TARGET_DIRECTORY kaloret_juce
+    PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
 endif()
 
 

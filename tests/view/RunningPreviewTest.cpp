@@ -7,6 +7,7 @@
 #include "model/EditModel.h"
 #include "support/MemoryAudioReader.h"
 #include "view/HandleDrag.h"
+#include "view/ViewConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,8 @@ TEST (PreviewCursor, WhileBypassedItRepaintsTheUneditedNotesItCrosses)
     ASSERT_NE (unedited.getY(), panel.noteBoxes[1].getY());
     EXPECT_TRUE (repaints.getPartialArea().contains (unedited)) << "the cursor runs over the unedited note";
     doc.pointer.release (doc.lastPosition(), 100);
+    // The press scheduled a start on a real timer: let it run out, or its callback outlives the test.
+    runMessageLoop (viewconstants::previewStartDelayMs + 100);
 }
 
 } // namespace
