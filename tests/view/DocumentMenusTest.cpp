@@ -272,17 +272,20 @@ TEST (DocumentMenus, ChosenItemsRunThroughTheCommandManager)
 
 }
 
+/** A browser launcher that keeps the addresses it is asked to open. */
+struct RecordingLauncher : BrowserLauncher
+{
+    bool openAddress (const juce::String& address) override
+    {
+        addresses.add (address);
+        return true;
+    }
+    juce::StringArray addresses;
+};
+
 TEST (DocumentMenus, TheManualOpensInTheBrowserAsOneAddress)
 {
-    struct Launcher : BrowserLauncher
-    {
-        bool openAddress (const juce::String& address) override
-        {
-            addresses.add (address);
-            return true;
-        }
-        juce::StringArray addresses;
-    } launcher;
+    RecordingLauncher launcher;
 
     MenuDocument plugIn (false);
     plugIn.document->browserLauncher = &launcher;
@@ -293,15 +296,7 @@ TEST (DocumentMenus, TheManualOpensInTheBrowserAsOneAddress)
 
 TEST (DocumentMenus, TheManualIsThePageTheBuildNames)
 {
-    struct Launcher : BrowserLauncher
-    {
-        bool openAddress (const juce::String& address) override
-        {
-            addresses.add (address);
-            return true;
-        }
-        juce::StringArray addresses;
-    } launcher;
+    RecordingLauncher launcher;
 
     MenuDocument standalone (true);
     standalone.document->browserLauncher = &launcher;
