@@ -10,6 +10,7 @@
 #include "engine/document/MainComponentManager.h"
 #include "engine/document/PreviewRendering.h"
 #include "engine/document/HostTrackLink.h"
+#include "engine/document/PluginInstanceLink.h"
 #include "engine/document/ProjectIdentifier.h"
 #include "engine/document/InfoWindowPresenter.h"
 #include "engine/resynthesis/MonitorSounds.h"
@@ -389,6 +390,7 @@ public:
 
     // Seams to the sides of the program that are not here.
     HostTrackLink* hostTrack = nullptr;          ///< The host track link; null without ARA.
+    PluginInstanceLink* pluginBase = nullptr;    ///< The plain plug-in instance; null otherwise.
     const ProjectIdentifier* projectIdentifier = nullptr; ///< The host project; null in the standalone.
     const void* hostTrackObject = nullptr;       ///< The host track the document shows.
     TrackDataRegistry* trackRegistry = nullptr;  ///< The note-model snapshot registry, or null.
