@@ -113,4 +113,10 @@ bool importMidiFile (const juce::File& path, MidiSequenceData& data)
     return accepted;
 }
 
+bool isMidiFilePath (const juce::String& path)
+{
+    const auto extension = juce::File::createFileWithoutCheckingPath (path).getFileExtension().toLowerCase();
+    return extension == ".mid" || extension == ".midi";
+}
+
 } // namespace kaloret

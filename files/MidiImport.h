@@ -13,4 +13,9 @@ namespace kaloret
     leaving in the record what was filled. */
 bool importMidiFile (const juce::File& path, MidiSequenceData& data);
 
+/** True when a path names a MIDI file by its extension, ".mid" or ".midi" in either case;
+    the extension is taken from the file name, after its last "/". The one rule by which a
+    dragged or dropped file counts as a MIDI reference. */
+bool isMidiFilePath (const juce::String& path);
+
 } // namespace kaloret

@@ -1,5 +1,7 @@
 #include "standalone/FileManagementPanel.h"
 
+#include "files/MidiImport.h"
+
 #include "look/BrightnessManager.h"
 #include "standalone/StandaloneProcessor.h"
 #include "view/MainComponent.h"
@@ -12,7 +14,6 @@ namespace
 const char* const recentFilesKey = "RecentFiles";
 
 const char* const openingExtensions[] = { ".aif", ".aiff", ".caf", ".m4a", ".wav", ".flac", ".ogg", ".mp3", ".vpf" };
-const char* const midiExtensions[] = { ".mid", ".midi" };
 
 void drawDropIndicator (juce::Graphics& g, juce::Point<int> centre)
 {
@@ -127,12 +128,7 @@ bool FileManagementPanel::hasOpenableExtension (const juce::String& path, bool d
         if (extension == known)
             return true;
 
-    if (dragging)
-        for (const auto* known : midiExtensions)
-            if (extension == known)
-                return true;
-
-    return false;
+    return dragging && isMidiFilePath (path);
 }
 
 void FileManagementPanel::openFile (const juce::String& path)
@@ -409,12 +405,11 @@ void FileManagementPanel::filesDropped (const juce::StringArray& files, int, int
     for (const auto& file : files)
         openFile (file);
 
-    // The first MIDI file becomes the reference of the document in view. The extension is
-    // compared as written: "x.MID" is not taken.
+    // The first MIDI file becomes the reference of the document in view, by the same rule
+    // that let its drag in.
     for (const auto& file : files)
     {
-        const auto extension = juce::File::createFileWithoutCheckingPath (file).getFileExtension();
-        if (extension != midiExtensions[0] && extension != midiExtensions[1])
+        if (! isMidiFilePath (file))
             continue;
 
         for (const auto& document : documents)

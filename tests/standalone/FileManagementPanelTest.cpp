@@ -174,7 +174,10 @@ TEST_F (DocumentTabs, OnlyTheProgramsExtensionsOpenAndMidiOnlyByDragging)
     struct Case { const char* path; bool opens; bool drags; };
     const Case cases[] = { { "/t/a.wav", true, true },  { "/t/a.WAV", true, true },   { "/t/a.flac", true, true },
                            { "/t/a.vpf", true, true },  { "/t/a.mid", false, true },  { "/t/a.MIDI", false, true },
-                           { "/t/a.txt", false, false }, { "/t/wav", false, false }, { "/t.old/audio", false, false } };
+                           { "/t/a.txt", false, false }, { "/t/wav", false, false }, { "/t.old/audio", false, false },
+                           // A backslash is part of a Linux file name, never a separator.
+                           { "/t/a.MID", false, true }, { "/t/take\\one.MiD", false, true },
+                           { "/t/a.mid\\take", false, false } };
     for (const auto& c : cases)
     {
         EXPECT_EQ (FileManagementPanel::hasOpenableExtension (c.path, false), c.opens) << c.path;
@@ -314,12 +317,14 @@ TEST_F (DocumentTabs, ADroppedMidiFileBecomesTheReferenceOfTheDocumentInView)
 
     auto& document = panel->getDocument (0);
     ASSERT_TRUE (document.isVisible());
+    // A drop that showed the symbol while dragged is taken, whatever the case of its name.
+    ASSERT_TRUE (panel->isInterestedInFileDrag ({ upper.getFullPathName() }));
     panel->filesDropped ({ upper.getFullPathName() }, 10, 10);
-    EXPECT_FALSE (document.sideBar.isMidiReferenceLoaded()) << "the extension counts as written";
-
-    panel->filesDropped ({ upper.getFullPathName(), lower.getFullPathName() }, 10, 10);
     EXPECT_TRUE (document.sideBar.isMidiReferenceLoaded());
-    EXPECT_EQ (document.sideBar.midiReference.fileName, "melody.mid");
+    EXPECT_EQ (document.sideBar.midiReference.fileName, "melody.MID");
+
+    panel->filesDropped ({ lower.getFullPathName(), upper.getFullPathName() }, 10, 10);
+    EXPECT_EQ (document.sideBar.midiReference.fileName, "melody.mid") << "the first MIDI file of a drop";
     EXPECT_EQ (panel->getNumDocuments(), 1) << "a MIDI file opens no document";
 }
 
