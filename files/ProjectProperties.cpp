@@ -53,6 +53,11 @@ ProjectProperties* ProjectProperties::findForComponent (juce::ChangeListener* li
     return found != listeners.end() ? findProjectProperties (found->second) : nullptr;
 }
 
+void ProjectProperties::clearAll()
+{
+    getRegistry().clear();
+}
+
 //==============================================================================
 ProjectPropertiesEntry& getProjectPropertiesEntry (ProjectKey key)
 {

@@ -38,6 +38,10 @@ public:
     /** The set the listener is attached to, or null when it is not attached. */
     static ProjectProperties* findForComponent (juce::ChangeListener* listener);
 
+    /** Deletes every project's set and empties the registry: the last release of the
+        shared objects, after which no document or side bar is attached any more. */
+    static void clearAll();
+
 protected:
     /** Posts a change message. */
     void propertyChanged() override;

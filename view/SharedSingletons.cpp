@@ -7,6 +7,7 @@
 #include "engine/document/TrackDataRegistry.h"
 #include "engine/threads/GlobalThreadPool.h"
 #include "files/GlobalPropertiesFile.h"
+#include "files/ProjectProperties.h"
 #include "look/BaseLookAndFeel.h"
 #include "look/BrightnessManager.h"
 #include "view/GuiScaleRegistry.h"
@@ -68,6 +69,7 @@ void releaseSharedSingletons()
     GuiScaleRegistry::deleteInstance();
     trackDataRegistry.reset();
     TrackChooserRegistry::clear();
+    ProjectProperties::clearAll();
     BaseLookAndFeel::deleteDefaultInstance();
     GlobalPropertiesFile::deleteInstance();
 }

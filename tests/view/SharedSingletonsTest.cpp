@@ -4,6 +4,7 @@
 #include "engine/document/TrackChooserRegistry.h"
 #include "engine/threads/GlobalThreadPool.h"
 #include "files/GlobalPropertiesFile.h"
+#include "files/ProjectProperties.h"
 #include "look/BrightnessManager.h"
 #include "view/GuiScaleRegistry.h"
 #include "view/SharedSingletons.h"
@@ -88,6 +89,28 @@ TEST_F (SharedObjects, TheProjectsTrackChoosersGoWithTheLastReleaseInEitherOrder
     }
     // The project identifiers outlive the shared objects, so a key handed out never dangles.
     EXPECT_EQ (ProjectIdentifierRegistry::find ("shared-objects-test-project"), project);
+}
+
+TEST_F (SharedObjects, TheProjectsPropertiesGoWithTheLastReleaseInEitherOrder)
+{
+    const auto* project = ProjectIdentifierRegistry::findOrCreate ("shared-objects-properties-project");
+    for (const bool firstGoesFirst : { true, false })
+    {
+        auto first = std::make_unique<SharedSingletonsHolder>();
+        auto second = std::make_unique<SharedSingletonsHolder>();
+        // A project seen once keeps a set after its last listener left.
+        ProjectProperties::getOrCreate (project);
+        ProjectProperties::getOrCreate (nullptr);
+        findProjectProperties (project)->setValue ("TransferDirectory", "/tmp/kaloret-transfer");
+
+        (firstGoesFirst ? first : second).reset();
+        ASSERT_NE (findProjectProperties (project), nullptr) << firstGoesFirst;
+        EXPECT_EQ (findProjectProperties (project)->getValue ("TransferDirectory"), "/tmp/kaloret-transfer");
+
+        (firstGoesFirst ? second : first).reset();
+        EXPECT_EQ (findProjectProperties (project), nullptr) << firstGoesFirst;
+        EXPECT_EQ (findProjectProperties (nullptr), nullptr) << firstGoesFirst;
+    }
 }
 
 TEST_F (SharedObjects, TheStoredInterfaceScaleIsLimitedTo75To200Percent)
