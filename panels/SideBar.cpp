@@ -131,8 +131,12 @@ SideBar::SideBar (MainComponent& documentToUse, TrackPanel& canvasToUse, juce::P
     document.tooltipsShown = showTooltipsToggle.getToggleState();
     document.sibilantDefault = noSibilantsToggle.getToggleState();
 
+    // A plug-in's side bar follows the values its project shares.
     if (kind != Kind::standalone)
+    {
+        attachProjectPropertiesListener (document.getProjectIdentifier(), this);
         loadProjectProperties (false);
+    }
 
     applyScale (false, false);
     applyTempoSettings (false, false);
@@ -487,10 +491,7 @@ void SideBar::changeListenerCallback (juce::ChangeBroadcaster* source)
         applyGlobalSettings (false);
     else if (auto* properties = ProjectProperties::findForComponent (this);
              properties != nullptr && source == properties)
-    {
         loadProjectProperties (true);
-        document.loadTransferDirectory();
-    }
 }
 
 void SideBar::fillGridComboBox (juce::ComboBox& box)

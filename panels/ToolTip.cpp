@@ -29,6 +29,17 @@ MainComponent* ToolTip::getDocument() const noexcept
     return document.getComponent();
 }
 
+void ToolTip::followEditorMouse (juce::Component& editor, WrapperKind wrapper, juce::Point<int> mouseOnScreen)
+{
+    if (wrapper != WrapperKind::aax || ! editor.isShowing())
+        return;
+
+    const bool over = editor.getScreenBounds().contains (mouseOnScreen);
+    setDisabled (! over);
+    if (! over)
+        hideTip();
+}
+
 juce::String ToolTip::getTipFor (juce::Component& component)
 {
     if (disabled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/ToolTipLookAndFeel.h"
+#include "platform/WrapperKind.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,13 @@ public:
     /** While set, no tip shows (an editor window without the keyboard focus). */
     void setDisabled (bool shouldBeDisabled) noexcept   { disabled = shouldBeDisabled; }
     bool isDisabled() const noexcept                    { return disabled; }
+
+    /** The AAX editor's step of the document registry's tick, given where the mouse is on
+        screen (juce::Desktop::getMousePosition): while the editor shows, its tips may show
+        only while the mouse is over it (its children lie within it); elsewhere the window is
+        disabled and a tip that shows hides at once. Nothing under another wrapper or while
+        the editor does not show. */
+    void followEditorMouse (juce::Component& editor, WrapperKind wrapper, juce::Point<int> mouseOnScreen);
 
     /** The tip for a component, or empty when none may show. */
     juce::String getTipFor (juce::Component& component) override;

@@ -26,6 +26,11 @@ bool isCubaseOrNuendo (HostKind kind) noexcept
     return number >= static_cast<int> (HostKind::cubase4) && number <= static_cast<int> (HostKind::nuendoGeneric);
 }
 
+bool isGarageBandOrLogic (HostKind kind) noexcept
+{
+    return kind == HostKind::garageBand || kind == HostKind::logic;
+}
+
 HostKind hostKindFromJuce (juce::PluginHostType::HostType type, const juce::String& hostPath)
 {
     using T = juce::PluginHostType;

@@ -83,6 +83,10 @@ enum class HostKind : int
 /** True for every version of Cubase and Nuendo. */
 bool isCubaseOrNuendo (HostKind kind) noexcept;
 
+/** True for GarageBand and Logic Pro, which reload a plug-in's state after every save and
+    never report that their transport stopped. */
+bool isGarageBandOrLogic (HostKind kind) noexcept;
+
 /** The kind of JUCE's host type, matched by name; LUNA, which JUCE does not know, is
     recognised by the name of the host's executable. */
 HostKind hostKindFromJuce (juce::PluginHostType::HostType type, const juce::String& hostPath);

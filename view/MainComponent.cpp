@@ -2,6 +2,7 @@
 
 #include "commands/ShortcutsPanel.h"
 #include "files/ExportTask.h"
+#include "files/ProjectProperties.h"
 #include "look/BrightnessManager.h"
 #include "panels/AboutPanel.h"
 #include "panels/AnalysisProgressOverlay.h"
@@ -11,9 +12,13 @@
 #include "panels/SettingsPanel.h"
 #include "panels/TransferFilesPanel.h"
 #include "platform/WrapperKind.h"
+#include "view/BaseScaleComponent.h"
 #include "view/DocumentLayout.h"
 #include "view/DocumentUpdateNoticePresenter.h"
+#include "view/GuiScaleRegistry.h"
 #include "view/ViewConstants.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace kaloret
 {
@@ -73,9 +78,14 @@ MainComponent::MainComponent (const Setup& given)
     joinRegistrations();
     constructionFinished = true;
 
-    // A plug-in's document follows the host's transport from the start.
+    // A plug-in's document follows the host's transport from the start, and its project's
+    // transfer directory.
     if (! standalone)
+    {
         resetPlaybackTiming();
+        attachProjectPropertiesListener (getProjectIdentifier(), this);
+        loadTransferDirectory();
+    }
 }
 
 const MainComponent::Setup& MainComponent::adoptSetup (const Setup& given)
@@ -92,6 +102,7 @@ MainComponent::~MainComponent()
     leaveRegistrations();
     if (settings != nullptr)
         settings->removeChangeListener (this);
+    releaseProjectProperties (this);
     unwireKeysAndMenus();
     ReferenceTracksLayer::forgetDocumentEverywhere (*this);
     unwireRulers();
@@ -245,9 +256,52 @@ void MainComponent::removeClip (int placementId)
     trackPanel.validateCurrentClip();
 }
 
+void MainComponent::projectIdentifierChanged()
+{
+    if (standalone)
+        return;
+
+    // The document and its side bar follow the new project's shared values; the transfer
+    // directory is read through the side bar's set, so both move first.
+    attachProjectPropertiesListener (getProjectIdentifier(), this);
+    attachProjectPropertiesListener (getProjectIdentifier(), &sideBar);
+    loadTransferDirectory();
+    sideBar.loadProjectProperties (false);
+}
+
+bool MainComponent::isDocumentWindowOpen() const
+{
+    auto* registry = GuiScaleRegistry::getInstance();
+    if (registry == nullptr)
+        return false;
+
+    // The standalone's window holds a scale container too, but no plug-in editor.
+    for (auto* container : registry->getScaleComponents())
+        if (container->isShowing() && container->isParentOf (this)
+            && dynamic_cast<juce::AudioProcessorEditor*> (container->getParentComponent()) != nullptr)
+            return true;
+
+    return false;
+}
+
 std::vector<MainComponent*> MainComponent::collectTrackItems() const
 {
-    return {};
+    std::vector<MainComponent*> items;
+    auto* manager = MainComponentManager::getInstance();
+    if (standalone || hasAraTrack() || manager == nullptr)
+        return items;
+
+    // Plain instances share a time line with the others of their host project; before the
+    // host names one, all of them share the unnamed project.
+    const auto* project = getProjectIdentifier();
+    manager->forEachDocumentExcept (this, [&items, project] (DocumentCore& other)
+                                    {
+                                        auto* document = dynamic_cast<MainComponent*> (&other);
+                                        if (document != nullptr && ! document->standalone && ! document->hasAraTrack()
+                                            && document->getProjectIdentifier() == project)
+                                            items.push_back (document);
+                                    });
+    return items;
 }
 
 void MainComponent::refreshAllEditors()

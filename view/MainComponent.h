@@ -9,6 +9,7 @@
 #include "panels/HarmonizerPanel.h"
 #include "panels/SideBar.h"
 #include "platform/HostKind.h"
+#include "platform/MillisecondClock.h"
 #include "view/BypassSettings.h"
 #include "view/PreviewRangeSettings.h"
 #include "view/TrackPanel.h"
@@ -133,8 +134,14 @@ public:
     /** Takes a placement off the time line with its slot, then brings the views in line. */
     void removeClip (int placementId) override;
 
+    /** The plug-in instance named another host project (DocumentCore::projectIdentifier):
+        the document and its side bar leave the old project's shared values for the new
+        one's, and take its transfer directory and side-bar values. */
+    void projectIdentifierChanged();
+
     /** The other documents of this document's host project, whose clips share its time
-        line. None in the standalone program; the plug-ins' project grouping fills this in. */
+        line: for a plain plug-in instance the registered plain instances of the same project.
+        None in the standalone program. */
     std::vector<MainComponent*> collectTrackItems() const;
 
     /** Refreshes the canvases of the documents that show this one's clips beside theirs:
@@ -342,9 +349,30 @@ public:
 
     using DocumentCore::startPlayback;
 
-    /** The 20 ms step: the play state follows a playback that ran out, the cursors follow
-        the play and preview positions. */
+    /** The 20 ms step: the play state follows a playback that ran out (the standalone) or
+        the host (a plain plug-in), the cursors follow the play and preview positions, and a
+        plug-in's deferred load messages show once it is on screen. */
     void timerUpdate() override;
+
+    /** A plain plug-in's part of the step: the play button and meter, and with the host
+        driving the transport its position, loop and tempo. */
+    void followPluginInstance();
+
+    /** The messages a plug-in's restore left (reader retry, missing transfer files, newer
+        version, damaged data), shown once per document and only while it shows. */
+    void showDeferredLoadMessages();
+
+    /** True when a plug-in editor on screen shows this document: a registered scale
+        container that is showing, sits in a plug-in editor and holds the document. */
+    bool isDocumentWindowOpen() const;
+
+    /** The host position the cursor last took, and when (transportClock, ms; -1 never). */
+    float shownPlayPosition = 0.0f;
+    int64_t shownPlayPositionTime = -1;
+    /** The clock of the host-position stamps; tests set their own. */
+    MillisecondClock* transportClock = &getSystemMillisecondClock();
+    /** The deferred load messages have had their one showing. */
+    bool deferredMessagesShown = false;
 
     /** After a finished analysis: the core adds the analysed clips, then the canvas shows
         their notes and the overview follows. */
@@ -572,6 +600,10 @@ public:
         document (unless the host reloads states: GarageBand and Logic), or, in the
         standalone program, audio the user did not find. */
     bool readState (juce::InputStream& input, const HostObjectTable& hostObjects) override;
+
+    /** Deletes the placements and slots whose clip has no note model, as a restored state of
+        a plain plug-in may hold; the caller holds renderLock, clipLock and slotLock. */
+    void removeOrphanTracks();
 
     /** A reader for the document's main audio (a stored path counts as missing when it is
         foreign). With askUser, while none is found, "Could not find the source audio

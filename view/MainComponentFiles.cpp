@@ -146,7 +146,13 @@ bool MainComponent::loadProjectState (const juce::File& file)
     infoWindows = presenter;
 
     if (applied)
+    {
         projectFilePath = file.getFullPathName();
+        // A project opened by the user reports its missing recordings at once; a host's
+        // restore leaves them for the periodic update once the editor shows.
+        if (pendingMissingTransferReport && missingFilesBox == nullptr)
+            reportMissingTransferFiles();
+    }
 
     return applied;
 }

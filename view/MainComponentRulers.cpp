@@ -1,5 +1,6 @@
 #include "view/MainComponent.h"
 
+#include "files/ProjectProperties.h"
 #include "platform/HostKind.h"
 
 #include <cmath>
@@ -57,6 +58,13 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (settings != nullptr && source == settings)
     {
         restoreViewOptions();
+        return;
+    }
+
+    if (auto* properties = ProjectProperties::findForComponent (this); properties != nullptr && source == properties)
+    {
+        // Another document of the project chose a transfer directory.
+        loadTransferDirectory();
         return;
     }
 

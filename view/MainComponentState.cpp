@@ -20,11 +20,6 @@ namespace
 // The message box with "Cancel" and "Set Path", and the answer "Set Path" gives.
 constexpr int setPathLayout = 3;
 constexpr int answerSetPath = 0;
-
-bool isReloadingHost (HostKind kind)
-{
-    return kind == HostKind::garageBand || kind == HostKind::logic;
-}
 } // namespace
 
 //==============================================================================
@@ -237,7 +232,7 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
 
     // A host that hands back the state the document holds causes no reload, except in the
     // hosts that reload a plug-in's state after every save.
-    const bool hostReloads = ! standalone && ! hasAraTrack() && isReloadingHost (hostKind);
+    const bool hostReloads = ! standalone && ! hasAraTrack() && isGarageBandOrLogic (hostKind);
     if (! hostReloads && state.documentId == documentId)
         return false;
 
@@ -295,7 +290,12 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
     // An open correction dialog's preview belongs to the content that goes.
     trackPanel.cancelCorrectionDialogs();
     if (hostReloads)
+    {
         trackPanel.clearEditContextAndRefresh();
+        // A reload ends an armed host recording, but never one whose file is being written.
+        if (! transferRecording.isRecording())
+            controlBar.hostTransferButton.setToggleState (false, juce::sendNotificationSync);
+    }
 
     removeAllClips();
     pendingClips.clear();
@@ -352,6 +352,9 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
 
         juce::MemoryInputStream block (state.editModelBlock, false);
         TrackMapSerializer::read (editModel, block, state.version, missing);
+
+        if (! standalone && ! hasAraTrack())
+            removeOrphanTracks();
     }
 
     if (mainReader != nullptr)
@@ -389,6 +392,7 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
         setSourcePlayPosition (nullptr, -1, 0, true, false, false);
 
     trackPanel.refreshAfterModelChange (true, false, false);
+    trackPanel.validateCurrentClip();
     trackPanel.updateSize();
     trackPanel.rebuildNoteBoxes();
     // The panel scrolls inside its viewport: a stored position beyond its own extent is damaged.
@@ -400,6 +404,21 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
     triggerAsyncRefresh();
     repaint();
     return true;
+}
+
+//==============================================================================
+void MainComponent::removeOrphanTracks()
+{
+    // A placement or slot whose clip has no notes has nothing to draw or to render.
+    std::vector<int> orphans;
+    for (const auto& [id, placement] : editModel.placements)
+        if (editModel.noteModels.count (placement->clipId) == 0)
+            orphans.push_back (id);
+    for (const int id : orphans)
+        editModel.removeClip (id);
+
+    for (auto slot = renderSlots.begin(); slot != renderSlots.end();)
+        slot = editModel.noteModels.count (slot->second->noteModelId) == 0 ? renderSlots.erase (slot) : std::next (slot);
 }
 
 } // namespace kaloret

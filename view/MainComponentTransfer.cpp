@@ -131,9 +131,6 @@ void MainComponent::updateTransferState()
         finishedTransferFile.clear();
         loadProjectFile (path, true);
     }
-
-    if (pendingMissingTransferReport && missingFilesBox == nullptr)
-        reportMissingTransferFiles();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "view/MainComponent.h"
 
+#include "platform/HostKind.h"
 #include "view/BarJump.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ namespace
 // Forward and Rewind look this far past the position, so that a bar start just reached
 // is not the one jumped to again.
 constexpr double barJumpNudge = 0.01;
+
+// How long GarageBand's or Logic's position may stand still before the play button goes off.
+constexpr int64_t hostStandstillMs = 300;
 } // namespace
 
 //==============================================================================
@@ -37,15 +41,100 @@ void MainComponent::timerUpdate()
             outputLevel = 0.0f;
     }
 
-    trackPanel.setPlayCursor (cursorPosition.load());
+    if (! standalone && ! hasAraTrack() && pluginBase != nullptr)
+    {
+        followPluginInstance();
+    }
+    else
+    {
+        trackPanel.setPlayCursor (cursorPosition.load());
+
+        const bool sounding = playing.load() != 0 || isPreviewPlaying();
+        controlBar.setLevel (sounding ? outputLevel.load() : 0.0f);
+        controlBar.playButton.setToggleState (playing.load() != 0, juce::dontSendNotification);
+    }
+
     trackPanel.setPreviewCursor (isPreviewPlaying() ? previewPosition.load() : -1.0f);
 
-    const bool sounding = playing.load() != 0 || isPreviewPlaying();
-    controlBar.setLevel (sounding ? outputLevel.load() : 0.0f);
-    controlBar.playButton.setToggleState (playing.load() != 0, juce::dontSendNotification);
-
     updateFocusBox (juce::Time::getMillisecondCounter());
+    showDeferredLoadMessages();
     updateTransferState();
+}
+
+void MainComponent::followPluginInstance()
+{
+    const bool isPlaying = playing.load() != 0;
+    bool buttonOn = isPlaying;
+    controlBar.setLevel (isPlaying ? outputLevel.load() : 0.0f);
+
+    if (! hostDrivenTransport)
+    {
+        trackPanel.setPlayCursor (cursorPosition.load());
+        timeBar.playPosition = cursorPosition.load();
+        controlBar.playButton.setToggleState (buttonOn, juce::dontSendNotification);
+        return;
+    }
+
+    const auto now = transportClock->getMilliseconds();
+    const float hostPosition = pluginBase->getHostPlayPosition();
+
+    if (hostPosition != shownPlayPosition)
+    {
+        trackPanel.setPlayCursor (hostPosition);
+        timeBar.playPosition = hostPosition;
+        timeBar.repaint();
+        shownPlayPosition = hostPosition;
+        shownPlayPositionTime = now;
+    }
+
+    // GarageBand and Logic never report that they stopped: a position that stood still
+    // for a while means they did, unless a recording is being written. A position that
+    // moves again (stamped above) turns the button back on in the same step.
+    if (isGarageBandOrLogic (hostKind) && isPlaying && shownPlayPositionTime > 0 && ! transferRecording.isRecording()
+        && now - shownPlayPositionTime > hostStandstillMs)
+        buttonOn = false;
+    controlBar.playButton.setToggleState (buttonOn, juce::dontSendNotification);
+
+    float loopStart = 0.0f, loopEnd = 0.0f;
+    bool looping = false;
+    if (pluginBase->takeHostLoopChanged (loopStart, loopEnd, looping))
+        timeBar.setCycle (loopStart, loopEnd, looping);
+
+    if (pluginBase->takeHostTempoChanged())
+    {
+        sideBar.hostTempo = pluginBase->getHostTempo();
+        sideBar.hostNumerator = pluginBase->getHostNumerator();
+        sideBar.hostDenominator = pluginBase->getHostDenominator();
+        sideBar.applyTempoSettings (false, false);
+    }
+}
+
+void MainComponent::showDeferredLoadMessages()
+{
+    if (standalone || deferredMessagesShown || ! isShowing())
+        return;
+
+    if (! (pendingReaderRetry || pendingMissingTransferReport || pendingNewerVersionMessage || pendingDamagedMessage))
+        return;
+
+    deferredMessagesShown = true;
+
+    // Asking for the audio may run a modal loop, in which the host may close the document.
+    const auto self = getSafePointer();
+    if (pendingReaderRetry)
+        findClipReader (true, true);
+    if (self == nullptr)
+        return;
+
+    if (pendingMissingTransferReport && missingFilesBox == nullptr)
+        reportMissingTransferFiles();
+    if (self == nullptr)
+        return;
+
+    if (pendingNewerVersionMessage)
+        showNewerVersionMessage();
+    if (pendingDamagedMessage)
+        loadProjectDamagedMessage();
 }
 
 void MainComponent::refreshAfterAnalysis()

@@ -1,5 +1,6 @@
 #include "view/TrackPanel.h"
 
+#include "engine/document/TrackChooserRegistry.h"
 #include "engine/dsp/Windows.h"
 #include "look/LookFonts.h"
 #include "model/EditModel.h"
@@ -7,6 +8,7 @@
 #include "panels/VerticalZoomOptions.h"
 #include "view/HandleDrag.h"
 #include "view/MainComponent.h"
+#include "view/TrackChooserOpener.h"
 #include "view/TrackPanelOverlayLayout.h"
 
 namespace kaloret
@@ -37,8 +39,9 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     addAndMakeVisible (crossFaderSlider);
     addAndMakeVisible (autoPitchCorrectButton);
     addChildComponent (autoTimeCorrectButton);
-    // The track-switcher button joins the plug-in's canvas with the track chooser.
     addAndMakeVisible (overviewButton);
+    if (! document->standalone)
+        addChildComponent (trackChooserButton);
     overtoneMagSlider.setVisible (false);
     magSwitchButton.setVisible (false);
     // The cross-fader mixes a background track, which a new document does not have.
@@ -71,6 +74,7 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     autoTimeCorrectButton.setTooltip (vc::autoTimeCorrectTooltip);
     overviewButton.setTooltip (vc::overviewTooltip);
     clipOrderButton.setTooltip (vc::clipOrderTooltip);
+    trackChooserButton.setTooltip (vc::trackChooserTooltip);
     setTooltip ({});
 
     autoZoomOptionsLabel.setText (vc::autoZoomOptionsLabelText, juce::dontSendNotification);
@@ -158,6 +162,11 @@ void TrackPanel::setUpButtons()
     autoTimeCorrectButton.onClick = [this] { showAutoTimeCorrectPanel(); };
     overviewButton.onClick = [this] { document->setShowOverview (overviewButton.getToggleState()); };
     clipOrderButton.onClick = [this] { showClipOrderMenu(); };
+    trackChooserButton.onClick = [this]
+    {
+        if (auto* opener = findParentComponentOfClass<TrackChooserOpener>())
+            opener->openTrackChooserFromButton();
+    };
     onNoteContextMenu = [this] (juce::Point<int>) { showNoteContextMenu(); };
 }
 
@@ -179,7 +188,7 @@ void TrackPanel::runUpdateOnMessageThread (MainComponent& target)
 
 void TrackPanel::updateTrackChooserButton()
 {
-    // The track-switcher button shows with the track chooser's rows, in the plug-ins.
+    trackChooserButton.setVisible (! document->standalone && hasTrackChooserRows (document->getProjectIdentifier()));
     updateTimelineLength();
     updateSize();
     repaint();
@@ -288,6 +297,7 @@ void TrackPanel::layoutOverlayControls()
         crossFaderSlider.setBounds (layout.crossFader);
     clipOrderButton.setBounds (layout.clipOrder);
     overviewButton.setBounds (layout.overviewButton);
+    trackChooserButton.setBounds (layout.trackChooser);
     placeCorrectionPanel();
 }
 

@@ -11,6 +11,7 @@
 #include "look/buttons/AutoTimeCorrectButton.h"
 #include "look/buttons/MagSwitchButton.h"
 #include "look/buttons/OverviewButton.h"
+#include "look/buttons/TrackChooserButton.h"
 #include "look/buttons/VerticalZoomButton.h"
 #include "look/buttons/ViewOrderButton.h"
 #include "model/Note.h"
@@ -660,6 +661,9 @@ public:
     MagSwitchButton magSwitchButton;
     OverviewButton overviewButton;
     ViewOrderButton clipOrderButton;
+    /** "Track Switcher": a child only in the plug-ins, shown while the project has chooser
+        rows; its click goes to the nearest TrackChooserOpener among the canvas's parents. */
+    TrackChooserButton trackChooserButton;
     juce::PopupMenu clipOrderMenu;
     /** The floating bars of the Pitch Drawing and Timing modes and of the Harmony mode. */
     EditControlBar editControlBar { *this };

@@ -85,6 +85,10 @@ RenderTrackSlot* DocumentCore::getFirstClip() const
 void DocumentCore::notifyHostOfChange (int, bool, bool)
 {
     changed = true;
+
+    // The host marks its project as needing a save only when it hears of the change.
+    if (pluginBase != nullptr)
+        pluginBase->notifyHostOfStateChange();
 }
 
 //==============================================================================

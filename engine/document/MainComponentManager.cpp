@@ -99,6 +99,12 @@ void MainComponentManager::unregisterDocument (DocumentCore& document)
     // The time line of the documents that remain may have been as long as this one's.
     refreshAllTrackPanels();
 
+    // An editor that shows the document lets go of it before it goes.
+    const std::vector<ManagedEditor*> editorsNow (editors.begin(), editors.end());
+    for (auto* editor : editorsNow)
+        if (editors.count (editor) != 0)
+            editor->documentUnregistered (document);
+
     // A project that no document uses any more starts its tempo afresh when it comes back.
     if (getNumDocuments() == 0)
         HostTempoRegistry::resetIfPresent (nullptr);

@@ -165,5 +165,33 @@ TEST_F (ToolTipTest, ATipShowsOnlyOnceTheMouseHasRestedForItsDelay)
     EXPECT_GE (juce::Time::getMillisecondCounter() - rested, 1200u);
 }
 
+TEST_F (ToolTipTest, AnAaxEditorShowsTipsOnlyWhileTheMouseIsOverIt)
+{
+    struct Case { WrapperKind wrapper; bool editorShown; bool mouseInside; bool disabled; bool tipStays; };
+    const Case cases[] = { { WrapperKind::aax, true, true, false, true },   { WrapperKind::aax, true, false, true, false },
+                           { WrapperKind::vst3, true, false, false, true }, { WrapperKind::aax, false, false, false, true } };
+    for (const auto& c : cases)
+    {
+        juce::Component editor;
+        juce::TextButton plain ("Play");
+        plain.setTooltip ("Play");
+        editor.addAndMakeVisible (plain);
+        gui::TestDesktopWindow testWindow (editor, { 0, 0, 300, 200 });
+        plain.setBounds (10, 10, 100, 30);
+        FrontToolTip tip (&editor, document.get());
+
+        tip.displayTip (editor.localPointToGlobal (juce::Point<int> (20, 20)), "Play");
+        ASSERT_TRUE (tip.isVisible());
+        editor.setVisible (c.editorShown);
+
+        // The mouse over the editor's button, or away past the window's edge.
+        const auto mouse = c.mouseInside ? plain.getScreenBounds().getCentre() : editor.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40);
+        tip.followEditorMouse (editor, c.wrapper, mouse);
+        EXPECT_EQ (tip.isDisabled(), c.disabled) << (int) c.wrapper << c.editorShown << c.mouseInside;
+        EXPECT_EQ (tip.isVisible(), c.tipStays) << (int) c.wrapper << c.editorShown << c.mouseInside;
+        tip.hideTip();
+    }
+}
+
 } // namespace
 } // namespace kaloret

@@ -345,7 +345,7 @@ TEST_F (TransferFiles, AChosenFolderBindsTheFilesItHoldsAndTheMessageListsTheRes
     FolderChooser chooser;
     document->infoWindowPathChooser = &chooser;
 
-    document->updateTransferState();
+    document->reportMissingTransferFiles();
     auto boxes = messageBoxesOf (*document);
     ASSERT_EQ (boxes.size(), 1u);
     EXPECT_EQ (boxes[0]->getLayout(), 6);
@@ -355,7 +355,7 @@ TEST_F (TransferFiles, AChosenFolderBindsTheFilesItHoldsAndTheMessageListsTheRes
     EXPECT_TRUE (text.endsWith ("You can also set a directory where these audio files are located."));
 
     // The periodic update does not ask again while the message is up.
-    document->updateTransferState();
+    document->timerUpdate();
     EXPECT_EQ (messageBoxesOf (*document).size(), 1u);
 
     const auto found = makeFolder ("found");
@@ -390,7 +390,7 @@ TEST_F (TransferFiles, ClipsWhoseFilesAreAllThereAreBoundWithoutAMessage)
     parkMissing (*document, 0, writeTake ("back.wav"));
     document->pendingMissingTransferReport = true;
 
-    document->updateTransferState();
+    document->reportMissingTransferFiles();
 
     EXPECT_TRUE (messageBoxesOf (*document).empty());
     EXPECT_FALSE (document->pendingMissingTransferReport);

@@ -8,6 +8,7 @@
 #include "look/buttons/OverviewButton.h"
 #include "look/buttons/RecordButton.h"
 #include "look/buttons/SideBarButton.h"
+#include "look/buttons/TrackChooserButton.h"
 #include "look/buttons/VoicePlusButton.h"
 #include "look/buttons/VolumeSlider.h"
 
@@ -133,6 +134,7 @@ TEST_F (ConventionsTest, RaisedBackgroundsFollowTheBrightnessAndGlyphsDoNot)
         { [] { return std::make_unique<BurgerButton>(); }, 24, 24, { 12, 21 }, { 12, 12 }, 0xfffafafa },
         { [] { return std::make_unique<SideBarButton>(); }, 26, 26, { 3, 13 }, { 15, 13 }, 0xfffafafa },
         { [] { return std::make_unique<OverviewButton>(); }, 24, 22, { 2, 11 }, { -1, -1 }, 0 },
+        { [] { return std::make_unique<TrackChooserButton>(); }, 22, 22, { 2, 19 }, { 12, 13 }, 0xffe6e6e6 },
         { [] { return std::make_unique<LabelButton> (0); }, 64, 20, { 3, 10 }, { -1, -1 }, 0 },
     };
 
