@@ -55,6 +55,8 @@ ProjectProperties* ProjectProperties::findForComponent (juce::ChangeListener* li
 
 void ProjectProperties::clearAll()
 {
+    // A listener left attached would otherwise find a later set under its old key.
+    getListeners().clear();
     getRegistry().clear();
 }
 

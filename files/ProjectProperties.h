@@ -38,7 +38,7 @@ public:
     /** The set the listener is attached to, or null when it is not attached. */
     static ProjectProperties* findForComponent (juce::ChangeListener* listener);
 
-    /** Deletes every project's set and empties the registry: the last release of the
+    /** Deletes every project's set and forgets every attachment: the last release of the
         shared objects, after which no document or side bar is attached any more. */
     static void clearAll();
 

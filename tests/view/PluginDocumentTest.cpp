@@ -32,13 +32,13 @@ void click (juce::Button& button)
     viewtest::runMessageLoop (30);
 }
 
-/** Answers every folder question with one folder. */
+/** Answers every folder question with one folder, and every file question with one file. */
 struct FolderAnswer : PathChooser
 {
-    juce::String chooseFile (const juce::String&, const juce::String&) override   { return {}; }
+    juce::String chooseFile (const juce::String&, const juce::String&) override   { return fileAnswer; }
     juce::String chooseFolder (const juce::String&, const juce::File&) override   { return answer; }
     juce::String chooseFileToSave (const juce::String&, const juce::String&, const juce::File&) override { return {}; }
-    juce::String answer;
+    juce::String answer, fileAnswer;
 };
 
 class PluginDocument : public statetest::StateFixture
@@ -278,6 +278,58 @@ TEST_F (PluginDocument, GarageBandsReloadOfTheSameStateSwitchesAnArmedRecordingO
         const auto expected = reloads ? std::vector<bool> { true, false } : std::vector<bool> { true };
         EXPECT_EQ (asked, expected) << (int) host;
     }
+}
+
+TEST_F (PluginDocument, ARestoreWhoseFilesAreGoneAsksForThemOnlyOnceTheEditorShows)
+{
+    const auto lead = writeTake ("lead.wav");
+    const auto take = writeTake ("take.wav");
+    juce::MemoryBlock state;
+    {
+        auto written = makeDocument (false);
+        placeTake (*written, lead, 0, 0, false);
+        placeTake (*written, take, 1, 1, true);
+        state = statetest::stateOf (*written);
+    }
+    const auto moved = folder.getChildFile ("moved.wav");
+    ASSERT_TRUE (lead.moveFileTo (moved));
+    ASSERT_TRUE (take.deleteFile());
+
+    auto document = makeInstance (first);
+    document->setSize (1000, 700);
+    std::vector<int> asked;
+    // "Set Path" for the main audio; the chooser then names the moved file.
+    document->modalPrompt = [&asked] (int layout, const juce::String&, const juce::String&)
+    {
+        asked.push_back (layout);
+        return 0;
+    };
+    FolderAnswer chooser;
+    chooser.fileAnswer = moved.getFullPathName();
+    document->infoWindowPathChooser = &chooser;
+
+    ASSERT_TRUE (statetest::readInto (*document, state));
+    EXPECT_TRUE (document->pendingReaderRetry);
+    EXPECT_TRUE (document->pendingMissingTransferReport);
+    document->timerUpdate();
+    EXPECT_TRUE (asked.empty()) << "a host's restore never asks while no editor shows";
+
+    document->addToDesktop (0);
+    document->setVisible (true);
+    document->timerUpdate();
+    EXPECT_EQ (asked, std::vector<int> (1, 3));
+    EXPECT_EQ (document->audioFilePath, moved.getFullPathName());
+    ASSERT_EQ (document->renderSlots.count (0), 1u);
+    EXPECT_NE (document->renderSlots.at (0)->getSourceReader(), nullptr);
+    EXPECT_FALSE (document->pendingReaderRetry);
+    auto boxes = statetest::messageBoxesOf (*document);
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0]->getLayout(), 6) << "the recording that is gone";
+
+    document->timerUpdate();
+    EXPECT_EQ (asked.size(), 1u);
+    EXPECT_EQ (statetest::messageBoxesOf (*document).size(), 1u);
+    document->removeFromDesktop();
 }
 
 //==============================================================================

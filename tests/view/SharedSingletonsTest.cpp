@@ -102,6 +102,8 @@ TEST_F (SharedObjects, TheProjectsPropertiesGoWithTheLastReleaseInEitherOrder)
         ProjectProperties::getOrCreate (project);
         ProjectProperties::getOrCreate (nullptr);
         findProjectProperties (project)->setValue ("TransferDirectory", "/tmp/kaloret-transfer");
+        struct Listener : juce::ChangeListener { void changeListenerCallback (juce::ChangeBroadcaster*) override {} } late;
+        attachProjectPropertiesListener (project, &late);
 
         (firstGoesFirst ? first : second).reset();
         ASSERT_NE (findProjectProperties (project), nullptr) << firstGoesFirst;
@@ -110,6 +112,11 @@ TEST_F (SharedObjects, TheProjectsPropertiesGoWithTheLastReleaseInEitherOrder)
         (firstGoesFirst ? second : first).reset();
         EXPECT_EQ (findProjectProperties (project), nullptr) << firstGoesFirst;
         EXPECT_EQ (findProjectProperties (nullptr), nullptr) << firstGoesFirst;
+        EXPECT_EQ (ProjectProperties::findForComponent (&late), nullptr) << "a set made later is not the one it left";
+        ProjectProperties::getOrCreate (project);
+        EXPECT_EQ (ProjectProperties::findForComponent (&late), nullptr);
+        releaseProjectProperties (&late);
+        EXPECT_EQ (getProjectPropertiesListenerCount (project), 0);
     }
 }
 
