@@ -1,6 +1,6 @@
 #include "files/SerializationInputStream.h"
 
-#include "files/VectorCodec.h"
+#include "model/StreamReading.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

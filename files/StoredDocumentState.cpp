@@ -6,6 +6,7 @@
 #include "files/VectorCodec.h"
 #include "model/DetachedDocumentServices.h"
 #include "model/EditModel.h"
+#include "model/StreamReading.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "files/StoredValueReader.h"
 
-#include "files/VectorCodec.h"
+#include "model/StreamReading.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "files/StoredValueReader.h"
 #include "files/TrackNotesStream.h"
-#include "files/VectorCodec.h"
 #include "model/EditModel.h"
+#include "model/StreamReading.h"
 
 #include <map>
 #include <memory>

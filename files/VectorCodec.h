@@ -23,20 +23,6 @@ namespace kaloret
 // returns false for damaged data.
 
 //==============================================================================
-/** Bytes the stream can still deliver, or -1 when it does not know its length. */
-juce::int64 getRemainingBytes (juce::InputStream& input);
-
-/** Reads up to numBytes, looping over short reads; fewer come back only when the stream ends. */
-size_t readUpTo (juce::InputStream& input, void* dest, size_t numBytes);
-
-/** Reads exactly numBytes; false when the stream ends first. */
-bool readExactly (juce::InputStream& input, void* dest, size_t numBytes);
-
-/** False for a negative count, or one whose elements of at least minElementBytes each need
-    more bytes than the stream can still deliver; any other count of a stream without a known
-    length is possible. */
-bool isCountPossible (juce::InputStream& input, std::int32_t count, std::int64_t minElementBytes);
-
 /** Bytes one note takes on the stream: 14 in version 1 (no sibilant mode), 18 from version 2 on. */
 int getStoredNoteSize (int version) noexcept;
 

@@ -1,6 +1,6 @@
 #include "panels/SideBar.h"
 
-#include "files/VectorCodec.h"
+#include "model/StreamReading.h"
 #include "view/MainComponent.h"
 
 #include <cstring>

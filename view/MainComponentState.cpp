@@ -391,7 +391,8 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
     if (standalone)
         setSourcePlayPosition (nullptr, -1, 0, true, false, false);
 
-    trackPanel.refreshAfterModelChange (true, false, false);
+    // The zoom is the one just read: the pixel scale of the content before it does not count.
+    trackPanel.refreshAfterModelChange (false, false, false);
     trackPanel.validateCurrentClip();
     trackPanel.updateSize();
     trackPanel.rebuildNoteBoxes();

@@ -1,5 +1,7 @@
 #include "engine/document/PluginStateTail.h"
 
+#include "model/StreamReading.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,33 +10,6 @@ namespace kaloret
 
 namespace
 {
-    /** Bytes the stream can still deliver, or -1 when it does not know its length. */
-    juce::int64 getBytesLeft (juce::InputStream& input)
-    {
-        const auto total = input.getTotalLength();
-        return total < 0 ? -1 : std::max<juce::int64> (0, total - input.getPosition());
-    }
-
-    /** Reads up to numBytes, looping over short reads; fewer come back only when the stream ends. */
-    int readUpTo (juce::InputStream& input, void* dest, int numBytes)
-    {
-        auto* bytes = static_cast<char*> (dest);
-        int done = 0;
-        while (done < numBytes)
-        {
-            const auto got = input.read (bytes + done, numBytes - done);
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        return done;
-    }
-
-    bool readExactly (juce::InputStream& input, void* dest, int numBytes)
-    {
-        return readUpTo (input, dest, numBytes) == numBytes;
-    }
-
     bool readInt (juce::InputStream& input, std::int32_t& value)
     {
         char bytes[4];
@@ -75,7 +50,7 @@ namespace
 bool readTrackChooserRowSettings (juce::InputStream& input, TrackChooserRowSettings& settings)
 {
     char bytes[TrackChooserRowSettings::storedSize];
-    if (! readExactly (input, bytes, (int) sizeof (bytes)))
+    if (! readExactly (input, bytes, sizeof (bytes)))
         return false;
 
     settings.position = (std::int32_t) juce::ByteOrder::littleEndianInt (bytes);
@@ -105,7 +80,7 @@ bool readStoredHostTempo (juce::InputStream& input, StoredHostTempo& result)
         return false;
     const auto count = (std::int32_t) juce::ByteOrder::littleEndianInt (countBytes);
 
-    const auto left = getBytesLeft (input);
+    const auto left = getRemainingBytes (input);
     if (count < 0 || (left >= 0 && (juce::int64) count * HostPositionSample::storedSize + 1 > left))
         return false;
 

@@ -3,6 +3,7 @@
 // and every input that once broke a reader (tests/data/state-readers), so that each run
 // tries them again.
 
+#include "engine/document/PluginStateTail.h"
 #include "files/SerializationOutputStream.h"
 #include "files/StoredDocumentState.h"
 #include "files/TrackMapSerializer.h"
@@ -159,6 +160,27 @@ int main (int argc, char** argv)
             writeSeed (folder, "document-read-" + suffix, 12, forDocument);
             writeSeed (folder, "document-read-in-container-" + suffix, 13, forDocumentPacked);
         }
+    }
+
+    // Plug-in state tails, plain and in containers: a row alone (a state written under ARA)
+    // and rows with no, one and three tempo samples.
+    for (const int samples : { -1, 0, 1, 3 })
+    {
+        PluginStateTail tail;
+        tail.row = { 1, 1700000000000, true };
+        for (int k = 0; k < samples; ++k)
+            tail.tempo.samples.push_back ({ 4.0 * k, 8.0 * k, 90.0 + 30.0 * k, 3 + k, 4, k == 0 });
+        tail.tempo.recorded = samples > 1;
+
+        juce::MemoryOutputStream plain, packed;
+        writePluginStateTail (tail, plain, samples >= 0);
+        {
+            SerializationOutputStream out (packed);
+            out.write (plain.getData(), plain.getDataSize());
+        }
+        const auto name = samples < 0 ? juce::String ("row-only") : juce::String (samples) + "-tempo-samples";
+        writeSeed (folder, "plugin-state-tail-" + name, 14, plain);
+        writeSeed (folder, "plugin-state-tail-in-container-" + name, 15, packed);
     }
 
     for (const auto& found : juce::File (KALORET_FOUND_INPUTS_DIR).findChildFiles (juce::File::findFiles, false))

@@ -1,5 +1,5 @@
 // libFuzzer target for the readers of stored state: the state container, the edit-model block,
-// the note-model record and the document state. Inputs are laid out as support/StateReaderRoundTrip.h describes;
+// the note-model record, the document state and the tail of a plug-in state. Inputs are laid out as support/StateReaderRoundTrip.h describes;
 // whatever reads successfully must write back into bytes that read again and write the same.
 // Built with KALORET_FUZZ_ROAD it takes only the inputs of that road, which keeps every input
 // it finds replayable by the all-roads target and the tests.

@@ -10,7 +10,8 @@
 //             2: plain note-model record, 3: container alone,
 //             4: document state inside a container, 5: plain document state (its own
 //             version decides its layout), 6: document state read by a document (the
-//             target of tests/fuzz/DocumentReaderFuzzer.cpp; refused here), 7: nothing
+//             target of tests/fuzz/DocumentReaderFuzzer.cpp; refused here), 7: the tail of a
+//             plug-in state (row settings and tempo fields; bit 0 set, inside a container)
 // Containers are read even when their digest does not match, so that the decompressor and the
 // content readers see every change (the program itself refuses damaged containers). Header
 // only, so that the fuzz targets need no test library.
@@ -20,6 +21,7 @@
 #include "files/StoredDocumentState.h"
 #include "files/TrackMapSerializer.h"
 #include "files/TrackNotesStream.h"
+#include "engine/document/PluginStateTail.h"
 #include "model/EditModel.h"
 #include "support/QuietDocument.h"
 
@@ -124,6 +126,25 @@ namespace detail
         return sameBytes (first, second) ? StateRoundTrip::writesBackUnchanged : StateRoundTrip::secondWriteDiffers;
     }
 
+    inline StateRoundTrip roundTripPluginStateTail (juce::InputStream& input)
+    {
+        PluginStateTail tail;
+        if (! readPluginStateTail (input, tail, true))
+            return StateRoundTrip::refused;
+
+        juce::MemoryOutputStream first;
+        writePluginStateTail (tail, first, true);
+
+        PluginStateTail again;
+        juce::MemoryInputStream reread (first.getData(), first.getDataSize(), false);
+        if (! readPluginStateTail (reread, again, true) || ! reread.isExhausted())
+            return StateRoundTrip::secondReadRefused;
+
+        juce::MemoryOutputStream second;
+        writePluginStateTail (again, second, true);
+        return sameBytes (first, second) ? StateRoundTrip::writesBackUnchanged : StateRoundTrip::secondWriteDiffers;
+    }
+
     inline void readToEnd (juce::InputStream& input, juce::MemoryOutputStream& content)
     {
         char buffer[4096];
@@ -186,6 +207,14 @@ inline StateRoundTrip roundTripStateInput (const std::uint8_t* data, size_t size
             return detail::roundTripDocumentState (container);
         }
         case 5:  return detail::roundTripDocumentState (source);
+        case 7:
+        {
+            if ((selector & 1) == 0)
+                return detail::roundTripPluginStateTail (source);
+
+            SerializationInputStream container (source);
+            return detail::roundTripPluginStateTail (container);
+        }
         default: return StateRoundTrip::refused;
     }
 }

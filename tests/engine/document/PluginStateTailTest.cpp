@@ -1,4 +1,6 @@
 #include "engine/document/PluginStateTail.h"
+#include "files/SerializationOutputStream.h"
+#include "support/StateReaderRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,57 @@ TEST (PluginStateTail, EmptyTruncatedAndImpossibleInputIsDamagedAndLeavesTheTail
 
             EXPECT_FALSE (readPluginStateTail (*in, read, true)) << c.name << (unknownLength ? " (unknown length)" : "");
             expectSameTail (read, makeTail(), c.name);
+        }
+}
+
+TEST (PluginStateTail, TheFuzzRoadWritesBackWhatItAcceptsPlainAndInAContainer)
+{
+    using testsignals::StateRoundTrip;
+
+    juce::MemoryBlock infiniteTempo;
+    {
+        juce::MemoryOutputStream out;
+        writeTrackChooserRowSettings ({}, out);
+        writeStoredHostTempo ({ { 0.0, 0.0, std::numeric_limits<double>::infinity(), 4, 4, false } }, true, out);
+        infiniteTempo = out.getMemoryBlock();
+    }
+    const auto whole = written (makeTail(), true);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        StateRoundTrip plain, inContainer;
+    };
+    const Case cases[] = {
+        { "row and tempo", whole, StateRoundTrip::writesBackUnchanged, StateRoundTrip::writesBackUnchanged },
+        // Written under ARA: read as no samples, written back with an empty tempo record.
+        { "row alone", written (makeTail(), false), StateRoundTrip::writesBackUnchanged, StateRoundTrip::writesBackUnchanged },
+        { "cut inside a sample", juce::MemoryBlock (whole.getData(), 30), StateRoundTrip::refused, StateRoundTrip::refused },
+        { "count beyond the bytes", rowAndCount (std::numeric_limits<std::int32_t>::max(), 34), StateRoundTrip::refused,
+          StateRoundTrip::refused },
+        { "infinite tempo", infiniteTempo, StateRoundTrip::refused, StateRoundTrip::refused },
+    };
+
+    for (const auto& c : cases)
+        for (const bool inContainer : { false, true })
+        {
+            // Road 7; bit 0 puts the tail inside a container.
+            juce::MemoryOutputStream input;
+            input.writeByte ((char) (inContainer ? 15 : 14));
+            if (inContainer)
+            {
+                SerializationOutputStream container (input);
+                container.write (c.bytes.getData(), c.bytes.getSize());
+            }
+            else
+            {
+                input.write (c.bytes.getData(), c.bytes.getSize());
+            }
+
+            EXPECT_EQ (testsignals::roundTripStateInput (static_cast<const std::uint8_t*> (input.getData()), input.getDataSize()),
+                       inContainer ? c.inContainer : c.plain)
+                << c.name << (inContainer ? " (in a container)" : "");
         }
 }
 
