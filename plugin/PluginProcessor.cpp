@@ -524,9 +524,11 @@ void PluginProcessor::processPlainPiece (juce::AudioBuffer<float>& buffer, const
     }
     else
     {
-        // The slots keep their pace while the host's audio passes.
-        juce::AudioSourceChannelInfo aside (&scratch, 0, std::min (numSamples, scratch.getNumSamples()));
-        document.renderBlock (aside, (int) position.samples);
+        // The slots keep their pace while the host's audio passes; a pre-roll's samples
+        // before the host's zero are not on the time line, so the slots skip them here too.
+        const int aside = std::min (numSamples, scratch.getNumSamples()) - skipped;
+        if (aside >= 1)
+            document.renderBlock (juce::AudioSourceChannelInfo (&scratch, 0, aside), (int) position.samples);
     }
 
     if (! position.playing)

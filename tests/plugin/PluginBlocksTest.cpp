@@ -116,6 +116,73 @@ TEST_F (PluginBlocks, WithoutAProcessingRegionAPlayingHostHearsItsInput)
     }
 }
 
+TEST_F (PluginBlocks, APreRollRendersOnlyFromTheHostsZeroAndOutsideRegionsTheInputPassesWhileSlotsAdvance)
+{
+    struct Case { const char* name; bool inRegion; };
+    for (const auto c : { Case { "inside a processing region", true }, Case { "outside any region", false } })
+    {
+        auto processor = makeProcessor (44100.0, 512);
+        processor->ensureSession();
+        auto& document = processor->getEditingInstance()->document;
+        auto& slot = addClip (document);
+        if (c.inRegion)
+            document.setProcessingRegions ({ 0.0f, 1.0f });
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        const auto fillInput = [&buffer] { for (int ch = 0; ch < 2; ++ch) juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, 512); };
+
+        std::thread audio ([&]
+        {
+            // The pre-roll's first block restarts the slots at the host's zero.
+            playHead.set (-812, 44100.0, true);
+            fillInput();
+            runBlock (*processor, buffer);
+
+            // The processing thread carries the restart out; then what it would have rendered
+            // from 0 on arrives: ones.
+            for (int i = 0; i < 500; ++i)
+            {
+                {
+                    const juce::ScopedLock locked (slot.lock);
+                    if (! slot.seekRequest.pending && slot.positioned)
+                        break;
+                }
+                juce::Thread::sleep (2);
+            }
+            {
+                const juce::ScopedLock locked (slot.lock);
+                juce::AudioBuffer<float> rendered (2, 1000);
+                for (int ch = 0; ch < 2; ++ch)
+                    juce::FloatVectorOperations::fill (rendered.getWritePointer (ch), 1.0f, 1000);
+                slot.outputFifo.reset();
+                slot.outputFifo.writeBlock (rendered, 0, 1000, 0);
+                slot.writePos = 1000;
+            }
+
+            playHead.set (-300, 44100.0, true);
+            fillInput();
+            runBlock (*processor, buffer);
+        });
+        audio.join();
+
+        if (c.inRegion)
+        {
+            EXPECT_EQ (buffer.getMagnitude (0, 300), 0.0f) << c.name;
+            EXPECT_EQ (buffer.getSample (0, 300), 1.0f) << c.name;
+            EXPECT_EQ (buffer.getSample (1, 511), 1.0f) << c.name;
+            EXPECT_EQ (juce::FloatVectorOperations::findMinimum (buffer.getReadPointer (0) + 300, 212), 1.0f) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (juce::FloatVectorOperations::findMinimum (buffer.getReadPointer (0), 512), 0.25f) << c.name;
+            EXPECT_EQ (juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (1), 512), 0.25f) << c.name;
+            // The slot was read on, into the scratch buffer, from the host's zero.
+            const juce::ScopedLock locked (slot.lock);
+            EXPECT_EQ (slot.outputFifo.getFill(), 1000 - 212) << c.name;
+        }
+    }
+}
+
 TEST_F (PluginBlocks, BlocksAllocateNothingAtAnyLengthPlayingOrStopped)
 {
     auto processor = makeProcessor (48000.0, 512);
