@@ -307,10 +307,10 @@ TEST_F (PluginBlocks, ANewFormatReachesTheDocumentWhenPreparedNotInABlock)
     EXPECT_EQ (document.hostBlockSize, 64);
 
     // A second instance starts at the prepared format.
-    auto later = makeProcessor (48000.0, 4096);
-    later->ensureSession();
-    EXPECT_EQ (later->getEditingInstance()->document.sampleRate, 48000.0);
-    EXPECT_EQ (later->getEditingInstance()->document.hostBlockSize, 4096);
+    auto another = makeProcessor (48000.0, 4096);
+    another->ensureSession();
+    EXPECT_EQ (another->getEditingInstance()->document.sampleRate, 48000.0);
+    EXPECT_EQ (another->getEditingInstance()->document.hostBlockSize, 4096);
 }
 
 } // namespace
