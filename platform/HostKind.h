@@ -27,12 +27,12 @@ enum class HostKind : int
     mainStage = 12,
     ardour = 13,
     auLab = 14,
-    auVal = 15,
-    proTools = 16,
-    bitwigStudio = 17,
-    cakewalkSonar8 = 18,
-    cakewalkSonarGeneric = 19,
-    cakewalkByBandlab = 20,
+    proTools = 15,
+    bitwigStudio = 16,
+    cakewalkSonar8 = 17,
+    cakewalkSonarGeneric = 18,
+    cakewalkByBandlab = 19,
+    daVinciResolve = 20,
     digitalPerformer = 21,
     finalCut = 22,
     fruityLoops = 23,
@@ -76,7 +76,7 @@ enum class HostKind : int
     vbVstScanner = 61,
     viennaEnsemblePro = 62,
     waveBurner = 63,
-    daVinciResolve = 64,
+    auVal = 64,
     appleInfoHelper = 65
 };
 

@@ -4,6 +4,7 @@
 #include "files/TransferFileRecord.h"
 #include "files/TransferRecording.h"
 #include "engine/document/DocumentCore.h"
+#include "engine/document/HostTempoRegistry.h"
 #include "look/ResizerLookAndFeel.h"
 #include "panels/ControlBar.h"
 #include "panels/HarmonizerPanel.h"
@@ -719,9 +720,42 @@ public:
     /** The file of the last recording and whether it waits to be opened as a clip. */
     juce::String finishedTransferFile;
     bool transferFinished = false;
-    /** The host's rate of the recording and its level hop base (256, 512 above 60000 Hz). */
-    double transferSampleRate = 44100.0;
-    int transferChunkSize = 256;
+    /** The host's rate of the recording and its level hop base (256, 512 above 60000 Hz);
+        the audio thread follows a new host rate. */
+    std::atomic<double> transferSampleRate { 44100.0 };
+    std::atomic<int> transferChunkSize { 256 };
+
+    /** Host transfer recording is on: while the host plays, its blocks go into a transfer
+        file and pass unchanged. */
+    std::atomic<bool> hostTransferRecording { false };
+
+    /** Message thread: host transfer recording on (a new transfer file at the document's
+        rate, the recorded host positions emptied) or off (the running recording ends). With
+        updateButton the control bar's toggle shows the state. */
+    void setHostTransferRecording (bool on, bool updateButton);
+
+    /** Any thread, the audio thread included: asks the message thread to end the running
+        host recording; nothing else happens here. */
+    void stopHostRecording() noexcept   { hostRecordingStopRequested = true; }
+
+    /** Audio thread: one block of a playing host while recording is on. Follows a new host
+        rate, notes the block's host position when its tempo or signature changed, and
+        hands the part of the block after a pre-roll to the recording. Never allocates. */
+    void recordHostBlock (juce::AudioBuffer<float>& block, double seconds, double quarters, double tempo,
+                          int numerator, int denominator, juce::int64 rawPosition, double hostRate) noexcept;
+
+    /** The host positions of the running recording, one per tempo or signature change: the
+        audio thread fills the preallocated entries and publishes their count. */
+    static constexpr int maximumRecordedHostPositions = 4096;
+    std::vector<HostPositionSample> recordedHostPositions = std::vector<HostPositionSample> ((size_t) maximumRecordedHostPositions);
+    std::atomic<int> recordedHostPositionCount { 0 };
+    /** The host position of the last recorded block and its raw host sample position. */
+    HostPositionSample lastHostPosition;
+    std::atomic<juce::int64> lastRecordedHostSample { 0 };
+    /** A stop asked from the audio thread, carried out by the periodic update. */
+    std::atomic<bool> hostRecordingStopRequested { false };
+    /** The running recording's level envelope as the canvas draws it; message thread. */
+    std::vector<float> recordingEnvelope;
     /** The name of the host track the document belongs to; empty when it has none. */
     juce::String hostTrackName;
     /** The missing-files message while it is shown. */

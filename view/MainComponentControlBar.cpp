@@ -36,7 +36,9 @@ void MainComponent::wireControlBar()
         repaint();
     };
 
-    // Host transfer and the plug-ins' main menu join the bar with the plug-in shell.
+    hooks.setHostTransferRecording = [this] (bool on) { setHostTransferRecording (on, true); };
+    // The canvas takes no edits while a take is being recorded.
+    trackPanel.isRecordingTransfer = [this] { return hostTransferRecording.load(); };
 }
 
 } // namespace kaloret

@@ -3,6 +3,7 @@
 
 #include "view/MainComponent.h"
 
+#include "engine/document/MainComponentManager.h"
 #include "files/AudioFileFormats.h"
 #include "files/ProjectProperties.h"
 #include "files/StoredPath.h"
@@ -26,6 +27,8 @@ constexpr int answerChoseFolder = 1, answerDiscard = -1;
 constexpr int answerYes = 1;
 // Above this host rate a level block measures twice the samples.
 constexpr double highTransferRate = 60000.0;
+// The canvas grows by this many seconds when a recording comes within the margin of its end.
+constexpr double recordingGrowth = 10.0, recordingGrowMargin = 3.0;
 
 /** The bare file name of a stored path, or empty when what follows its last "/" holds a
     backslash, is empty or is "." or "..": such names build no path. */
@@ -119,17 +122,115 @@ void MainComponent::stopTransferRecording()
     }
 }
 
+void MainComponent::setHostTransferRecording (bool on, bool updateButton)
+{
+    if (on)
+    {
+        lastHostPosition = { -1.0, -1.0, -1.0, -1, -1, false };
+        recordedHostPositionCount = 0;
+        lastRecordedHostSample = 0;
+        hostRecordingStopRequested = false;
+        recordingEnvelope.clear();
+        // The file takes the document's rate, which the host's format set.
+        hostTransferRecording = startTransferRecording (sampleRate, 2, 0);
+    }
+    else
+    {
+        hostTransferRecording = false;
+        hostRecordingStopRequested = false;
+        if (transferRecording.isRecording())
+            stopTransferRecording();
+        trackPanel.recordingLevels.running = false;
+    }
+
+    if (updateButton)
+        controlBar.hostTransferButton.setToggleState (hostTransferRecording.load(), juce::dontSendNotification);
+}
+
+void MainComponent::recordHostBlock (juce::AudioBuffer<float>& block, double seconds, double quarters, double tempo,
+                                     int numerator, int denominator, juce::int64 rawPosition, double hostRate) noexcept
+{
+    if (transferSampleRate.load() != hostRate)
+    {
+        transferSampleRate = hostRate;
+        transferChunkSize = hostRate > highTransferRate ? 512 : 256;
+    }
+
+    const int numSamples = block.getNumSamples();
+    if (numSamples + rawPosition <= 0)
+        return;
+
+    const HostPositionSample sample { seconds, quarters, tempo, numerator, denominator, false };
+    lastRecordedHostSample = rawPosition;
+
+    if (tempo != lastHostPosition.tempo || numerator != lastHostPosition.numerator
+        || denominator != lastHostPosition.denominator)
+    {
+        const int count = recordedHostPositionCount.load (std::memory_order_relaxed);
+        if (count < (int) recordedHostPositions.size())
+        {
+            recordedHostPositions[(size_t) count] = sample;
+            recordedHostPositionCount.store (count + 1, std::memory_order_release);
+        }
+    }
+    lastHostPosition = sample;
+
+    // A pre-roll's samples before the host's zero are not part of the take.
+    const int skipped = rawPosition < 0 ? (int) -rawPosition : 0;
+    juce::AudioBuffer<float> take (block.getArrayOfWritePointers(), block.getNumChannels(), skipped, numSamples - skipped);
+    writeTransferFile (take);
+}
+
 void MainComponent::updateTransferState()
 {
+    if (hostRecordingStopRequested.exchange (false))
+        setHostTransferRecording (false, true);
+
     if (auto* recorder = transferRecording.getRecorder())
+    {
         recorder->prepareEnvelope();
+
+        // The canvas draws the levels published so far, and grows ahead of the take.
+        const int published = recorder->getEnvelopeSize();
+        recordingEnvelope.reserve ((size_t) published);
+        for (int i = (int) recordingEnvelope.size(); i < published; ++i)
+            recordingEnvelope.push_back (recorder->getEnvelopeValue (i));
+
+        auto& levels = trackPanel.recordingLevels;
+        levels.values = recordingEnvelope.data();
+        levels.publishedCount = (int) recordingEnvelope.size();
+        levels.sampleRate = recorder->getFormat().sampleRate;
+        levels.running = true;
+
+        const double recordedSeconds = (double) recorder->getSamplesWritten() / recorder->getFormat().sampleRate;
+        if (recordedSeconds > (double) trackPanel.timelineLength - recordingGrowMargin)
+        {
+            trackPanel.timelineLength += (float) recordingGrowth;
+            trackPanel.updateSize();
+        }
+        trackPanel.repaint();
+        overviewPanel.renderOverview();
+        overviewPanel.refresh();
+    }
 
     if (transferFinished)
     {
         transferFinished = false;
         const auto path = finishedTransferFile;
         finishedTransferFile.clear();
+
+        const int count = recordedHostPositionCount.load (std::memory_order_acquire);
+        if (count > 0)
+            HostTempoRegistry::setSamples (getProjectIdentifier(),
+                                           { recordedHostPositions.begin(), recordedHostPositions.begin() + count });
+        recordedHostPositionCount = 0;
+        trackPanel.recordingLevels = {};
+        recordingEnvelope.clear();
+        overviewPanel.renderOverview();
+
         loadProjectFile (path, true);
+        if (auto* manager = MainComponentManager::getInstance())
+            manager->refreshAllTrackPanels();
     }
 }
 

@@ -205,7 +205,35 @@ void OverviewPanel::renderOverview()
         closeRun();
     }
 
-    // The live level envelope of a transfer recording joins with the recording itself.
+    // The live level envelope of a host recording, with the levels published so far; while
+    // it runs, the last level reaches the play cursor.
+    const auto& levels = trackPanel->recordingLevels;
+    if (levels.values != nullptr && levels.publishedCount > 0 && levels.sampleRate > 0.0)
+    {
+        const double hop = levels.sampleRate > vc::overviewHighRecordingRate ? 512.0 : 256.0;
+        std::vector<float> xs, vs;
+        for (int i = 0; i < levels.publishedCount; i += step)
+        {
+            xs.push_back ((float) ((levels.startOffset + i * hop) / levels.sampleRate * o));
+            vs.push_back (c * levels.values[i]);
+        }
+        if (levels.running)
+        {
+            xs.push_back (std::floor (o * trackPanel->playCursorTime));
+            vs.push_back (vs.back());
+        }
+
+        juce::Path outline;
+        outline.startNewSubPath (xs.front(), c);
+        for (size_t i = 0; i < xs.size(); ++i)
+            outline.lineTo (xs[i], c + vs[i]);
+        for (size_t i = xs.size(); i-- > 0;)
+            outline.lineTo (xs[i], c - vs[i]);
+        outline.closeSubPath();
+        g.setColour (BrightnessManager::adjustWith (
+            juce::Colour (inChooser ? vc::overviewChooserRecordingColour : vc::overviewRecordingColour), envelopeBrightness));
+        g.fillPath (outline);
+    }
 
     image = picture;
 }

@@ -392,7 +392,9 @@ inline constexpr double overviewFramesPerSecond = 44100.0 / 256.0;
 inline constexpr int overviewKernelSize = 7;
 inline constexpr float overviewKernelCutoff = 0.3f;
 inline constexpr unsigned int overviewEnvelopeColour = 0xff55555a;
-inline constexpr unsigned int overviewRecordingColour = 0xff3e3e3e;
+inline constexpr unsigned int overviewRecordingColour = 0xff3e3e3e, overviewChooserRecordingColour = 0xff4b4b4b;
+/** Above this host rate a recording's level value covers 512 samples, else 256. */
+inline constexpr double overviewHighRecordingRate = 60000.0;
 inline constexpr unsigned int overviewMonochromeNoteColour = 0xffc8c8c8, overviewHiddenMonochromeNoteColour = 0x33c8c8c8;
 inline constexpr float overviewMaskedMonochromeNoteBrightness = 0.2f, overviewMaskedNoteBrightness = 0.3f;
 inline constexpr unsigned int overviewBackgroundColour = 0xff1c1c1c, overviewOutlineColour = 0xff1a1a1a;

@@ -35,17 +35,35 @@ void DocumentCore::renderBlock (const juce::AudioSourceChannelInfo& region, int 
         cursorPosition = (float) (stampSum / delivering / sampleRate);
 }
 
-int DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int)
+int DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int position)
 {
     const auto found = renderSlots.find (placementId);
     if (found == renderSlots.end() || region.buffer == nullptr || region.numSamples <= 0)
         return -1;
 
     auto& slot = *found->second;
+    const int blockLength = (int) std::ceil ((double) region.numSamples / sampleRate * slot.sampleRate);
+
+    // A plug-in's host position decides: a slot whose window the block does not meet
+    // delivers nothing, and what its FIFO holds from before that position is dropped.
+    const bool followsHost = ! standalone;
+    if (followsHost)
+    {
+        double windowStart, windowEnd;
+        {
+            const juce::ScopedLock locked (slot.lock);
+            windowStart = (double) slot.startSample / slot.sampleRate;
+            windowEnd = (double) slot.endSample / slot.sampleRate;
+        }
+
+        const double seconds = (double) position / sampleRate;
+        if (seconds < windowStart - (double) region.numSamples / sampleRate || seconds >= windowEnd)
+            return -1;
+    }
+
     const bool realtime = realtimeRendering;
     const double began = realtime ? pullClock() : 0.0;
     const double deadline = blockDeadlineMs (region.numSamples, sampleRate);
-    const int blockLength = (int) std::ceil ((double) region.numSamples / sampleRate * slot.sampleRate);
 
     int filled = 0;
     int stamp = -1;
@@ -58,6 +76,14 @@ int DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int
         bool positioned;
         {
             const juce::ScopedLock locked (slot.lock);
+            if (followsHost && ! slot.seekRequest.pending)
+            {
+                const int first = slot.writePos - slot.outputFifo.getFill();
+                const int wanted = position + filled;
+                if (first < wanted)
+                    slot.outputFifo.skip (wanted - first);
+            }
+
             const int count = std::min (region.numSamples - filled, slot.outputFifo.getFill());
             if (count > 0)
             {

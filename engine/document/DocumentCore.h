@@ -461,9 +461,16 @@ public:
         stopped or asked. */
     bool stopPlayback();
 
-    /** Follows a play state without moving the position: playing ends every preview, then
-        plays, processes and wakes the processing; stopped pauses both. */
+    /** Follows a play state without moving the position, from the audio thread: playing
+        fades this preview out and asks for every preview's reset, then plays, processes and
+        wakes the processing; stopped pauses both. */
     void setHostPlaying (bool shouldPlay);
+
+    /** Message thread: the preview reset a host start asked for, in every document. */
+    void applyRequestedPreviewReset();
+
+    /** A host start asked for a preview reset that the message thread has not made yet. */
+    std::atomic<bool> previewResetRequested { false };
 
     /** True while a preview of this document plays: its preview holds the engine pair. */
     virtual bool isPreviewPlaying() const { return previewRendering.holdsEngines(); }

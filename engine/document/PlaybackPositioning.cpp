@@ -204,7 +204,11 @@ void DocumentCore::setHostPlaying (bool shouldPlay)
     if (shouldPlay)
     {
         playing = 1;
-        resetPreviewState (true, false);
+        // The host starts on its audio thread, which neither locks the registry nor stops
+        // preview threads: this preview fades out at once, the full reset of every
+        // document's preview follows on the message thread.
+        previewRendering.requestStopWithFade();
+        previewResetRequested = true;
         processingActive = true;
         wakeProcessing();
     }
@@ -219,6 +223,12 @@ void DocumentCore::setHostPlaying (bool shouldPlay)
         realtimeRendering = true;
 
     playStartTime = juce::Time::getHighResolutionTicks();
+}
+
+void DocumentCore::applyRequestedPreviewReset()
+{
+    if (previewResetRequested.exchange (false))
+        resetPreviewState (true, false);
 }
 
 void DocumentCore::startPlayback (int position)

@@ -103,6 +103,20 @@ int AudioRingBuffer::readBlock (juce::AudioBuffer<float>& destination, int start
     return middleStamp;
 }
 
+int AudioRingBuffer::skip (int count) noexcept
+{
+    count = std::min (count, fill.load());
+    if (count <= 0)
+        return 0;
+
+    if (readPosition >= capacity)
+        readPosition = 0;
+
+    readPosition = (readPosition + count) % capacity;
+    fill -= count;
+    return count;
+}
+
 void AudioRingBuffer::reset() noexcept
 {
     writePosition = 0;

@@ -39,6 +39,10 @@ public:
         thread. */
     void setCapacity (int newCapacity);
 
+    /** Drops up to count samples from the read position (never more than the fill),
+        wrapping at the end; returns how many went. */
+    int skip (int count) noexcept;
+
     /** Samples that can still be written. */
     int getFreeSpace() const noexcept       { return capacity - fill.load(); }
 

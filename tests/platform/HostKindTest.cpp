@@ -20,7 +20,12 @@ TEST (HostKind, JuceHostTypesMapByNameOntoOurNumbers)
         { T::SteinbergNuendoGeneric, HostKind::nuendoGeneric, 50 },
         { T::StudioOne, HostKind::studioOne, 57 },
         { T::Reaper, HostKind::reaper, 31 },
-        { T::AvidProTools, HostKind::proTools, 16 },
+        { T::AvidProTools, HostKind::proTools, 15 },
+        { T::BitwigStudio, HostKind::bitwigStudio, 16 },
+        { T::CakewalkSonar8, HostKind::cakewalkSonar8, 17 },
+        { T::CakewalkSonarGeneric, HostKind::cakewalkSonarGeneric, 18 },
+        { T::CakewalkByBandlab, HostKind::cakewalkByBandlab, 19 },
+        { T::AbletonLiveGeneric, HostKind::abletonLiveGeneric, 7 },
     };
 
     for (const auto& c : cases)

@@ -1,0 +1,258 @@
+#include "plugin/PluginEditor.h"
+
+#include "engine/document/MainComponentManager.h"
+#include "files/GlobalPropertiesFile.h"
+#include "look/BrightnessManager.h"
+#include "plugin/PluginProcessor.h"
+#include "view/MainComponent.h"
+
+namespace kaloret
+{
+
+namespace
+{
+constexpr juce::uint32 backgroundColour = 0xff2e2e2e;
+// The MIDI file symbol drawn under a dragged MIDI file.
+constexpr juce::uint32 pageFill = 0x73141414, gradientTop = 0xff1e3cf0, gradientBottom = 0xffb40a0a;
+constexpr float symbolHalfHeight = 25.0f, symbolInsetX = 8.0f, symbolInsetY = 2.0f;
+constexpr float cornerWidth = 11.0f, cornerHeight = 11.5f;
+
+/** The extension of a dropped path in lower case: the text from the last "." after the last
+    "/" or "\\" (hosts hand either). */
+juce::String droppedExtension (const juce::String& path)
+{
+    const auto name = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    return name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false).toLowerCase() : juce::String();
+}
+
+bool isMidiPath (const juce::String& path)
+{
+    const auto extension = droppedExtension (path);
+    return extension == ".mid" || extension == ".midi";
+}
+} // namespace
+
+PluginEditor::PluginEditor (PluginProcessor& processor, MainComponent* document)
+    : juce::AudioProcessorEditor (processor),
+      owner (processor),
+      currentDocument (document),
+      previousDocument (document)
+{
+    if (auto* shared = GlobalPropertiesFile::getInstance())
+        settings = &shared->getProperties();
+
+    toolTip = std::make_unique<ToolTip> (&content, document);
+
+    // The stored size when both keys are there, else the document's own.
+    int width = 1000, height = 600;
+    if (currentDocument != nullptr)
+    {
+        width = currentDocument->getWidth();
+        height = currentDocument->getHeight();
+    }
+    if (settings != nullptr && settings->containsKey ("PluginWindowWidth") && settings->containsKey ("PluginWindowHeight"))
+    {
+        width = settings->getIntValue ("PluginWindowWidth");
+        height = settings->getIntValue ("PluginWindowHeight");
+    }
+
+    setLookAndFeel (&windowLookAndFeel);
+    addAndMakeVisible (content);
+
+    if (currentDocument != nullptr)
+    {
+        takeDocument();
+        content.content.setDocument (currentDocument);
+    }
+
+    // The host may resize the editor; the layout's own minimum holds.
+    setResizable (true, false);
+    setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
+    setSize (juce::jlimit (minimumWidth, maximumSize, width), juce::jlimit (minimumHeight, maximumSize, height));
+
+    if (auto* manager = MainComponentManager::getInstance())
+        manager->registerEditor (*this);
+    BrightnessManager::registerComponent (this);
+
+    setWantsKeyboardFocus (true);
+}
+
+PluginEditor::~PluginEditor()
+{
+    if (auto* manager = MainComponentManager::getInstance())
+        manager->unregisterEditor (*this);
+    BrightnessManager::unregisterComponent (this);
+
+    if (currentDocument != nullptr && currentDocument->getParentComponent() == &content.content)
+    {
+        currentDocument->closeAllPanels();
+        content.content.removeDocument (currentDocument);
+    }
+
+    toolTip.reset();
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void PluginEditor::showDocument (MainComponent* document)
+{
+    currentDocument = document;
+    takeDocument();
+    content.content.setDocument (document);
+    if (toolTip != nullptr)
+        toolTip->setDocument (document);
+    content.resized();
+}
+
+void PluginEditor::setCurrentDocument (MainComponent* document, bool force)
+{
+    if (document == nullptr || document == currentDocument)
+        return;
+
+    if (auto* old = currentDocument)
+    {
+        if (old->isShowing())
+        {
+            old->resetPreviewState (true, true);
+            old->closeAllPanels();
+            document->setBounds (content.content.getLocalBounds());
+            document->restoreViewState (old->getViewOptions());
+        }
+        content.content.removeDocument (old);
+        previousDocument = old;
+    }
+
+    showDocument (document);
+
+    if (force && isShowing())
+        grabKeyboardFocus();
+}
+
+void PluginEditor::takeDocument()
+{
+    if (currentDocument == nullptr)
+        return;
+
+    if (auto* other = currentDocument->findParentComponentOfClass<PluginEditor>())
+    {
+        if (other != this)
+        {
+            other->content.content.removeDocument (currentDocument);
+            other->currentDocument = nullptr;
+            if (other->toolTip != nullptr)
+                other->toolTip->setDocument (nullptr);
+        }
+    }
+}
+
+const ProjectIdentifier* PluginEditor::getProjectIdentifier() const
+{
+    if (auto* instance = owner.getEditingInstance())
+        return instance->getProject();
+    return nullptr;
+}
+
+//==============================================================================
+void PluginEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+void PluginEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (! isShowingMidiDrag())
+        return;
+
+    const auto box = juce::Rectangle<float> ((float) dragX - symbolHalfHeight, (float) dragY - symbolHalfHeight,
+                                             symbolHalfHeight * 2.0f, symbolHalfHeight * 2.0f);
+    const auto page = box.reduced (symbolInsetX, symbolInsetY);
+
+    juce::Path outline;
+    outline.startNewSubPath (page.getX(), page.getY());
+    outline.lineTo (page.getRight() - cornerWidth, page.getY());
+    outline.lineTo (page.getRight(), page.getY() + cornerHeight);
+    outline.lineTo (page.getRight(), page.getBottom());
+    outline.lineTo (page.getX(), page.getBottom());
+    outline.closeSubPath();
+
+    juce::Path corner;
+    corner.startNewSubPath (page.getRight() - cornerWidth, page.getY());
+    corner.lineTo (page.getRight() - cornerWidth, page.getY() + cornerHeight);
+    corner.lineTo (page.getRight(), page.getY() + cornerHeight);
+
+    g.setColour (juce::Colour (pageFill));
+    g.fillPath (outline);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (gradientTop), 0.0f, box.getY(),
+                                             juce::Colour (gradientBottom), 0.0f, box.getBottom(), false));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+    g.strokePath (corner, juce::PathStrokeType (1.0f));
+}
+
+void PluginEditor::resized()
+{
+    content.setBounds (getLocalBounds());
+
+    if (settings != nullptr)
+    {
+        settings->setValue ("PluginWindowWidth", getWidth());
+        settings->setValue ("PluginWindowHeight", getHeight());
+    }
+}
+
+bool PluginEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (currentDocument == nullptr)
+        return false;
+
+    if (auto* mappings = currentDocument->commandManager != nullptr ? currentDocument->commandManager->getKeyMappings() : nullptr)
+        if (mappings->keyPressed (key, currentDocument))
+            return true;
+
+    return currentDocument->keyPressed (key);
+}
+
+//==============================================================================
+bool PluginEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (currentDocument == nullptr)
+        return false;
+
+    midiDrag = std::any_of (files.begin(), files.end(), [] (const juce::String& path) { return isMidiPath (path); });
+    return midiDrag;
+}
+
+void PluginEditor::fileDragEnter (const juce::StringArray&, int x, int y)
+{
+    dragX = x;
+    dragY = y;
+    repaint();
+}
+
+void PluginEditor::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    fileDragEnter (files, x, y);
+}
+
+void PluginEditor::fileDragExit (const juce::StringArray&)
+{
+    dragX = -1;
+    repaint();
+}
+
+void PluginEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    dragX = -1;
+    repaint();
+
+    if (currentDocument == nullptr)
+        return;
+
+    for (const auto& path : files)
+        if (isMidiPath (path))
+        {
+            currentDocument->sideBar.loadMidiReference (juce::File (path));
+            return;
+        }
+}
+
+} // namespace kaloret

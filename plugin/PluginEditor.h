@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/document/ManagedEditor.h"
+#include "engine/document/ProjectIdentifier.h"
+#include "look/ToolTipLookAndFeel.h"
+#include "look/WindowLookAndFeel.h"
+#include "panels/ToolTip.h"
+#include "plugin/BaseScalePluginComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace kaloret
+{
+
+class MainComponent;
+class PluginProcessor;
+
+//==============================================================================
+/** The window content the host shows for an instance. It borrows one document at a time,
+    never owns it, and shows it inside its scalable container; a document shows in one
+    editor at a time, so an editor that takes it leaves the other one with the message that
+    the track moved. It keeps its size in the settings ("PluginWindowWidth" and
+    "PluginWindowHeight"), hands keys to the document and takes dropped MIDI files as the
+    document's reference notes. Message thread only.
+*/
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::FileDragAndDropTarget,
+                     public ManagedEditor
+{
+public:
+    PluginEditor (PluginProcessor& processor, MainComponent* document);
+    ~PluginEditor() override;
+
+    /** Shows another document (nothing for null or the current one), taking it from any
+        other editor; the old one hands its view over. */
+    void setCurrentDocument (MainComponent* document, bool force);
+
+    /** Moves the current document out of any other editor that shows it. */
+    void takeDocument();
+
+    /** The document shown, or null. */
+    MainComponent* getCurrentDocument() const noexcept   { return currentDocument; }
+
+    /** The project of the instance's editing instance, or null. */
+    const ProjectIdentifier* getProjectIdentifier() const;
+
+    /** The scalable container and its content. */
+    BaseScalePluginComponent& getContent() noexcept   { return content; }
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** True while a dragged MIDI file hovers over the editor. */
+    bool isShowingMidiDrag() const noexcept   { return dragX != -1 && midiDrag; }
+
+    static constexpr int minimumWidth = 860, minimumHeight = 360, maximumSize = 20000;
+
+private:
+    void showDocument (MainComponent* document);
+
+    PluginProcessor& owner;
+    juce::PropertiesFile* settings = nullptr;
+    WindowLookAndFeel windowLookAndFeel;
+    ToolTipLookAndFeel toolTipLookAndFeel;
+    BaseScalePluginComponent content { *this };
+    MainComponent* currentDocument = nullptr;
+    MainComponent* previousDocument = nullptr;
+    std::unique_ptr<ToolTip> toolTip;
+    int dragX = -1, dragY = 0;
+    bool midiDrag = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
+};
+
+} // namespace kaloret

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "engine/document/ProjectIdentifier.h"
+#include "platform/HostKind.h"
+#include "plugin/PluginBase.h"
+#include "view/SharedSingletons.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kaloret
+{
+
+class DocumentCore;
+
+//==============================================================================
+/** The plug-in's audio processor, one per instance in the host. It owns the instance's
+    editing instance (a PluginBase), passes the host's format, transport, loop and tempo on to
+    its document, records what passes while host transfer recording is on, replaces the audio
+    inside the user's processing regions by the document's, and keeps the instance's state in
+    the block the host stores with its project.
+
+    The host may build the processor and hand it states on a thread that is not JUCE's message
+    thread (Linux runs one of its own until an editor joins the host's loop): those calls hold
+    the message manager's lock. Blocks run on the host's audio thread under the state lock
+    (read side); only replacing the editing instance takes it for writing.
+*/
+class PluginProcessor : public juce::AudioProcessor,
+                        private juce::Timer
+{
+public:
+    PluginProcessor();
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    /** What a document's blocks remember between calls; made on the message thread. */
+    struct BlockState
+    {
+        juce::int64 expectedPosition = 0;
+        juce::int64 lastBlockStart = 0;
+        bool wasPlaying = false;
+        /** No block came yet: the first one counts as a jump. */
+        bool fresh = true;
+    };
+
+    /** The host's play head for one block, with the values used where the host gives none. */
+    struct HostPosition
+    {
+        double tempo = 120.0;
+        int numerator = 4, denominator = 4;
+        juce::int64 samples = 0;
+        /** The host's sample position unclamped: negative during a pre-roll. */
+        juce::int64 rawSamples = 0;
+        double seconds = 0.0;
+        double quarters = 0.0;
+        double barStartQuarters = 0.0;
+        bool playing = false, recording = false;
+        double loopStartQuarters = 0.0, loopEndQuarters = 0.0;
+        bool looping = false;
+    };
+
+    //==============================================================================
+    const juce::String getName() const override     { return "Kaloret"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override                 { return true; }
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void updateTrackProperties (const TrackProperties& properties) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    double getTailLengthSeconds() const override    { return 0.0; }
+    bool acceptsMidi() const override               { return false; }
+    bool producesMidi() const override              { return false; }
+    int getNumPrograms() override                   { return 1; }
+    int getCurrentProgram() override                { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override    { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    //==============================================================================
+    /** Makes the editing instance when there is none, with the stored track facts, its
+        project, its chooser row and the prepared format. Message thread. */
+    void ensureSession();
+
+    /** Takes the instance's document out of its project's chooser and deletes the instance. */
+    void deleteSession();
+
+    /** Binds the instance to the project registered for the host's "documentID". */
+    static void setProjectIdentifier (PluginBase& instance, const juce::String& documentId);
+
+    /** The editing instance, or null. */
+    PluginBase* getEditingInstance() const noexcept   { return editingInstance.get(); }
+
+    /** The document's block state, or null when none was prepared for it. Never makes one;
+        the editing instance's state is made with it and goes with it. */
+    BlockState* getBlockState (const DocumentCore& document) noexcept;
+
+    /** Follows the host's transport for one block: a jump restarts the document's slots at
+        the host position and, outside GarageBand and Logic going forwards, ends a host
+        recording. Audio thread. */
+    void syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document);
+
+    /** Tells the host that the state changed: the save-notification parameter under AAX,
+        the processor's listeners otherwise. Message thread. */
+    void notifyHostOfStateChange();
+
+    /** The AAX save-notification parameter, or null. */
+    juce::AudioParameterFloat* getSaveNotificationParameter() const noexcept   { return saveNotification; }
+
+    double getPreparedSampleRate() const noexcept   { return preparedSampleRate; }
+    int getPreparedBlockSize() const noexcept       { return preparedBlockSize; }
+
+    /** Runs what the audio thread left for the message thread (the timer does it every
+        20 ms). */
+    void serviceMessageThreadSteps()   { timerCallback(); }
+
+    /** The output's presentation latency the host reported, seconds. */
+    std::atomic<double> outputLatencySeconds { 0.0 };
+
+private:
+    static BusesProperties makeBuses();
+    void timerCallback() override;
+    void applyFormat (MainComponent& document);
+    HostPosition readHostPosition (int numSamples) const;
+    void processPlainPiece (juce::AudioBuffer<float>& buffer, const HostPosition& position);
+    void sampleFirstBlockTempo (const HostPosition& position);
+    /** Message thread: enters the tempo of the first block into a project without one. */
+    void recordFirstBlockTempo();
+    void restartStrayedSlots (MainComponent& document, const HostPosition& position, int numSamples);
+
+    /** The reference to the shared objects, taken and given back under the message
+        manager's lock. */
+    std::optional<SharedSingletonsHolder> shared;
+    const HostKind hostKind;
+    std::unique_ptr<PluginBase> editingInstance;
+    double preparedSampleRate = 44100.0;
+    int preparedBlockSize = 1024;
+    std::map<const DocumentCore*, BlockState> blockStates;
+    juce::AudioParameterFloat* saveNotification = nullptr;
+    float saveNotificationValue = 0.0f;
+    juce::String trackName;
+    juce::uint32 trackColour = 0;
+    int trackIndex = -1;
+    juce::String documentId;
+    juce::AudioBuffer<float> scratch;
+    juce::ReadWriteLock stateLock;
+    /** The first block's tempo, left by the audio thread for the message thread. */
+    std::atomic<bool> firstTempoPending { false };
+    std::atomic<double> firstTempo { 120.0 };
+    std::atomic<int> firstNumerator { 4 }, firstDenominator { 4 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};
+
+} // namespace kaloret
