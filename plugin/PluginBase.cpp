@@ -134,7 +134,7 @@ bool PluginBase::takeHostTempoChanged()
 void PluginBase::setTrackName (const juce::String& given)
 {
     const auto name = hostKind == HostKind::logic ? cleanLogicTrackName (given) : given;
-    const bool takesEmpty = hostKind == HostKind::logic || hostKind == HostKind::garageBand;
+    const bool takesEmpty = isGarageBandOrLogic (hostKind);
 
     if (name == trackName || (name.isEmpty() && ! takesEmpty))
         return;

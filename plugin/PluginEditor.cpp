@@ -2,7 +2,9 @@
 
 #include "engine/document/MainComponentManager.h"
 #include "files/GlobalPropertiesFile.h"
+#include "files/MidiImport.h"
 #include "look/BrightnessManager.h"
+#include "platform/WrapperKind.h"
 #include "plugin/PluginProcessor.h"
 #include "view/MainComponent.h"
 
@@ -17,26 +19,13 @@ constexpr juce::uint32 pageFill = 0x73141414, gradientTop = 0xff1e3cf0, gradient
 constexpr float symbolHalfHeight = 25.0f, symbolInsetX = 8.0f, symbolInsetY = 2.0f;
 constexpr float cornerWidth = 11.0f, cornerHeight = 11.5f;
 
-/** The extension of a dropped path in lower case: the text from the last "." after the last
-    "/" or "\\" (hosts hand either). */
-juce::String droppedExtension (const juce::String& path)
-{
-    const auto name = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-    return name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false).toLowerCase() : juce::String();
-}
-
-bool isMidiPath (const juce::String& path)
-{
-    const auto extension = droppedExtension (path);
-    return extension == ".mid" || extension == ".midi";
-}
 } // namespace
 
 PluginEditor::PluginEditor (PluginProcessor& processor, MainComponent* document)
     : juce::AudioProcessorEditor (processor),
       owner (processor),
       currentDocument (document),
-      previousDocument (document)
+      openedDocument (document)
 {
     if (auto* shared = GlobalPropertiesFile::getInstance())
         settings = &shared->getProperties();
@@ -119,13 +108,34 @@ void PluginEditor::setCurrentDocument (MainComponent* document, bool force)
             document->restoreViewState (old->getViewOptions());
         }
         content.content.removeDocument (old);
-        previousDocument = old;
     }
 
     showDocument (document);
 
     if (force && isShowing())
         grabKeyboardFocus();
+}
+
+void PluginEditor::registryTimerTick()
+{
+    if (toolTip != nullptr)
+        toolTip->followEditorMouse (*this, getWrapperKind(), juce::Desktop::getMousePosition());
+}
+
+void PluginEditor::documentUnregistered (DocumentCore& document)
+{
+    if (currentDocument == nullptr || static_cast<DocumentCore*> (currentDocument) != &document)
+        return;
+
+    content.content.removeDocument (currentDocument);
+    currentDocument = nullptr;
+    if (toolTip != nullptr)
+        toolTip->setDocument (nullptr);
+
+    // Back to the track the window was opened for, when that one is still open.
+    if (openedDocument != nullptr && static_cast<DocumentCore*> (openedDocument) != &document
+        && MainComponentManager::contains (*openedDocument))
+        setCurrentDocument (openedDocument, false);
 }
 
 void PluginEditor::takeDocument()
@@ -217,7 +227,7 @@ bool PluginEditor::isInterestedInFileDrag (const juce::StringArray& files)
     if (currentDocument == nullptr)
         return false;
 
-    midiDrag = std::any_of (files.begin(), files.end(), [] (const juce::String& path) { return isMidiPath (path); });
+    midiDrag = std::any_of (files.begin(), files.end(), [] (const juce::String& path) { return isMidiFilePath (path); });
     return midiDrag;
 }
 
@@ -248,7 +258,7 @@ void PluginEditor::filesDropped (const juce::StringArray& files, int, int)
         return;
 
     for (const auto& path : files)
-        if (isMidiPath (path))
+        if (isMidiFilePath (path))
         {
             currentDocument->sideBar.loadMidiReference (juce::File (path));
             return;

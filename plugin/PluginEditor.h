@@ -47,6 +47,13 @@ public:
     /** The scalable container and its content. */
     BaseScalePluginComponent& getContent() noexcept   { return content; }
 
+    /** The registry's tick: under AAX the tips follow whether the mouse is over the editor. */
+    void registryTimerTick() override;
+
+    /** A document left the registry: the editor lets go of it and goes back to the one it
+        was opened with when that is still registered. */
+    void documentUnregistered (DocumentCore& document) override;
+
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
@@ -72,7 +79,8 @@ private:
     ToolTipLookAndFeel toolTipLookAndFeel;
     BaseScalePluginComponent content { *this };
     MainComponent* currentDocument = nullptr;
-    MainComponent* previousDocument = nullptr;
+    /** The document the editor was opened with. */
+    MainComponent* const openedDocument;
     std::unique_ptr<ToolTip> toolTip;
     int dragX = -1, dragY = 0;
     bool midiDrag = false;

@@ -24,11 +24,6 @@ constexpr juce::int64 jumpTolerance = 10;
 // The message-thread steps the audio thread leaves behind (a preview reset at a host start).
 constexpr int serviceIntervalMs = 20;
 
-bool reloadsStates (HostKind kind) noexcept
-{
-    return kind == HostKind::garageBand || kind == HostKind::logic;
-}
-
 bool isAax() noexcept
 {
     return getWrapperKind() == WrapperKind::aax;
@@ -111,7 +106,7 @@ void PluginProcessor::ensureSession()
     }
 
     auto* manager = MainComponentManager::getInstance();
-    if (reloadsStates (hostKind) || isAax())
+    if (isGarageBandOrLogic (hostKind) || isAax())
     {
         // These hosts number no tracks: the instance follows the highest number in use.
         int highest = -1;
@@ -179,8 +174,10 @@ void PluginProcessor::setProjectIdentifier (PluginBase& instance, const juce::St
 
     moveHostTempoRecord (previous, instance.project);
     TrackChooserRegistry::moveDocumentToProject (instance.document, instance.project);
+    instance.document.projectIdentifierChanged();
     instance.reapplyHostLoop();
     instance.document.refreshTrackPanel();
+    instance.document.refreshAllEditors();
 }
 
 PluginProcessor::BlockState* PluginProcessor::getBlockState (const DocumentCore& document) noexcept
@@ -305,7 +302,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (editingInstance == nullptr || editingInstance->isAraTrack)
         return;
 
-    if (reloadsStates (hostKind))
+    if (isGarageBandOrLogic (hostKind))
     {
         trackName = {};
 
@@ -587,7 +584,7 @@ void PluginProcessor::syncToHostTransport (int numSamples, const HostPosition& p
     {
         // These hosts skip ahead inside one take; any host going back ends it.
         if (! blockState->fresh && raw >= 0 && blockState->lastBlockStart != 0
-            && (! reloadsStates (hostKind) || raw < blockState->lastBlockStart))
+            && (! isGarageBandOrLogic (hostKind) || raw < blockState->lastBlockStart))
             document.stopHostRecording();
 
         document.postSeekRequest (nullptr, -1, (int) position.samples);

@@ -40,10 +40,6 @@ juce::String bareFileName (const juce::String& storedPath)
     return name;
 }
 
-bool reloadsStates (HostKind kind)
-{
-    return kind == HostKind::garageBand || kind == HostKind::logic;
-}
 } // namespace
 
 //==============================================================================
@@ -92,8 +88,8 @@ bool MainComponent::startTransferRecording (double hostSampleRate, int numChanne
     format.documentRate = sampleRate;
     format.levelHopBase = transferChunkSize;
     // These hosts hand one sample more of their lead-in, and skip ahead without blocks.
-    format.samplesToSkip = samplesToSkip > 0 ? samplesToSkip + (reloadsStates (hostKind) ? 1 : 0) : 0;
-    format.fillsHostGaps = reloadsStates (hostKind);
+    format.samplesToSkip = samplesToSkip > 0 ? samplesToSkip + (isGarageBandOrLogic (hostKind) ? 1 : 0) : 0;
+    format.fillsHostGaps = isGarageBandOrLogic (hostKind);
 
     juce::String error;
     if (! transferRecording.start (juce::File (getCurrentTransferDirectory()), format, error))
