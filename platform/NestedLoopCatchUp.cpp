@@ -12,10 +12,18 @@
 namespace kaloret
 {
 
-void catchUpAfterNestedLoop()
+namespace
 {
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || ! messages->isThisTheMessageThread())
+    bool isOnMessageThread()
+    {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        return messages != nullptr && messages->isThisTheMessageThread();
+    }
+}
+
+void handOverHeldWindowEvents()
+{
+    if (! isOnMessageThread())
         return;
 
    #if defined(__linux__)
@@ -23,19 +31,26 @@ void catchUpAfterNestedLoop()
     {
         if (auto* display = windowing->getDisplay())
         {
-            bool queued = false;
+            bool held = false;
             {
                 juce::XWindowSystemUtilities::ScopedXLock locked;
-                queued = XQLength (display) > 0;
+                held = XQLength (display) > 0;
             }
-            if (queued)
+            if (held)
                 juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
         }
     }
    #endif
+}
 
+void catchUpAfterNestedLoop()
+{
+    if (! isOnMessageThread())
+        return;
+
+    handOverHeldWindowEvents();
     juce::MessageManager::callAsync ([] {});
-    messages->runDispatchLoopUntil (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
 }
 
 } // namespace kaloret

@@ -11,6 +11,7 @@
 #include "panels/ExportProgressOverlay.h"
 #include "panels/SettingsPanel.h"
 #include "panels/TransferFilesPanel.h"
+#include "platform/NestedLoopCatchUp.h"
 #include "platform/WrapperKind.h"
 #include "view/BaseScaleComponent.h"
 #include "view/DocumentLayout.h"
@@ -35,6 +36,7 @@ MainComponent::MainComponent (const Setup& given)
       controlBar (*this, trackPanel, ! setup.standalone, setup.showMenuButton)
 {
     selfPointer = this;
+    heldWindowEvents = juce::VBlankAttachment (this, handOverHeldWindowEvents);
 
     setOpaque (true);
     addAndMakeVisible (upperArea);

@@ -842,6 +842,8 @@ private:
     void runSideBarTableCommand (int command);
 
     juce::Component::SafePointer<MainComponent> selfPointer;
+    /** Each refresh of the display hands over the window events Xlib has read ahead. */
+    juce::VBlankAttachment heldWindowEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -5,7 +5,6 @@
 #include "commands/ShortcutsPanel.h"
 #include "model/NoteModel.h"
 #include "model/UndoActionType.h"
-#include "platform/NestedLoopCatchUp.h"
 #include "view/DocumentTabHost.h"
 
 namespace kaloret
@@ -165,9 +164,6 @@ juce::PopupMenu MainComponent::buildRecentFilesMenu() const
 
 void MainComponent::menuItemSelected (int itemId, int menuIndex)
 {
-    // The menu's window goes after this: what its going leaves in Xlib's queue runs next.
-    juce::MessageManager::callAsync (catchUpAfterNestedLoop);
-
     if (menuIndex != mc::fileMenu || itemId < mc::firstRecentFileItem || ! standalone || tabHost == nullptr)
         return;
 
@@ -418,8 +414,6 @@ void MainComponent::showMenuButtonPopup()
 
 void MainComponent::handleMenuButtonResult (int result)
 {
-    juce::MessageManager::callAsync (catchUpAfterNestedLoop);
-
     if (result >= mc::firstRecentFileItem)
         menuItemSelected (result, mc::fileMenu);
 
