@@ -1,10 +1,11 @@
 # Most of a compile of ours is parsing JUCE's, GoogleTest's and the standard library's headers.
-# kaloret_compile_faster(<target>) has a target read them from a precompiled header and compile
-# its sources in unity batches. GCC accepts a precompiled header only in compiles with the
-# code-generation flags it was made with (-fPIC or -fPIE among them), so the first library
-# given here makes the header all later libraries reuse, and the first program makes the one
-# of all later programs; programs are the test programs, so theirs holds GoogleTest too. JUCE's
-# own module sources (kaloret_juce) keep their plain compile.
+# kaloret_compile_faster(<target> [FAMILY <name>]) has a target read them from a precompiled
+# header and compile its sources in unity batches. GCC accepts a precompiled header only in
+# compiles with the code-generation flags and the definitions it was made with (-fPIC or -fPIE,
+# GoogleTest's), so the targets of one family share one: the first target given of a family makes
+# it, the later ones reuse it. Without FAMILY, libraries are one family and programs (the test
+# programs, whose header holds GoogleTest's too) another. JUCE's own module sources
+# (kaloret_juce) keep their plain compile.
 
 set(KALORET_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>
@@ -23,8 +24,11 @@ set(KALORET_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 set(KALORET_UNITY_BATCH_SIZE 8)
 
 function(kaloret_compile_faster target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FAMILY" "")
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
+  if(arg_FAMILY)
+    set(family ${arg_FAMILY})
+  elseif(type STREQUAL "EXECUTABLE")
     set(family programs)
   else()
     set(family libraries)
@@ -53,6 +57,12 @@ function(kaloret_compile_faster target)
       continue()
     endif()
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+    # A generated source compiles alone: a batch would name it by the build folder, which
+    # ccache would then see in the batch's text.
+    string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(in_build EQUAL 0)
+      continue()
+    endif()
     get_filename_component(dir "${path}" DIRECTORY)
     file(RELATIVE_PATH dir "${CMAKE_SOURCE_DIR}" "${dir}/")
     string(MAKE_C_IDENTIFIER "${dir}" dir_id)
