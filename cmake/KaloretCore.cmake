@@ -13,6 +13,25 @@ add_library(kaloret_core STATIC ${KALORET_CORE_SOURCES} "${KALORET_FONT_SOURCE}"
 target_include_directories(kaloret_core PUBLIC "${CMAKE_SOURCE_DIR}")
 target_link_libraries(kaloret_core PUBLIC kaloret_juce_headers PkgConfig::FFTW3F PkgConfig::X11 PkgConfig::CURL)
 target_compile_options(kaloret_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
+kaloret_compile_faster(kaloret_core)
+# Files compiled alone, outside the unity batches and their neighbours' file-scope names.
+set_source_files_properties(
+  # Each has a helper with the same name and arguments as one in a file of its batch.
+  "${CMAKE_SOURCE_DIR}/engine/resynthesis/ResynthesisKernels.cpp"  # fusedMultiplyAdd, as BandSegmentEvaluator.cpp
+  "${CMAKE_SOURCE_DIR}/panels/UpdateNoticeBox.cpp"        # adjusted(), as TransferFilesPanel.cpp
+  "${CMAKE_SOURCE_DIR}/view/TrackPanelCurves.cpp"         # isVoiced(), as TrackPanelBypass.cpp
+  "${CMAKE_SOURCE_DIR}/view/TrackPanelPaint.cpp"          # isBoxIndex(), as TrackPanelNotes.cpp
+  "${CMAKE_SOURCE_DIR}/view/TrackPanelTiming.cpp"         # isBoxIndex(), as TrackPanelNotes.cpp
+  "${CMAKE_SOURCE_DIR}/view/TrackPanelTimingPaint.cpp"    # isBoxIndex(), as TrackPanelNotes.cpp
+  # Their namespace alias cc names the chooser's constants where the batch's names the correction's.
+  "${CMAKE_SOURCE_DIR}/panels/ClipOrderMenuItem.cpp"
+  "${CMAKE_SOURCE_DIR}/panels/CorrectionDialogHelpers.cpp"
+  # Xlib's macros (None, Bool, Status) would reach the files after it.
+  "${CMAKE_SOURCE_DIR}/platform/WindowManagerAtoms.cpp"
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# It switches on JUCE's X headers before its first JUCE header, which a precompiled one would precede.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/platform/NestedLoopCatchUp.cpp"
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 
 # The update server's base address: an https address ending with "/", to which the update
 # check appends "updateCheck". Download links are accepted only on its host and port.
@@ -51,4 +70,6 @@ set_source_files_properties(
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchNetworks.cpp"
   "${CMAKE_SOURCE_DIR}/engine/analysis/PitchTrackThreadJob.cpp"
   "${CMAKE_SOURCE_DIR}/engine/dsp/SincLowPass.cpp"
-  PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>;-fno-math-errno;-ffp-contract=off")
+  PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-O3>;-fno-math-errno;-ffp-contract=off"
+  # The precompiled header was made with errno from the maths functions, so GCC refuses it here.
+  SKIP_PRECOMPILE_HEADERS ON)
