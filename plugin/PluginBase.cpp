@@ -169,6 +169,11 @@ void refreshTransferFilesPanelAsync (MainComponent& document)
     });
 }
 
+void PluginBase::hostTempoRecordChanged()
+{
+    refreshProjectHostLoops (getProject());
+}
+
 void refreshProjectHostLoops (const ProjectIdentifier* project)
 {
     auto* manager = MainComponentManager::getInstance();

@@ -58,6 +58,7 @@ public:
     int getHostNumerator() const override               { return hostNumerator.load(); }
     int getHostDenominator() const override             { return hostDenominator.load(); }
     juce::String getTrackName() const override          { return trackName; }
+    void hostTempoRecordChanged() override;
     juce::uint32 getTrackColour() const override        { return trackColour; }
     int getTrackIndex() const override                  { return trackIndex; }
     void notifyHostOfStateChange() override;

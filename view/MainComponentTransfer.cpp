@@ -217,8 +217,12 @@ void MainComponent::updateTransferState()
 
         const int count = recordedHostPositionCount.load (std::memory_order_acquire);
         if (count > 0)
+        {
             HostTempoRegistry::setSamples (getProjectIdentifier(),
                                            { recordedHostPositions.begin(), recordedHostPositions.begin() + count });
+            if (pluginBase != nullptr)
+                pluginBase->hostTempoRecordChanged();
+        }
         recordedHostPositionCount = 0;
         trackPanel.recordingLevels = {};
         recordingEnvelope.clear();

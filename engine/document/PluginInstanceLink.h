@@ -41,6 +41,10 @@ public:
     /** Tells the host that the instance's state changed, so that it marks its project as
         needing a save. */
     virtual void notifyHostOfStateChange() = 0;
+
+    /** The project's host tempo record took new samples: every instance of the project
+        converts its host loop again. */
+    virtual void hostTempoRecordChanged() {}
 };
 
 } // namespace kaloret

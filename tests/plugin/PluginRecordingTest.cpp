@@ -162,6 +162,26 @@ TEST_F (PluginRecording, ATempoChangeWhileRecordingAddsOneHostPosition)
     EXPECT_EQ (document.recordedHostPositionCount.load(), 0);
 }
 
+TEST_F (PluginRecording, ATempoRecordedWhileLoopingConvertsTheLoopAgain)
+{
+    auto processor = startRecording (48000.0, 512);
+    auto* instance = processor->getEditingInstance();
+    const auto* project = instance->getProject();
+    HostTempoRegistry::resetEntry (project);
+    playHead.setLoop (8.0, 16.0, true);
+
+    // The first block gives the project 120 bpm; the take then runs at 60.
+    long allocations = 0;
+    play (*processor, 48000.0, 512, 200, allocations, [] (int b) { return b < 1 ? 120.0 : 60.0; });
+    EXPECT_EQ (allocations, 0);
+
+    const float start = (float) HostTempoRegistry::quarterToSeconds (project, 8.0);
+    const float end = (float) HostTempoRegistry::quarterToSeconds (project, 16.0);
+    ASSERT_GT (end - start, 4.5f); // slower than the first block's 120 bpm
+    EXPECT_FLOAT_EQ (instance->loopStartSeconds.load(), start);
+    EXPECT_FLOAT_EQ (instance->loopEndSeconds.load(), end);
+}
+
 TEST_F (PluginRecording, TheLevelHopFollowsTheHostRate)
 {
     struct Case { double rate; int chunk; };

@@ -56,6 +56,12 @@ void TestPlayHead::set (juce::int64 samples, double sampleRate, bool playing, do
     info.setIsPlaying (playing);
 }
 
+void TestPlayHead::setLoop (double startQuarters, double endQuarters, bool looping)
+{
+    info.setLoopPoints (juce::AudioPlayHead::LoopPoints { startQuarters, endQuarters });
+    info.setIsLooping (looping);
+}
+
 void TestPlayHead::advance (int numSamples)
 {
     const auto samples = info.getTimeInSamples().orFallback (0) + numSamples;

@@ -39,6 +39,9 @@ public:
     /** Moves on by a block. */
     void advance (int numSamples);
 
+    /** The host's loop, in quarter notes. */
+    void setLoop (double startQuarters, double endQuarters, bool looping);
+
 private:
     PositionInfo info;
     double rate = 44100.0;
