@@ -15,6 +15,19 @@ namespace vc = viewconstants;
 
 namespace
 {
+/** The closed outline of an envelope drawn both ways from the centre line c. */
+juce::Path mirroredOutline (const std::vector<float>& xs, const std::vector<float>& levels, float c)
+{
+    juce::Path outline;
+    outline.startNewSubPath (xs.front(), c);
+    for (size_t i = 0; i < xs.size(); ++i)
+        outline.lineTo (xs[i], c + levels[i]);
+    for (size_t i = xs.size(); i-- > 0;)
+        outline.lineTo (xs[i], c - levels[i]);
+    outline.closeSubPath();
+    return outline;
+}
+
     constexpr int overviewOption = 0, trackSwitcherOption = 1;
 }
 
@@ -103,13 +116,7 @@ void OverviewPanel::renderOverview()
         auto smoothed = convolveSame (vs, kernel, false);
         smoothed.resize (vs.size(), smoothed.empty() ? 0.0f : smoothed.back());
 
-        juce::Path outline;
-        outline.startNewSubPath (xs.front(), c);
-        for (size_t i = 0; i < xs.size(); ++i)
-            outline.lineTo (xs[i], c + smoothed[i]);
-        for (size_t i = xs.size(); i-- > 0;)
-            outline.lineTo (xs[i], c - smoothed[i]);
-        outline.closeSubPath();
+        const auto outline = mirroredOutline (xs, smoothed, c);
         g.fillPath (outline);
     }
 
@@ -223,13 +230,7 @@ void OverviewPanel::renderOverview()
             vs.push_back (vs.back());
         }
 
-        juce::Path outline;
-        outline.startNewSubPath (xs.front(), c);
-        for (size_t i = 0; i < xs.size(); ++i)
-            outline.lineTo (xs[i], c + vs[i]);
-        for (size_t i = xs.size(); i-- > 0;)
-            outline.lineTo (xs[i], c - vs[i]);
-        outline.closeSubPath();
+        const auto outline = mirroredOutline (xs, vs, c);
         g.setColour (BrightnessManager::adjustWith (
             juce::Colour (inChooser ? vc::overviewChooserRecordingColour : vc::overviewRecordingColour), envelopeBrightness));
         g.fillPath (outline);
