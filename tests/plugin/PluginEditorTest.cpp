@@ -113,6 +113,25 @@ TEST_F (PluginEditorWindow, ASecondEditorTakesTheDocumentAndTheFirstSaysWhere)
     EXPECT_EQ (document->getParentComponent(), nullptr);
 }
 
+TEST_F (PluginEditorWindow, AnEditorWhoseOtherTrackClosesGoesBackToItsOwn)
+{
+    auto own = makeProcessor();
+    auto other = makeProcessor();
+    auto editor = openEditor (*own);
+    ASSERT_NE (editor, nullptr);
+    other->ensureSession();
+    auto* ownDocument = &own->getEditingInstance()->document;
+    auto* otherDocument = &other->getEditingInstance()->document;
+
+    editor->setCurrentDocument (otherDocument, false);
+    ASSERT_EQ (editor->getCurrentDocument(), otherDocument);
+
+    // The other instance goes with its document; the window shows its own track again.
+    other.reset();
+    EXPECT_EQ (editor->getCurrentDocument(), ownDocument);
+    EXPECT_EQ (ownDocument->getParentComponent(), &editor->getContent().content);
+}
+
 TEST_F (PluginEditorWindow, ADraggedMidiFileShowsItsSymbolWhateverTheCaseOfItsExtension)
 {
     auto processor = makeProcessor();
