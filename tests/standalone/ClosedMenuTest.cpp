@@ -171,18 +171,20 @@ TEST_F (ClosedMenu, AnItemChosenWithoutMovingThePointerRepaintsWhereTheMenuWas)
         clickAt (onView);
         test::runMessageLoop (300);
 
-        auto* menuWindow = juce::Component::getCurrentlyModalComponent();
-        if (menuWindow == nullptr || menuWindow->getPeer() == nullptr)
+        // The menu may close while the probe paints (another window takes the focus).
+        juce::Component::SafePointer<juce::Component> menu (juce::Component::getCurrentlyModalComponent());
+        if (menu == nullptr || menu->getPeer() == nullptr)
             continue;
-        const auto belowTheBar = menuWindow->getScreenBounds().withTop (menuBar.getScreenBounds().getBottom());
+        const auto belowTheBar = menu->getScreenBounds().withTop (menuBar.getScreenBounds().getBottom());
         ASSERT_FALSE (belowTheBar.isEmpty());
         auto& counted = probeOver (belowTheBar);
+        if (menu == nullptr)
+            continue;
 
         InvokedCommands invoked;
         window->getCommandManager().addListener (&invoked);
 
         // The keys reach the menu's window as the window system hands them over.
-        juce::Component::SafePointer<juce::Component> menu (menuWindow);
         for (int i = 0; i < presses && menu != nullptr; ++i)
             menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         if (menu != nullptr)
