@@ -117,6 +117,9 @@ public:
         every active placement that shows it. */
     void removeClipModel (int clipId);
 
+    /** Drops the clip's note-level undo records, and the steps left with nothing to undo. */
+    void removeClipRecords (int clipId);
+
     /** True when some active placement shows the clip. */
     bool hasClipWithId (int clipId) const;
 

@@ -135,6 +135,16 @@ void EditModel::removeClipModel (int clipId)
         noteModels.erase (entry);
     }
 
+    removeClipRecords (clipId);
+
+    for (const auto placementId : placementsShowing (placements, clipId))
+        owner->removeClip (placementId);
+
+    updateMaxAmplitude();
+}
+
+void EditModel::removeClipRecords (int clipId)
+{
     // Only the clip's own note-level records go: document-level records carry clip id 0 and
     // "Delete Notes" keeps a placement id in the same field, so they must not be matched.
     // A step left with nothing but a group header undoes nothing and goes too.
@@ -163,11 +173,6 @@ void EditModel::removeClipModel (int clipId)
             ++i;
         }
     }
-
-    for (const auto placementId : placementsShowing (placements, clipId))
-        owner->removeClip (placementId);
-
-    updateMaxAmplitude();
 }
 
 bool EditModel::hasClipWithId (int clipId) const

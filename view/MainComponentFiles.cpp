@@ -76,6 +76,15 @@ bool MainComponent::loadProjectFile (const juce::String& path, bool asTransferCl
         destroyClipEngines();
     }
 
+    else if (! asTransferClip)
+    {
+        // A new main take in a plug-in starts its clips again from what was analysed.
+        reloadClips();
+        trackPanel.refreshAfterModelChange (true, false, false);
+        trackPanel.refreshEditState();
+        trackPanel.rebuildNoteBoxes();
+    }
+
     playing = 0;
     processingActive = false;
     playStartTime = juce::Time::getHighResolutionTicks();

@@ -295,6 +295,7 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
         // A reload ends an armed host recording, but never one whose file is being written.
         if (! transferRecording.isRecording())
             controlBar.hostTransferButton.setToggleState (false, juce::sendNotificationSync);
+        reloadClips();
     }
 
     removeAllClips();
@@ -400,6 +401,7 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
     trackPanel.setTopLeftPosition (juce::jlimit (-trackPanel.getWidth(), 0, state.panelX),
                                    juce::jlimit (-trackPanel.getHeight(), 0, state.panelY));
 
+    addClipAnalyses();
     queueAdditionalAnalyses();
     changed = false;
     triggerAsyncRefresh();

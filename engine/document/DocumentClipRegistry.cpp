@@ -216,6 +216,65 @@ void DocumentCore::removeAllClips()
     clipKeyIds.clear();
     araObjectNames.clear();
     hostPlacementIds.clear();
+
+    // Clip ids are given out again from the lowest free one.
+    clipAnalyses.clear();
+}
+
+void DocumentCore::addClipAnalyses()
+{
+    auto* task = PitchTrackTask::getInstance();
+    if (task == nullptr || hasAraTrack())
+        return;
+
+    for (const auto* slots : { &renderSlots, &parkedSlots })
+    {
+        for (const auto& [placementId, slot] : *slots)
+        {
+            const int clipId = slot->noteModelId;
+            if (clipAnalyses.count (clipId) != 0 || editModel.findNoteModel (clipId) == nullptr
+                || ! task->containsKey (slot->sourcePath))
+                continue;
+
+            // The slot owns the clip's audio; the kept copy only rebuilds notes.
+            auto analysis = task->getResult (slot->sourcePath);
+            analysis.reader = nullptr;
+            analysis.ownsReader = false;
+            analysis.document = nullptr;
+            clipAnalyses.emplace (clipId, std::move (analysis));
+        }
+    }
+}
+
+void DocumentCore::reloadClips()
+{
+    if (clipAnalyses.empty())
+        return;
+
+    // The preview reads the note models without the document's locks.
+    resetPreviewState (false, true);
+
+    const juce::ScopedLock clips (clipLock);
+    const juce::ScopedLock slots (slotLock);
+
+    for (const auto& [clipId, analysis] : clipAnalyses)
+    {
+        // An id given out again after its clip went belongs to another take.
+        const bool sameTake = std::any_of (renderSlots.begin(), renderSlots.end(), [&] (const auto& entry)
+                                           { return entry.second->noteModelId == clipId
+                                                    && entry.second->sourcePath == analysis.clipKey; });
+        auto model = editModel.noteModels.find (clipId);
+        if (! sameTake || model == editModel.noteModels.end() || model->second == nullptr)
+            continue;
+
+        model->second = std::make_unique<NoteModel> (&editModel, clipId, analysis, editModel.referenceFrequency);
+        editModel.removeClipRecords (clipId);
+        editModel.refreshPlacementsOfClip (clipId);
+    }
+
+    editModel.updateMaxAmplitude();
+    resetRenderEngines();
+    rebuildRenderEngines();
 }
 
 void DocumentCore::addPendingClips (std::vector<const void*>& objects, std::vector<juce::String>& texts,
@@ -413,6 +472,7 @@ bool DocumentCore::refersToClipKey (const juce::String& key, bool additional) co
 void DocumentCore::refreshAfterAnalysis()
 {
     rebuildTracksFromAra();
+    addClipAnalyses();
     applyAdditionalAnalyses();
 }
 

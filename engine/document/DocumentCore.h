@@ -161,7 +161,8 @@ public:
     /** Every clip's notes, curves and placements and the undo history. */
     EditModel editModel { *this };
 
-    /** The finished analyses by clip id. */
+    /** The finished analyses of the plain document's clips by clip id, without their readers:
+        what reloadClips rebuilds the clips from. */
     std::map<int, ClipAnalysis> clipAnalyses;
 
     /** Slots that render, and slots whose placement was removed or whose source is missing;
@@ -302,8 +303,17 @@ public:
         change when none is registered. */
     int addHostClip (const void* sourceObject, const void* trackObject, const void* newObject, const juce::String& name);
 
-    /** Removes every slot, placement and note model and empties the host maps. */
+    /** Removes every slot, placement and note model, empties the host maps and forgets the
+        clips' analyses. */
     void removeAllClips();
+
+    /** Copies the analysis the queue holds for each clip of a plain document's slots (the
+        slot's source path is its key) into clipAnalyses, unless the clip has one already. */
+    void addClipAnalyses();
+
+    /** Builds every clip that has an analysis in clipAnalyses afresh from it, under clipLock
+        and slotLock: its edits and their undo steps go, placements and slots stay. */
+    void reloadClips();
 
     /** The source file of a placement's clip. */
     struct ClipFile
