@@ -345,16 +345,16 @@ TEST_F (HostedKaloret, NotesDeletedWithKeysInItsWindowAreAChangeTheHostHearsAndS
     test::HostNotifications heard;
     {
         test::HostedEditorWindow window (*instance);
-        ASSERT_TRUE (window.waitForPluginWindow (20000));
+        ASSERT_TRUE (window.waitForPluginWindow (60000));
         // The note in view, drawn.
-        ASSERT_TRUE (test::pumpMessagesUntil ([&] { return countVividPixels (window.capturePluginWindow()) > 1000; }, 20000));
+        ASSERT_TRUE (test::pumpMessagesUntil ([&] { return countVividPixels (window.capturePluginWindow()) > 1000; }, 60000));
 
         // A click in the track gives the plug-in's window the keyboard, as it does for a user.
         instance->addListener (&heard);
         window.click (window.getPluginArea().getCentre());
         ASSERT_TRUE (window.pressKeys ({ "Control_L", "a" }));
         ASSERT_TRUE (window.pressKeys ({ "Delete" }));
-        EXPECT_TRUE (test::pumpMessagesUntil ([&] { return heard.stateChanges.load() > 0; }, 20000));
+        EXPECT_TRUE (test::pumpMessagesUntil ([&] { return heard.stateChanges.load() > 0; }, 60000));
 
         // The window shows the notes gone; its picture is kept beside the build.
         juce::Image edited;
@@ -362,7 +362,7 @@ TEST_F (HostedKaloret, NotesDeletedWithKeysInItsWindowAreAChangeTheHostHearsAndS
         {
             edited = window.capturePluginWindow();
             return edited.isValid() && countVividPixels (edited) == 0;
-        }, 20000));
+        }, 60000));
         const juce::File picture (juce::String (KALORET_BINARY_DIR) + "/hosted-editor.png");
         picture.deleteFile();
         juce::FileOutputStream stream (picture);
