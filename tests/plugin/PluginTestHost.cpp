@@ -152,9 +152,9 @@ namespace
             if (XGetWindowAttributes (display, child, &attributes) == 0 || attributes.map_state != IsViewable)
                 continue;
 
-            const bool deeper = depth > found.depth
+            const bool deeperOrLarger = depth > found.depth
                                 || (depth == found.depth && attributes.width * attributes.height > found.width * found.height);
-            if (deeper)
+            if (deeperOrLarger)
                 found = { child, depth, attributes.width, attributes.height };
             findDeepestViewable (display, child, depth + 1, found);
         }
