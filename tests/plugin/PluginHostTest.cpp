@@ -1,10 +1,14 @@
 // The built Kaloret.vst3 in a host: JUCE's VST3 hosting loads it as a DAW does.
 
 #include "files/AudioThreadAllocations.h"
+#include "files/GlobalPropertiesFile.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginTestHost.h"
+#include "view/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -54,6 +58,57 @@ protected:
     }
 
     TestPlayHead playHead;
+};
+
+/** The pixels of a vivid colour: the notes are drawn in one, the rest of the window in greys. */
+int countVividPixels (const juce::Image& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            const auto high = std::max ({ pixel.getRed(), pixel.getGreen(), pixel.getBlue() });
+            const auto low = std::min ({ pixel.getRed(), pixel.getGreen(), pixel.getBlue() });
+            count += high - low > 80 ? 1 : 0;
+        }
+    return count;
+}
+
+/** The shell of the plug-in built into this program, which reads and writes the states the
+    hosted one exchanges with its host, with a settings file of its own. */
+class InProcessShell
+{
+public:
+    InProcessShell()    { GlobalPropertiesFile::setFileForTesting (settingsFile.getFile()); }
+    ~InProcessShell()   { GlobalPropertiesFile::setFileForTesting ({}); }
+
+    /** A state holding two clips of a note each, at different pitches and times. */
+    juce::MemoryBlock writeStateWithNotes()
+    {
+        PluginProcessor processor;
+        processor.ensureSession();
+        auto& document = processor.getEditingInstance()->document;
+        viewtest::addVoicedClip (document, 0, 0, 0.0, 172, 220.0f);
+        viewtest::addVoicedClip (document, 1, 1, 1.5, 172, 330.0f);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    /** The notes of the document a state restores. */
+    size_t countNotes (const juce::MemoryBlock& state)
+    {
+        PluginProcessor processor;
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        size_t notes = 0;
+        for (const auto& [id, model] : processor.getEditingInstance()->document.editModel.noteModels)
+            notes += model->notes.size();
+        return notes;
+    }
+
+private:
+    juce::TemporaryFile settingsFile { ".settings" };
 };
 
 //==============================================================================
@@ -128,33 +183,47 @@ TEST_F (HostedKaloret, APlayingHostHearsItsInputUnchangedWithoutAnEdit)
 
 TEST_F (HostedKaloret, TheStateComesBackAndBadStatesChangeNothing)
 {
+    InProcessShell shell;
+    const auto withNotes = test::toHostState (shell.writeStateWithNotes());
+
     auto first = load();
     ASSERT_NE (first, nullptr);
+    first->setStateInformation (withNotes.getData(), (int) withNotes.getSize());
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
-    ASSERT_GT (saved.getSize(), 8u);
+    ASSERT_EQ (shell.countNotes (test::fromHostState (saved)), 2u);
 
     auto second = load();
     ASSERT_NE (second, nullptr);
     second->setStateInformation (saved.getData(), (int) saved.getSize());
     juce::MemoryBlock again;
     second->getStateInformation (again);
-    EXPECT_GT (again.getSize(), 8u);
+    EXPECT_EQ (shell.countNotes (test::fromHostState (again)), 2u);
 
-    // Random bytes, a cut state and an empty one: the instance lives on and still saves.
+    // Random bytes, a cut state and an empty one, handed on to the plug-in by the host and
+    // turned away by the host itself: the instance lives on, and its document stays as it was.
     std::mt19937 random (60);
     juce::MemoryBlock noise (4096);
     for (size_t i = 0; i < noise.getSize(); ++i)
         noise[i] = (char) (random() & 0xff);
+    const auto own = test::fromHostState (saved);
 
-    const std::vector<juce::MemoryBlock> bad { noise, juce::MemoryBlock (saved.getData(), saved.getSize() / 2),
-                                               juce::MemoryBlock (saved.getData(), 5), juce::MemoryBlock() };
-    for (const auto& block : bad)
+    struct Case { const char* name; juce::MemoryBlock block; };
+    const std::vector<Case> cases {
+        { "random bytes", test::toHostState (noise) },
+        { "cut in half", test::toHostState (juce::MemoryBlock (own.getData(), own.getSize() / 2)) },
+        { "five bytes", test::toHostState (juce::MemoryBlock (own.getData(), 5)) },
+        { "empty", test::toHostState ({}) },
+        { "random bytes the host reads", noise },
+        { "the host's state cut in half", juce::MemoryBlock (saved.getData(), saved.getSize() / 2) },
+        { "nothing", juce::MemoryBlock() },
+    };
+    for (const auto& c : cases)
     {
-        second->setStateInformation (block.getData(), (int) block.getSize());
+        second->setStateInformation (c.block.getData(), (int) c.block.getSize());
         juce::MemoryBlock after;
         second->getStateInformation (after);
-        EXPECT_GT (after.getSize(), 8u) << block.getSize();
+        EXPECT_EQ (shell.countNotes (test::fromHostState (after)), 2u) << c.name;
     }
 }
 
@@ -257,6 +326,61 @@ TEST_F (HostedKaloret, TheEditorOpensAndClosesFiftyTimesWhileBlocksRun)
     // machine may make the odd block a little late.
     EXPECT_EQ (stalled.load(), 0);
     EXPECT_LE (late.load() * 50, blocks.load());
+}
+
+TEST_F (HostedKaloret, NotesDeletedWithKeysInItsWindowAreAChangeTheHostHearsAndStores)
+{
+    InProcessShell shell;
+    const auto withNotes = shell.writeStateWithNotes();
+    ASSERT_EQ (shell.countNotes (withNotes), 2u);
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto handed = test::toHostState (withNotes);
+    instance->setStateInformation (handed.getData(), (int) handed.getSize());
+    juce::MemoryBlock before;
+    instance->getStateInformation (before);
+    ASSERT_EQ (shell.countNotes (test::fromHostState (before)), 2u);
+
+    test::HostNotifications heard;
+    {
+        test::HostedEditorWindow window (*instance);
+        ASSERT_TRUE (window.waitForPluginWindow (60000));
+        // The note in view, drawn.
+        ASSERT_TRUE (test::pumpMessagesUntil ([&] { return countVividPixels (window.capturePluginWindow()) > 1000; }, 60000));
+
+        // A click in the track gives the plug-in's window the keyboard, as it does for a user.
+        instance->addListener (&heard);
+        window.click (window.getPluginArea().getCentre());
+        ASSERT_TRUE (window.pressKeys ({ "Control_L", "a" }));
+        ASSERT_TRUE (window.pressKeys ({ "Delete" }));
+        EXPECT_TRUE (test::pumpMessagesUntil ([&] { return heard.stateChanges.load() > 0; }, 60000));
+
+        // The window shows the notes gone; its picture is kept beside the build.
+        juce::Image edited;
+        EXPECT_TRUE (test::pumpMessagesUntil ([&]
+        {
+            edited = window.capturePluginWindow();
+            return edited.isValid() && countVividPixels (edited) == 0;
+        }, 60000));
+        const juce::File picture (juce::String (KALORET_BINARY_DIR) + "/hosted-editor.png");
+        picture.deleteFile();
+        juce::FileOutputStream stream (picture);
+        juce::PNGImageFormat().writeImageToStream (edited, stream);
+    }
+    instance->removeListener (&heard);
+
+    juce::MemoryBlock after;
+    instance->getStateInformation (after);
+    EXPECT_NE (after, before);
+    EXPECT_EQ (shell.countNotes (test::fromHostState (after)), 0u);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (after.getData(), (int) after.getSize());
+    juce::MemoryBlock restored;
+    second->getStateInformation (restored);
+    EXPECT_EQ (shell.countNotes (test::fromHostState (restored)), 0u);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+struct _XDisplay;
+
 namespace kaloret::test
 {
 
@@ -23,6 +25,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, d
 
 /** The plug-ins a VST3 scan of the folder finds, as a host lists them. */
 juce::OwnedArray<juce::PluginDescription> scanVst3Folder (const juce::File& folder);
+
+/** JUCE's VST3 hosting keeps an instance's state as XML that holds the plug-in's own bytes:
+    these put the plug-in's state into that form and take it out again (empty when absent). */
+juce::MemoryBlock toHostState (const juce::MemoryBlock& pluginState);
+juce::MemoryBlock fromHostState (const juce::MemoryBlock& hostState);
+
+/** Runs the message loop until the condition holds; false when the timeout passed first. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs);
 
 //==============================================================================
 /** A play head whose position the test sets between blocks. */
@@ -59,6 +69,44 @@ struct HostNotifications : juce::AudioProcessorListener
     }
 
     std::atomic<int> parameterChanges { 0 }, stateChanges { 0 };
+};
+
+//==============================================================================
+/** The instance's editor in a window of the host, as a DAW shows it. The plug-in draws into
+    a window of its own inside the host's, through its own copy of JUCE: the host reaches it
+    only through the X server, so what a user does goes there as the user's own would, by the
+    XTest extension's pointer, button and keys. Message thread. */
+class HostedEditorWindow
+{
+public:
+    explicit HostedEditorWindow (juce::AudioPluginInstance& instance);
+    ~HostedEditorWindow();
+
+    /** True once the plug-in's window is on screen at the editor's size; runs the message loop
+        until then or the timeout. */
+    bool waitForPluginWindow (int timeoutMs);
+
+    /** The plug-in's window in its own coordinates; empty before it is on screen. */
+    juce::Rectangle<int> getPluginArea() const   { return pluginArea; }
+
+    /** The pointer moved to a point of the plug-in's window, and a press and release of the
+        left button there. */
+    void click (juce::Point<int> point);
+
+    /** Keys pressed in order and let go in reverse, by their X names: { "Control_L", "a" };
+        false, and nothing pressed, when the keyboard lacks one. */
+    bool pressKeys (const juce::StringArray& keyNames);
+
+    /** What the X server shows of the plug-in's window. */
+    juce::Image capturePluginWindow() const;
+
+private:
+    void movePointerTo (juce::Point<int> point);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    _XDisplay* display = nullptr;
+    unsigned long pluginWindow = 0;
+    juce::Rectangle<int> pluginArea;
 };
 
 } // namespace kaloret::test
