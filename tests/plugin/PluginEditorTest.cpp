@@ -123,7 +123,7 @@ TEST_F (PluginEditorWindow, AnEditorWhoseOtherTrackClosesGoesBackToItsOwn)
     auto* ownDocument = &own->getEditingInstance()->document;
     auto* otherDocument = &other->getEditingInstance()->document;
 
-    editor->setCurrentDocument (otherDocument, false);
+    editor->setCurrentDocument (otherDocument, true);
     ASSERT_EQ (editor->getCurrentDocument(), otherDocument);
 
     // The other instance goes with its document; the window shows its own track again.
