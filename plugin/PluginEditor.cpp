@@ -299,6 +299,9 @@ void PluginEditor::resized()
     if (auto* switcher = findTrackSwitcher(); switcher != nullptr && switcher->getEditor() == this)
         switcher->layoutInEditor();
 
+    if (currentDocument != nullptr)
+        currentDocument->trackPanel.followPlayCursorAgain();
+
     if (settings != nullptr)
     {
         settings->setValue ("PluginWindowWidth", getWidth());
