@@ -1,9 +1,13 @@
 #include "plugin/PluginEditor.h"
 
+#include "commands/CommandTable.h"
 #include "engine/document/MainComponentManager.h"
+#include "engine/document/TrackChooserRegistry.h"
 #include "files/GlobalPropertiesFile.h"
 #include "files/MidiImport.h"
 #include "look/BrightnessManager.h"
+#include "platform/HostKind.h"
+#include "platform/KeyCodes.h"
 #include "platform/WrapperKind.h"
 #include "plugin/PluginProcessor.h"
 #include "view/MainComponent.h"
@@ -18,6 +22,22 @@ constexpr juce::uint32 backgroundColour = 0xff2e2e2e;
 constexpr juce::uint32 pageFill = 0x73141414, gradientTop = 0xff1e3cf0, gradientBottom = 0xffb40a0a;
 constexpr float symbolHalfHeight = 25.0f, symbolInsetX = 8.0f, symbolInsetY = 2.0f;
 constexpr float cornerWidth = 11.0f, cornerHeight = 11.5f;
+
+/** A window with a resizable frame or border, or a minimise or maximise button. */
+bool isSizableWindow (juce::Component& window)
+{
+    constexpr int styles = juce::ComponentPeer::windowIsResizable | juce::ComponentPeer::windowHasMinimiseButton
+                           | juce::ComponentPeer::windowHasMaximiseButton;
+    if (const auto* peer = window.getPeer(); peer != nullptr && (peer->getStyleFlags() & styles) != 0)
+        return true;
+
+    if (auto* documentWindow = dynamic_cast<juce::DocumentWindow*> (&window))
+        if (documentWindow->getMinimiseButton() != nullptr || documentWindow->getMaximiseButton() != nullptr)
+            return true;
+
+    const auto* resizable = dynamic_cast<juce::ResizableWindow*> (&window);
+    return resizable != nullptr && resizable->isResizable();
+}
 
 } // namespace
 
@@ -54,10 +74,18 @@ PluginEditor::PluginEditor (PluginProcessor& processor, MainComponent* document)
         content.content.setDocument (currentDocument);
     }
 
-    // The host may resize the editor; the layout's own minimum holds.
-    setResizable (true, false);
+    // The host may resize the editor; the layout's own minimum holds. Hosts whose windows
+    // have no resizable frame for a plug-in get the corner (no document controller is bound
+    // to a plain editor).
+    const auto wrapper = getWrapperKind();
+    const bool corner = wrapper == WrapperKind::audioUnit || wrapper == WrapperKind::aax || getHostKind() == HostKind::luna;
+    setResizable (true, corner);
     setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     setSize (juce::jlimit (minimumWidth, maximumSize, width), juce::jlimit (minimumHeight, maximumSize, height));
+
+    // Logic and GarageBand size the window once more after it opens; the document follows.
+    if (currentDocument != nullptr && isGarageBandOrLogic (getHostKind()))
+        currentDocument->resized();
 
     if (auto* manager = MainComponentManager::getInstance())
         manager->registerEditor (*this);
@@ -69,7 +97,18 @@ PluginEditor::PluginEditor (PluginProcessor& processor, MainComponent* document)
 PluginEditor::~PluginEditor()
 {
     if (auto* manager = MainComponentManager::getInstance())
+    {
         manager->unregisterEditor (*this);
+
+        // The reference pictures of documents no window shows would wait in memory until
+        // their next paint.
+        manager->forEachDocumentExcept (nullptr, [] (DocumentCore& core)
+                                        {
+                                            auto* document = dynamic_cast<MainComponent*> (&core);
+                                            if (document != nullptr && ! document->isShowing())
+                                                document->trackPanel.referenceTracks.clear();
+                                        });
+    }
     BrightnessManager::unregisterComponent (this);
 
     if (currentDocument != nullptr && currentDocument->getParentComponent() == &content.content)
@@ -100,6 +139,9 @@ void PluginEditor::setCurrentDocument (MainComponent* document, bool force)
 
     if (auto* old = currentDocument)
     {
+        if (! force && ! followsHostSwitches())
+            return;
+
         if (old->isShowing())
         {
             old->resetPreviewState (true, true);
@@ -116,6 +158,58 @@ void PluginEditor::setCurrentDocument (MainComponent* document, bool force)
         grabKeyboardFocus();
 }
 
+bool PluginEditor::followsHostSwitches() const
+{
+    const auto host = getHostKind();
+    return owner.isViewEmbedded() || getWrapperKind() == WrapperKind::aax
+           || host == HostKind::luna || host == HostKind::digitalPerformer;
+}
+
+//==============================================================================
+TrackChooserView* PluginEditor::findTrackSwitcher() const
+{
+    const auto* chooser = TrackChooserRegistry::find (getProjectIdentifier());
+    return chooser != nullptr ? chooser->getView() : nullptr;
+}
+
+bool PluginEditor::canShowTrackSwitcher() const
+{
+    if (currentDocument == nullptr)
+        return true;
+
+    if (! currentDocument->floatingComponents.empty())
+        return false;
+
+    // A window the user can size or minimise over the document (a dialog of its own) would
+    // end up behind the switcher.
+    const auto documentArea = currentDocument->getScreenBounds();
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window != nullptr && window->isVisible() && ! window->isParentOf (currentDocument)
+            && isSizableWindow (*window) && documentArea.contains (window->getScreenBounds()))
+            return false;
+    }
+    return true;
+}
+
+void PluginEditor::showTrackSwitcher (bool viaButton)
+{
+    if (! canShowTrackSwitcher())
+        return;
+
+    if (auto* switcher = findTrackSwitcher())
+        switcher->show (*this, viaButton);
+}
+
+bool PluginEditor::isTrackSwitcherKeyHeld() const
+{
+    return currentDocument != nullptr ? currentDocument->isShortcutHeld (trackSwitcherKey)
+                                      : MainComponent::isShortcutHeld (trackSwitcherKey, {}, {});
+}
+
+//==============================================================================
 void PluginEditor::registryTimerTick()
 {
     if (toolTip != nullptr)
@@ -202,6 +296,12 @@ void PluginEditor::resized()
 {
     content.setBounds (getLocalBounds());
 
+    if (auto* switcher = findTrackSwitcher(); switcher != nullptr && switcher->getEditor() == this)
+        switcher->layoutInEditor();
+
+    if (currentDocument != nullptr)
+        currentDocument->trackPanel.followPlayCursorAgain();
+
     if (settings != nullptr)
     {
         settings->setValue ("PluginWindowWidth", getWidth());
@@ -211,14 +311,60 @@ void PluginEditor::resized()
 
 bool PluginEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (currentDocument == nullptr)
-        return false;
+    const auto pressed = ShortcutKey::fromKeyPress (key);
+    auto* switcher = findTrackSwitcher();
 
-    if (auto* mappings = currentDocument->commandManager != nullptr ? currentDocument->commandManager->getKeyMappings() : nullptr)
-        if (mappings->keyPressed (key, currentDocument))
+    // The document's Escape would discard a drawing behind the switcher the user dismisses.
+    if (pressed.keyCode == KeyCodes::escapeKey && switcher != nullptr && switcher->getEditor() == this)
+    {
+        hideTrackSwitcher (getProjectIdentifier());
+        return true;
+    }
+
+    if (currentDocument != nullptr)
+    {
+        if (auto* mappings = currentDocument->commandManager != nullptr ? currentDocument->commandManager->getKeyMappings() : nullptr)
+            if (mappings->keyPressed (key, currentDocument))
+                return true;
+
+        if (currentDocument->keyPressed (key))
             return true;
+    }
 
-    return currentDocument->keyPressed (key);
+    if (switcher != nullptr && switcher->handleShortcutKey (*this, pressed.keyCode, pressed.modifiers, canShowTrackSwitcher()))
+        return true;
+
+    if (pressed.keyCode == KeyCodes::escapeKey)
+    {
+        hideTrackSwitcher (getProjectIdentifier());
+        return true;
+    }
+
+    if (! trackSwitcherKey.isEmpty() && pressed == trackSwitcherKey)
+    {
+        showTrackSwitcher (false);
+        return true;
+    }
+
+    return false;
+}
+
+bool PluginEditor::keyStateChanged (bool isKeyDown)
+{
+    // Focus inside the document has passed the change through it already.
+    if (currentDocument != nullptr && ! currentDocument->hasKeyboardFocus (true))
+        currentDocument->keyStateChanged (isKeyDown);
+
+    if (isTrackSwitcherKeyHeld())
+    {
+        showTrackSwitcher (false);
+    }
+    else if (auto* switcher = findTrackSwitcher(); switcher != nullptr && ! switcher->isShownViaButton())
+    {
+        hideTrackSwitcher (getProjectIdentifier());
+    }
+
+    return false;
 }
 
 //==============================================================================

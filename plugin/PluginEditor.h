@@ -6,6 +6,7 @@
 #include "look/WindowLookAndFeel.h"
 #include "panels/ToolTip.h"
 #include "plugin/BaseScalePluginComponent.h"
+#include "view/TrackChooserOpener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,26 +15,43 @@ namespace kaloret
 
 class MainComponent;
 class PluginProcessor;
+class TrackChooserView;
 
 //==============================================================================
 /** The window content the host shows for an instance. It borrows one document at a time,
     never owns it, and shows it inside its scalable container; a document shows in one
     editor at a time, so an editor that takes it leaves the other one with the message that
     the track moved. It keeps its size in the settings ("PluginWindowWidth" and
-    "PluginWindowHeight"), hands keys to the document and takes dropped MIDI files as the
-    document's reference notes. Message thread only.
+    "PluginWindowHeight"), hands keys to the document, shows its project's track switcher
+    (on the switcher key while it is held, or from the "Track Switcher" buttons until it
+    closes) and takes dropped MIDI files as the document's reference notes. Message thread
+    only.
 */
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::FileDragAndDropTarget,
-                     public ManagedEditor
+                     public ManagedEditor,
+                     public TrackChooserOpener
 {
 public:
     PluginEditor (PluginProcessor& processor, MainComponent* document);
     ~PluginEditor() override;
 
     /** Shows another document (nothing for null or the current one), taking it from any
-        other editor; the old one hands its view over. */
+        other editor; the old one, when it was on screen, hands its view over. A switch the
+        host asks for (without force) happens only where the host shows one editor for its
+        tracks: an embedded view, AAX, LUNA and Digital Performer. With force the editor
+        takes the keyboard focus. */
     void setCurrentDocument (MainComponent* document, bool force);
+
+    /** False while the document shows a floating message box, or a resizable or
+        minimisable window lies over it; true without a document. */
+    bool canShowTrackSwitcher() const;
+
+    /** Shows the project's track switcher over this editor, when it may show. */
+    void showTrackSwitcher (bool viaButton);
+
+    /** The "Track Switcher" button of the canvas or of the scale container. */
+    void openTrackChooserFromButton() override   { showTrackSwitcher (true); }
 
     /** Moves the current document out of any other editor that shows it. */
     void takeDocument();
@@ -57,7 +75,13 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    /** The document's keys first, then the track switcher's: its shortcut keys, Escape
+        (hides it) and the switcher key (shows it). */
     bool keyPressed (const juce::KeyPress& key) override;
+
+    /** The document's released keys; the switcher opened by its key hides once that key
+        or its modifiers are let go, and shows while they are held. */
+    bool keyStateChanged (bool isKeyDown) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -72,6 +96,10 @@ public:
 
 private:
     void showDocument (MainComponent* document);
+    /** The project's track switcher on screen, or null. */
+    TrackChooserView* findTrackSwitcher() const;
+    bool followsHostSwitches() const;
+    bool isTrackSwitcherKeyHeld() const;
 
     PluginProcessor& owner;
     juce::PropertiesFile* settings = nullptr;

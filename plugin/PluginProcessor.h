@@ -125,6 +125,11 @@ public:
     /** The output's presentation latency the host reported, seconds. */
     std::atomic<double> outputLatencySeconds { 0.0 };
 
+    /** Whether the host shows the editor embedded in a window of its own; the VST3 wrapper
+        tells. An editor then follows switches the host asks for. Message thread. */
+    void setViewIsEmbedded (bool embedded) noexcept   { viewIsEmbedded = embedded; }
+    bool isViewEmbedded() const noexcept              { return viewIsEmbedded; }
+
 private:
     static BusesProperties makeBuses();
     void timerCallback() override;
@@ -156,6 +161,7 @@ private:
     std::atomic<bool> firstTempoPending { false };
     std::atomic<double> firstTempo { 120.0 };
     std::atomic<int> firstNumerator { 4 }, firstDenominator { 4 };
+    bool viewIsEmbedded = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -1,6 +1,9 @@
 #include "plugin/PluginScaleComponent.h"
 
+#include "engine/document/TrackChooserRegistry.h"
+#include "plugin/PluginEditor.h"
 #include "view/MainComponent.h"
+#include "view/ViewConstants.h"
 
 namespace kaloret
 {
@@ -10,12 +13,21 @@ namespace
 constexpr juce::uint32 backgroundColour = 0xff2e2e2e, messageColour = 0xffc8c8c8;
 constexpr float messageFontHeight = 27.5f;
 constexpr int messageMaximumLines = 5;
+constexpr int switcherButtonInset = 6, switcherButtonSize = 22;
 } // namespace
 
 PluginScaleComponent::PluginScaleComponent (PluginEditor& owner)
     : editor (owner)
 {
     setOpaque (true);
+    switcherButton.setTooltip (viewconstants::trackChooserTooltip);
+    switcherButton.onClick = [this] { editor.showTrackSwitcher (true); };
+    addChildComponent (switcherButton);
+}
+
+void PluginScaleComponent::updateSwitcherButton()
+{
+    switcherButton.setVisible (document == nullptr && hasTrackChooserRows (editor.getProjectIdentifier()));
 }
 
 void PluginScaleComponent::setDocument (MainComponent* newDocument)
@@ -32,6 +44,7 @@ void PluginScaleComponent::setDocument (MainComponent* newDocument)
         addAndMakeVisible (document);
         document->setBounds (getLocalBounds());
     }
+    updateSwitcherButton();
     repaint();
 }
 
@@ -43,6 +56,7 @@ void PluginScaleComponent::removeDocument (MainComponent* leaving)
     if (document->getParentComponent() == this)
         removeChildComponent (document);
     document = nullptr;
+    updateSwitcherButton();
     repaint();
 }
 
@@ -60,6 +74,7 @@ void PluginScaleComponent::paint (juce::Graphics& g)
 
 void PluginScaleComponent::resized()
 {
+    switcherButton.setBounds (switcherButtonInset, switcherButtonInset, switcherButtonSize, switcherButtonSize);
     if (document != nullptr)
         document->setBounds (getLocalBounds());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/buttons/TrackChooserButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kaloret
@@ -10,7 +12,8 @@ class PluginEditor;
 
 //==============================================================================
 /** The layout-sized content of the plug-in's editor: the document it shows, or, once
-    another editor took the document, the message that says so. */
+    another editor took the document, the message that says so, with the "Track Switcher"
+    button while the project lists tracks to switch to. */
 class PluginScaleComponent : public juce::Component
 {
 public:
@@ -24,6 +27,13 @@ public:
 
     /** The document shown, or null. */
     MainComponent* getDocument() const noexcept   { return document; }
+
+    /** Shows the "Track Switcher" button only while no document is shown and the editor's
+        project has chooser rows (a shown document's canvas has a button of its own). */
+    void updateSwitcherButton();
+
+    /** Opens the editor's track switcher, marked as opened by the button. */
+    TrackChooserButton switcherButton;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -477,6 +477,14 @@ public:
     /** Ends every momentary command at once, as when the focus leaves the document. */
     void endAllMomentaryStates();
 
+    /** True while the key is held with exactly its modifiers (shift, ctrl, alt); never for
+        the empty key. The functions, when set, answer for the keyboard. */
+    static bool isShortcutHeld (const ShortcutKey& key, const std::function<bool (int keyCode)>& keyHeld,
+                                const std::function<int()>& modifiersHeld);
+
+    /** isShortcutHeld as this document's isKeyHeld and heldModifiers answer. */
+    bool isShortcutHeld (const ShortcutKey& key) const   { return isShortcutHeld (key, isKeyHeld, heldModifiers); }
+
     /** Runs a command of the table as its key does; true when consumed. */
     bool runTableCommand (int commandId);
 

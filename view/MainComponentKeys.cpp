@@ -241,16 +241,7 @@ void MainComponent::endReleasedMomentaryStates (bool isKeyDown)
     const auto held = [this] (int command)
     {
         const auto* row = getCommandTable().findRow (command);
-        if (row == nullptr || row->currentKey.keyCode == 0)
-            return false;
-
-        const int modifiers = heldModifiers != nullptr ? heldModifiers()
-                                                       : KeyCodes::modifiersFromJuce (juce::ModifierKeys::getCurrentModifiersRealtime());
-        if ((modifiers & (KeyCodes::shiftModifier | KeyCodes::ctrlModifier | KeyCodes::altModifier)) != row->currentKey.modifiers)
-            return false;
-
-        const int code = row->currentKey.keyCode;
-        return isKeyHeld != nullptr ? isKeyHeld (code) : juce::KeyPress::isKeyCurrentlyDown (KeyCodes::toJuce (code));
+        return row != nullptr && isShortcutHeld (row->currentKey);
     };
 
     if (! held (1070) && ! isCanvasGestureRunning() && controlBar.temporaryNotesMode)
@@ -274,6 +265,20 @@ void MainComponent::endReleasedMomentaryStates (bool isKeyDown)
             trackPanel.updateMouseCursor();
         }
     }
+}
+
+bool MainComponent::isShortcutHeld (const ShortcutKey& key, const std::function<bool (int)>& keyHeld,
+                                    const std::function<int()>& modifiersHeld)
+{
+    if (key.keyCode == 0)
+        return false;
+
+    const int modifiers = modifiersHeld != nullptr ? modifiersHeld()
+                                                   : KeyCodes::modifiersFromJuce (juce::ModifierKeys::getCurrentModifiersRealtime());
+    if ((modifiers & (KeyCodes::shiftModifier | KeyCodes::ctrlModifier | KeyCodes::altModifier)) != key.modifiers)
+        return false;
+
+    return keyHeld != nullptr ? keyHeld (key.keyCode) : juce::KeyPress::isKeyCurrentlyDown (KeyCodes::toJuce (key.keyCode));
 }
 
 void MainComponent::endAllMomentaryStates()

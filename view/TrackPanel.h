@@ -141,6 +141,8 @@ public:
 
     /** autoZoomVertically when the option of that index is on. */
     void autoZoomIfToggled (int option);
+    /** The follow step of a play cursor moving from previous to seconds. */
+    void followPlayCursor (float previous, float seconds);
 
     /** Scrolls a time to the left edge or the centre and, with centreOnPitch, the mean
         pitch of all notes to the vertical centre. */
@@ -154,6 +156,10 @@ public:
         tells the listeners of viewChangedBroadcaster. Its own value, or one that is not a
         number, changes nothing. */
     void setPlayCursor (float seconds);
+
+    /** Follows the play cursor where it stands, as a move to it would, when the view changed
+        size under it (the plug-in window was resized). */
+    void followPlayCursorAgain();
 
     /** Moves the preview cursor (-1: none), repainting the previewed notes it touches. */
     void setPreviewCursor (float seconds);

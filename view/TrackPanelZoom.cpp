@@ -338,24 +338,34 @@ void TrackPanel::scrollToShowRange (const UndoRange& range)
 }
 
 //==============================================================================
+void TrackPanel::followPlayCursor (float previous, float seconds)
+{
+    if (! followCursor)
+        return;
+
+    const double left = -getX() / (double) pixelsPerSecond;
+    const double right = (getParentWidth() - getX()) / (double) pixelsPerSecond;
+    // Following waits while a gesture runs anywhere in the document (the track
+    // chooser's held buttons join this with the chooser).
+    if (ZoomMath::shouldFollowCursor (previous, seconds, left, right, followCursorForwardOnly)
+        && ! isMouseButtonHeldOver (*document))
+    {
+        setTopLeftPosition (ZoomMath::positionShowingTime (seconds, pixelsPerSecond, getVisibleWidth(), false), getY());
+        autoZoomIfToggled (vc::followCursorOption);
+    }
+}
+
+void TrackPanel::followPlayCursorAgain()
+{
+    followPlayCursor (playCursorTime, playCursorTime);
+}
+
 void TrackPanel::setPlayCursor (float seconds)
 {
     if (std::isnan (seconds) || seconds == playCursorTime)
         return;
 
-    if (followCursor)
-    {
-        const double left = -getX() / (double) pixelsPerSecond;
-        const double right = (getParentWidth() - getX()) / (double) pixelsPerSecond;
-        // Following waits while a gesture runs anywhere in the document (the track
-        // chooser's held buttons join this with the chooser).
-        if (ZoomMath::shouldFollowCursor (playCursorTime, seconds, left, right, followCursorForwardOnly)
-            && ! isMouseButtonHeldOver (*document))
-        {
-            setTopLeftPosition (ZoomMath::positionShowingTime (seconds, pixelsPerSecond, getVisibleWidth(), false), getY());
-            autoZoomIfToggled (vc::followCursorOption);
-        }
-    }
+    followPlayCursor (playCursorTime, seconds);
 
     if (millisecondsSinceMove() < vc::wholeRepaintAfterMoveMs)
         repaint();

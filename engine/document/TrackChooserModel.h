@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/document/TrackChooserView.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kaloret
@@ -51,10 +54,10 @@ struct TrackChooserRowSettings
 float getDocumentMeanPitch (const DocumentCore& document);
 
 //==============================================================================
-/** One host project's track chooser without its views: a row per document of the project,
-    each with its host track index, custom position, last-chosen time and reference flag; the
-    sorting, the shortcut scheme and the reference colour mode. The chooser component shows it.
-    Message thread only. Non-copyable.
+/** One host project's track chooser: a row per document of the project, each with its host
+    track index, custom position, last-chosen time and reference flag; the sorting, the
+    shortcut scheme and the reference colour mode; and the view that shows it, which the
+    plug-in editors reach through the model. Message thread only. Non-copyable.
 */
 class TrackChooserModel
 {
@@ -144,6 +147,11 @@ public:
     /** Takes a reference colour mode, clamped to 0 .. 2. */
     void setReferenceColourMode (int mode) noexcept;
 
+    //==============================================================================
+    /** The chooser on screen, or null while the project has none; it goes with the model. */
+    TrackChooserView* getView() const noexcept   { return view.get(); }
+    void setView (std::unique_ptr<TrackChooserView> newView) noexcept   { view = std::move (newView); }
+
 private:
     Row* findRowToChange (const DocumentCore& document);
 
@@ -152,6 +160,8 @@ private:
     Sorting sorting = Sorting::daw;
     int shortcutSchemeIndex = 0;
     int referenceColourMode = 1;
+    /** Last, so that it goes before the rows it shows. */
+    std::unique_ptr<TrackChooserView> view;
 
     JUCE_DECLARE_NON_COPYABLE (TrackChooserModel)
 };

@@ -106,6 +106,13 @@ bool hasTrackChooserRows (const ProjectIdentifier* project)
     return chooser != nullptr && chooser->getNumRows() > 0;
 }
 
+void hideTrackSwitcher (const ProjectIdentifier* project)
+{
+    if (const auto* chooser = TrackChooserRegistry::find (project))
+        if (auto* view = chooser->getView())
+            view->close (nullptr);
+}
+
 juce::String getChooserShortcutSchemeName (const ProjectIdentifier* project)
 {
     const auto* chooser = TrackChooserRegistry::find (project);

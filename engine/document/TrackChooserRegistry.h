@@ -58,6 +58,9 @@ std::vector<DocumentCore*> getChooserTracks (const ProjectIdentifier* project);
 /** True when the project's chooser has at least one row. */
 bool hasTrackChooserRows (const ProjectIdentifier* project);
 
+/** Closes the project's chooser wherever it is shown; nothing without one. */
+void hideTrackSwitcher (const ProjectIdentifier* project);
+
 /** The name of the project's shortcut scheme ("F1 - F12" ...); empty for "Disabled" and
     without a chooser. */
 juce::String getChooserShortcutSchemeName (const ProjectIdentifier* project);

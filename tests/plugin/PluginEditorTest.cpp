@@ -123,13 +123,47 @@ TEST_F (PluginEditorWindow, AnEditorWhoseOtherTrackClosesGoesBackToItsOwn)
     auto* ownDocument = &own->getEditingInstance()->document;
     auto* otherDocument = &other->getEditingInstance()->document;
 
-    editor->setCurrentDocument (otherDocument, false);
+    editor->setCurrentDocument (otherDocument, true);
     ASSERT_EQ (editor->getCurrentDocument(), otherDocument);
 
     // The other instance goes with its document; the window shows its own track again.
     other.reset();
     EXPECT_EQ (editor->getCurrentDocument(), ownDocument);
     EXPECT_EQ (ownDocument->getParentComponent(), &editor->getContent().content);
+}
+
+TEST_F (PluginEditorWindow, ANarrowerWindowFollowsThePlayCursorItWouldHide)
+{
+    auto processor = makeProcessor();
+    auto editor = openEditor (*processor);
+    ASSERT_NE (editor, nullptr);
+    editor->setSize (1400, 700);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& document = processor->getEditingInstance()->document;
+    auto& panel = document.trackPanel;
+
+    // "Follow Cursor" on, through its key.
+    const auto followKey = document.getCommandTable().getKeyPressForCommand (1090, false);
+    ASSERT_TRUE (followKey.isValid());
+    ASSERT_FALSE (panel.followCursor);
+    editor->getPeer()->handleKeyPress (followKey);
+    ASSERT_TRUE (panel.followCursor);
+
+    // A cursor near the right edge of the wide view.
+    const auto* viewport = panel.getParentComponent();
+    ASSERT_NE (viewport, nullptr);
+    panel.setTopLeftPosition (0, panel.getY());
+    const float seconds = (float) (viewport->getWidth() - 100) / panel.pixelsPerSecond;
+    panel.setPlayCursor (seconds);
+    ASSERT_EQ (panel.getX(), 0) << "in view, not followed";
+
+    editor->setSize (900, 700);
+    EXPECT_LT (panel.getX(), 0);
+    EXPECT_LE (-panel.getX(), (int) std::ceil (panel.pixelsPerSecond * seconds)) << "the cursor in view";
+    EXPECT_GE (-panel.getX() + viewport->getWidth(), (int) (panel.pixelsPerSecond * seconds));
+
+    editor->removeFromDesktop();
 }
 
 TEST_F (PluginEditorWindow, ADraggedMidiFileShowsItsSymbolWhateverTheCaseOfItsExtension)
