@@ -257,12 +257,15 @@ void DocumentCore::reloadClips()
     const juce::ScopedLock clips (clipLock);
     const juce::ScopedLock slots (slotLock);
 
-    for (const auto& [clipId, analysis] : clipAnalyses)
+    for (const auto& entry : clipAnalyses)
     {
+        const int clipId = entry.first;
+        const auto& analysis = entry.second;
+
         // An id given out again after its clip went belongs to another take.
-        const bool sameTake = std::any_of (renderSlots.begin(), renderSlots.end(), [&] (const auto& entry)
-                                           { return entry.second->noteModelId == clipId
-                                                    && entry.second->sourcePath == analysis.clipKey; });
+        const bool sameTake = std::any_of (renderSlots.begin(), renderSlots.end(), [&] (const auto& slot)
+                                           { return slot.second->noteModelId == clipId
+                                                    && slot.second->sourcePath == analysis.clipKey; });
         auto model = editModel.noteModels.find (clipId);
         if (! sameTake || model == editModel.noteModels.end() || model->second == nullptr)
             continue;
