@@ -9,6 +9,10 @@ list(REMOVE_ITEM KALORET_PLUGIN_SOURCES "${KALORET_PLUGIN_ENTRY}")
 add_library(kaloret_plugin_shell STATIC ${KALORET_PLUGIN_SOURCES})
 target_link_libraries(kaloret_plugin_shell PUBLIC kaloret_app_core)
 target_compile_options(kaloret_plugin_shell PRIVATE -Wall -Wextra -Wno-unused-parameter)
+kaloret_compile_faster(kaloret_plugin_shell)
+# Its backgroundColour is PluginEditor.cpp's name too.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/plugin/PluginScaleComponent.cpp"
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 juce_add_plugin(KaloretPlugin
   PRODUCT_NAME "Kaloret"
@@ -34,6 +38,16 @@ target_compile_options(KaloretPlugin PRIVATE -Wall -Wextra -Wno-unused-parameter
 target_link_libraries(KaloretPlugin
   PRIVATE kaloret_core ${KALORET_JUCE_MODULES} juce::juce_recommended_config_flags
           PkgConfig::KALORET_SYSLIBS Threads::Threads ${CMAKE_DL_LIBS})
+# The plug-in's definitions differ from every other target's, so it makes its own header.
+kaloret_compile_faster(KaloretPlugin FAMILY plugin)
+# JUCE's module sources set their switches before their module's header, which a precompiled
+# header would precede.
+foreach(module IN LISTS KALORET_JUCE_MODULES ITEMS juce::juce_audio_plugin_client_utils)
+  get_target_property(module_sources ${module} INTERFACE_SOURCES)
+  list(FILTER module_sources INCLUDE REGEX "\\.(c|cpp)$")
+  set_source_files_properties(${module_sources} TARGET_DIRECTORY KaloretPlugin
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endforeach()
 
 # kaloret_core needs JUCE, which the shared code's archive holds: it is scanned once more
 # after the core.

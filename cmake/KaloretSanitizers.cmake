@@ -13,3 +13,17 @@ if(KALORET_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# A sanitizer's report names the file and line of every frame, which the line tables alone
+# give; the full debug info of -g (types, variables) costs a fifth of these builds' compile time.
+if(KALORET_SANITIZE OR KALORET_TSAN)
+  foreach(lang C CXX)
+    if(CMAKE_${lang}_COMPILER_ID MATCHES "Clang")
+      set(line_tables -gline-tables-only)
+    else()
+      set(line_tables -g1)
+    endif()
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1${line_tables}\\2"
+      CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+endif()
