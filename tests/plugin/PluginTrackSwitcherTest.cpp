@@ -13,6 +13,7 @@
 #include "plugin/PluginEditor.h"
 #include "view/MainComponent.h"
 #include "view/SyntheticMouse.h"
+#include "view/ViewTestSupport.h"
 
 #include <set>
 
@@ -22,6 +23,7 @@ namespace
 {
 
 using test::PluginFixture;
+using viewtest::HeldKeys;
 
 //==============================================================================
 /** Stands where the project's chooser on screen would be: shows and closes as the chooser
@@ -84,19 +86,6 @@ struct InstalledSwitcher
 
     const ProjectIdentifier* project;
     RecordingSwitcher* switcher = nullptr;
-};
-
-/** The keys the test holds, as the document asks for them. */
-struct HeldKeys
-{
-    explicit HeldKeys (MainComponent& document)
-    {
-        document.isKeyHeld = [this] (int code) { return keys.count (code) > 0; };
-        document.heldModifiers = [this] { return modifiers; };
-    }
-
-    std::set<int> keys;
-    int modifiers = 0;
 };
 
 class PluginTrackSwitcher : public PluginFixture

@@ -13,18 +13,6 @@ namespace
 
 using namespace viewtest;
 
-/** The keys the test holds, as the document asks for them. */
-struct HeldKeys
-{
-    explicit HeldKeys (MainComponent& document)
-    {
-        document.isKeyHeld = [this] (int code) { return keys.count (code) > 0; };
-        document.heldModifiers = [] { return 0; };
-    }
-
-    std::set<int> keys;
-};
-
 TEST (MomentaryNotesMode, EndsWithTheGestureWhenItsKeyWasLetGoDuringIt)
 {
     for (const bool onNote : { false, true })

@@ -38,19 +38,6 @@ void bind (MainComponent& document, int command, ShortcutKey newKey)
     row->currentKey = newKey;
 }
 
-/** The keys the test holds, as the document asks for them. */
-struct HeldKeys
-{
-    explicit HeldKeys (MainComponent& document)
-    {
-        document.isKeyHeld = [this] (int code) { return keys.count (code) > 0; };
-        document.heldModifiers = [this] { return modifiers; };
-    }
-
-    std::set<int> keys;
-    int modifiers = 0;
-};
-
 //==============================================================================
 TEST (DocumentKeys, KeysMatchTheirRowsAsTheTableSays)
 {

@@ -8,6 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <set>
 
 namespace kaloret::viewtest
 {
@@ -19,6 +20,19 @@ struct ManualClock : MillisecondClock
 {
     int64_t getMilliseconds() override   { return now; }
     int64_t now = 1'000'000;
+};
+
+/** The keys the test holds, as the document asks for them. */
+struct HeldKeys
+{
+    explicit HeldKeys (MainComponent& document)
+    {
+        document.isKeyHeld = [this] (int code) { return keys.count (code) > 0; };
+        document.heldModifiers = [this] { return modifiers; };
+    }
+
+    std::set<int> keys;
+    int modifiers = 0;
 };
 
 /** Runs the message loop for a while, so that posted messages and timers are delivered. */
