@@ -605,6 +605,12 @@ void DocumentCore::removeAraModification (const void* modification)
     if (const auto found = araObjectClipIds.find (modification); found != araObjectClipIds.end())
     {
         const int clipId = found->second;
+
+        // The registry's entry points at the model: it goes first.
+        if (trackRegistry != nullptr)
+            if (const auto* model = editModel.findNoteModel (clipId))
+                trackRegistry->removeSnapshot (model);
+
         {
             const juce::ScopedLock rendering (renderLock);
             const juce::ScopedLock clips (clipLock);

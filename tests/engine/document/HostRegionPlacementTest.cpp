@@ -262,15 +262,19 @@ TEST (HostRegionPlacement, ARegionWithoutANameIsNamedAfterItsPlacement)
 
 TEST (HostRegionPlacement, ARemovedModificationTakesItsClipAndItsPendingSourceEntries)
 {
+    TrackDataRegistry registry;
     HostTrackRoad road;
     auto& document = road.document;
+    document.trackRegistry = &registry;
     road.listModification (&firstModification, "source-1");
     road.listModification (&secondModification, "source-2");
     road.finishAnalysis ("source-1", test::makeSteadyAnalysis ({}, 200));
     const int clipId = document.araObjectClipIds.at (&firstModification);
+    ASSERT_NE (registry.findSnapshot (&firstModification, true), nullptr);
 
     document.removeAraModification (&firstModification);
     document.removeAraModification (&secondModification);
+    EXPECT_EQ (registry.findSnapshot (&firstModification, true), nullptr) << "no entry points at the model that went";
     EXPECT_EQ (document.editModel.findNoteModel (clipId), nullptr);
     EXPECT_TRUE (document.araObjectClipIds.empty() && document.clipAraObjects.empty() && document.araObjectNames.empty());
     EXPECT_TRUE (document.pendingClips.empty()) << "the second one's analysis is no longer awaited";
