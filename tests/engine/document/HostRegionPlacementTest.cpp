@@ -40,12 +40,17 @@ struct KeyedHostTrack : testsignals::RecordingHostTrack
 /** A host track's document that records what its views are told. */
 struct WatchedHostDocument : DocumentCore
 {
-    WatchedHostDocument()
+    // The processing threads reach the document only once it is whole, and no more while
+    // it goes.
+    WatchedHostDocument() : DocumentCore (false)
     {
         standalone = false;
         hostTrackDocument = true;
         hostDrivenTransport = true;
+        joinRegistrations();
     }
+
+    ~WatchedHostDocument() override { leaveRegistrations(); }
 
     struct Shown
     {
