@@ -244,6 +244,9 @@ void DocumentCore::removeAllClips()
             ids.push_back (entry.first);
         for (const auto id : ids)
             editModel.removeClipModel (id);
+
+        // A host block looks its regions' placements up under renderLock.
+        hostPlacementIds.clear();
     }
 
     // A host-track document never deletes its note models: the registry keeps them for the
@@ -255,7 +258,6 @@ void DocumentCore::removeAllClips()
     clipAraObjects.clear();
     clipKeyIds.clear();
     araObjectNames.clear();
-    hostPlacementIds.clear();
 
     // Clip ids are given out again from the lowest free one.
     clipAnalyses.clear();
@@ -605,6 +607,12 @@ void DocumentCore::removeAraModification (const void* modification)
     if (const auto found = araObjectClipIds.find (modification); found != araObjectClipIds.end())
     {
         const int clipId = found->second;
+
+        // The registry's entry points at the model: it goes first.
+        if (trackRegistry != nullptr)
+            if (const auto* model = editModel.findNoteModel (clipId))
+                trackRegistry->removeSnapshot (model);
+
         {
             const juce::ScopedLock rendering (renderLock);
             const juce::ScopedLock clips (clipLock);
