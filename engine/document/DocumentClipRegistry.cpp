@@ -225,6 +225,16 @@ void DocumentCore::removeAllClips()
 {
     resetPreviewState (false, true);
 
+    // The registry points at the models, which go below. A host track's host objects may come
+    // back, so they keep copies of their notes.
+    if (trackRegistry != nullptr)
+    {
+        if (hostTrackDocument)
+            trackRegistry->keepDocument (this, hostTrack != nullptr ? hostTrack->getGeneration() : -1);
+        else
+            trackRegistry->removeDocument (this);
+    }
+
     {
         // The audio thread reads the slots' FIFOs under renderLock; a slot goes only when no
         // pull can be reading it.
@@ -248,11 +258,6 @@ void DocumentCore::removeAllClips()
         // A host block looks its regions' placements up under renderLock.
         hostPlacementIds.clear();
     }
-
-    // A host-track document never deletes its note models: the registry keeps them for the
-    // host objects that come back. Elsewhere the models are gone, and so are their entries.
-    if (trackRegistry != nullptr && ! hostTrackDocument)
-        trackRegistry->removeDocument (this);
 
     araObjectClipIds.clear();
     clipAraObjects.clear();
