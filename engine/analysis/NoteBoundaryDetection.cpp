@@ -398,9 +398,31 @@ namespace
 
         // Single: the level comes back to where it was, narrow, and the only dip around.
         dip.found = true;
-        dip.single = std::abs (left - right) <= std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth)
-                     && last - first + 1 <= c::reArticulationWidth
-                     && (float) otherLows <= c::reArticulationOtherLows * (float) sung;
+        const bool even = std::abs (left - right) <= std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth)
+                          && last - first + 1 <= c::reArticulationWidth;
+        dip.single = even && (float) otherLows <= c::reArticulationOtherLows * (float) sung;
+
+        // A syllable sung quickly after another dips close to its neighbours' dips, but its
+        // level falls and rises steeply and holds steady between them; a tremolo's swells
+        // and a beat's nulls never hold.
+        const auto rangeOf = [&db, n] (int32_t from, int32_t to)
+        {
+            auto lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+
+            for (auto k = std::max (0, from); k <= std::min (n - 1, to); ++k)
+            {
+                lo = std::min (lo, db[(size_t) k]);
+                hi = std::max (hi, db[(size_t) k]);
+            }
+
+            return hi - lo;
+        };
+        const auto fall = (left - floor) / (float) (d - first + 1), rise = (right - floor) / (float) (last - d + 1);
+        const auto held = std::max (rangeOf (first - c::reArticulationHeldFar, first - c::reArticulationHeldNear),
+                                    rangeOf (last + c::reArticulationHeldNear, last + c::reArticulationHeldFar));
+        dip.single = dip.single
+                     || (even && (float) otherLows <= c::reArticulationSyllableLows * (float) sung
+                         && std::min (fall, rise) >= c::reArticulationSyllableSlope && held <= c::reArticulationHeldRange);
         dip.onset = (first + d) / 2;
         dip.width = last - first + 1;
         dip.depth = depth;

@@ -71,6 +71,16 @@ namespace boundaryConstants
         besides. A tremolo or the beating of a doubled voice dips again and again; syllables
         sung quickly one after another dip no closer than their own length. */
     constexpr float reArticulationDepth = 3.0f;
+    /** A dip with other low frames around is still single when they are no more than
+        reArticulationSyllableLows of the sung frames, the level falls into it and rises out of
+        it by at least reArticulationSyllableSlope dB a frame on average, and on either side,
+        from reArticulationHeldNear to reArticulationHeldFar frames beyond its low frames, it
+        holds within reArticulationHeldRange dB: syllables sung quickly one after another. */
+    constexpr float reArticulationSyllableLows = 0.3f;
+    constexpr float reArticulationSyllableSlope = 0.6f;
+    constexpr int reArticulationHeldNear = 4;
+    constexpr int reArticulationHeldFar = 12;
+    constexpr float reArticulationHeldRange = 1.0f;
     /** The dip's floor is the lowest level this many frames either way. */
     constexpr int reArticulationFloorReach = 6;
     constexpr int reArticulationShoulders = 20;
