@@ -175,7 +175,8 @@ std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, 
 
 /** The note boundaries of a clip of numFrames frames, ascending and without repeats: the
     thinned strength peaks that begin a new note (a peak up to reArticulationPeakReach frames
-    after a re-articulation moved to it), the other re-articulations that lie a shortest
+    after a re-articulation moved to it, and after any other dip of reArticulationConsonantDepth
+    dB or more where the pitch after the peak is the one before the dip), the other re-articulations that lie a shortest
     note from them, and the silence edges, pulled back to voicing onsets and split at unvoiced
     gaps other than voicing dropouts; then pitch steps that lie pitchStepReach frames from all
     of these. The first entry is 0 and the last numFrames - 1
