@@ -423,6 +423,13 @@ namespace
         dip.single = dip.single
                      || (even && (float) otherLows <= c::reArticulationSyllableLows * (float) sung
                          && std::min (fall, rise) >= c::reArticulationSyllableSlope && held <= c::reArticulationHeldRange);
+
+        // A doubled voice's beat nulls the level slowly and shallowly, and the level beside
+        // it wavers; a syllable's dip, however shallow, has a steady level on both sides.
+        if (depth < c::reArticulationBeatDepth && std::min (fall, rise) < c::reArticulationBeatSlope
+            && held > c::reArticulationBeatHeldRange)
+            dip.single = false;
+
         dip.onset = (first + d) / 2;
         dip.width = last - first + 1;
         dip.depth = depth;

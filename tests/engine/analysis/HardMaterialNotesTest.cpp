@@ -309,6 +309,7 @@ namespace
         double wideDipDb = 0.0;   // a second dip, too wide to be a syllable's, over frames 130..170
         int syllableFrames = 0;   // the dip comes again this many frames before and after frame 100
         double louderAfterDb = 0.0; // the level after the dip is this much higher
+        double rippleDb = 0.0;    // a quick level ripple of this many dB either way every 8 frames
 
         static constexpr int n = 200;
         std::vector<float> strong = std::vector<float> (n, 0.0f), bins = std::vector<float> (n, 0.0f),
@@ -333,7 +334,7 @@ namespace
                 const auto fromWideDip = std::abs (k - 150) / 20.0;
                 const auto wideDip = fromWideDip < 1.0 ? wideDipDb * (0.5 + 0.5 * std::cos (fromWideDip * twoPi / 2.0)) : 0.0;
                 bins[(size_t) k] = (float) (20.0 * std::pow (2.0, semitones / 12.0));
-                const auto louder = k > 100 + dipFrames / 2 ? louderAfterDb : 0.0;
+                const auto louder = (k > 100 + dipFrames / 2 ? louderAfterDb : 0.0) + rippleDb * std::sin (twoPi * k / 8.0);
                 level[(size_t) k] = (float) (0.3 * std::pow (10.0, (swing - dip - wideDip + louder) / 20.0));
                 voiced[(size_t) k] = true;
                 silent[(size_t) k] = false;
@@ -381,6 +382,8 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
     const auto syllablesOf = [] (double db, int frames, int every) { SungAgain s; s.dipDb = db; s.dipFrames = frames; s.syllableFrames = every; return s; };
     auto louderAfterDip = dipOf (13.0, 14, 112);
     louderAfterDip.louderAfterDb = 5.0;
+    auto slowDipInRipple = dipOf (3.4, 22);
+    slowDipInRipple.rippleDb = 0.7;
     SungAgain quickTremolo;
     quickTremolo.tremoloDb = 4.0;
     quickTremolo.tremoloFrames = 25.0;
@@ -409,6 +412,7 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
         { "syllables of 30 frames, each after a dip of 4 dB", syllablesOf (4.0, 16, 30), 98, 4, 3 },
         { "tremolo of 4 dB every 25 frames", quickTremolo, -1 },
         { "a consonant's deep dip to a louder syllable, a strength peak at its end", louderAfterDip, 98 },
+        { "a slow dip of 3.4 dB in a level that never holds, as two voices beat", slowDipInRipple, -1 },
     };
 
     for (auto c : cases)
