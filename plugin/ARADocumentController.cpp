@@ -400,6 +400,8 @@ void ARADocumentController::didEndEditing()
 {
     forEveryTrack ([] (ARATrack& track)
     {
+        track.registerNewModifications();
+
         if (track.document.clipRemoved)
             track.document.trackPanel.refreshAfterModelChange (true, false, false);
         track.document.clipRemoved = false;
@@ -526,6 +528,7 @@ void ARADocumentController::didEnableAudioSourceSamplesAccess (ara::AudioSource*
 {
     if (enable)
     {
+        forEveryTrack ([] (ARATrack& track) { track.registerNewModifications(); });
         return;
     }
 }

@@ -135,7 +135,12 @@ void ARATrack::setRegionSequence (ara::RegionSequence* sequence)
 
 void ARATrack::addPlaybackRegion (ara::PlaybackRegion* region)
 {
+    registerNewModifications();
     pendingRegions.insert (region);
+
+    auto* modification = &region->getAudioModification();
+    if (! knowsModification (modification) && ! isWaitingFor (modification))
+        addModification (modification);
 }
 
 void ARATrack::resetRenderingForAax()

@@ -2,6 +2,7 @@
 
 #include "engine/document/HostTrackLink.h"
 #include "platform/ara/AudioModification.h"
+#include "platform/ara/AudioSource.h"
 #include "platform/ara/PlaybackRegion.h"
 #include "platform/ara/RegionSequence.h"
 #include "plugin/PluginBase.h"
@@ -58,6 +59,27 @@ public:
     /** A region the host put on the track. */
     void addPlaybackRegion (ara::PlaybackRegion* region);
 
+    /** A modification the track's regions play: its clip is built from the notes of the
+        modification it was copied from or of a snapshot when there are some, else it waits
+        for its analysis. */
+    void addModification (ara::AudioModification* modification);
+
+    /** Hands the waiting modifications that are not known yet to the document, which
+        builds their clips once their analyses exist. */
+    void registerNewModifications();
+
+    /** Passes changed times, fades or name of a region on to its pending record or its
+        placement. */
+    void updateRegionProperties (ara::PlaybackRegion* region, const ara::PlaybackRegionProperties& properties);
+
+    /** Playback duration over the modification duration the source really holds, for a
+        time-stretched region; 1 otherwise and when none of the range lies in the source. */
+    static double computeStretch (const ara::PlaybackRegionProperties& properties, const ara::AudioSource& source);
+
+    /** Tells the host what a change of the document's clip (-1 all, -2 all and every
+        modification of the host document) changed; the document has marked itself changed. */
+    void notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource);
+
     /** Rebuilds the document's render engines under AAX, where a new renderer resets them. */
     void resetRenderingForAax();
 
@@ -94,6 +116,7 @@ public:
 
 private:
     void takeSequenceNameAndColour();
+    ara::AudioModification* findKnownModification (const void* hostObject) const;
 
     ARADocumentController& controller;
     ara::RegionSequence* regionSequence = nullptr;

@@ -3,9 +3,12 @@
 #include "engine/document/TrackChooserRegistry.h"
 #include "plugin/AraHostFixture.h"
 #include "plugin/PluginEditor.h"
+#include "view/ViewTestSupport.h"
+#include "platform/WrapperKind.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -192,6 +195,65 @@ TEST_F (AraTracks, ATrackRemovedWhileNoBlockHoldsItGoesAtOnce)
     host->edit ([&] { host->removeRegionSequence (sequence); });
     EXPECT_EQ (ctl.getNumRetiredTracks(), 0);
     EXPECT_FALSE (MainComponentManager::contains (*document));
+}
+
+bool hasCall (const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find (calls.begin(), calls.end(), call) != calls.end();
+}
+
+TEST_F (AraTracks, ReorderedHostTracksRestoreTheNewIndexsStateUnderAaxOnlyMarkChangesUnderLunaAndElseReportTheirClips)
+{
+    struct Case { const char* name; bool aax; HostKind kind; bool restores, marksChanged, reportsClips; };
+    const Case cases[] = {
+        { "AAX", true, HostKind::proTools, true, true, false },
+        { "LUNA", false, HostKind::luna, false, true, false },
+        { "other", false, HostKind::reaper, false, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.aax)
+            setWrapperKindForTesting (WrapperKind::aax);
+        setHostKindForTesting (c.kind);
+        makeController();
+
+        HostSequence* sequence = nullptr;
+        host->edit ([&]
+        {
+            sequence = host->addRegionSequence ("Lead", 0);
+            auto* source = host->addAudioSource ("take", { std::vector<float> (48000, 0.0f) });
+            host->addPlaybackRegion (host->addAudioModification (source, "mod"), sequence, 1.0, 0.5);
+        });
+        auto* track = trackOf (sequence);
+        auto* modification = &plugInSequence (sequence)->getPlaybackRegions().front()->getAudioModification();
+        ASSERT_TRUE (track->knowsModification (modification)) << c.name;
+
+        // The state the archive left for index 5 carries a processing region.
+        {
+            auto stateSource = viewtest::makeDocument (false, nullptr);
+            stateSource->setProcessingRegions ({ 1.0f, 2.0f });
+            juce::MemoryOutputStream output;
+            ASSERT_TRUE (stateSource->writeState (output));
+            MainComponentManager::getInstance()->pendingTrackStates[5] = output.getMemoryBlock();
+        }
+
+        host->notifyModelUpdates();
+        host->clearCalls();
+        host->edit ([&] { host->updateRegionSequence (sequence, [] (ara::RegionSequenceProperties& p) { p.orderIndex = 5; }); });
+        host->notifyModelUpdates();
+        const auto calls = host->getCalls();
+
+        EXPECT_EQ (track->document.getProcessingRegions().size(), c.restores ? 1u : 0u) << c.name;
+        EXPECT_EQ (hasCall (calls, "documentDataChanged"), c.marksChanged) << c.name;
+        EXPECT_EQ (hasCall (calls, "contentChanged modification mod 0"), c.reportsClips) << c.name;
+        EXPECT_EQ (hasCall (calls, "contentChanged region mod@1.000000 0"), c.reportsClips) << c.name;
+        EXPECT_TRUE (host->getBreaches().empty()) << c.name;
+
+        MainComponentManager::getInstance()->pendingTrackStates.clear();
+        host.reset();
+        clearWrapperKindForTesting();
+    }
 }
 
 TEST_F (AraTracks, TheHostLearnsOfNoteContentOnlyForAnalysedSources)
