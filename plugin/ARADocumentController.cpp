@@ -387,7 +387,14 @@ std::unique_ptr<ara::AudioModification> ARADocumentController::doCreateAudioModi
     ara::AudioSource& source, ara::AudioModificationHostRef hostRef, const ara::AudioModificationProperties& properties,
     const ara::AudioModification* modificationToClone)
 {
-    return std::make_unique<ARAAudioModification> (source, hostRef, properties, modificationToClone);
+    auto modification = std::make_unique<ARAAudioModification> (source, hostRef, properties, modificationToClone);
+
+    // The copy's clip later starts with the notes of the one it was copied from.
+    if (modificationToClone != nullptr)
+        if (auto* registry = getSharedTrackDataRegistry())
+            registry->copyForClone (modificationToClone, modification.get());
+
+    return modification;
 }
 
 //==============================================================================
@@ -447,6 +454,10 @@ void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*
 
     const int orderIndex = sequence->getOrderIndex();
     auto* manager = MainComponentManager::getInstance();
+
+    // An undo brings the track back with the notes its clips had.
+    if (auto* registry = getSharedTrackDataRegistry())
+        registry->keepDocument (&track->document, orderIndex);
 
     removeDocumentFromTrackChooser (this, track->document);
     retire (takeTrack (sequence));
@@ -552,6 +563,9 @@ void ARADocumentController::willDestroyAudioModification (ara::AudioModification
             track.forgetModification (modification);
         }
     });
+
+    if (auto* registry = getSharedTrackDataRegistry())
+        registry->removeOwner (modification);
 
 }
 

@@ -76,10 +76,6 @@ public:
         time-stretched region; 1 otherwise and when none of the range lies in the source. */
     static double computeStretch (const ara::PlaybackRegionProperties& properties, const ara::AudioSource& source);
 
-    /** Tells the host what a change of the document's clip (-1 all, -2 all and every
-        modification of the host document) changed; the document has marked itself changed. */
-    void notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource);
-
     /** Rebuilds the document's render engines under AAX, where a new renderer resets them. */
     void resetRenderingForAax();
 
@@ -113,10 +109,17 @@ public:
     void requestPlaybackPosition (double seconds) override;
     bool isAaxHost() const override;
     int getGeneration() const override   { return getOrderIndex(); }
+    void queueRegionContentChanged (const void* region, int scope);
+    void queueModificationContentChanged (const void* modification, int scope, bool withRegions);
+    void queueSourceContentChanged (const void* modification, int scope);
+    void notifyAllContentChanged (bool notifySource, bool everySourceModification);
+    void refreshAllTrackPanels();
+    void markModificationPlaced (const void* modification);
 
 private:
     void takeSequenceNameAndColour();
     ara::AudioModification* findKnownModification (const void* hostObject) const;
+    bool skipsForStudioOne (const ara::AudioModification* modification) const;
 
     ARADocumentController& controller;
     ara::RegionSequence* regionSequence = nullptr;

@@ -69,7 +69,11 @@ void ARATrack::addModification (ara::AudioModification* modification)
     const auto* snapshot = registry != nullptr ? registry->findSnapshot (modification, isAaxHost()) : nullptr;
     const auto& id = modification->getPersistentId();
 
-    if (cloneSource != nullptr || snapshot != nullptr)
+    // A clip block the archive kept for this track wins over every snapshot.
+    const bool archived = getOrderIndex() != -1 && registry != nullptr
+                       && registry->findArchivedEntry (modification, getOrderIndex()) != -1;
+
+    if ((cloneSource != nullptr || snapshot != nullptr) && ! archived)
     {
         // A copy of an edited clip starts with its notes, without waiting for an analysis.
         const auto* from = cloneSource != nullptr ? cloneSource : modification;
@@ -109,6 +113,10 @@ void ARATrack::registerNewModifications()
         if (knowsModification (modification))
             continue;
 
+        // Studio One first shows an archived track's clips on the track of index 0.
+        if (skipsForStudioOne (modification))
+            continue;
+
         objects.push_back (modification);
         ids.push_back (juce::String (modification->getPersistentId()));
         keys.push_back (juce::String (modification->getAudioSource().getPersistentId()));
@@ -123,46 +131,75 @@ void ARATrack::registerNewModifications()
     document.rebuildTracksFromAra();
 }
 
-//==============================================================================
-void ARATrack::notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource)
+bool ARATrack::skipsForStudioOne (const ara::AudioModification* modification) const
 {
-    constexpr auto noteEdit = ara::ContentUpdateScope::timingUnchanged | ara::ContentUpdateScope::tuningUnchanged
-                            | ara::ContentUpdateScope::harmonyUnchanged;
-    constexpr auto everything = ara::ContentUpdateScope::everythingChanged;
+    auto* registry = document.trackRegistry;
+    if (hostKind != HostKind::studioOne || getOrderIndex() != 0 || registry == nullptr)
+        return false;
 
-    auto notify = [this, notifySource] (ara::AudioModification* modification, ara::ContentUpdateScopes scopes)
-    {
-        controller.notifyAudioModificationContentChanged (modification, scopes);
+    for (const auto& entry : registry->archived)
+        if (entry.modification == modification && entry.orderIndex != 0)
+            return true;
+    return false;
+}
+
+//==============================================================================
+void ARATrack::queueRegionContentChanged (const void* region, int scope)
+{
+    // The controller ignores objects its document does not hold.
+    controller.notifyPlaybackRegionContentChanged (static_cast<ara::PlaybackRegion*> (const_cast<void*> (region)), scope);
+}
+
+void ARATrack::queueModificationContentChanged (const void* object, int scope, bool withRegions)
+{
+    auto* modification = static_cast<ara::AudioModification*> (const_cast<void*> (object));
+    if (! controller.isKnownAudioModification (modification))
+        return;
+
+    controller.notifyAudioModificationContentChanged (modification, scope);
+    if (withRegions)
         for (auto* region : modification->getPlaybackRegions())
-            controller.notifyPlaybackRegionContentChanged (region, scopes);
-        if (notifySource)
-            controller.notifyAudioSourceContentChanged (&modification->getAudioSource(), everything);
-    };
+            controller.notifyPlaybackRegionContentChanged (region, scope);
+}
 
-    const auto object = document.clipAraObjects.find (clipId);
-    auto* modification = object != document.clipAraObjects.end() ? findKnownModification (object->second) : nullptr;
+void ARATrack::queueSourceContentChanged (const void* object, int scope)
+{
+    auto* modification = static_cast<ara::AudioModification*> (const_cast<void*> (object));
+    if (controller.isKnownAudioModification (modification))
+        controller.notifyAudioSourceContentChanged (&modification->getAudioSource(), scope);
+}
 
-    if (modification != nullptr)
-    {
-        notify (modification, noteEdit);
-    }
-    else if (isAaxHost() || hostKind == HostKind::luna)
+void ARATrack::notifyAllContentChanged (bool notifySource, bool everySourceModification)
+{
+    if (isAaxHost() || hostKind == HostKind::luna)
     {
         controller.notifyDocumentDataChanged();
+        return;
     }
-    else
+
+    for (auto* modification : knownModifications)
     {
-        for (auto* known : knownModifications)
-            notify (known, everything);
-
-        if (clipId == -2)
-            for (auto* source : controller.getDocument()->getAudioSources())
-                for (auto* each : source->getAudioModifications())
-                    controller.notifyAudioModificationContentChanged (each, everything);
+        queueModificationContentChanged (modification, ara::ContentUpdateScope::everythingChanged, true);
+        if (notifySource)
+            queueSourceContentChanged (modification, ara::ContentUpdateScope::everythingChanged);
     }
 
-    if (refreshPanels)
-        controller.refreshAllTrackPanels();
+    if (everySourceModification)
+        for (auto* source : controller.getDocument()->getAudioSources())
+            for (auto* modification : source->getAudioModifications())
+                controller.notifyAudioModificationContentChanged (modification, ara::ContentUpdateScope::everythingChanged);
+}
+
+void ARATrack::refreshAllTrackPanels()
+{
+    controller.refreshAllTrackPanels();
+}
+
+void ARATrack::markModificationPlaced (const void* object)
+{
+    auto* modification = static_cast<ara::AudioModification*> (const_cast<void*> (object));
+    if (waitingModifications.erase (modification) != 0)
+        waitingModificationIds.erase (modification->getPersistentId());
 }
 
 ara::AudioModification* ARATrack::findKnownModification (const void* hostObject) const
