@@ -12,9 +12,9 @@ bool isCompleteAnalysis (int32_t storedVersion, size_t numSibilantHarmonics,
     return numSibilantHarmonics >= numFundamentalBins && numBoundaryStrengthAlt > 0;
 }
 
-bool ClipAnalysis::isComplete() const noexcept
+bool ClipAnalysis::needsAdditionalAnalysis() const noexcept
 {
-    return isCompleteAnalysis (storedVersion, sibilantHarmonics.size(), fundamentalBins.size(), boundaryStrengthAlt.size());
+    return ! isCompleteAnalysis (storedVersion, sibilantHarmonics.size(), fundamentalBins.size(), boundaryStrengthAlt.size());
 }
 
 } // namespace kaloret

@@ -37,8 +37,10 @@ struct ClipAnalysis
     /** Null pointers, flags false, numbers 0, storedVersion -1, empty texts and lists. */
     ClipAnalysis() = default;
 
-    /** Applies isCompleteAnalysis to this record's version and lists. */
-    bool isComplete() const noexcept;
+    /** True when the record was read from an archive (version 1 or more) and lacks the
+        lists that later versions add (isCompleteAnalysis says no): it is analysed again. A
+        result of this run never needs it. */
+    bool needsAdditionalAnalysis() const noexcept;
 
     //==============================================================================
     // Set by the requester.

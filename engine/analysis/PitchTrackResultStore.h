@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/threads/GlobalThreadPoolJob.h"
 #include "model/ClipAnalysis.h"
 
 namespace kaloret
@@ -15,6 +16,14 @@ public:
 
     /** Keeps the result (a copy that is the store's own). */
     virtual void storeResult (ClipAnalysis result) = 0;
+
+    /** Keeps the result of one of the store's jobs. A store whose clips may be renamed while
+        their jobs run keeps it under the job's present key; any other keeps it as is. */
+    virtual void storeResultOf (const GlobalThreadPoolJob& job, ClipAnalysis result)
+    {
+        juce::ignoreUnused (job);
+        storeResult (std::move (result));
+    }
 };
 
 } // namespace kaloret

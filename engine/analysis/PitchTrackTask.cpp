@@ -1,6 +1,7 @@
 #include "engine/analysis/PitchTrackTask.h"
 
 #include "engine/threads/GlobalThreadPool.h"
+#include "engine/analysis/AnalysisProgressSink.h"
 #include "engine/analysis/PitchTrackThreadJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -30,7 +31,7 @@ PitchTrackTask::JobFactory PitchTrackTask::makePitchTrackJobFactory()
 {
     return [] (PitchTrackTask& task, const ClipAnalysis& request, std::function<double()>& progress)
     {
-        auto job = std::make_unique<PitchTrackThreadJob> (request, &task);
+        auto job = std::make_unique<PitchTrackThreadJob> (request, &task, task.findProgressSink (request.araController));
         progress = [raw = job.get()] { return raw->getProgress(); };
         return std::unique_ptr<GlobalThreadPoolJob> (std::move (job));
     };
@@ -58,11 +59,7 @@ PitchTrackTask::~PitchTrackTask()
     pending.clear();
 
     for (auto& started : jobs)
-    {
-        GlobalThreadPool::removeJob (started->job.get());
-        started->job.reset();
-        deleteReaderUnlessStored (started->request);
-    }
+        deleteStartedJob (*started);
     jobs.clear();
 
     // The displays belong to their documents, which may already be gone.
@@ -87,6 +84,27 @@ void PitchTrackTask::deleteReaderUnlessStored (const ClipAnalysis& request)
             return;
 
     delete request.reader;
+}
+
+void PitchTrackTask::deleteStartedJob (StartedJob& started)
+{
+    // Waits for a job a pool thread runs, so that it is never deleted under that thread.
+    GlobalThreadPool::removeJob (started.job.get());
+
+    {
+        const juce::ScopedLock stored (resultLock);
+        jobKeys.erase (started.job.get());
+    }
+
+    started.job.reset();
+    deleteReaderUnlessStored (started.request);
+}
+
+AnalysisProgressSink* PitchTrackTask::findProgressSink (const ARADocumentController* controller) const
+{
+    const juce::ScopedLock queue (queueLock);
+    const auto found = progressSinks.find (controller);
+    return controller != nullptr && found != progressSinks.end() ? found->second : nullptr;
 }
 
 std::string PitchTrackTask::keyOf (const juce::String& key)
@@ -131,7 +149,7 @@ void PitchTrackTask::startPendingJobs()
         if (started->job == nullptr)
         {
             // A job that cannot be made is a job that stopped at once: no result.
-            if (request.ownsReader && request.araSource == nullptr)
+            if (request.ownsReader)
                 delete request.reader;
             started->request.reader = nullptr;
             continue;
@@ -139,6 +157,13 @@ void PitchTrackTask::startPendingJobs()
 
         auto* job = started->job.get();
         jobs.push_back (std::move (started));
+
+        {
+            // Before the job runs: it may finish at once.
+            const juce::ScopedLock stored (resultLock);
+            jobKeys[job] = request.clipKey;
+        }
+
         GlobalThreadPool::addJob (job, false, true);
     }
 
@@ -163,7 +188,7 @@ bool PitchTrackTask::isStoredResultComplete (const juce::String& key) const
 {
     const juce::ScopedLock stored (resultLock);
     const auto found = results.find (keyOf (key));
-    return found != results.end() && found->second.isComplete();
+    return found != results.end() && ! found->second.needsAdditionalAnalysis();
 }
 
 void PitchTrackTask::storeResult (ClipAnalysis result)
@@ -179,6 +204,16 @@ void PitchTrackTask::storeResult (ClipAnalysis result)
     additionalKeys.erase (key);
 }
 
+void PitchTrackTask::storeResultOf (const GlobalThreadPoolJob& job, ClipAnalysis result)
+{
+    const juce::ScopedLock stored (resultLock);
+
+    if (const auto found = jobKeys.find (&job); found != jobKeys.end())
+        result.clipKey = found->second;
+
+    storeResult (std::move (result));
+}
+
 void PitchTrackTask::addAdditionalKey (const juce::String& key)
 {
     const juce::ScopedLock stored (resultLock);
@@ -189,6 +224,126 @@ void PitchTrackTask::storeRestoredResult (const ClipAnalysis& result)
 {
     const juce::ScopedLock stored (resultLock);
     results[keyOf (result.clipKey)] = result;
+}
+
+//==============================================================================
+void PitchTrackTask::setProgressSink (const ARADocumentController* controller, AnalysisProgressSink* sink)
+{
+    if (controller == nullptr)
+        return;
+
+    const juce::ScopedLock queue (queueLock);
+
+    if (sink != nullptr)
+    {
+        progressSinks[controller] = sink;
+        return;
+    }
+
+    cancelRequests ([controller] (const ClipAnalysis& request) { return request.araController == controller; });
+    progressSinks.erase (controller);
+}
+
+bool PitchTrackTask::cancelRequests (const std::function<bool (const ClipAnalysis&)>& matches)
+{
+    const juce::ScopedLock queue (queueLock);
+    bool cancelled = false;
+
+    pending.erase (std::remove_if (pending.begin(), pending.end(),
+                                   [&] (const ClipAnalysis& request)
+                                   {
+                                       if (! matches (request))
+                                           return false;
+                                       if (request.ownsReader)
+                                           delete request.reader;
+                                       cancelled = true;
+                                       return true;
+                                   }),
+                   pending.end());
+
+    for (auto it = jobs.begin(); it != jobs.end();)
+    {
+        auto& started = **it;
+
+        if (! matches (started.request))
+        {
+            ++it;
+            continue;
+        }
+
+        const bool unfinished = GlobalThreadPool::containsJob (started.job.get()) || started.job->isRunning();
+        deleteStartedJob (started);
+
+        // A finished job that left no complete result (its read failed) counts as well:
+        // its clip still waits for analysis.
+        if (unfinished || ! isStoredResultComplete (started.request.clipKey))
+            cancelled = true;
+
+        it = jobs.erase (it);
+    }
+
+    return cancelled;
+}
+
+bool PitchTrackTask::cancelSourceAnalysis (ARAAudioSource* source, ARADocumentController* controller)
+{
+    return cancelRequests ([source, controller] (const ClipAnalysis& request)
+                           { return request.araSource == source && request.araController == controller; });
+}
+
+void PitchTrackTask::cancelKeyAnalysis (const juce::String& key, ARADocumentController* controller)
+{
+    cancelRequests ([&key, controller] (const ClipAnalysis& request)
+                    { return request.clipKey == key && request.araController == controller; });
+}
+
+void PitchTrackTask::moveResult (const std::string& from, const juce::String& to)
+{
+    const juce::ScopedLock stored (resultLock);
+    const auto found = results.find (from);
+
+    if (found == results.end() || results.count (keyOf (to)) > 0)
+        return;
+
+    auto moved = std::move (found->second);
+    results.erase (found);
+    moved.clipKey = to;
+    results[keyOf (to)] = std::move (moved);
+}
+
+void PitchTrackTask::renameClipKey (const juce::String& oldKey, const juce::String& newKey, ARADocumentController* controller)
+{
+    if (oldKey == newKey)
+        return;
+
+    const auto from = keyOf (oldKey);
+
+    {
+        const juce::ScopedLock stored (resultLock);
+        moveResult (from, newKey);
+
+        if (additionalKeys.erase (from) > 0)
+            additionalKeys.insert (keyOf (newKey));
+    }
+
+    const juce::ScopedLock queue (queueLock);
+
+    for (auto& request : pending)
+        if (request.araController == controller && request.clipKey == oldKey)
+            request.clipKey = newKey;
+
+    for (auto& started : jobs)
+    {
+        if (started->request.araController != controller || started->request.clipKey != oldKey)
+            continue;
+
+        started->request.clipKey = newKey;
+
+        const juce::ScopedLock stored (resultLock);
+        jobKeys[started->job.get()] = newKey;
+        // What a job stored after the results moved moves too.
+        moveResult (from, newKey);
+    }
 }
 
 //==============================================================================
@@ -212,9 +367,7 @@ void PitchTrackTask::unregisterDocument (AnalysisDocument& document)
             continue;
         }
 
-        GlobalThreadPool::removeJob (started.job.get());
-        started.job.reset();
-        deleteReaderUnlessStored (started.request);
+        deleteStartedJob (started);
         it = jobs.erase (it);
     }
 
@@ -344,7 +497,14 @@ void PitchTrackTask::timerCallback()
     {
         auto& started = *jobs[(size_t) i];
         if (! started.job->isRunning() && ! GlobalThreadPool::containsJob (started.job.get()))
+        {
+            {
+                const juce::ScopedLock stored (resultLock);
+                jobKeys.erase (started.job.get());
+            }
+
             jobs.erase (jobs.begin() + i);
+        }
     }
 
     if (jobs.empty())

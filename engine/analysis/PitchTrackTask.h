@@ -19,6 +19,8 @@
 namespace kaloret
 {
 
+class AnalysisProgressSink;
+
 //==============================================================================
 /** The process-wide analysis queue: documents and the host side hand it one request per
     clip; it runs each as a pitch-tracking job on the job pool, keeps the finished results by
@@ -27,7 +29,12 @@ namespace kaloret
 
     The live queue is reached through getInstance(); every entry point of a document does
     nothing without one. Lock order: queueLock, then resultLock; a finishing job takes only
-    resultLock. Non-copyable.
+    resultLock, so the queue may wait for a job under queueLock. Non-copyable.
+
+    Host sources: a request whose araController is set reports its analysis state to the
+    progress sink that controller registered (setProgressSink; a controller registers itself
+    when it is made and removes itself when it goes). A job takes the sink its controller had
+    when the job was made; without one it reports nowhere.
 */
 class PitchTrackTask  : public juce::Timer,
                         public PitchTrackResultStore
@@ -85,11 +92,38 @@ public:
         key (the last stored wins) and ends the key's additional analysis. */
     void storeResult (ClipAnalysis result) override;
 
+    /** Keeps the result of one of this queue's jobs under the job's present key, which
+        renameClipKey may have changed while the job ran. */
+    void storeResultOf (const GlobalThreadPoolJob& job, ClipAnalysis result) override;
+
     /** Marks a key as the key of an additional analysis (the host side's archive restore). */
     void addAdditionalKey (const juce::String& key);
 
     /** Stores a result restored from an archive (the host side's archive restore). */
     void storeRestoredResult (const ClipAnalysis& result);
+
+    //==============================================================================
+    /** Registers the sink that the jobs of a document controller's requests report to; a
+        null sink removes the controller's registration after stopping and deleting its
+        queued and running requests (waiting for their jobs), so that no job reports to a
+        sink that is gone. Jobs made before a change keep the sink they were given. */
+    void setProgressSink (const ARADocumentController* controller, AnalysisProgressSink* sink);
+
+    /** Stops and deletes the controller's queued and running requests of the host source:
+        a running job is waited for before it is deleted, owned readers go with their
+        requests. True when it took away a request that had not left a complete result
+        under its key (also a finished job whose read failed), so the source still waits
+        for analysis. */
+    bool cancelSourceAnalysis (ARAAudioSource* source, ARADocumentController* controller);
+
+    /** The same for the controller's requests of a clip key (before an archive's complete
+        result is stored under it). */
+    void cancelKeyAnalysis (const juce::String& key, ARADocumentController* controller);
+
+    /** A host source's key has changed: its stored result and additional-analysis mark move
+        to the new key (unless a result is stored under the new key already), and the
+        controller's queued and running requests take the new key. */
+    void renameClipKey (const juce::String& oldKey, const juce::String& newKey, ARADocumentController* controller);
 
     //==============================================================================
     /** Registers a document with the display that shows its progress. */
@@ -133,6 +167,10 @@ private:
 
     static std::string keyOf (const juce::String& key);
     void deleteReaderUnlessStored (const ClipAnalysis& request);
+    void deleteStartedJob (StartedJob& started);
+    bool cancelRequests (const std::function<bool (const ClipAnalysis&)>& matches);
+    void moveResult (const std::string& from, const juce::String& to);
+    AnalysisProgressSink* findProgressSink (const ARADocumentController* controller) const;
     void refreshAllDocuments();
     void hideAndRefresh (AnalysisDocument& document, DocumentAnalysisProgress& record);
 
@@ -144,6 +182,10 @@ private:
     std::vector<ClipAnalysis> pending;
     std::map<std::string, ClipAnalysis> results;
     std::set<std::string> additionalKeys;
+    // Under resultLock: the key each started job's result is stored under.
+    std::map<const GlobalThreadPoolJob*, juce::String> jobKeys;
+    // Under queueLock.
+    std::map<const ARADocumentController*, AnalysisProgressSink*> progressSinks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchTrackTask)
 };

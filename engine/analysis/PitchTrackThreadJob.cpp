@@ -267,6 +267,12 @@ namespace
     };
 }
 
+bool PitchTrackThreadJob::readFailed (const ResampledClipReader& reader)
+{
+    const auto* view = reader.getSourceView();
+    return view != nullptr && view->hasFailedRead();
+}
+
 void PitchTrackThreadJob::analyse()
 {
     if (stopRequested())
@@ -534,7 +540,7 @@ void PitchTrackThreadJob::analyse()
         }
     }
 
-    if (! scoreReadyFrames())
+    if (! scoreReadyFrames() || readFailed (main))
         return;
 
     request.isStereo = stereo;
@@ -634,8 +640,9 @@ void PitchTrackThreadJob::analyse()
 
     setProgress (1.0);
 
-    if (! stopRequested() && task != nullptr)
-        task->storeResult (request);
+    // Zeros in place of samples the reader could not give are no analysis of the clip.
+    if (! stopRequested() && ! readFailed (main) && task != nullptr)
+        task->storeResultOf (*this, request);
 }
 
 } // namespace kaloret

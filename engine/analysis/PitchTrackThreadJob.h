@@ -10,6 +10,7 @@ namespace kaloret
 
 class AnalysisProgressSink;
 class PitchTrackResultStore;
+class ResampledClipReader;
 
 /** The rate, frame and detector settings a clip is analysed with. */
 struct AnalysisParameters
@@ -47,7 +48,8 @@ int countAnalysisFrames (int length, int hopSize) noexcept;
     each pass that do not depend on each other are shared, batch by batch, with the pool's
     other threads (PoolWorkGroup); whatever walks the frames in order stays on the job's
     thread, so the result is the same for any number of threads. A stop request (the pool
-    job's exit flag) is obeyed at the next frame on every thread; a stopped run stores nothing.
+    job's exit flag) is obeyed at the next frame on every thread; a stopped run stores nothing,
+    and so does a run whose reader failed a read (the clip stays unanalysed).
     Every run ends by telling the progress sink of a host source that its analysis has
     completed, exactly once. Not copyable.
 */
@@ -79,6 +81,7 @@ public:
 
 private:
     void analyse();
+    static bool readFailed (const ResampledClipReader& reader);
     bool stopRequested() const   { return shouldExit(); }
     bool reportsToHost() const noexcept   { return request.araController != nullptr; }
 

@@ -2,8 +2,10 @@
 
 #include "engine/document/DocumentCore.h"
 #include "engine/document/HostTempoRegistry.h"
+#include "model/StreamReading.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kaloret
 {
@@ -197,6 +199,62 @@ void MainComponentManager::restoreStoredState (int trackId, DocumentCore& docume
     juce::MemoryInputStream stream (block, false);
     if (document.readState (stream, {}) && document.hasAraTrack())
         document.restoreHostTrackSettings (stream);
+}
+
+bool MainComponentManager::writeRemovedTrackStates (juce::OutputStream& stream) const
+{
+    return writeTrackStates (removedTrackStates, stream);
+}
+
+bool MainComponentManager::readRemovedTrackStates (juce::InputStream& stream)
+{
+    return readTrackStates (stream, removedTrackStates);
+}
+
+bool MainComponentManager::writeTrackStates (const std::map<int, juce::MemoryBlock>& states, juce::OutputStream& stream)
+{
+    if (states.size() > (size_t) std::numeric_limits<int>::max() || ! stream.writeInt ((int) states.size()))
+        return false;
+
+    for (const auto& [orderIndex, block] : states)
+        if (block.getSize() > (size_t) std::numeric_limits<int>::max()
+            || ! stream.writeInt (orderIndex) || ! stream.writeInt ((int) block.getSize())
+            || ! stream.write (block.getData(), block.getSize()))
+            return false;
+
+    return true;
+}
+
+bool MainComponentManager::readTrackStates (juce::InputStream& stream, std::map<int, juce::MemoryBlock>& states)
+{
+    char header[4];
+    if (! readExactly (stream, header, sizeof (header)))
+        return false;
+
+    const auto count = (std::int32_t) juce::ByteOrder::littleEndianInt (header);
+    if (! isCountPossible (stream, count, 8))
+        return false;
+
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        char entry[8];
+        if (! readExactly (stream, entry, sizeof (entry)))
+            return false;
+
+        const auto orderIndex = (int) juce::ByteOrder::littleEndianInt (entry);
+        const auto size = (std::int32_t) juce::ByteOrder::littleEndianInt (entry + 4);
+        if (! isCountPossible (stream, size, 1))
+            return false;
+
+        // Memory grows only with the bytes that really arrive.
+        juce::MemoryBlock block;
+        if (stream.readIntoMemoryBlock (block, (ssize_t) size) != (size_t) size)
+            return false;
+
+        states[orderIndex] = std::move (block);
+    }
+
+    return true;
 }
 
 } // namespace kaloret

@@ -131,6 +131,25 @@ public:
         the kept state goes. Nothing for a track without a kept state. */
     void restoreStoredState (int trackId, DocumentCore& document);
 
+    /** The document states of host tracks the host removed for its undo, by order index,
+        until the track comes back; the host archive keeps them too. */
+    std::map<int, juce::MemoryBlock> removedTrackStates;
+
+    /** Writes removedTrackStates: a count, then per state its order index, its size and its
+        bytes, in index order. False when the stream refused a write. */
+    bool writeRemovedTrackStates (juce::OutputStream& stream) const;
+
+    /** Reads what writeRemovedTrackStates wrote; each state replaces the one kept under its
+        order index. False when a count or size needs more bytes than the stream holds, or the
+        stream ended inside them; the states read before stay. */
+    bool readRemovedTrackStates (juce::InputStream& stream);
+
+    /** The encoding of writeRemovedTrackStates, for any map of states. */
+    static bool writeTrackStates (const std::map<int, juce::MemoryBlock>& states, juce::OutputStream& stream);
+
+    /** The decoding of readRemovedTrackStates into any map of states. */
+    static bool readTrackStates (juce::InputStream& stream, std::map<int, juce::MemoryBlock>& states);
+
 private:
     bool holds (const DocumentCore& document) const;
     std::vector<DocumentCore*> copyDocuments() const;

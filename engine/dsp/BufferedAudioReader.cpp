@@ -147,7 +147,10 @@ bool BufferedAudioReader::loadBlock (juce::int64 position)
         }
 
         if (! ok)
+        {
             block->samples.clear();
+            failedRead.store (true, std::memory_order_relaxed);
+        }
 
         kept.push_back (std::move (block));
         break;

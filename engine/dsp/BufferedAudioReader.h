@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     /** True for the first reader of a render slot. */
     bool isRenderView() const noexcept                    { return renderView; }
 
+    /** True once a read of the source failed; the block it was for holds zeros. */
+    bool hasFailedRead() const noexcept                   { return failedRead.load (std::memory_order_relaxed); }
+
     /** The first samples of the cached blocks, in list order. */
     std::vector<juce::int64> getCachedBlockStarts() const;
 
@@ -64,6 +68,7 @@ private:
     const bool renderView;
     std::shared_ptr<std::mutex> sourceLock;
     std::vector<std::unique_ptr<Block>> blocks;
+    std::atomic<bool> failedRead { false };
 
     JUCE_DECLARE_NON_COPYABLE (BufferedAudioReader)
 };

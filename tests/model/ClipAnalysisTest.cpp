@@ -43,7 +43,7 @@ TEST (ClipAnalysis, CompletenessTable)
         analysis.sibilantHarmonics.assign (c.sibilantHarmonics, 0);
         analysis.fundamentalBins.assign (c.fundamentalBins, 1.0f);
         analysis.boundaryStrengthAlt.assign (c.boundaryStrengthAlt, 0.5f);
-        EXPECT_EQ (analysis.isComplete(), c.complete);
+        EXPECT_EQ (analysis.needsAdditionalAnalysis(), ! c.complete);
     }
 }
 
@@ -68,7 +68,7 @@ TEST (ClipAnalysis, DefaultRecordIsAnEmptyCompleteRequest)
     EXPECT_TRUE (analysis.voicedFlags.empty());
     EXPECT_TRUE (analysis.notes.empty());
     EXPECT_TRUE (analysis.boundaryStrength.empty());
-    EXPECT_TRUE (analysis.isComplete());
+    EXPECT_FALSE (analysis.needsAdditionalAnalysis());
 }
 
 std::unique_ptr<ClipAnalysis> makeResult (int frames)

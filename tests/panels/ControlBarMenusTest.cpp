@@ -287,6 +287,13 @@ struct StandInHostTrack : HostTrackLink
     void requestPlaybackPosition (double) override                     {}
     bool isAaxHost() const override                                    { return true; }
     int getGeneration() const override                                 { return 0; }
+    void queueRegionContentChanged (const void*, int) override         {}
+    void queueModificationContentChanged (const void*, int, bool) override {}
+    void queueSourceContentChanged (const void*, int) override         {}
+    void notifyAllContentChanged (bool, bool) override                 {}
+    void refreshAllTrackPanels() override                              {}
+    void markModificationPlaced (const void*) override                 {}
+    void syncRegionsFromHost() override                                {}
 };
 
 TEST (VerticalZoomOptionsMenu, ListsTheOptionsThatApplyToTheDocument)

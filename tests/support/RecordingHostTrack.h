@@ -23,8 +23,55 @@ struct RecordingHostTrack : HostTrackLink
     bool isAaxHost() const override { return false; }
     int getGeneration() const override { return generation; }
 
+    /** One queued content notification: what it names, the object and the scope. */
+    struct Notification
+    {
+        enum class Target { region, modification, modificationAndRegions, source, allClips, allClipsAndSources,
+                            everySourceModification };
+        Target target;
+        const void* object;
+        int scope;
+
+        bool operator== (const Notification& other) const
+        {
+            return target == other.target && object == other.object && scope == other.scope;
+        }
+    };
+
+    void queueRegionContentChanged (const void* region, int scope) override
+    {
+        notifications.push_back ({ Notification::Target::region, region, scope });
+    }
+
+    void queueModificationContentChanged (const void* modification, int scope, bool withRegions) override
+    {
+        notifications.push_back ({ withRegions ? Notification::Target::modificationAndRegions
+                                               : Notification::Target::modification, modification, scope });
+    }
+
+    void queueSourceContentChanged (const void* modification, int scope) override
+    {
+        notifications.push_back ({ Notification::Target::source, modification, scope });
+    }
+
+    void notifyAllContentChanged (bool notifySource, bool everySourceModification) override
+    {
+        notifications.push_back ({ notifySource ? Notification::Target::allClipsAndSources
+                                                : Notification::Target::allClips, nullptr, 0 });
+        if (everySourceModification)
+            notifications.push_back ({ Notification::Target::everySourceModification, nullptr, 0 });
+    }
+
+    void refreshAllTrackPanels() override { ++panelRefreshes; }
+    void markModificationPlaced (const void* modification) override { placedModifications.push_back (modification); }
+    void syncRegionsFromHost() override { ++regionSyncs; }
+
     std::vector<bool> playbackRequests;
     std::vector<double> positionRequests;
+    std::vector<Notification> notifications;
+    std::vector<const void*> placedModifications;
+    int panelRefreshes = 0;
+    int regionSyncs = 0;
     int generation = -1;
 };
 
