@@ -13,7 +13,9 @@ class ARAAudioSource;
     controller only: analysisStarted once at the start of a run, analysisProgressed with
     every new progress value and analysisCompleted exactly once at every end of a run,
     stopped or not. Implementations keep their own record of the progress they last passed
-    on (under their own lock) and pass on only rises of more than 0.01.
+    on (under their own lock) and pass on only rises of more than 0.01. The analysis queue
+    may wait for a job while it holds its queue lock, so a sink never calls the queue's
+    requests, cancels or job counts.
 */
 class AnalysisProgressSink
 {

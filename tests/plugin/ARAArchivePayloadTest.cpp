@@ -151,7 +151,7 @@ TEST (ArchivePayload, AVersionOneArchiveReadsItsAnalysisInTheOlderLayoutAsNeedin
     ASSERT_EQ (read.analyses.size(), 1u);
     const auto& restored = read.analyses.front().analysis;
     EXPECT_EQ (restored.storedVersion, 1);
-    EXPECT_FALSE (restored.isComplete()) << "an additional analysis fills the later lists in";
+    EXPECT_TRUE (restored.needsAdditionalAnalysis()) << "an additional analysis fills the later lists in";
     EXPECT_TRUE (restored.sibilantHarmonics.empty());
     EXPECT_TRUE (restored.boundaryStrengthAlt.empty());
 
