@@ -1,6 +1,7 @@
 // Writes a small seed corpus for StateReaderFuzzer into the folder named on the command line:
 // valid inputs for each road, so that a short run starts from real containers and records,
-// and every input that once broke a reader (tests/data/state-readers), so that each run
+// the host archives of the archive tests (for AraArchiveFuzzer, which reads the bytes as they
+// are), and every input that once broke a reader (tests/data/state-readers), so that each run
 // tries them again.
 
 #include "engine/document/PluginStateTail.h"
@@ -8,6 +9,7 @@
 #include "files/StoredDocumentState.h"
 #include "files/TrackMapSerializer.h"
 #include "files/TrackNotesStream.h"
+#include "plugin/ArchivePayloadSamples.h"
 #include "model/EditModel.h"
 #include "support/HandBuiltDocumentState.h"
 #include "support/QuietDocument.h"
@@ -181,6 +183,19 @@ int main (int argc, char** argv)
         const auto name = samples < 0 ? juce::String ("row-only") : juce::String (samples) + "-tempo-samples";
         writeSeed (folder, "plugin-state-tail-" + name, 14, plain);
         writeSeed (folder, "plugin-state-tail-in-container-" + name, 15, packed);
+    }
+
+    {
+        const auto writeArchive = [&folder] (const juce::String& name, const juce::MemoryBlock& archive)
+        {
+            folder.getChildFile ("ara-archive-" + name).replaceWithData (archive.getData(), archive.getSize());
+        };
+        juce::MemoryOutputStream sample, empty;
+        testsignals::makeSamplePayload().write (sample);
+        ARAArchivePayload().write (empty);
+        writeArchive ("sample", sample.getMemoryBlock());
+        writeArchive ("empty", empty.getMemoryBlock());
+        writeArchive ("version-1", testsignals::makeVersionOneArchive (testsignals::makeArchivedAnalysis (24, "source")));
     }
 
     for (const auto& found : juce::File (KALORET_FOUND_INPUTS_DIR).findChildFiles (juce::File::findFiles, false))

@@ -62,7 +62,7 @@ void expectSamePayload (const ARAArchivePayload& read, const ARAArchivePayload& 
     {
         EXPECT_EQ (read.clips[i].persistentId, written.clips[i].persistentId);
         EXPECT_EQ (read.clips[i].orderIndex, written.clips[i].orderIndex);
-        EXPECT_EQ (read.clips[i].block, written.clips[i].block) << "clip " << i;
+        EXPECT_TRUE (testsignals::sameBytes (read.clips[i].block, written.clips[i].block)) << "clip " << i;
     }
 
     ASSERT_EQ (read.analyses.size(), written.analyses.size());
@@ -78,10 +78,10 @@ void expectSamePayload (const ARAArchivePayload& read, const ARAArchivePayload& 
     for (size_t i = 0; i < read.tracks.size(); ++i)
     {
         EXPECT_EQ (read.tracks[i].orderIndex, written.tracks[i].orderIndex);
-        EXPECT_EQ (read.tracks[i].block, written.tracks[i].block) << "track " << i;
+        EXPECT_TRUE (testsignals::sameBytes (read.tracks[i].block, written.tracks[i].block)) << "track " << i;
     }
 
-    EXPECT_EQ (read.keptStates, written.keptStates);
+    EXPECT_TRUE (testsignals::sameStates (read.keptStates, written.keptStates));
     EXPECT_EQ (read.skippedEntries, 0);
 }
 

@@ -73,7 +73,7 @@ TEST (HostArchiveStreams, APayloadStoredThroughTheHostRestoresInAnotherControlle
     EXPECT_EQ (reading.controller.restored.clips.size(), 2u);
     EXPECT_EQ (reading.controller.restored.analyses.size(), 2u);
     EXPECT_EQ (reading.controller.restored.tracks.size(), 2u);
-    EXPECT_EQ (reading.controller.restored.keptStates, writing.controller.payload.keptStates);
+    EXPECT_TRUE (testsignals::sameStates (reading.controller.restored.keptStates, writing.controller.payload.keptStates));
     EXPECT_TRUE (reading.host.getBreaches().empty());
 
     // Storing again, unchanged, gives the host the same bytes.

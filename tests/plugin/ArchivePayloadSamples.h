@@ -11,6 +11,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
+#include <map>
+
 namespace kaloret::testsignals
 {
 
@@ -67,6 +70,23 @@ inline juce::MemoryBlock makeClipBlock (const ClipAnalysis& analysis, float edit
     juce::MemoryOutputStream out;
     writeTrackNotesToStream (model, out);
     return out.getMemoryBlock();
+}
+
+/** Equal bytes; MemoryBlock's own comparison hands memcmp the null data of empty blocks. */
+inline bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
+/** The same order indices with the same bytes. */
+inline bool sameStates (const std::map<int, juce::MemoryBlock>& a, const std::map<int, juce::MemoryBlock>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || ! sameBytes (i->second, j->second))
+            return false;
+    return true;
 }
 
 inline juce::MemoryBlock makeBytes (size_t count, uint8_t seed)

@@ -20,7 +20,8 @@ juce::MemoryBlock bytesOf (std::initializer_list<int> values)
 juce::MemoryBlock filled (size_t count, char value)
 {
     juce::MemoryBlock block (count);
-    block.fillWith ((juce::uint8) value);
+    if (count > 0)
+        block.fillWith ((juce::uint8) value);
     return block;
 }
 
