@@ -70,10 +70,17 @@ ARADocumentController::ARADocumentController (const ara::HostInstance& hostInsta
 
     if (TrackChooserRegistry::find (this) == nullptr)
         TrackChooserRegistry::createForProject (this, true);
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->setProgressSink (this, this);
 }
 
 ARADocumentController::~ARADocumentController()
 {
+    // Its jobs are stopped and gone before anything they report to goes.
+    if (auto* task = PitchTrackTask::getInstance())
+        task->setProgressSink (this, nullptr);
+
     stopTimer();
     pendingTracks.clear();
 
@@ -91,6 +98,7 @@ ARADocumentController::~ARADocumentController()
     }
 
     defaultTrack.reset();
+    deleteCachedSourceReaders();
 
     // The host destroys every plug-in instance before the controller: no render is left.
     retiredTracks.clear();
@@ -294,9 +302,13 @@ std::vector<ARATrack*> ARADocumentController::collectTracks() const
 
 void ARADocumentController::forEveryTrack (const std::function<void (ARATrack&)>& f)
 {
-    // A hook may change the map; walk a copy.
-    for (auto* track : collectTracks())
-        if (findTrack (track->getRegionSequence()) == track)
+    // A hook may change the map; walk a copy, and only the tracks that are still in it.
+    std::vector<std::pair<const ara::RegionSequence*, ARATrack*>> walked;
+    for (auto& [sequence, track] : tracks)
+        walked.emplace_back (sequence, track.get());
+
+    for (auto& [sequence, track] : walked)
+        if (findTrack (sequence) == track)
             f (*track);
 }
 
@@ -405,9 +417,12 @@ void ARADocumentController::willBeginEditing()
 
 void ARADocumentController::didEndEditing()
 {
+    startPendingSourceAnalysis();
+
     forEveryTrack ([] (ARATrack& track)
     {
         track.registerNewModifications();
+        track.syncRegionsFromHost();
 
         if (track.document.clipRemoved)
             track.document.trackPanel.refreshAfterModelChange (true, false, false);
@@ -444,6 +459,19 @@ void ARADocumentController::didAddRegionSequenceToDocument (ara::Document*, ara:
             manager->restoreStoredState (sequence->getOrderIndex(), added->document);
     }
 
+    // A track the host brings back by an undo gets the state it had when it went.
+    if (editState == 1 && sequence->getOrderIndex() != -1 && manager != nullptr)
+    {
+        auto& kept = manager->removedTrackStates;
+        const auto found = kept.find (sequence->getOrderIndex());
+        if (found != kept.end())
+        {
+            juce::MemoryInputStream input (found->second, false);
+            added->document.readState (input, {});
+            kept.erase (found);
+        }
+    }
+
 }
 
 void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*, ara::RegionSequence* sequence)
@@ -455,22 +483,19 @@ void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*
     const int orderIndex = sequence->getOrderIndex();
     auto* manager = MainComponentManager::getInstance();
 
+    if (editState == -1 && orderIndex != -1 && manager != nullptr)
+    {
+        juce::MemoryOutputStream output;
+        if (track->document.writeState (output))
+            manager->removedTrackStates[orderIndex] = output.getMemoryBlock();
+    }
+
     // An undo brings the track back with the notes its clips had.
     if (auto* registry = getSharedTrackDataRegistry())
-        registry->keepDocument (&track->document, orderIndex);
+        registry->keepDocument (static_cast<const DocumentCore*> (&track->document), orderIndex);
 
     removeDocumentFromTrackChooser (this, track->document);
     retire (takeTrack (sequence));
-}
-
-void ARADocumentController::didAddAudioSourceToDocument (ara::Document*, ara::AudioSource* source)
-{
-    pendingSources.insert (source);
-}
-
-void ARADocumentController::willRemoveAudioSourceFromDocument (ara::Document*, ara::AudioSource* source)
-{
-    pendingSources.erase (source);
 }
 
 //==============================================================================
@@ -531,21 +556,26 @@ void ARADocumentController::didAddPlaybackRegionToRegionSequence (ara::RegionSeq
 void ARADocumentController::willRemovePlaybackRegionFromRegionSequence (ara::RegionSequence* sequence, ara::PlaybackRegion* region)
 {
     if (auto* track = findTrack (sequence))
-        (void) track;
+        track->removePlaybackRegion (region);
 }
 
 //==============================================================================
-void ARADocumentController::didEnableAudioSourceSamplesAccess (ara::AudioSource* source, bool enable)
-{
-    if (enable)
-    {
-        forEveryTrack ([] (ARATrack& track) { track.registerNewModifications(); });
-        return;
-    }
-}
-
 void ARADocumentController::willDeactivateAudioSourceForUndoHistory (ara::AudioSource* source, bool)
 {
+    // A source the host keeps for undo waits for its analysis again when it comes back.
+    if (auto* task = PitchTrackTask::getInstance())
+        if (task->cancelSourceAnalysis (static_cast<ARAAudioSource*> (source), this))
+            pendingSources.insert (source);
+}
+
+void ARADocumentController::willUpdateAudioSourceProperties (ara::AudioSource* source, const ara::AudioSourceProperties& properties)
+{
+    const auto& newId = properties.persistentId;
+    if (newId == source->getPersistentId() || ! juce::CharPointer_UTF8::isValidString (newId.data(), (int) newId.size()))
+        return;
+
+    if (auto* task = PitchTrackTask::getInstance())
+        task->renameClipKey (juce::String (source->getPersistentId()), juce::String::fromUTF8 (newId.data(), (int) newId.size()), this);
 }
 
 //==============================================================================
@@ -560,6 +590,7 @@ void ARADocumentController::willDestroyAudioModification (ara::AudioModification
     {
         if (track.knowsModification (modification) || track.isWaitingFor (modification))
         {
+            track.document.removeAraModification (modification);
             track.forgetModification (modification);
         }
     });
@@ -573,13 +604,13 @@ void ARADocumentController::willUpdatePlaybackRegionProperties (ara::PlaybackReg
                                                                const ara::PlaybackRegionProperties& properties)
 {
     if (auto* track = findTrack (region->getRegionSequence()))
-        (void) track;
+        track->updateRegionProperties (region, properties);
 }
 
 void ARADocumentController::willDestroyPlaybackRegion (ara::PlaybackRegion* region)
 {
     if (auto* track = findTrack (region->getRegionSequence()))
-        (void) track;
+        track->removePlaybackRegion (region);
 }
 
 //==============================================================================

@@ -94,8 +94,22 @@ public:
     /** The same, leaving out the given track's document. */
     void refreshOtherTracks (const ARATrack* track);
 
-    /** Queues the analysis of every pending source whose samples may be read. */
+    /** Queues the analysis of every pending source whose samples may be read; sources
+        without samples access stay pending. */
     void startPendingSourceAnalysis();
+
+    /** A reader of the source's samples and whether it is shared: on Steinberg's hosts one
+        cached reader serves every analysis of a source (the controller owns it), elsewhere
+        every request gets one of its own. */
+    struct SourceReader
+    {
+        AraSourceReader* reader = nullptr;
+        bool shared = false;
+    };
+    SourceReader getSourceReader (ara::AudioSource* source);
+
+    /** The living readers of the controller's sources. */
+    int getNumSourceReaders() const noexcept   { return (int) sourceReaders.size(); }
 
     /** Seconds of a quarter position in a musical context; 0 without tempo data. */
     double quarterToSeconds (const ara::MusicalContext* context, double quarters) const;
@@ -138,6 +152,7 @@ public:
     void didAddPlaybackRegionToRegionSequence (ara::RegionSequence* sequence, ara::PlaybackRegion* region) override;
     void willRemovePlaybackRegionFromRegionSequence (ara::RegionSequence* sequence, ara::PlaybackRegion* region) override;
 
+    void willUpdateAudioSourceProperties (ara::AudioSource* source, const ara::AudioSourceProperties& properties) override;
     void didEnableAudioSourceSamplesAccess (ara::AudioSource* source, bool enable) override;
     void willDeactivateAudioSourceForUndoHistory (ara::AudioSource* source, bool deactivate) override;
 
@@ -179,6 +194,8 @@ private:
     using TrackMap = std::map<const ara::RegionSequence*, std::unique_ptr<ARATrack>>;
 
     void timerCallback() override;
+    void queueClipAnalysis (AraSourceReader* reader, ara::AudioSource* source, const juce::String& key, bool ownsReader);
+    void deleteCachedSourceReaders();
     void enterTrack (const ara::RegionSequence* sequence, std::unique_ptr<ARATrack> track);
     std::unique_ptr<ARATrack> takeTrack (const ara::RegionSequence* sequence);
     void retire (std::unique_ptr<ARATrack> track);

@@ -40,11 +40,12 @@ ARATrack::ARATrack (ARADocumentController& controllerToUse, ara::RegionSequence*
     document.trackRegistry = getSharedTrackDataRegistry();
     document.resetPlaybackTiming();
 
-    // The side bar and the document follow the controller's project.
+    // The side bar and the document follow the controller's project and the host.
     document.projectIdentifierChanged();
-    document.sideBar.updateTempoControls (false, false);
+    document.sideBar.hostTrackBound();
     document.controlBar.updateTransportTooltips (true);
     document.resized();
+    document.rebuildCommandTableWhenBuilt();
 
     if (sequence != nullptr)
         takeSequenceNameAndColour();

@@ -59,6 +59,10 @@ public:
     /** A region the host put on the track. */
     void addPlaybackRegion (ara::PlaybackRegion* region);
 
+    /** A region the host took off the track or destroyed: its pending records (and the
+        readers they own) and its placement go. */
+    void removePlaybackRegion (ara::PlaybackRegion* region);
+
     /** A modification the track's regions play: its clip is built from the notes of the
         modification it was copied from or of a snapshot when there are some, else it waits
         for its analysis. */
@@ -67,6 +71,7 @@ public:
     /** Hands the waiting modifications that are not known yet to the document, which
         builds their clips once their analyses exist. */
     void registerNewModifications();
+
 
     /** Passes changed times, fades or name of a region on to its pending record or its
         placement. */
@@ -109,12 +114,13 @@ public:
     void requestPlaybackPosition (double seconds) override;
     bool isAaxHost() const override;
     int getGeneration() const override   { return getOrderIndex(); }
-    void queueRegionContentChanged (const void* region, int scope);
-    void queueModificationContentChanged (const void* modification, int scope, bool withRegions);
-    void queueSourceContentChanged (const void* modification, int scope);
-    void notifyAllContentChanged (bool notifySource, bool everySourceModification);
-    void refreshAllTrackPanels();
-    void markModificationPlaced (const void* modification);
+    void queueRegionContentChanged (const void* region, int scope) override;
+    void queueModificationContentChanged (const void* modification, int scope, bool withRegions) override;
+    void queueSourceContentChanged (const void* modification, int scope) override;
+    void notifyAllContentChanged (bool notifySource, bool everySourceModification) override;
+    void refreshAllTrackPanels() override;
+    void markModificationPlaced (const void* modification) override;
+    void syncRegionsFromHost() override;
 
 private:
     void takeSequenceNameAndColour();

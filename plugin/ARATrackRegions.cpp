@@ -3,8 +3,10 @@
 #include "platform/HostKind.h"
 #include "plugin/ARAAudioModification.h"
 #include "plugin/ARADocumentController.h"
+#include "plugin/AraSourceReader.h"
 
 #include <algorithm>
+#include <set>
 
 namespace kaloret
 {
@@ -208,6 +210,59 @@ ara::AudioModification* ARATrack::findKnownModification (const void* hostObject)
         if (modification == hostObject)
             return modification;
     return nullptr;
+}
+
+//==============================================================================
+void ARATrack::syncRegionsFromHost()
+{
+    bool queued = false;
+
+    for (auto it = pendingRegions.begin(); it != pendingRegions.end();)
+    {
+        auto* region = *it;
+        auto& modification = region->getAudioModification();
+        auto& source = modification.getAudioSource();
+
+        // It waits for its modification's clip to be on its way and for its samples.
+        if (! knowsModification (&modification) || ! source.isSampleAccessEnabled())
+        {
+            ++it;
+            continue;
+        }
+
+        const auto& properties = region->getProperties();
+        const double playStart = properties.startInPlaybackTime;
+        const double sourceStart = properties.startInModificationTime;
+        const auto reader = controller.getSourceReader (&source);
+        const auto name = hostKind == HostKind::logic ? juce::String() : regionName (properties.name);
+
+        document.queueAraClip (region, &modification, playStart, playStart + properties.durationInPlaybackTime, sourceStart,
+                               sourceStart + properties.durationInModificationTime, computeStretch (properties, source),
+                               region->hasFadeAtHead(), region->hasFadeAtTail(), reader.reader, ! reader.shared, false, {}, -1, name);
+
+        it = pendingRegions.erase (it);
+        {
+            const juce::ScopedWriteLock writing (trackLock);
+            placedRegions.insert (region);
+        }
+        queued = true;
+    }
+
+    std::set<const void*> placed;
+    document.applyAraRegionUpdates (placed, false);
+
+    if (queued)
+        controller.refreshAllTrackPanels();
+}
+
+void ARATrack::removePlaybackRegion (ara::PlaybackRegion* region)
+{
+    document.removeRegionClip (region);
+    {
+        const juce::ScopedWriteLock writing (trackLock);
+        placedRegions.erase (region);
+    }
+    pendingRegions.erase (region);
 }
 
 } // namespace kaloret
