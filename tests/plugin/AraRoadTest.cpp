@@ -268,11 +268,12 @@ TEST_F (AraRoad, RemovingARegionWhoseRecordWaitsForItsAnalysisClosesItsReader)
     // The analysis's reader and the waiting record's reader.
     const int readers = ctl.getNumSourceReaders();
     ASSERT_GE (readers, 1);
-    EXPECT_TRUE (trackOf (sequence)->isPlacedRegion (host->plugInObject (region)));
+    auto* removed = host->plugInObject (region);
+    EXPECT_TRUE (trackOf (sequence)->isPlacedRegion (removed));
 
     host->edit ([&] { host->removePlaybackRegion (region); });
     EXPECT_EQ (ctl.getNumSourceReaders(), readers - 1);
-    EXPECT_FALSE (trackOf (sequence)->isPlacedRegion (host->plugInObject (region)));
+    EXPECT_FALSE (trackOf (sequence)->isPlacedRegion (removed));
     EXPECT_TRUE (host->getBreaches().empty());
 }
 
