@@ -161,6 +161,7 @@ TEST_F (AraTracks, ATrackRemovedWhileABlockHoldsItIsDeletedOnlyOnceTheBlockLetsG
     HostSequence* sequence = nullptr;
     host->edit ([&] { sequence = host->addRegionSequence ("Lead", 0); });
     auto* document = &trackOf (sequence)->document;
+    auto* removed = plugInSequence (sequence);
     ASSERT_TRUE (MainComponentManager::contains (*document));
 
     auto* plugIn = static_cast<HoldingPlugIn*> (host->addPlugInInstance (std::make_unique<HoldingPlugIn>()));
@@ -169,9 +170,8 @@ TEST_F (AraTracks, ATrackRemovedWhileABlockHoldsItIsDeletedOnlyOnceTheBlockLetsG
         std::this_thread::yield();
 
     // The host removes the track while the block runs: it leaves the map at once, and stays.
-    const auto* plugInSequenceObject = plugInSequence (sequence);
     host->edit ([&] { host->removeRegionSequence (sequence); });
-    EXPECT_EQ (ctl.findTrack (plugInSequenceObject), nullptr);
+    EXPECT_EQ (ctl.findTrack (removed), nullptr);
     EXPECT_TRUE (ctl.collectTracks().empty());
     EXPECT_EQ (ctl.getNumRetiredTracks(), 1);
     EXPECT_TRUE (MainComponentManager::contains (*document));
