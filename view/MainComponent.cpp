@@ -258,6 +258,24 @@ void MainComponent::removeClip (int placementId)
     trackPanel.validateCurrentClip();
 }
 
+void MainComponent::hostRegionsPlaced (bool keepHorizontalZoom, bool fitVertically, std::optional<double> scrollTo)
+{
+    trackPanel.clipOrderButton.setVisible (! editModel.overlapRanges.empty());
+    trackPanel.refreshAfterModelChange (keepHorizontalZoom, fitVertically, true);
+    trackPanel.validateCurrentClip();
+    if (scrollTo.has_value())
+        trackPanel.scrollToTime (*scrollTo, false, false);
+    forEachOtherInstance();
+}
+
+void MainComponent::hostModificationRemoved()
+{
+    controlBar.closeHistoryPopup (false);
+    trackPanel.clipOrderButton.setVisible (! editModel.overlapRanges.empty());
+    trackPanel.refreshAfterModelChange (true, false, false);
+    trackPanel.validateCurrentClip();
+}
+
 void MainComponent::projectIdentifierChanged()
 {
     if (standalone)

@@ -135,6 +135,13 @@ public:
     /** Takes a placement off the time line with its slot, then brings the views in line. */
     void removeClip (int placementId) override;
 
+    /** Host regions became placements: the track panel follows, scrolls to the first one's
+        start when asked, and the other documents repaint. */
+    void hostRegionsPlaced (bool keepHorizontalZoom, bool fitVertically, std::optional<double> scrollTo) override;
+
+    /** A host modification's clip went: the history popup closes and the track panel follows. */
+    void hostModificationRemoved() override;
+
     /** The plug-in instance named another host project (DocumentCore::projectIdentifier):
         the document and its side bar leave the old project's shared values for the new
         one's, and take its transfer directory and side-bar values. */

@@ -11,28 +11,57 @@ double DocumentCore::blockDeadlineMs (int blockSize, double rate)
     return std::max (0.0, (double) blockSize / rate * 1000.0 * 0.9 - 2.0);
 }
 
+namespace
+{
+    /** Mixes the blocks of the placements forEachPlacement names into the region; the cursor
+        follows the stamps of what the slots delivered. The caller holds renderLock. */
+    template <typename ForEachPlacement>
+    void mixPlacements (DocumentCore& document, const juce::AudioSourceChannelInfo& region, int position,
+                        ForEachPlacement&& forEachPlacement)
+    {
+        region.clearActiveBufferRegion();
+
+        double stampSum = 0.0;
+        int delivering = 0;
+
+        forEachPlacement ([&] (int placementId)
+        {
+            const int stamp = document.pullSlotBlock (region, placementId, position);
+            if (stamp >= 0)
+            {
+                stampSum += stamp;
+                ++delivering;
+            }
+        });
+
+        if (delivering > 0)
+            document.cursorPosition = (float) (stampSum / delivering / document.sampleRate);
+    }
+}
+
 void DocumentCore::renderBlock (const juce::AudioSourceChannelInfo& region, int position)
 {
     const juce::ScopedLock rendering (renderLock);
 
-    region.clearActiveBufferRegion();
-
-    // The cursor follows the stamps of what the slots delivered.
-    double stampSum = 0.0;
-    int delivering = 0;
-
-    for (auto& [placementId, slot] : renderSlots)
+    mixPlacements (*this, region, position, [this] (auto&& pull)
     {
-        const int stamp = pullSlotBlock (region, placementId, position);
-        if (stamp >= 0)
-        {
-            stampSum += stamp;
-            ++delivering;
-        }
-    }
+        for (auto& [placementId, slot] : renderSlots)
+            pull (placementId);
+    });
+}
 
-    if (delivering > 0)
-        cursorPosition = (float) (stampSum / delivering / sampleRate);
+void DocumentCore::renderBlock (const juce::AudioSourceChannelInfo& region, int position,
+                                const std::vector<const void*>& playbackRegions)
+{
+    const juce::ScopedLock rendering (renderLock);
+
+    // Map look-ups only: the audio thread allocates nothing here.
+    mixPlacements (*this, region, position, [this, &playbackRegions] (auto&& pull)
+    {
+        for (const auto* playbackRegion : playbackRegions)
+            if (const auto placement = hostPlacementIds.find (playbackRegion); placement != hostPlacementIds.end())
+                pull (placement->second);
+    });
 }
 
 int DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int placementId, int position)

@@ -133,6 +133,13 @@ int DocumentCore::placeAnalysedClip (int clipId, const ClipAnalysis& analysis, c
 void DocumentCore::rebuildTracksFromAra()
 {
     auto* task = PitchTrackTask::getInstance();
+
+    if (hasAraTrack())
+    {
+        rebuildHostTrackClips (task);
+        return;
+    }
+
     if (task == nullptr)
         return;
 
@@ -145,12 +152,45 @@ void DocumentCore::rebuildTracksFromAra()
         const auto result = task->getResult (entry.clipKey);
         const auto id = addAnalysedClip (result, entry.hostObject, entry.loaderText, entry.clipKey, true);
 
-        // A plain document plays the clip from the start of its time line; a host track
-        // places it where the host's regions say.
-        if (! hasAraTrack())
-            placeAnalysedClip (id, result, entry.clipKey);
+        // A plain document plays the clip from the start of its time line.
+        placeAnalysedClip (id, result, entry.clipKey);
+        pendingClips.erase (pendingClips.begin() + i);
+    }
+}
+
+void DocumentCore::rebuildHostTrackClips (PitchTrackTask* task)
+{
+    const int orderIndex = hostTrack->getGeneration();
+
+    // A host track places its clips where the host's regions say, once their records apply.
+    for (auto i = (int) pendingClips.size() - 1; i >= 0; --i)
+    {
+        const auto entry = pendingClips[(size_t) i];
+
+        // A clip stored in the host's archive before its track existed is read from there.
+        const int archived = trackRegistry != nullptr ? trackRegistry->findArchivedEntry (entry.hostObject, orderIndex) : -1;
+        if (archived >= 0)
+        {
+            const auto block = std::move (trackRegistry->archived[(size_t) archived].block);
+            trackRegistry->archived.erase (trackRegistry->archived.begin() + archived);
+
+            juce::MemoryInputStream stream (block, false);
+            restoreClipsFromArchive (entry.hostObject, entry.loaderText, stream, trackRegistry->archiveVersion);
+            hostTrack->markModificationPlaced (entry.hostObject);
+
+            // The restore lets the modification's pending entries go.
+            i = std::min (i, (int) pendingClips.size());
+            continue;
+        }
+
+        if (task == nullptr || ! task->containsKey (entry.clipKey))
+            continue;
+
+        if (araObjectClipIds.count (entry.hostObject) == 0)
+            addAnalysedClip (task->getResult (entry.clipKey), entry.hostObject, entry.loaderText, entry.clipKey, true);
 
         pendingClips.erase (pendingClips.begin() + i);
+        hostTrack->markModificationPlaced (entry.hostObject);
     }
 }
 
@@ -413,13 +453,190 @@ void DocumentCore::mergeAnalysisResult (int clipId, NoteModel& model, const Clip
 }
 
 //==============================================================================
+void DocumentCore::queueAraClip (const void* region, const void* modification, double playStart, double playEnd,
+                                 double sourceStart, double sourceEnd, double stretch, bool fadeAtHead, bool fadeAtTail,
+                                 juce::AudioFormatReader* reader, bool ownsReader, bool extraFlag,
+                                 const juce::String& extraText, int clipId, const juce::String& name)
+{
+    AraClipRecord record;
+    record.region = region;
+    record.modification = modification;
+    record.playStart = playStart;
+    record.playEnd = playEnd;
+    record.sourceStart = sourceStart;
+    record.sourceEnd = sourceEnd;
+    record.stretch = stretch;
+    record.fadeAtHead = fadeAtHead;
+    record.fadeAtTail = fadeAtTail;
+    record.reader = reader;
+    record.ownsReader = ownsReader;
+    record.clipId = clipId;
+    record.name = name;
+    record.extraFlag = extraFlag;
+    record.extraText = extraText;
+    pendingAraClips.push_back (std::move (record));
+}
+
+void DocumentCore::updateAraClipRecord (const void* region, double playStart, double playEnd, double sourceStart,
+                                        double sourceEnd, double stretch, bool fadeAtHead, bool fadeAtTail,
+                                        const juce::String& name)
+{
+    const auto found = std::find_if (pendingAraClips.begin(), pendingAraClips.end(),
+                                     [region] (const AraClipRecord& record) { return record.region == region; });
+    if (found == pendingAraClips.end())
+        return;
+
+    found->playStart = playStart;
+    found->playEnd = playEnd;
+    found->sourceStart = sourceStart;
+    found->sourceEnd = sourceEnd;
+    found->stretch = stretch;
+    found->fadeAtHead = fadeAtHead;
+    found->fadeAtTail = fadeAtTail;
+    found->name = name;
+}
+
+std::set<const void*>& DocumentCore::applyAraRegionUpdates (std::set<const void*>& placed, bool keepView)
+{
+    placed.clear();
+    const bool placedBefore = firstPlacementMade;
+    std::optional<double> firstStart;
+    bool anyPlaced = false;
+
+    {
+        // The audio thread walks the slot map and the region map under renderLock, the
+        // processing thread the placements and slots under clipLock and slotLock.
+        const juce::ScopedLock rendering (renderLock);
+        const juce::ScopedLock clips (clipLock);
+        const juce::ScopedLock slots (slotLock);
+
+        // Last record first: the first placement of the document is the last one queued.
+        for (auto i = (int) pendingAraClips.size() - 1; i >= 0; --i)
+        {
+            auto& record = pendingAraClips[(size_t) i];
+
+            int clipId = record.clipId;
+            if (record.modification != nullptr)
+                if (const auto mapped = araObjectClipIds.find (record.modification); mapped != araObjectClipIds.end())
+                    clipId = mapped->second;
+
+            const auto* model = editModel.findNoteModel (clipId);
+            if (model == nullptr)
+                continue;
+
+            auto name = record.name;
+            const int placementId = editModel.addTransferredClip (clipId, record.playStart, record.playEnd,
+                                                                  record.sourceStart, record.sourceEnd,
+                                                                  record.stretch, name, record.extraFlag);
+            if (record.region != nullptr)
+            {
+                hostPlacementIds[record.region] = placementId;
+                placed.insert (record.region);
+            }
+
+            // The document keeps an owned reader for as long as a slot may read it.
+            const bool owned = record.ownsReader;
+            auto* reader = record.releaseReader();
+            if (owned && reader != nullptr)
+                clipReaders.emplace_back (reader);
+
+            auto slot = std::make_unique<RenderTrackSlot> (model->frameSize, model->hopSize, model->sampleRate, reader, true);
+            slot->noteModelId = clipId;
+            slot->fadeInAtStart = record.fadeAtHead;
+            slot->fadeOutAtEnd = record.fadeAtTail;
+            slot->sourcePath = record.extraText;
+            slot->isAddedFile = record.extraFlag;
+            slot->resampler.setRatio ((float) (slot->sampleRate / sampleRate));
+            renderSlots[placementId] = std::move (slot);
+            updateClipEngine (placementId);
+
+            if (! firstPlacementMade)
+            {
+                firstStart = record.playStart;
+                firstPlacementMade = true;
+            }
+
+            pendingAraClips.erase (pendingAraClips.begin() + i);
+            anyPlaced = true;
+        }
+
+        if (anyPlaced)
+        {
+            editModel.refreshPlacements (true);
+            rebuildRenderEngines();
+        }
+    }
+
+    if (anyPlaced)
+    {
+        ensureFifoCapacity();
+        hostRegionsPlaced (keepView || placedBefore, ! keepView, keepView ? std::nullopt : firstStart);
+    }
+
+    return placed;
+}
+
+void DocumentCore::removeRegionClip (const void* region)
+{
+    pendingAraClips.erase (std::remove_if (pendingAraClips.begin(), pendingAraClips.end(),
+                                           [region] (const AraClipRecord& record) { return record.region == region; }),
+                           pendingAraClips.end());
+
+    const auto found = hostPlacementIds.find (region);
+    if (found == hostPlacementIds.end())
+        return;
+
+    const int placementId = found->second;
+    const auto slot = renderSlots.find (placementId);
+    const auto* reader = slot != renderSlots.end() ? slot->second->getSourceReader() : nullptr;
+
+    removeClip (placementId);
+
+    const juce::ScopedLock rendering (renderLock);
+    hostPlacementIds.erase (region);
+
+    // A reader the document took over from a record goes with the last slot that reads it.
+    const auto readsIt = [reader] (const auto& entry) { return entry.second->getSourceReader() == reader; };
+    if (reader != nullptr && std::none_of (renderSlots.begin(), renderSlots.end(), readsIt)
+        && std::none_of (parkedSlots.begin(), parkedSlots.end(), readsIt))
+        clipReaders.erase (std::remove_if (clipReaders.begin(), clipReaders.end(),
+                                           [reader] (const auto& owned) { return owned.get() == reader; }),
+                           clipReaders.end());
+}
+
+void DocumentCore::removeAraModification (const void* modification)
+{
+    resetPreviewState (true, true);
+
+    if (const auto found = araObjectClipIds.find (modification); found != araObjectClipIds.end())
+    {
+        const int clipId = found->second;
+        {
+            const juce::ScopedLock rendering (renderLock);
+            const juce::ScopedLock clips (clipLock);
+            const juce::ScopedLock slots (slotLock);
+            editModel.removeClipModel (clipId);
+        }
+        clipAraObjects.erase (clipId);
+    }
+
+    araObjectClipIds.erase (modification);
+    araObjectNames.erase (modification);
+    pendingClips.erase (std::remove_if (pendingClips.begin(), pendingClips.end(),
+                                        [modification] (const PendingClip& entry) { return entry.hostObject == modification; }),
+                        pendingClips.end());
+
+    hostModificationRemoved();
+}
+
+//==============================================================================
 void DocumentCore::setClipProperties (const void* hostRegion, double start, double hostEnd, double offset,
                                       double sourceEnd, double scale, bool fadeIn, bool fadeOut, const juce::String& name)
 {
     const auto found = hostPlacementIds.find (hostRegion);
     if (found == hostPlacementIds.end())
     {
-        pendingRegionTimings[hostRegion] = { start, hostEnd, offset, sourceEnd, scale, fadeIn, fadeOut, name };
+        updateAraClipRecord (hostRegion, start, hostEnd, offset, sourceEnd, scale, fadeIn, fadeOut, name);
         return;
     }
 
@@ -481,6 +698,27 @@ bool DocumentCore::refersToClipKey (const juce::String& key, bool additional) co
 void DocumentCore::refreshAfterAnalysis()
 {
     rebuildTracksFromAra();
+
+    if (hasAraTrack())
+    {
+        // The host hears that only the notes of what was placed changed.
+        std::set<const void*> placed;
+        for (const auto* region : applyAraRegionUpdates (placed, false))
+        {
+            hostTrack->queueRegionContentChanged (region, HostTrackLink::onlyNotesChanged);
+
+            const auto* placement = editModel.findPlacement (hostPlacementIds.at (region));
+            const auto modification = placement != nullptr ? clipAraObjects.find (placement->clipId) : clipAraObjects.end();
+            if (modification == clipAraObjects.end() || modification->second == nullptr)
+                continue;
+
+            hostTrack->queueModificationContentChanged (modification->second, HostTrackLink::onlyNotesChanged, false);
+            hostTrack->queueSourceContentChanged (modification->second, HostTrackLink::onlyNotesChanged);
+        }
+
+        hostTrack->syncRegionsFromHost();
+    }
+
     addClipAnalyses();
     applyAdditionalAnalyses();
 }

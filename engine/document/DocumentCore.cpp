@@ -82,9 +82,30 @@ RenderTrackSlot* DocumentCore::getFirstClip() const
     return found != renderSlots.end() ? found->second.get() : nullptr;
 }
 
-void DocumentCore::notifyHostOfChange (int, bool, bool)
+void DocumentCore::notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource)
 {
     changed = true;
+
+    if (hostTrack != nullptr)
+    {
+        // A clip that stands for a host modification changes its content alone; anything
+        // else changes every clip of the track, and -2 every modification the host holds.
+        const auto modification = clipAraObjects.find (clipId);
+        if (modification != clipAraObjects.end() && modification->second != nullptr)
+        {
+            hostTrack->queueModificationContentChanged (modification->second, HostTrackLink::signalAndNotesChanged, true);
+            if (notifySource)
+                hostTrack->queueSourceContentChanged (modification->second, HostTrackLink::everythingChanged);
+        }
+        else
+        {
+            hostTrack->notifyAllContentChanged (notifySource, clipId == -2);
+        }
+
+        if (refreshPanels)
+            hostTrack->refreshAllTrackPanels();
+        return;
+    }
 
     // The host marks its project as needing a save only when it hears of the change.
     if (pluginBase != nullptr)

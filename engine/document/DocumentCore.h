@@ -2,6 +2,7 @@
 
 #include "engine/analysis/AnalysisDocument.h"
 #include "engine/analysis/AnalysisProgressDisplay.h"
+#include "engine/document/AraClipRecord.h"
 #include "engine/document/BlockLengthQueue.h"
 #include "model/ClipAnalysis.h"
 #include "engine/resynthesis/EngineSet.h"
@@ -39,6 +40,8 @@
 namespace kaloret
 {
 
+class PitchTrackTask;
+
 //==============================================================================
 /** The open document without its views: the edit model, the clip analyses, the render slots
     and engine sets, the processing regions, the locks, the main-voice settings and the play
@@ -69,7 +72,10 @@ public:
     /** Nothing to update without views; the document component updates its views. */
     void triggerAsyncUpdate() override {}
 
-    /** Marks the document as changed. */
+    /** Marks the document as changed and tells the host: a host track hears of the clip's
+        modification and its regions (scope 28, and the source with scope 0 when
+        notifySource), or of all its clips when clipId (-1 for all, -2 for every
+        modification of the host document too) names no modification. */
     void notifyHostOfChange (int clipId, bool refreshPanels, bool notifySource) override;
 
     bool isHostTrackDocument() const override     { return hostTrackDocument; }
@@ -358,10 +364,44 @@ public:
     /** Copies the lists an additional analysis completes into a note model when they differ. */
     void mergeAnalysisResult (int clipId, NoteModel& model, const ClipAnalysis& analysis);
 
-    /** Re-times the placement of a host region (or keeps the values for a region not placed
-        yet) and its slot. */
+    /** Re-times the placement of a host region and its slot, or, for a region not placed
+        yet, its pending record. */
     void setClipProperties (const void* hostRegion, double start, double hostEnd, double offset, double sourceEnd,
                             double scale, bool fadeIn, bool fadeOut, const juce::String& name);
+
+    // --- Host regions to placements (message thread) --------------------------------
+
+    /** Appends a pending placement of a host region (region null for a file's clip) to the
+        pending clip list; with ownsReader the record owns the reader until its slot takes it. */
+    void queueAraClip (const void* region, const void* modification, double playStart, double playEnd,
+                       double sourceStart, double sourceEnd, double stretch, bool fadeAtHead, bool fadeAtTail,
+                       juce::AudioFormatReader* reader, bool ownsReader, bool extraFlag,
+                       const juce::String& extraText, int clipId, const juce::String& name);
+
+    /** Overwrites the times, stretch, fades and name of the region's first pending record;
+        nothing without one. */
+    void updateAraClipRecord (const void* region, double playStart, double playEnd, double sourceStart,
+                              double sourceEnd, double stretch, bool fadeAtHead, bool fadeAtTail,
+                              const juce::String& name);
+
+    /** Places every pending record whose clip has a note model (last record first): a
+        placement, and a render slot that takes the record's reader. Records whose clip is
+        not analysed yet stay. Fills placed with the regions placed and returns it. The
+        document's first placement scrolls the view to its start unless keepView. */
+    std::set<const void*>& applyAraRegionUpdates (std::set<const void*>& placed, bool keepView);
+
+    /** Drops the region's pending records (deleting the readers they own) and its placement. */
+    void removeRegionClip (const void* region);
+
+    /** Forgets a host modification that went: its clip's note model, its host-map entries
+        and its pending clips. */
+    void removeAraModification (const void* modification);
+
+    /** Pending placements in the order they were queued. */
+    std::vector<AraClipRecord> pendingAraClips;
+
+    /** A record has been placed in this document. */
+    bool firstPlacementMade = false;
 
     /** Joins overlapping working processing regions (last pair first) under renderLock and
         sorts them by start. */
@@ -393,9 +433,6 @@ public:
     std::map<const void*, juce::String> araObjectNames;
     std::map<const void*, int> hostPlacementIds;
     std::vector<PendingClip> pendingClips;
-    /** Timing given for host regions that have no placement yet. */
-    struct PendingRegionTiming { double start, hostEnd, offset, sourceEnd, scale; bool fadeIn, fadeOut; juce::String name; };
-    std::map<const void*, PendingRegionTiming> pendingRegionTimings;
     /** The tail padding of the last analysed clip. */
     std::int32_t tailPadding = 0;
     /** Readers of the document's clips (the slots read them, never own them). */
@@ -522,6 +559,11 @@ public:
     /** Pulls the document's rendered audio into the region under renderLock: every slot,
         mixed. */
     void renderBlock (const juce::AudioSourceChannelInfo& region, int position);
+
+    /** The same for a host track's block: only the slots of the given playback regions'
+        placements, mixed. Allocates nothing. */
+    void renderBlock (const juce::AudioSourceChannelInfo& region, int position,
+                      const std::vector<const void*>& playbackRegions);
 
     /** Pulls one slot's FIFO into the region (added). A real-time pull waits at most until
         its block deadline and never allocates; a pull not served in time leaves the region
@@ -717,6 +759,15 @@ protected:
     /** Refreshes the views after a placement's timing reached its slot. */
     virtual void refreshAfterPlacementChange() {}
 
+    /** Told after host regions became placements, with the locks left: the views follow
+        (keeping the horizontal zoom, fitting vertically as asked), scroll to a time when
+        one is given, and the other documents update. */
+    virtual void hostRegionsPlaced (bool /*keepHorizontalZoom*/, bool /*fitVertically*/,
+                                    std::optional<double> /*scrollTo*/) {}
+
+    /** Told after a host modification's clip went: the views close what showed it. */
+    virtual void hostModificationRemoved() {}
+
 private:
     /** Undoes (or with forward redoes) count steps, applying what lives outside the model. */
     void stepHistory (int count, bool forward);
@@ -724,6 +775,10 @@ private:
     /** Enters a host object (null in a plain document), its clip id and name in the host
         maps; entries already there stay. */
     void registerHostObject (const void* object, int id, const juce::String& name);
+
+    /** The host track's side of rebuildTracksFromAra: clips from analyses (or archived
+        blocks) of the pending host modifications. */
+    void rebuildHostTrackClips (PitchTrackTask* task);
 
     void placeSlot (RenderTrackSlot& slot, const ClipPlacement& placement) const;
     void growEngineSet (size_t index, bool stereo, bool highRate, float lowest, float highest);

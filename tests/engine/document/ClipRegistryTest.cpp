@@ -384,8 +384,18 @@ TEST (ClipRegistry, HostRegionTimingReachesThePlacementAndSlot)
     const int placed = 0, notPlaced = 0;
     document.hostPlacementIds[&placed] = 0;
 
-    document.setClipProperties (&notPlaced, 1.0, 2.0, 0.0, 1.0, 1.0, true, false, "later");
-    EXPECT_EQ (document.pendingRegionTimings.count (&notPlaced), 1u);
+    // A region not placed yet keeps the new values in its pending record.
+    document.queueAraClip (&notPlaced, nullptr, 0.0, 1.0, 0.0, 1.0, 1.0, false, false, nullptr, false, false, {}, 7, {});
+    document.setClipProperties (&notPlaced, 1.0, 2.0, 0.5, 1.5, 1.0, true, false, "later");
+    ASSERT_EQ (document.pendingAraClips.size(), 1u);
+    const auto& record = document.pendingAraClips.front();
+    EXPECT_EQ (record.playStart, 1.0);
+    EXPECT_EQ (record.playEnd, 2.0);
+    EXPECT_EQ (record.sourceStart, 0.5);
+    EXPECT_EQ (record.sourceEnd, 1.5);
+    EXPECT_TRUE (record.fadeAtHead);
+    EXPECT_EQ (record.name, "later");
+    EXPECT_EQ (record.clipId, 7) << "the clip it names stays";
 
     document.setClipProperties (&placed, 0.5, 1.5, 0.25, 1.25, 1.0, true, true, "Vocals");
     const auto& slot = *document.renderSlots.at (0);
