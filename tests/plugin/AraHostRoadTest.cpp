@@ -365,6 +365,7 @@ TEST_F (AraHostRoad, AVersionOneResultIsAnalysedAgainAsAnAdditionalAnalysisThatK
     // The analysis waits in the pool a while, so that the queue shows what it is.
     auto* pool = GlobalThreadPool::getInstance();
     juce::WaitableEvent release (true);
+    const juce::ScopeGuard releaseOnExit { [&release] { release.signal(); } };
     for (int i = 0; i < pool->getRunningLimit(); ++i)
         GlobalThreadPool::addJob (new PoolPlaceHolder (release), true, true);
     ASSERT_TRUE (pumpUntil ([&] { return pool->getNumRunningLimitedJobs() == pool->getRunningLimit(); }, 5000));
@@ -414,10 +415,11 @@ TEST_F (AraHostRoad, TheFirstRegionPlacedScrollsTheTrackToItsStartAndTracksOfOne
     {
         lead = host->addRegionSequence ("Lead", 0);
         other = host->addRegionSequence ("Double", 1);
-        source = host->addAudioSource ("take", { takeOf (1.0) }, takeRate);
+        source = host->addAudioSource ("take", { takeOf (10.0) }, takeRate);
         host->enableSamplesAccess (source, true);
         modification = host->addAudioModification (source, "mod");
-        host->addPlaybackRegion (modification, lead, 30.0, 1.0);
+        // Long enough that the view can show its start at the left, whichever track comes first.
+        host->addPlaybackRegion (modification, lead, 30.0, 10.0);
         host->addPlaybackRegion (modification, other, 80.0, 1.0);
     });
 
