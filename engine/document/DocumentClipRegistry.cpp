@@ -216,6 +216,7 @@ int DocumentCore::addHostClip (const void* sourceObject, const void* trackObject
         registerHostObject (newObject, id, name);
     }
 
+    updateDetectedScales (araObjectClipIds.size() == 1);
     triggerAsyncUpdate();
     notifyHostOfChange (id, true, false);
     return id;

@@ -270,6 +270,10 @@ public:
         by the registry's timer. Nothing without views. */
     virtual void timerUpdate() {}
 
+    /** Detects the key of the clips' notes for the side bar; with applyWhenUnset an unset
+        key takes it. Nothing without views. */
+    virtual void updateDetectedScales (bool /*applyWhenUnset*/) {}
+
     /** Refreshes the document's track panel after documents or host tracks changed, from
         any thread. Nothing without views. */
     virtual void refreshTrackPanel() {}
