@@ -20,12 +20,6 @@ EditModel::~EditModel()
 {
     deleteAllPlacements();
 
-    if (isHostTrackDocument())
-    {
-        // The host side owns these models and deletes them itself.
-        for (auto& entry : noteModels)
-            static_cast<void> (entry.second.release());
-    }
     noteModels.clear();
     updateMaxAmplitude();
 }

@@ -129,11 +129,7 @@ void EditModel::removeClip (int placementId)
 void EditModel::removeClipModel (int clipId)
 {
     if (auto entry = noteModels.find (clipId); entry != noteModels.end())
-    {
-        if (isHostTrackDocument())
-            static_cast<void> (entry->second.release());
         noteModels.erase (entry);
-    }
 
     removeClipRecords (clipId);
 

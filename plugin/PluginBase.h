@@ -87,13 +87,16 @@ public:
     std::atomic<float> loopStartSeconds { 0.0f }, loopEndSeconds { 0.0f };
     std::atomic<int> loopStartSample { 0 }, loopEndSample { 0 };
 
+protected:
+    /** The loop the host gave last, in quarters, and whether it changed since it was taken. */
+    std::atomic<double> loopStart { 0.0 }, loopEnd { 0.0 };
+    std::atomic<bool> looping { false }, loopChanged { false };
+
 private:
     static MainComponent::Setup makeSetup (juce::ApplicationCommandManager& manager, juce::PropertiesFile* settings);
 
     juce::String trackName;
 
-    std::atomic<double> loopStart { 0.0 }, loopEnd { 0.0 };
-    std::atomic<bool> looping { false }, loopChanged { false };
     std::atomic<float> hostPlayPosition { 0.0f };
     double lastSeenTempo = 120.0;
     int lastSeenNumerator = 4, lastSeenDenominator = 4;

@@ -8,6 +8,11 @@
 #include "files/SerializationInputStream.h"
 #include "files/SerializationOutputStream.h"
 #include "platform/WrapperKind.h"
+#include "platform/ara/EditorRenderer.h"
+#include "platform/ara/EditorView.h"
+#include "platform/ara/PlaybackRenderer.h"
+#include "plugin/ARADocumentController.h"
+#include "plugin/ARATrack.h"
 #include "plugin/PluginEditor.h"
 
 #include <algorithm>
@@ -93,7 +98,7 @@ void PluginProcessor::timerCallback()
 //==============================================================================
 void PluginProcessor::ensureSession()
 {
-    if (editingInstance != nullptr)
+    if (editingInstance != nullptr || getDocumentController() != nullptr)
         return;
 
     auto instance = std::make_unique<PluginBase> (false, this);
@@ -239,7 +244,85 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
     ensureSession();
-    return new PluginEditor (*this, &editingInstance->document);
+
+    MainComponent* document = nullptr;
+    if (auto* controller = getAraDocumentController())
+    {
+        ARATrack* track = nullptr;
+        if (auto* renderer = getEditorRenderer())
+        {
+            track = findTrackForEditorRenderer();
+            if (track == nullptr)
+                track = controller->createTrackForEditorRenderer (renderer);
+        }
+        else if (getEditorView() != nullptr)
+        {
+            track = findTrackForEditorView();
+            if (track == nullptr)
+                track = controller->getDefaultTrack();
+        }
+
+        document = track != nullptr ? &track->document : nullptr;
+    }
+    else if (editingInstance != nullptr)
+    {
+        document = &editingInstance->document;
+    }
+
+    return new PluginEditor (*this, document);
+}
+
+//==============================================================================
+void PluginProcessor::didBindToARA()
+{
+    ensureSession();
+}
+
+ARADocumentController* PluginProcessor::getAraDocumentController() const noexcept
+{
+    auto* controller = getDocumentController();
+    return controller != nullptr ? ARADocumentController::of (*controller) : nullptr;
+}
+
+ARATrack* PluginProcessor::findTrackForEditorRenderer() const
+{
+    auto* controller = getAraDocumentController();
+    auto* renderer = getEditorRenderer();
+    if (controller == nullptr || renderer == nullptr)
+        return nullptr;
+
+    if (! renderer->getRegionSequences().empty())
+        return controller->findTrack (renderer->getRegionSequences().front());
+
+    if (! renderer->getPlaybackRegions().empty())
+        return controller->findTrack (renderer->getPlaybackRegions().front()->getRegionSequence());
+
+    return nullptr;
+}
+
+ARATrack* PluginProcessor::findTrackForPlaybackRenderer() const
+{
+    auto* controller = getAraDocumentController();
+    auto* renderer = getPlaybackRenderer();
+    if (controller == nullptr || renderer == nullptr || renderer->getPlaybackRegions().empty())
+        return nullptr;
+
+    return controller->findTrack (renderer->getPlaybackRegions().front()->getRegionSequence());
+}
+
+ARATrack* PluginProcessor::findTrackForEditorView() const
+{
+    auto* controller = getAraDocumentController();
+    auto* view = getEditorView();
+    if (controller == nullptr || view == nullptr)
+        return nullptr;
+
+    const auto& selected = view->getViewSelection().regionSequences;
+    if (selected.size() == 1)
+        return controller->findTrack (selected.front());
+
+    const auto tracks = controller->collectTracks();
+    return tracks.empty() ? nullptr : tracks.front();
 }
 
 void PluginProcessor::updateTrackProperties (const TrackProperties& properties)

@@ -2,6 +2,7 @@
 
 #include "engine/document/ProjectIdentifier.h"
 #include "platform/HostKind.h"
+#include "platform/ara/PlugInExtension.h"
 #include "plugin/PluginBase.h"
 #include "view/SharedSingletons.h"
 
@@ -14,6 +15,8 @@
 namespace kaloret
 {
 
+class ARATrack;
+class ARADocumentController;
 class DocumentCore;
 
 //==============================================================================
@@ -29,6 +32,7 @@ class DocumentCore;
     (read side); only replacing the editing instance takes it for writing.
 */
 class PluginProcessor : public juce::AudioProcessor,
+                        public ara::PlugInExtension,
                         private juce::Timer
 {
 public:
@@ -86,9 +90,27 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     //==============================================================================
-    /** Makes the editing instance when there is none, with the stored track facts, its
-        project, its chooser row and the prepared format. Message thread. */
+    /** Makes the editing instance when there is none and no ARA document controller is
+        bound, with the stored track facts, its project, its chooser row and the prepared
+        format. Message thread. */
     void ensureSession();
+
+    /** The host bound the instance to an ARA document controller. */
+    void didBindToARA() override;
+
+    /** The bound controller when it is ours, or null. */
+    ARADocumentController* getAraDocumentController() const noexcept;
+
+    /** The track of the editor renderer's first region sequence, else of its first
+        playback region's sequence; null when it has neither or no track. */
+    ARATrack* findTrackForEditorRenderer() const;
+
+    /** The track of the playback renderer's first region's sequence, or null. */
+    ARATrack* findTrackForPlaybackRenderer() const;
+
+    /** The track of the view's one selected region sequence, else the controller's first
+        track, or null. */
+    ARATrack* findTrackForEditorView() const;
 
     /** Takes the instance's document out of its project's chooser and deletes the instance. */
     void deleteSession();

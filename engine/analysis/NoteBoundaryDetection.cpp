@@ -398,9 +398,38 @@ namespace
 
         // Single: the level comes back to where it was, narrow, and the only dip around.
         dip.found = true;
-        dip.single = std::abs (left - right) <= std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth)
-                     && last - first + 1 <= c::reArticulationWidth
-                     && (float) otherLows <= c::reArticulationOtherLows * (float) sung;
+        const bool even = std::abs (left - right) <= std::max (c::reArticulationSideDifference, c::reArticulationSideShare * depth)
+                          && last - first + 1 <= c::reArticulationWidth;
+        dip.single = even && (float) otherLows <= c::reArticulationOtherLows * (float) sung;
+
+        // A syllable sung quickly after another dips close to its neighbours' dips, but its
+        // level falls and rises steeply and holds steady between them; a tremolo's swells
+        // and a beat's nulls never hold.
+        const auto rangeOf = [&db, n] (int32_t from, int32_t to)
+        {
+            auto lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+
+            for (auto k = std::max (0, from); k <= std::min (n - 1, to); ++k)
+            {
+                lo = std::min (lo, db[(size_t) k]);
+                hi = std::max (hi, db[(size_t) k]);
+            }
+
+            return hi - lo;
+        };
+        const auto fall = (left - floor) / (float) (d - first + 1), rise = (right - floor) / (float) (last - d + 1);
+        const auto held = std::max (rangeOf (first - c::reArticulationHeldFar, first - c::reArticulationHeldNear),
+                                    rangeOf (last + c::reArticulationHeldNear, last + c::reArticulationHeldFar));
+        dip.single = dip.single
+                     || (even && (float) otherLows <= c::reArticulationSyllableLows * (float) sung
+                         && std::min (fall, rise) >= c::reArticulationSyllableSlope && held <= c::reArticulationHeldRange);
+
+        // A doubled voice's beat nulls the level slowly and shallowly, and the level beside
+        // it wavers; a syllable's dip, however shallow, has a steady level on both sides.
+        if (depth < c::reArticulationBeatDepth && std::min (fall, rise) < c::reArticulationBeatSlope
+            && held > c::reArticulationBeatHeldRange)
+            dip.single = false;
+
         dip.onset = (first + d) / 2;
         dip.width = last - first + 1;
         dip.depth = depth;
@@ -487,6 +516,102 @@ namespace
                 *after = onset;
             else
                 addOnsetsWithinSungStretches (boundaries, { onset }, boundaryConstants::shortestNote);
+        }
+    }
+
+    // The onsets of single dips (re-articulations), and of the other dips deep enough for a
+    // voiced consonant.
+    struct LevelDipOnsets
+    {
+        std::vector<int32_t> reArticulations, consonants;
+    };
+
+    LevelDipOnsets findLevelDips (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags,
+                                  const std::vector<float>& peakLevel)
+    {
+        LevelDipOnsets found;
+        auto& onsets = found.reArticulations;
+
+        if (fundamentalBins.empty())
+            return found;
+
+        const auto n = std::min (fundamentalBins.size(), peakLevel.size());
+        const auto db = smoothedLevelDb (std::vector<float> (peakLevel.begin(), peakLevel.begin() + (std::ptrdiff_t) n));
+        const auto bins = std::vector<float> (fundamentalBins.begin(), fundamentalBins.begin() + (std::ptrdiff_t) n);
+
+        std::vector<int32_t> floors;
+        std::vector<LevelDip> dips;
+
+        for (int32_t d = 0; d < (int32_t) n; ++d)
+        {
+            if (const auto dip = measureLevelDip (d, db, bins, voicedFlags); dip.found)
+            {
+                floors.push_back (d);
+                dips.push_back (dip);
+            }
+        }
+
+        // Where the level keeps dipping unevenly, as a doubled voice's beating makes it, a single
+        // dip is one more beat.
+        const auto reach = boundaryConstants::reArticulationUnevenReach;
+
+        for (size_t j = 0; j < dips.size(); ++j)
+        {
+            const auto consonant = dips[j].depth >= boundaryConstants::reArticulationConsonantDepth;
+
+            if (! dips[j].single || (! onsets.empty() && dips[j].onset - onsets.back() < boundaryConstants::shortestNote))
+            {
+                if (consonant)
+                    found.consonants.push_back (dips[j].onset);
+
+                continue;
+            }
+
+            int uneven = 0;
+
+            for (auto i = (size_t) (std::lower_bound (floors.begin(), floors.end(), floors[j] - reach) - floors.begin());
+                 i < floors.size() && floors[i] <= floors[j] + reach; ++i)
+                uneven += dips[i].single ? 0 : 1;
+
+            // A slow, shallow dip beside any uneven one is a beat too; a consonant dips deeper.
+            const auto slowAndShallow = dips[j].width >= boundaryConstants::reArticulationBeatWidth
+                                        && dips[j].depth < boundaryConstants::reArticulationConsonantDepth;
+
+            if (uneven <= (slowAndShallow ? 0 : boundaryConstants::reArticulationUnevenDips))
+                onsets.push_back (dips[j].onset);
+            else if (consonant)
+                found.consonants.push_back (dips[j].onset);
+        }
+
+        return found;
+    }
+
+    // A voiced consonant between syllables of one pitch dips the level deeply, but among
+    // quick syllables or swells its dip need not be single. The strength peak at the
+    // consonant's end then marks the new note, which begins at the dip: it moves there when
+    // the pitch after it is the one before the dip (no change of note just after a dip).
+    void moveLatePeaksToConsonants (std::vector<int32_t>& boundaries, const std::vector<int32_t>& onsets,
+                                    const std::vector<float>& bins, const std::vector<bool>& voiced)
+    {
+        namespace c = boundaryConstants;
+
+        for (const auto onset : onsets)
+        {
+            const auto after = std::lower_bound (boundaries.begin(), boundaries.end(), onset);
+
+            if (after == boundaries.end() || after == boundaries.begin() || after + 1 == boundaries.end()
+                || *after - onset > c::reArticulationPeakReach || onset - *(after - 1) < c::shortestNote)
+                continue;
+
+            int32_t before = 0, later = 0;
+            const auto pitchBefore = medianSemitones (onset - c::reArticulationPitchReach, onset - c::reArticulationPitchGap,
+                                                      bins, voiced, before);
+            const auto pitchAfter = medianSemitones (*after + c::reArticulationPitchGap, *after + c::reArticulationPitchReach,
+                                                     bins, voiced, later);
+
+            if (before >= c::shortestNote / 2 && later >= c::shortestNote / 2
+                && std::abs (pitchAfter - pitchBefore) < c::steadyPitchDifference)
+                *after = onset;
         }
     }
 
@@ -828,51 +953,7 @@ std::vector<int32_t> dropPeaksWithinSteadyNotes (const std::vector<int32_t>& pea
 std::vector<int32_t> findReArticulations (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags,
                                           const std::vector<float>& peakLevel)
 {
-    std::vector<int32_t> onsets;
-
-    if (fundamentalBins.empty())
-        return onsets;
-
-    const auto n = std::min (fundamentalBins.size(), peakLevel.size());
-    const auto db = smoothedLevelDb (std::vector<float> (peakLevel.begin(), peakLevel.begin() + (std::ptrdiff_t) n));
-    const auto bins = std::vector<float> (fundamentalBins.begin(), fundamentalBins.begin() + (std::ptrdiff_t) n);
-
-    std::vector<int32_t> floors;
-    std::vector<LevelDip> dips;
-
-    for (int32_t d = 0; d < (int32_t) n; ++d)
-    {
-        if (const auto dip = measureLevelDip (d, db, bins, voicedFlags); dip.found)
-        {
-            floors.push_back (d);
-            dips.push_back (dip);
-        }
-    }
-
-    // Where the level keeps dipping unevenly, as a doubled voice's beating makes it, a single
-    // dip is one more beat.
-    const auto reach = boundaryConstants::reArticulationUnevenReach;
-
-    for (size_t j = 0; j < dips.size(); ++j)
-    {
-        if (! dips[j].single || (! onsets.empty() && dips[j].onset - onsets.back() < boundaryConstants::shortestNote))
-            continue;
-
-        int uneven = 0;
-
-        for (auto i = (size_t) (std::lower_bound (floors.begin(), floors.end(), floors[j] - reach) - floors.begin());
-             i < floors.size() && floors[i] <= floors[j] + reach; ++i)
-            uneven += dips[i].single ? 0 : 1;
-
-        // A slow, shallow dip beside any uneven one is a beat too; a consonant dips deeper.
-        const auto slowAndShallow = dips[j].width >= boundaryConstants::reArticulationBeatWidth
-                                    && dips[j].depth < boundaryConstants::reArticulationConsonantDepth;
-
-        if (uneven <= (slowAndShallow ? 0 : boundaryConstants::reArticulationUnevenDips))
-            onsets.push_back (dips[j].onset);
-    }
-
-    return onsets;
+    return findLevelDips (fundamentalBins, voicedFlags, peakLevel).reArticulations;
 }
 
 std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, const std::vector<bool>& voicedFlags)
@@ -920,7 +1001,9 @@ std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, con
 
     auto boundaries = dropPeaksWithinSteadyNotes (thinPeaks (findStrengthPeaks (strong), strong), fundamentalBins,
                                                   voicedFlags, peakLevel);
-    moveOrAddReArticulations (boundaries, findReArticulations (fundamentalBins, voicedFlags, peakLevel));
+    const auto dips = findLevelDips (fundamentalBins, voicedFlags, peakLevel);
+    moveOrAddReArticulations (boundaries, dips.reArticulations);
+    moveLatePeaksToConsonants (boundaries, dips.consonants, fundamentalBins, voicedFlags);
     addSilenceEdges (boundaries, findSilentRegions (silentFlags, peakLevel));
     pullBackToVoicingOnsets (boundaries, voicedFlags);
     moveSilenceEndsToVoicingOnsets (boundaries, voicedFlags, silentFlags);

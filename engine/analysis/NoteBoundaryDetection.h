@@ -71,6 +71,23 @@ namespace boundaryConstants
         besides. A tremolo or the beating of a doubled voice dips again and again; syllables
         sung quickly one after another dip no closer than their own length. */
     constexpr float reArticulationDepth = 3.0f;
+    /** A dip with other low frames around is still single when they are no more than
+        reArticulationSyllableLows of the sung frames, the level falls into it and rises out of
+        it by at least reArticulationSyllableSlope dB a frame on average, and on either side,
+        from reArticulationHeldNear to reArticulationHeldFar frames beyond its low frames, it
+        holds within reArticulationHeldRange dB: syllables sung quickly one after another. */
+    constexpr float reArticulationSyllableLows = 0.3f;
+    constexpr float reArticulationSyllableSlope = 0.6f;
+    constexpr int reArticulationHeldNear = 4;
+    constexpr int reArticulationHeldFar = 12;
+    constexpr float reArticulationHeldRange = 1.0f;
+    /** A dip less than reArticulationBeatDepth dB deep whose level falls into it or rises out
+        of it by less than reArticulationBeatSlope dB a frame on average, beside a level that
+        moves by more than reArticulationBeatHeldRange dB on either side (read as for a
+        syllable's), is a beat, never single. */
+    constexpr float reArticulationBeatDepth = 5.0f;
+    constexpr float reArticulationBeatSlope = 0.7f;
+    constexpr float reArticulationBeatHeldRange = 1.1f;
     /** The dip's floor is the lowest level this many frames either way. */
     constexpr int reArticulationFloorReach = 6;
     constexpr int reArticulationShoulders = 20;
@@ -165,12 +182,13 @@ std::vector<int32_t> findPitchSteps (const std::vector<float>& fundamentalBins, 
 
 /** The note boundaries of a clip of numFrames frames, ascending and without repeats: the
     thinned strength peaks that begin a new note (a peak up to reArticulationPeakReach frames
-    after a re-articulation moved to it), the other re-articulations that lie a shortest
-    note from them, and the silence edges, pulled back to voicing onsets and split at unvoiced
-    gaps other than voicing dropouts; then pitch steps that lie pitchStepReach frames from all
-    of these. The first entry is 0 and the last numFrames - 1
-    whenever there are two or more; a clip too short for a note gives one entry (none for an
-    empty clip). */
+    after a re-articulation moved to it, and after any other dip of reArticulationConsonantDepth
+    dB or more where the pitch after the peak is the one before the dip), the other
+    re-articulations that lie a shortest note from them, and the silence edges, pulled back to
+    voicing onsets and split at unvoiced gaps other than voicing dropouts; then pitch steps
+    that lie pitchStepReach frames from all of these. The first entry is 0 and the last
+    numFrames - 1 whenever there are two or more; a clip too short for a note gives one entry
+    (none for an empty clip). */
 std::vector<int32_t> detectNoteBoundaries (const std::vector<float>& strong, const std::vector<float>& peakLevel,
                                            const std::vector<bool>& voicedFlags, const std::vector<bool>& silentFlags,
                                            const std::vector<float>& fundamentalBins, int numFrames);

@@ -157,7 +157,11 @@ int DocumentCore::pullSlotBlock (const juce::AudioSourceChannelInfo& region, int
 
 void DocumentCore::setPlaybackFormat (int blockSize, double rate, bool stereo)
 {
-    hostBlockSize = blockSize;
+    {
+        // The processing step reads the block size under slotLock.
+        const juce::ScopedLock slots (slotLock);
+        hostBlockSize = blockSize;
+    }
     stereoOutput = stereo;
 
     if (rate > 0.0 && rate != sampleRate)

@@ -226,6 +226,16 @@ void DocumentCore::removeAllClips()
 {
     resetPreviewState (false, true);
 
+    // The registry points at the models, which go below. A host track's host objects may come
+    // back, so they keep copies of their notes.
+    if (trackRegistry != nullptr)
+    {
+        if (hostTrackDocument)
+            trackRegistry->keepDocument (this, hostTrack != nullptr ? hostTrack->getGeneration() : -1);
+        else
+            trackRegistry->removeDocument (this);
+    }
+
     {
         // The audio thread reads the slots' FIFOs under renderLock; a slot goes only when no
         // pull can be reading it.
@@ -245,18 +255,15 @@ void DocumentCore::removeAllClips()
             ids.push_back (entry.first);
         for (const auto id : ids)
             editModel.removeClipModel (id);
-    }
 
-    // A host-track document never deletes its note models: the registry keeps them for the
-    // host objects that come back. Elsewhere the models are gone, and so are their entries.
-    if (trackRegistry != nullptr && ! hostTrackDocument)
-        trackRegistry->removeDocument (this);
+        // A host block looks its regions' placements up under renderLock.
+        hostPlacementIds.clear();
+    }
 
     araObjectClipIds.clear();
     clipAraObjects.clear();
     clipKeyIds.clear();
     araObjectNames.clear();
-    hostPlacementIds.clear();
 
     // Clip ids are given out again from the lowest free one.
     clipAnalyses.clear();
@@ -606,6 +613,12 @@ void DocumentCore::removeAraModification (const void* modification)
     if (const auto found = araObjectClipIds.find (modification); found != araObjectClipIds.end())
     {
         const int clipId = found->second;
+
+        // The registry's entry points at the model: it goes first.
+        if (trackRegistry != nullptr)
+            if (const auto* model = editModel.findNoteModel (clipId))
+                trackRegistry->removeSnapshot (model);
+
         {
             const juce::ScopedLock rendering (renderLock);
             const juce::ScopedLock clips (clipLock);

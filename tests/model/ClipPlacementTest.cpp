@@ -461,17 +461,17 @@ TEST (EditModel, RemoveClipModelMovesTheCurrentStepOffARemovedStep)
     }
 }
 
-TEST (EditModel, RemoveClipModelInAHostTrackDocumentLeavesTheModel)
+TEST (EditModel, RemoveClipModelInAHostTrackDocumentDeletesTheModel)
 {
+    // The document owns its models on a host track too; the registry keeps copies. The
+    // sanitizer build's leak check fails this test if the model is left behind.
     ModelFixture fixture;
     fixture.document.hostTrack = true;
-    auto hostOwned = std::make_unique<NoteModel> (&fixture.model, 0);
-    fixture.model.noteModels[0].reset (hostOwned.get());
+    fixture.model.noteModels[0] = std::make_unique<NoteModel> (&fixture.model, 0);
 
     fixture.model.removeClipModel (0);
 
     EXPECT_EQ (fixture.model.findNoteModel (0), nullptr);
-    EXPECT_EQ (hostOwned->clipId, 0);
 }
 
 } // namespace kaloret

@@ -424,23 +424,18 @@ TEST (EditModel, HarmonyRowsSpanTheArrangement)
 }
 
 //==============================================================================
-TEST (EditModel, DestroyingAHostTrackModelLeavesItsNoteModels)
+TEST (EditModel, DestroyingAHostTrackModelDeletesItsNoteModels)
 {
+    // The sanitizer build's leak check fails this test if the models are left behind.
     RecordingDocumentServices document;
     document.hostTrack = true;
-    auto hostOwned = std::make_unique<NoteModel> (nullptr, 2);
-    hostOwned->analysedAmplitude = { 0.5f };
 
-    {
-        EditModel model (document);
-        model.noteModels[2].reset (hostOwned.get());
-        model.updateMaxAmplitude();
-        EXPECT_FLOAT_EQ (model.maxAmplitude, 0.5f);
-    }
-
-    // Still ours: reading and deleting it must be safe.
-    EXPECT_EQ (hostOwned->clipId, 2);
-    EXPECT_EQ (hostOwned->analysedAmplitude, std::vector<float> { 0.5f });
+    EditModel model (document);
+    auto owned = std::make_unique<NoteModel> (nullptr, 2);
+    owned->analysedAmplitude = { 0.5f };
+    model.noteModels[2] = std::move (owned);
+    model.updateMaxAmplitude();
+    EXPECT_FLOAT_EQ (model.maxAmplitude, 0.5f);
 }
 
 } // namespace kaloret

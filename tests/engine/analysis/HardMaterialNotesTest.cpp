@@ -301,11 +301,15 @@ namespace
         double dipDb = 0.0;       // the level dips by this much, a raised cosine in dB
         int dipFrames = 0;        // over this many frames around frame 100
         double stepAt100 = 0.0;   // semitones the pitch moves by, glided over frames 96..104
-        double tremoloDb = 0.0;   // a level swing of this many dB either way every 30 frames
+        double tremoloDb = 0.0;   // a level swing of this many dB either way every tremoloFrames frames
+        double tremoloFrames = 30.0;
         double vibrato = 0.0;     // semitones either way every vibratoFrames frames
         double vibratoFrames = 31.0;
         int peakAt = -1;          // a strength peak at this frame
         double wideDipDb = 0.0;   // a second dip, too wide to be a syllable's, over frames 130..170
+        int syllableFrames = 0;   // the dip comes again this many frames before and after frame 100
+        double louderAfterDb = 0.0; // the level after the dip is this much higher
+        double rippleDb = 0.0;    // a quick level ripple of this many dB either way every 8 frames
 
         static constexpr int n = 200;
         std::vector<float> strong = std::vector<float> (n, 0.0f), bins = std::vector<float> (n, 0.0f),
@@ -320,13 +324,18 @@ namespace
             {
                 const auto glide = std::clamp ((k - 96) / 8.0, 0.0, 1.0);
                 const auto semitones = stepAt100 * (0.5 - 0.5 * std::cos (glide * twoPi / 2.0)) + vibrato * std::sin (twoPi * k / vibratoFrames);
-                const auto fromDip = dipFrames > 0 ? std::abs (k - 100) / (0.5 * dipFrames) : 1.0;
+                auto fromDip = dipFrames > 0 ? std::abs (k - 100) / (0.5 * dipFrames) : 1.0;
+
+                if (syllableFrames > 0 && dipFrames > 0)
+                    fromDip = std::min (fromDip, std::min (std::abs (k - 100 + syllableFrames), std::abs (k - 100 - syllableFrames)) / (0.5 * dipFrames));
+
                 const auto dip = fromDip < 1.0 ? dipDb * (0.5 + 0.5 * std::cos (fromDip * twoPi / 2.0)) : 0.0;
-                const auto swing = tremoloDb * std::sin (twoPi * (k - 20) / 30.0);
+                const auto swing = tremoloDb * std::sin (twoPi * (k - 20) / tremoloFrames);
                 const auto fromWideDip = std::abs (k - 150) / 20.0;
                 const auto wideDip = fromWideDip < 1.0 ? wideDipDb * (0.5 + 0.5 * std::cos (fromWideDip * twoPi / 2.0)) : 0.0;
                 bins[(size_t) k] = (float) (20.0 * std::pow (2.0, semitones / 12.0));
-                level[(size_t) k] = (float) (0.3 * std::pow (10.0, (swing - dip - wideDip) / 20.0));
+                const auto louder = (k > 100 + dipFrames / 2 ? louderAfterDb : 0.0) + rippleDb * std::sin (twoPi * k / 8.0);
+                level[(size_t) k] = (float) (0.3 * std::pow (10.0, (swing - dip - wideDip + louder) / 20.0));
                 voiced[(size_t) k] = true;
                 silent[(size_t) k] = false;
             }
@@ -348,13 +357,15 @@ namespace
 
 TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNote)
 {
-    // Each case: where a new note begins (-1 for none), and how far from that it may lie.
+    // Each case: where a new note begins (-1 for none), how far from that it may lie, and
+    // how many notes begin inside.
     struct Case
     {
         const char* what;
         SungAgain sung;
         int expected;
         int tolerance = 4;
+        size_t count = 1;
     };
 
     const auto dipOf = [] (double db, int frames, int peakAt = -1) { SungAgain s; s.dipDb = db; s.dipFrames = frames; s.peakAt = peakAt; return s; };
@@ -368,6 +379,14 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
     const auto slowVibrato = [] (double semitones, double frames) { SungAgain s; s.vibrato = semitones; s.vibratoFrames = frames; return s; };
     tremoloAndDip = dipOf (6.0, 14);
     tremoloAndDip.tremoloDb = 3.0;
+    const auto syllablesOf = [] (double db, int frames, int every) { SungAgain s; s.dipDb = db; s.dipFrames = frames; s.syllableFrames = every; return s; };
+    auto louderAfterDip = dipOf (13.0, 14, 112);
+    louderAfterDip.louderAfterDb = 5.0;
+    auto slowDipInRipple = dipOf (3.4, 22);
+    slowDipInRipple.rippleDb = 0.7;
+    SungAgain quickTremolo;
+    quickTremolo.tremoloDb = 4.0;
+    quickTremolo.tremoloFrames = 25.0;
 
     const Case cases[] = {
         { "a dip of 6 dB over 14 frames", dipOf (6.0, 14), 98 },
@@ -389,6 +408,11 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
         { "a quick dip of 5 dB beside a wide one", besideWideDip (5.0, 14), 98 },
         { "vibrato of 0.5 semitones slower than a step's sides", slowVibrato (0.5, 50.0), -1 },
         { "vibrato of 0.9 semitones slower than a step's sides", slowVibrato (0.9, 45.0), -1 },
+        { "syllables of 30 frames, each after a dip of 8 dB", syllablesOf (8.0, 16, 30), 98, 4, 3 },
+        { "syllables of 30 frames, each after a dip of 4 dB", syllablesOf (4.0, 16, 30), 98, 4, 3 },
+        { "tremolo of 4 dB every 25 frames", quickTremolo, -1 },
+        { "a consonant's deep dip to a louder syllable, a strength peak at its end", louderAfterDip, 98 },
+        { "a slow dip of 3.4 dB in a level that never holds, as two voices beat", slowDipInRipple, -1 },
     };
 
     for (auto c : cases)
@@ -402,10 +426,12 @@ TEST (HardMaterialNotesTest, ANoteSungAgainOnItsPitchOrASemitoneAwayBeginsANewNo
             continue;
         }
 
-        EXPECT_EQ (inside.size(), 1u);
+        EXPECT_EQ (inside.size(), c.count);
 
         if (! inside.empty())
-            EXPECT_NEAR (inside[0], c.expected, c.tolerance);
+            EXPECT_NEAR (*std::min_element (inside.begin(), inside.end(), [&c] (int32_t a, int32_t b)
+                                            { return std::abs (a - c.expected) < std::abs (b - c.expected); }),
+                         c.expected, c.tolerance);
     }
 }
 

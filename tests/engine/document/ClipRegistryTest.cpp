@@ -236,36 +236,31 @@ TEST (ClipRegistry, AddHostClipCopiesTheRegisteredModel)
     EXPECT_TRUE (second.changed);
 }
 
-TEST (ClipRegistry, AHostTrackDocumentKeepsItsSnapshotsThroughRemoveAllClips)
+TEST (ClipRegistry, AHostTrackDocumentKeepsCopiesOfItsNotesThroughRemoveAllClips)
 {
-    // A host-track document never deletes its note models; a region coming back after the
-    // document was emptied (a state load) still finds its notes.
+    // The document owns its models; a region coming back after the document was emptied (a
+    // state load) still finds its notes in the registry's kept copy.
     TrackDataRegistry registry;
     test::MemoryAudioReader reader ({ test::makeSine (220.0, 44100.0, 44100) }, 44100.0);
     const int source = 0, region = 0;
-    std::vector<const NoteModel*> hostOwned;
     {
         DocumentCore document;
         document.hostTrackDocument = true;
         document.trackRegistry = &registry;
         document.addAnalysedClip (analyseInMemory (reader, "id-1", threeNotes), &source, "Take", "id-1", false);
-        const auto* snapshot = registry.findSnapshot (&source, false);
-        ASSERT_NE (snapshot, nullptr);
-        hostOwned.push_back (snapshot);
+        ASSERT_NE (registry.findSnapshot (&source, false), nullptr);
 
         document.removeAllClips();
         EXPECT_TRUE (document.editModel.noteModels.empty());
-        EXPECT_EQ (registry.findSnapshot (&source, false), snapshot);
+        const auto* kept = registry.findSnapshot (&source, false);
+        ASSERT_NE (kept, nullptr);
+        EXPECT_EQ (kept->notes.size(), threeNotes.size());
 
         const int id = document.addHostClip (&source, nullptr, &region, "Take");
         ASSERT_GE (id, 0);
         EXPECT_EQ (document.editModel.findNoteModel (id)->notes.size(), threeNotes.size());
-        hostOwned.push_back (document.editModel.findNoteModel (id));
-        registry.removeDocument (&document);
     }
-
-    for (const auto* model : hostOwned)
-        delete model;
+    EXPECT_EQ (registry.findSnapshot (&region, true), nullptr) << "a document's entries go with it";
 
     // A plain document deletes its models, so their entries go with them.
     DocumentCore plain;

@@ -40,12 +40,17 @@ struct KeyedHostTrack : testsignals::RecordingHostTrack
 /** A host track's document that records what its views are told. */
 struct WatchedHostDocument : DocumentCore
 {
-    WatchedHostDocument()
+    // The processing threads reach the document only once it is whole, and no more while
+    // it goes.
+    WatchedHostDocument() : DocumentCore (false)
     {
         standalone = false;
         hostTrackDocument = true;
         hostDrivenTransport = true;
+        joinRegistrations();
     }
+
+    ~WatchedHostDocument() override { leaveRegistrations(); }
 
     struct Shown
     {
@@ -262,15 +267,19 @@ TEST (HostRegionPlacement, ARegionWithoutANameIsNamedAfterItsPlacement)
 
 TEST (HostRegionPlacement, ARemovedModificationTakesItsClipAndItsPendingSourceEntries)
 {
+    TrackDataRegistry registry;
     HostTrackRoad road;
     auto& document = road.document;
+    document.trackRegistry = &registry;
     road.listModification (&firstModification, "source-1");
     road.listModification (&secondModification, "source-2");
     road.finishAnalysis ("source-1", test::makeSteadyAnalysis ({}, 200));
     const int clipId = document.araObjectClipIds.at (&firstModification);
+    ASSERT_NE (registry.findSnapshot (&firstModification, true), nullptr);
 
     document.removeAraModification (&firstModification);
     document.removeAraModification (&secondModification);
+    EXPECT_EQ (registry.findSnapshot (&firstModification, true), nullptr) << "no entry points at the model that went";
     EXPECT_EQ (document.editModel.findNoteModel (clipId), nullptr);
     EXPECT_TRUE (document.araObjectClipIds.empty() && document.clipAraObjects.empty() && document.araObjectNames.empty());
     EXPECT_TRUE (document.pendingClips.empty()) << "the second one's analysis is no longer awaited";
