@@ -200,6 +200,60 @@ TEST_F (AraArchive, AClipWhoseTrackIsNotThereYetIsRestoredWhenTheTrackComes)
     EXPECT_TRUE (host->getBreaches().empty());
 }
 
+TEST_F (AraArchive, ATrackRemovedForTheHostsUndoIsStoredWithItsEditedNotesAndItsState)
+{
+    makeController();
+    storeAnalysisOf (3);
+    const auto lead = addTake (3);
+    auto* model = clipOf (lead);
+    ASSERT_NE (model, nullptr);
+    model->notes.front().pitch += 2.0f;
+    const auto edited = model->notes.front().pitch;
+
+    host->deleteTrackForUndo (lead.sequence);
+    ASSERT_EQ (MainComponentManager::getInstance()->removedTrackStates.count (3), 1u);
+    const auto removedState = MainComponentManager::getInstance()->removedTrackStates.at (3);
+    const auto archive = host->store();
+    ASSERT_TRUE (host->lastStoreSucceeded());
+    host.reset();
+
+    makeController();
+    auto take = addTake (3, false);
+    ASSERT_TRUE (host->restore (archive));
+
+    // The removed track's state and its notes wait for the track to come back.
+    auto& kept = MainComponentManager::getInstance()->removedTrackStates;
+    ASSERT_EQ (kept.count (3), 1u);
+    EXPECT_TRUE (testsignals::sameBytes (kept.at (3), removedState));
+    ASSERT_EQ (getSharedTrackDataRegistry()->archived.size(), 1u);
+    EXPECT_EQ (getSharedTrackDataRegistry()->archived.front().orderIndex, 3);
+
+    host->edit ([&] { addTrack (take); });
+    ASSERT_NE (clipOf (take), nullptr);
+    EXPECT_FLOAT_EQ (clipOf (take)->notes.front().pitch, edited);
+    EXPECT_TRUE (host->getBreaches().empty());
+}
+
+TEST_F (AraArchive, AVersionOneArchivesAnalysisIsKeptAsNeedingAnAdditionalAnalysis)
+{
+    makeController();
+    const auto lead = addTake (3);
+    const auto key = juce::String (sourceId (3));
+    const auto archive = testsignals::makeVersionOneArchive (testsignals::makeArchivedAnalysis (frames, key, 48000.0));
+
+    ASSERT_TRUE (host->restore ({ (const uint8_t*) archive.getData(), (const uint8_t*) archive.getData() + archive.getSize() }));
+    auto* task = PitchTrackTask::getInstance();
+    ASSERT_TRUE (task->containsKey (key));
+    EXPECT_TRUE (task->getResult (key).needsAdditionalAnalysis());
+    EXPECT_EQ (getSharedTrackDataRegistry()->archiveVersion, 1);
+    EXPECT_FALSE (analysisIsQueued());
+
+    // Once the audio may be read, the source is analysed again for what the old result lacks.
+    host->enableSamplesAccess (lead.source, true);
+    EXPECT_TRUE (analysisIsQueued());
+    EXPECT_TRUE (host->getBreaches().empty());
+}
+
 TEST_F (AraArchive, AnEmptyProjectStoresEveryCountAsZeroAndRestoringItChangesAndStartsNothing)
 {
     makeController();
