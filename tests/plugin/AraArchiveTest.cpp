@@ -38,14 +38,14 @@ class AraArchive : public AraHostFixture
 {
 protected:
     /** The host's model objects of a take; the track only when withTrack. */
-    Take addTake (int orderIndex, bool withTrack = true)
+    Take addTake (int orderIndex, bool withTrack = true, const std::string& idSuffix = {})
     {
         Take take;
         take.orderIndex = orderIndex;
         host->edit ([&]
         {
-            take.source = host->addAudioSource (sourceId (orderIndex), { std::vector<float> (96000, 0.0f) });
-            take.modification = host->addAudioModification (take.source, modificationId (orderIndex));
+            take.source = host->addAudioSource (sourceId (orderIndex) + idSuffix, { std::vector<float> (96000, 0.0f) });
+            take.modification = host->addAudioModification (take.source, modificationId (orderIndex) + idSuffix);
             if (withTrack)
                 addTrack (take);
         });
@@ -251,6 +251,35 @@ TEST_F (AraArchive, AVersionOneArchivesAnalysisIsKeptAsNeedingAnAdditionalAnalys
     // Once the audio may be read, the source is analysed again for what the old result lacks.
     host->enableSamplesAccess (lead.source, true);
     EXPECT_TRUE (analysisIsQueued());
+    EXPECT_TRUE (host->getBreaches().empty());
+}
+
+TEST_F (AraArchive, AHostFilterRestoresTheArchivedObjectsIntoTheObjectsItNamesAndOnlyWhatItAsksFor)
+{
+    const auto archive = storeEditedProject();
+    ASSERT_TRUE (storedOk);
+
+    makeController();
+    const auto lead = addTake (3, true, "-copy");
+    const auto other = addTake (0, true, "-copy");
+    const ara::RestoreObjectsFilter filter (*controller().getDocument(), false,
+                                            { { sourceId (3), sourceId (3) + "-copy" } },
+                                            { { modificationId (3), modificationId (3) + "-copy" } });
+    ASSERT_TRUE (host->restore (archive, &filter));
+
+    // The objects the filter names take the archived notes and analysis under their own ids.
+    ASSERT_NE (clipOf (lead), nullptr);
+    EXPECT_FLOAT_EQ (clipOf (lead)->notes.front().pitch, editedPitch);
+    auto* task = PitchTrackTask::getInstance();
+    EXPECT_TRUE (task->containsKey (juce::String (sourceId (3) + "-copy")));
+    EXPECT_FALSE (task->containsKey (juce::String (sourceId (3))));
+
+    // What it leaves out stays as it was: the other take, and the document data.
+    EXPECT_EQ (clipOf (other), nullptr);
+    EXPECT_FALSE (task->containsKey (juce::String (sourceId (0) + "-copy")));
+    EXPECT_TRUE (trackOf (lead.sequence)->document.getProcessingRegions().empty());
+    EXPECT_TRUE (MainComponentManager::getInstance()->pendingTrackStates.empty());
+    EXPECT_TRUE (getSharedTrackDataRegistry()->archived.empty());
     EXPECT_TRUE (host->getBreaches().empty());
 }
 
