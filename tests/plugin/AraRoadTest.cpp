@@ -264,11 +264,13 @@ TEST_F (AraRoad, RemovingARegionWhoseRecordWaitsForItsAnalysisClosesItsReader)
     // The analysis's reader and the waiting record's reader.
     const int readers = ctl.getNumSourceReaders();
     ASSERT_GE (readers, 1);
-    EXPECT_TRUE (trackOf (sequence)->isPlacedRegion (host->plugInObject (region)));
+    // The host frees its region record when it removes the region: keep the plug-in's pointer.
+    const auto* plugInRegion = host->plugInObject (region);
+    EXPECT_TRUE (trackOf (sequence)->isPlacedRegion (plugInRegion));
 
     host->edit ([&] { host->removePlaybackRegion (region); });
     EXPECT_EQ (ctl.getNumSourceReaders(), readers - 1);
-    EXPECT_FALSE (trackOf (sequence)->isPlacedRegion (host->plugInObject (region)));
+    EXPECT_FALSE (trackOf (sequence)->isPlacedRegion (plugInRegion));
     EXPECT_TRUE (host->getBreaches().empty());
 }
 

@@ -169,8 +169,9 @@ TEST_F (AraTracks, ATrackRemovedWhileABlockHoldsItIsDeletedOnlyOnceTheBlockLetsG
         std::this_thread::yield();
 
     // The host removes the track while the block runs: it leaves the map at once, and stays.
+    const auto* plugInSequenceObject = plugInSequence (sequence);
     host->edit ([&] { host->removeRegionSequence (sequence); });
-    EXPECT_EQ (ctl.findTrack (plugInSequence (sequence)), nullptr);
+    EXPECT_EQ (ctl.findTrack (plugInSequenceObject), nullptr);
     EXPECT_TRUE (ctl.collectTracks().empty());
     EXPECT_EQ (ctl.getNumRetiredTracks(), 1);
     EXPECT_TRUE (MainComponentManager::contains (*document));
