@@ -144,6 +144,9 @@ void DocumentCore::restoreClipsFromArchive (const void* hostObject, const juce::
             trackRegistry->add (hostObject, this, hostTrackObject, editModel.findNoteModel (id), hostTrack);
         registerHostObject (hostObject, id, name);
     }
+
+    // The side bar proposes the key of the restored notes; a document's only clip also sets it.
+    updateDetectedScales (araObjectClipIds.size() == 1);
 }
 
 } // namespace kaloret

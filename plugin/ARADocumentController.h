@@ -179,6 +179,11 @@ public:
     const ara::ProcessingAlgorithmProperties* doGetProcessingAlgorithmProperties (int) override   { return &processingAlgorithm; }
     int doGetProcessingAlgorithmForAudioSource (const ara::AudioSource*) override   { return 0; }
 
+    // The host archive (ARADocumentControllerArchive.cpp): clips, analyses, track states and
+    // removed tracks' states. A store that a host write failed returns false.
+    bool doStoreObjectsToArchive (ara::HostArchiveWriter& writer, const ara::StoreObjectsFilter& filter) override;
+    bool doRestoreObjectsFromArchive (ara::HostArchiveReader& reader, const ara::RestoreObjectsFilter& filter) override;
+
     // Roles.
     std::unique_ptr<ara::PlaybackRenderer> doCreatePlaybackRenderer() override;
     void doDestroyPlaybackRenderer (ara::PlaybackRenderer*) override;

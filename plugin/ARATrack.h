@@ -72,6 +72,19 @@ public:
         builds their clips once their analyses exist. */
     void registerNewModifications();
 
+    //==============================================================================
+    // The host archive (ARATrackArchive.cpp).
+    /** Writes the clip data block of the modification's clip; false, and nothing written,
+        when the document has no clip for it. */
+    bool writeModificationClip (const ara::AudioModification* modification, juce::OutputStream& stream) const;
+
+    /** Whether an archived clip of the modification is this track's to restore: the track
+        knows or waits for a modification of its persistent id. */
+    bool takesArchivedClip (const ara::AudioModification& modification) const;
+
+    /** Rebuilds the modification's clip from an archived clip block of the archive version
+        and places the regions that waited for it; the modification becomes known. */
+    void restoreModificationClip (ara::AudioModification* modification, juce::InputStream& stream, int version);
 
     /** Passes changed times, fades or name of a region on to its pending record or its
         placement. */

@@ -617,6 +617,10 @@ public:
         standalone program, audio the user did not find. */
     bool readState (juce::InputStream& input, const HostObjectTable& hostObjects) override;
 
+    /** Applies the chooser row settings stored behind a host track's state to the document's
+        row in its project's chooser. */
+    void restoreHostTrackSettings (juce::InputStream& input) override;
+
     /** Deletes the placements and slots whose clip has no note model, as a restored state of
         a plain plug-in may hold; the caller holds renderLock, clipLock and slotLock. */
     void removeOrphanTracks();

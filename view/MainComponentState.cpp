@@ -4,6 +4,7 @@
 
 #include "view/MainComponent.h"
 
+#include "engine/document/TrackChooserRegistry.h"
 #include "files/AudioFileFormats.h"
 #include "files/StoredDocumentState.h"
 #include "files/StoredPath.h"
@@ -207,6 +208,11 @@ juce::AudioFormatReader* MainComponent::findClipReader (bool askUser, bool rebin
 }
 
 //==============================================================================
+void MainComponent::restoreHostTrackSettings (juce::InputStream& input)
+{
+    restoreTrackChooserSettings (getProjectIdentifier(), *this, input);
+}
+
 bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& hostObjects)
 {
     StoredDocumentState state;
@@ -298,8 +304,13 @@ bool MainComponent::readState (juce::InputStream& input, const HostObjectTable& 
         reloadClips();
     }
 
-    removeAllClips();
-    pendingClips.clear();
+    // A host track's clips are the host's: its state holds none, and the clips its archive
+    // or its analyses brought stay.
+    if (! hasAraTrack())
+    {
+        removeAllClips();
+        pendingClips.clear();
+    }
 
     // A sound card that already drives the document keeps its rate: the slots resample to it.
     if (standalone && hostBlockSize <= 0 && state.sampleRate > 0.0)

@@ -270,13 +270,13 @@ public:
         by the registry's timer. Nothing without views. */
     virtual void timerUpdate() {}
 
+    /** Detects the key of the clips' notes for the side bar; with applyWhenUnset an unset
+        key takes it. Nothing without views. */
+    virtual void updateDetectedScales (bool /*applyWhenUnset*/) {}
+
     /** Refreshes the document's track panel after documents or host tracks changed, from
         any thread. Nothing without views. */
     virtual void refreshTrackPanel() {}
-
-    /** Detects the key and scale of the clips' notes for the views after clips arrived;
-        with applyWhenUnset the views take them where none is chosen. Nothing without views. */
-    virtual void updateDetectedScales (bool /*applyWhenUnset*/) {}
 
     /** The render slot of placement 0, or null; never adds an entry. */
     RenderTrackSlot* getFirstClip() const;

@@ -1,6 +1,7 @@
 // Writes a small seed corpus for StateReaderFuzzer into the folder named on the command line:
 // valid inputs for each road, so that a short run starts from real containers and records,
-// the host archives of the archive tests (for AraArchiveFuzzer, which reads the bytes as they
+// the host archives of the archive tests and those the document controller stored through the
+// simulated host (tests/data/ara-archives; for AraArchiveFuzzer, which reads the bytes as they
 // are), and every input that once broke a reader (tests/data/state-readers), so that each run
 // tries them again.
 
@@ -196,6 +197,18 @@ int main (int argc, char** argv)
         writeArchive ("sample", sample.getMemoryBlock());
         writeArchive ("empty", empty.getMemoryBlock());
         writeArchive ("version-1", testsignals::makeVersionOneArchive (testsignals::makeArchivedAnalysis (24, "source")));
+
+        // Archives the document controller stored through the simulated host.
+        for (const auto& stored : juce::File (KALORET_ARA_ARCHIVES_DIR).findChildFiles (juce::File::findFiles, false, "*.bin"))
+        {
+            juce::MemoryBlock bytes;
+            if (! stored.loadFileAsData (bytes))
+            {
+                std::cerr << "could not read " << stored.getFullPathName() << "\n";
+                return 1;
+            }
+            writeArchive ("stored-" + stored.getFileNameWithoutExtension(), bytes);
+        }
     }
 
     for (const auto& found : juce::File (KALORET_FOUND_INPUTS_DIR).findChildFiles (juce::File::findFiles, false))
