@@ -160,6 +160,57 @@ TEST_F (AraBlocks, AStoppedTransportUnderCubaseRendersSilenceAndKeepsThePlayStat
     }
 }
 
+TEST_F (AraBlocks, AnEditorRendererPlaysTheDocumentsOwnTransportAndOtherwiseFollowsTheHost)
+{
+    const double rate = 48000.0;
+    struct Case
+    {
+        const char* name;
+        bool hostTransport, playedFirst, hostPlaying;
+        bool sounds;
+        int playingAfter;
+    };
+
+    for (const auto& c : { Case { "own transport, host stopped", false, false, false, true, 1 },
+                           Case { "own transport, host playing", false, false, true, true, 1 },
+                           Case { "host transport, playing", true, false, true, false, 1 },
+                           Case { "host transport, stopped after playing", true, true, false, false, 0 },
+                           Case { "host transport, standing while the document plays", true, false, false, false, 1 } })
+    {
+        SCOPED_TRACE (c.name);
+        makeController();
+        HostSequence* sequence = nullptr;
+        auto* region = addTrack ("Lead", 0, rate, &sequence);
+        auto& processor = renderingProcessor (region, rate, ara::PlugInInstanceRole::editorRenderer);
+        host->editSequence (&processor, sequence);
+        auto* track = trackOf (sequence);
+        auto& document = track->document;
+
+        document.hostDrivenTransport = c.hostTransport;
+        // An offline bounce: every block waits for its audio.
+        document.realtimeRendering = false;
+        const auto start = (int64_t) (regionStart * rate);
+        if (c.playedFirst)
+            host->renderBlocks ({ blocksOf (processor) }, 4, blockSize, start - 4 * blockSize, rate, true);
+        else if (c.hostTransport)
+            document.setHostPlaying (true);
+        else
+            document.startPlayback ((int) start);
+
+        const int numBlocks = blocksFor (regionLength + 0.5, rate);
+        const auto left = host->renderBlocks ({ blocksOf (processor) }, numBlocks, blockSize, start, rate, c.hostPlaying)[0];
+
+        // The output starts at the region's start: its notes lie 0.1 .. 0.4 s into it.
+        EXPECT_EQ (peakBetween (left, rate, 0.15, 0.35) > 0.01f, c.sounds);
+        EXPECT_EQ (peakBetween (left, rate, regionLength + 0.02, regionLength + 0.5), 0.0f);
+        EXPECT_EQ (document.playing.load(), c.playingAfter);
+        EXPECT_FLOAT_EQ (track->getHostPlayPosition(), (float) ((double) (start + (numBlocks - 1) * blockSize) / rate));
+
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F (AraBlocks, InstancesRenderingAtOnceNeverReachATrackTheHostRemoves)
 {
     // Cubase's editor view walks every track's play position in every block.
