@@ -252,9 +252,10 @@ TEST_F (AraBlocks, InstancesRenderingAtOnceNeverReachATrackTheHostRemoves)
 
     while (blocksDone.load() < 20)
         std::this_thread::yield();
+    const auto* goneSequence = plugInSequence (doomed);
     host->deleteTrackForUndo (doomed);
     removed = true;
-    EXPECT_EQ (controller().findTrack (plugInSequence (doomed)), nullptr);
+    EXPECT_EQ (controller().findTrack (goneSequence), nullptr);
     while (! done.load())
         runMessageLoop (10);
     hostAudio.join();
