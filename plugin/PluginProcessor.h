@@ -231,8 +231,6 @@ private:
 
     AraBlockScratch araScratch;
     juce::SpinLock araScratchLock;
-    /** A block met a track whose format or block state the message thread has to make. */
-    std::atomic<bool> araFormatPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

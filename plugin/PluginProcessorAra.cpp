@@ -147,11 +147,13 @@ void PluginProcessor::prepareAraBlocks()
         blockStates.merge (made);
     }
 
-    // The document's FIFOs follow the format here, never on the audio thread.
+    // The document's FIFOs follow the format here, never on the audio thread; so does the
+    // preview reset a host start asked for.
     for (auto* track : tracks)
+    {
         applyFormat (track->document);
-
-    araFormatPending = false;
+        track->document.applyRequestedPreviewReset();
+    }
 }
 
 //==============================================================================
@@ -237,19 +239,13 @@ void PluginProcessor::renderPlaybackRegions (ARADocumentController& controller, 
 
         // A changed format resizes the document's buffers: the message thread does that.
         if (! isAraFormatReady (document))
-        {
-            araFormatPending = true;
             continue;
-        }
         if (document.stereoOutput != stereo)
             document.stereoOutput = stereo;
 
         auto* blockState = getBlockState (document);
         if (blockState == nullptr)
-        {
-            araFormatPending = true;
             continue;
-        }
 
         DocumentRenderCounts::increment (&document);
 
