@@ -28,6 +28,9 @@ namespace
 NoteModel::NoteModel (EditModel* ownerToUse, std::int32_t id, const ClipAnalysis& analysis, float referenceFrequency)
     : owner (ownerToUse), clipId (id)
 {
+    // A stored result keeps its version: what a later format added it lacks, and an
+    // additional analysis fills in.
+    stateVersion = analysis.storedVersion;
     frameSize = analysis.frameSize;
     hopSize = analysis.hopSize;
     isStereo = analysis.isStereo;

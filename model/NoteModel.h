@@ -405,7 +405,7 @@ public:
     std::int32_t drawStart = -1;                        ///< Pending pitch drawing range start, -1 when none.
     std::int32_t drawEnd = -1;                          ///< Pending pitch drawing range end, -1 when none.
     float frameDuration = 0.0f;                         ///< hopSize / sampleRate, seconds per frame.
-    std::int32_t stateVersion = -1;                     ///< Version of the state read, -1 when built from an analysis.
+    std::int32_t stateVersion = -1;                     ///< Version of the state or stored result read, -1 when built from a fresh analysis.
     bool analysisChecked = false;                       ///< The document checked whether the stored analysis is complete.
     bool reanalysisPending = false;                     ///< A supplementary analysis of this clip was asked for.
 

@@ -22,6 +22,7 @@ namespace kaloret
 class ARAAudioSource;
 class ARAEditorRenderer;
 class ARATrack;
+class DocumentCore;
 class AraSourceReader;
 
 /** The factory values the plug-in reports to an ARA host, with the maker of its document
@@ -57,6 +58,9 @@ public:
     //==============================================================================
     /** The track shown before the host named any region sequence, made on first use. */
     ARATrack* getDefaultTrack();
+
+    /** Whether the document is the default track's (never makes the track). */
+    bool isDefaultTrackDocument (const DocumentCore& document) const noexcept;
 
     /** The track of an editor renderer whose region sequence is not known yet, made on
         first use. */

@@ -9,6 +9,8 @@
 #include "platform/HostKind.h"
 #include "platform/KeyCodes.h"
 #include "platform/WrapperKind.h"
+#include "plugin/ARADocumentController.h"
+#include "plugin/ARATrack.h"
 #include "plugin/PluginProcessor.h"
 #include "view/MainComponent.h"
 
@@ -229,7 +231,16 @@ void PluginEditor::documentUnregistered (DocumentCore& document)
     // Back to the track the window was opened for, when that one is still open.
     if (openedDocument != nullptr && static_cast<DocumentCore*> (openedDocument) != &document
         && MainComponentManager::contains (*openedDocument))
+    {
         setCurrentDocument (openedDocument, false);
+        return;
+    }
+
+    // A host's editor view goes on with the controller's default track; when that one went,
+    // nothing is left to show.
+    auto* controller = owner.getAraDocumentController();
+    if (owner.getEditorView() != nullptr && controller != nullptr && ! controller->isDefaultTrackDocument (document))
+        setCurrentDocument (&controller->getDefaultTrack()->document, false);
 }
 
 void PluginEditor::takeDocument()

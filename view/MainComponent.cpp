@@ -308,17 +308,25 @@ std::vector<MainComponent*> MainComponent::collectTrackItems() const
 {
     std::vector<MainComponent*> items;
     auto* manager = MainComponentManager::getInstance();
-    if (standalone || hasAraTrack() || manager == nullptr)
+    if (standalone || manager == nullptr)
+        return items;
+
+    // A host track shares its time line with the other tracks of its host document (its
+    // project); a track that shows no host region sequence yet shares it with none.
+    const bool araTrack = hasAraTrack();
+    if (araTrack && hostTrackObject == nullptr)
         return items;
 
     // Plain instances share a time line with the others of their host project; before the
     // host names one, all of them share the unnamed project.
     const auto* project = getProjectIdentifier();
-    manager->forEachDocumentExcept (this, [&items, project] (DocumentCore& other)
+    manager->forEachDocumentExcept (this, [&items, project, araTrack] (DocumentCore& other)
                                     {
                                         auto* document = dynamic_cast<MainComponent*> (&other);
-                                        if (document != nullptr && ! document->standalone && ! document->hasAraTrack()
-                                            && document->getProjectIdentifier() == project)
+                                        if (document == nullptr || document->standalone || document->hasAraTrack() != araTrack
+                                            || document->getProjectIdentifier() != project)
+                                            return;
+                                        if (! araTrack || document->hostTrackObject != nullptr)
                                             items.push_back (document);
                                     });
     return items;

@@ -828,7 +828,7 @@ public:
     /** Detects the key of the clips' voiced pitches for the side bar's suggestions; with
         applyWhenUnset, key and scale boxes that show "-" take the best key. Nothing without
         voiced pitches. */
-    void updateDetectedScales (bool applyWhenUnset);
+    void updateDetectedScales (bool applyWhenUnset) override;
 
 private:
     void stepHistoryInViews (int steps, bool forward);

@@ -63,7 +63,7 @@ void DocumentCore::registerHostObject (const void* object, int id, const juce::S
 }
 
 int DocumentCore::addAnalysedClip (const ClipAnalysis& analysis, const void* hostObject, const juce::String& name,
-                                   const juce::String& key, bool)
+                                   const juce::String& key, bool update)
 {
     if (analysis.tailPadding >= 0)
         tailPadding = analysis.tailPadding;
@@ -86,6 +86,10 @@ int DocumentCore::addAnalysedClip (const ClipAnalysis& analysis, const void* hos
 
     if (clipKeyIds.count (analysis.clipKey) == 0)
         clipKeyIds[key] = id;
+
+    // A host's clip may arrive from a result already stored, with no analysis to finish.
+    if (update)
+        updateDetectedScales (true);
 
     return id;
 }
@@ -216,6 +220,8 @@ int DocumentCore::addHostClip (const void* sourceObject, const void* trackObject
         registerHostObject (newObject, id, name);
     }
 
+    // A copied clip proposes its key; the first clip of the document also takes it.
+    updateDetectedScales (araObjectClipIds.size() == 1);
     triggerAsyncUpdate();
     notifyHostOfChange (id, true, false);
     return id;

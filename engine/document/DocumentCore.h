@@ -274,6 +274,10 @@ public:
         any thread. Nothing without views. */
     virtual void refreshTrackPanel() {}
 
+    /** Detects the key and scale of the clips' notes for the views after clips arrived;
+        with applyWhenUnset the views take them where none is chosen. Nothing without views. */
+    virtual void updateDetectedScales (bool /*applyWhenUnset*/) {}
+
     /** The render slot of placement 0, or null; never adds an entry. */
     RenderTrackSlot* getFirstClip() const;
 

@@ -25,7 +25,8 @@ class AraRoad : public AraHostFixture
 protected:
     /** Stores the analysis a correct tracker gives for a take of known notes under its key,
         so that no job runs for it. */
-    static std::vector<float> storeKnownTake (const std::string& key, const std::vector<KnownNote>& notes, double seconds)
+    static std::vector<float> storeKnownTake (const std::string& key, const std::vector<KnownNote>& notes, double seconds,
+                                              int storedVersion = -1)
     {
         auto voice = makeKnownNotesVoice (notes, rate);
         voice.resize ((size_t) (seconds * rate), 0.0f);
@@ -35,6 +36,9 @@ protected:
         request.clipKey = key;
         auto result = makeKnownAnalysis (request, notes);
         result.reader = nullptr;
+        result.storedVersion = storedVersion;
+        if (storedVersion == 1)
+            result.boundaryStrengthAlt.clear();   // a list the first archive version lacks
         PitchTrackTask::getInstance()->storeRestoredResult (result);
         return voice;
     }
@@ -264,11 +268,12 @@ TEST_F (AraRoad, RemovingARegionWhoseRecordWaitsForItsAnalysisClosesItsReader)
     // The analysis's reader and the waiting record's reader.
     const int readers = ctl.getNumSourceReaders();
     ASSERT_GE (readers, 1);
-    EXPECT_TRUE (trackOf (sequence)->isPlacedRegion (host->plugInObject (region)));
+    auto* removed = host->plugInObject (region);
+    EXPECT_TRUE (trackOf (sequence)->isPlacedRegion (removed));
 
     host->edit ([&] { host->removePlaybackRegion (region); });
     EXPECT_EQ (ctl.getNumSourceReaders(), readers - 1);
-    EXPECT_FALSE (trackOf (sequence)->isPlacedRegion (host->plugInObject (region)));
+    EXPECT_FALSE (trackOf (sequence)->isPlacedRegion (removed));
     EXPECT_TRUE (host->getBreaches().empty());
 }
 
@@ -312,35 +317,91 @@ TEST_F (AraRoad, ATrackDeletedAndUndoneComesBackWithItsEditsAndOnlyTracksWithAnI
     }
 }
 
-TEST_F (AraRoad, ACloneOfAnEditedModificationShowsItsNotesAtOnce)
+TEST_F (AraRoad, ACloneShowsTheNotesOfAnEditedOriginalAtOnceAndNothingOfOneWithoutNotes)
 {
-    makeController();
+    for (const bool originalHasNotes : { true, false })
+    {
+        makeController();
+        const auto voice = storeKnownTake ("take", twoNotes(), 1.0);
+
+        HostSequence* sequence = nullptr;
+        HostSource* source = nullptr;
+        HostModification* original = nullptr;
+        HostRegion* region = nullptr;
+        host->edit ([&]
+        {
+            sequence = host->addRegionSequence ("Lead", 0);
+            source = host->addAudioSource (originalHasNotes ? "take" : "unanalysed", { voice }, rate);
+            host->enableSamplesAccess (source, originalHasNotes);
+            original = host->addAudioModification (source, "mod");
+            region = host->addPlaybackRegion (original, sequence, 0.0, 1.0);
+        });
+
+        auto* track = trackOf (sequence);
+        if (originalHasNotes)
+            splitFirstNote (*track, original, region);
+
+        HostModification* copy = nullptr;
+        host->edit ([&]
+        {
+            copy = host->cloneAudioModification (original, "copy");
+            host->addPlaybackRegion (copy, sequence, 2.0, 1.0);
+        });
+
+        if (originalHasNotes)
+        {
+            ASSERT_NE (clipOf (*track, copy), nullptr);
+            EXPECT_EQ (clipOf (*track, copy)->notes.size(), 3u);
+        }
+        else
+        {
+            EXPECT_EQ (clipOf (*track, copy), nullptr);
+            EXPECT_TRUE (track->knowsModification (host->plugInObject (copy)) || track->isWaitingFor (host->plugInObject (copy)));
+        }
+        host.reset();
+    }
+}
+
+TEST_F (AraRoad, TheHostLearnsOfModificationAndRegionNotesOnceTheirClipExistsAndADestroyedModificationTakesItsClipAlong)
+{
+    auto& ctl = makeController();
     const auto voice = storeKnownTake ("take", twoNotes(), 1.0);
 
     HostSequence* sequence = nullptr;
-    HostModification* original = nullptr;
+    HostSource* source = nullptr;
+    HostModification* modification = nullptr;
     HostRegion* region = nullptr;
     host->edit ([&]
     {
         sequence = host->addRegionSequence ("Lead", 0);
-        auto* source = host->addAudioSource ("take", { voice }, rate);
-        host->enableSamplesAccess (source, true);
-        original = host->addAudioModification (source, "mod");
-        region = host->addPlaybackRegion (original, sequence, 0.0, 1.0);
+        source = host->addAudioSource ("take", { voice }, rate);
+        modification = host->addAudioModification (source, "mod");
+        region = host->addPlaybackRegion (modification, sequence, 0.0, 1.0);
     });
+
+    // The modification's clip is built from the stored analysis; its region waits for the samples.
+    const auto notes = ara::kARAContentTypeNotes;
+    EXPECT_TRUE (ctl.isAudioModificationContentAvailable (host->plugInObject (modification), notes));
+    EXPECT_FALSE (ctl.isAudioModificationContentAvailable (host->plugInObject (modification), ara::kARAContentTypeTempoEntries));
+    EXPECT_FALSE (ctl.isPlaybackRegionContentAvailable (host->plugInObject (region), notes));
+
+    host->edit ([&] { host->enableSamplesAccess (source, true); });
+    EXPECT_TRUE (ctl.isAudioModificationContentAvailable (host->plugInObject (modification), notes));
+    EXPECT_TRUE (ctl.isPlaybackRegionContentAvailable (host->plugInObject (region), notes));
+    EXPECT_FALSE (ctl.isPlaybackRegionContentAvailable (host->plugInObject (region), ara::kARAContentTypeTempoEntries));
+    EXPECT_EQ (ctl.getPlaybackRegionContentGrade (host->plugInObject (region), notes), ara::ContentGrade::detected);
 
     auto* track = trackOf (sequence);
-    splitFirstNote (*track, original, region);
-
-    HostModification* copy = nullptr;
+    auto* plugInModification = host->plugInObject (modification);
     host->edit ([&]
     {
-        copy = host->cloneAudioModification (original, "copy");
-        host->addPlaybackRegion (copy, sequence, 2.0, 1.0);
+        host->removePlaybackRegion (region);
+        host->removeAudioModification (modification);
     });
-
-    ASSERT_NE (clipOf (*track, copy), nullptr);
-    EXPECT_EQ (clipOf (*track, copy)->notes.size(), 3u);
+    EXPECT_FALSE (track->knowsModification (plugInModification));
+    EXPECT_TRUE (track->document.araObjectClipIds.empty());
+    EXPECT_TRUE (track->document.hostPlacementIds.empty());
+    EXPECT_TRUE (host->getBreaches().empty());
 }
 
 TEST_F (AraRoad, ASourceWhoseAccessEndsMidAnalysisStoresNothingAndIsAnalysedWhenAccessReturns)
@@ -383,6 +444,37 @@ TEST_F (AraRoad, ADocumentFindingACompleteResultQueuesNothingAndKeepsAReaderOnly
         EXPECT_EQ (ctl.getNumSourceReaders(), kind == HostKind::cubase10 ? 1 : 0);
         host.reset();
     }
+}
+
+TEST_F (AraRoad, AResultOfTheFirstArchiveVersionIsAnalysedAgainWithTheClipsNotesKept)
+{
+    makeController();
+    const auto voice = storeKnownTake ("take", twoNotes(), 1.0, 1);
+    auto* task = PitchTrackTask::getInstance();
+
+    HostSequence* sequence = nullptr;
+    HostModification* modification = nullptr;
+    host->edit ([&]
+    {
+        sequence = host->addRegionSequence ("Lead", 0);
+        auto* source = host->addAudioSource ("take", { voice }, rate);
+        host->enableSamplesAccess (source, true);
+        modification = host->addAudioModification (source, "mod");
+        host->addPlaybackRegion (modification, sequence, 0.0, 1.0);
+    });
+
+    // The clip shows the stored notes at once; the lists the old version lacks come from a
+    // new analysis of the source.
+    auto* track = trackOf (sequence);
+    ASSERT_NE (clipOf (*track, modification), nullptr);
+    EXPECT_EQ (clipOf (*track, modification)->notes.size(), 2u);
+    EXPECT_EQ (task->getNumPending() + task->getNumJobs(), 1);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! task->getResult ("take").needsAdditionalAnalysis()
+                                                 && task->getNumPending() + task->getNumJobs() == 0; }, 60000));
+    EXPECT_FALSE (task->getResult ("take").boundaryStrengthAlt.empty());
+    EXPECT_EQ (clipOf (*track, modification)->notes.size(), 2u);
+    EXPECT_TRUE (host->getBreaches().empty());
 }
 
 } // namespace

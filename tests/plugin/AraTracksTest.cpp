@@ -161,6 +161,7 @@ TEST_F (AraTracks, ATrackRemovedWhileABlockHoldsItIsDeletedOnlyOnceTheBlockLetsG
     HostSequence* sequence = nullptr;
     host->edit ([&] { sequence = host->addRegionSequence ("Lead", 0); });
     auto* document = &trackOf (sequence)->document;
+    auto* removed = plugInSequence (sequence);
     ASSERT_TRUE (MainComponentManager::contains (*document));
 
     auto* plugIn = static_cast<HoldingPlugIn*> (host->addPlugInInstance (std::make_unique<HoldingPlugIn>()));
@@ -170,7 +171,7 @@ TEST_F (AraTracks, ATrackRemovedWhileABlockHoldsItIsDeletedOnlyOnceTheBlockLetsG
 
     // The host removes the track while the block runs: it leaves the map at once, and stays.
     host->edit ([&] { host->removeRegionSequence (sequence); });
-    EXPECT_EQ (ctl.findTrack (plugInSequence (sequence)), nullptr);
+    EXPECT_EQ (ctl.findTrack (removed), nullptr);
     EXPECT_TRUE (ctl.collectTracks().empty());
     EXPECT_EQ (ctl.getNumRetiredTracks(), 1);
     EXPECT_TRUE (MainComponentManager::contains (*document));
