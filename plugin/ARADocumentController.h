@@ -89,6 +89,11 @@ public:
     bool holdTracksForRender (std::vector<ARATrack*>& out) noexcept;
     void releaseRenderHolds (const std::vector<ARATrack*>& held) noexcept;
 
+    /** Audio thread: the sequence's track, held until releaseRenderHold, without waiting
+        for the tracks lock; null when it has none or the map is being changed. */
+    ARATrack* holdTrackForRender (const ara::RegionSequence* sequence) noexcept;
+    void releaseRenderHold (ARATrack* track) noexcept;
+
     /** Removed tracks that a render still holds. */
     int getNumRetiredTracks() const noexcept   { return (int) retiredTracks.size(); }
 

@@ -89,6 +89,12 @@ PluginProcessor::~PluginProcessor()
 
 void PluginProcessor::timerCallback()
 {
+    if (getDocumentController() != nullptr)
+    {
+        prepareAraBlocks();
+        return;
+    }
+
     recordFirstBlockTempo();
 
     if (auto* instance = editingInstance.get())
@@ -197,7 +203,9 @@ void PluginProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     preparedSampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     preparedBlockSize = std::max (1, maximumBlockSize);
 
-    if (auto* instance = editingInstance.get())
+    if (getDocumentController() != nullptr)
+        prepareAraFormat();
+    else if (auto* instance = editingInstance.get())
         applyFormat (instance->document);
 
     scratch.setSize (2, preparedBlockSize, false, false, true);
@@ -222,7 +230,9 @@ void PluginProcessor::releaseResources()
 
 void PluginProcessor::setNonRealtime (bool isNonRealtime) noexcept
 {
-    if (isAax())
+    if (getDocumentController() != nullptr)
+        setAraNonRealtime (isNonRealtime);
+    else if (isAax())
         if (auto* instance = editingInstance.get())
             instance->document.realtimeRendering = ! isNonRealtime;
 
@@ -355,6 +365,12 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
     const juce::MessageManagerLock messageThread;
     destination.reset();
 
+    if (getDocumentController() != nullptr)
+    {
+        writeAraState (destination);
+        return;
+    }
+
     auto* instance = editingInstance.get();
     if (instance == nullptr || instance->isAraTrack)
         return;
@@ -381,6 +397,12 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (data == nullptr || sizeInBytes <= 0)
         return;
+
+    if (getDocumentController() != nullptr)
+    {
+        readAraState (data, sizeInBytes);
+        return;
+    }
 
     if (editingInstance == nullptr || editingInstance->isAraTrack)
         return;
@@ -462,6 +484,24 @@ PluginProcessor::HostPosition PluginProcessor::readHostPosition (int) const
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    if (getDocumentController() != nullptr)
+    {
+        // The documents belong to the controller's tracks: no state lock.
+        const int length = buffer.getNumSamples();
+        if (length <= 0)
+            return;
+
+        const auto position = readHostPosition (length);
+        const int piece = std::max (1, preparedBlockSize);
+        for (int offset = 0; offset < length; offset += piece)
+        {
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset,
+                                           std::min (piece, length - offset));
+            processAraBlock (part, advanced (position, offset, preparedSampleRate));
+        }
+        return;
+    }
 
     const juce::ScopedReadLock state (stateLock);
     const int total = buffer.getNumSamples();

@@ -19,6 +19,14 @@ class ARATrack;
 class ARADocumentController;
 class DocumentCore;
 
+namespace ara
+{
+class EditorRenderer;
+class PlaybackRegion;
+class PlaybackRenderer;
+class RegionSequence;
+}
+
 //==============================================================================
 /** The plug-in's audio processor, one per instance in the host. It owns the instance's
     editing instance (a PluginBase), passes the host's format, transport, loop and tempo on to
@@ -48,6 +56,9 @@ public:
         bool wasPlaying = false;
         /** No block came yet: the first one counts as a jump. */
         bool fresh = true;
+        /** A host track's regions in the last block, in pointer order; the message thread
+            gives the vector its capacity. */
+        std::vector<const void*> regions;
     };
 
     /** The host's play head for one block, with the values used where the host gives none. */
@@ -130,6 +141,12 @@ public:
         recording. Audio thread. */
     void syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document);
 
+    /** The same for a host track's regions of one block (in pointer order): a jump restarts
+        each of them, as does a region that joins the block or whose slot stands. Without
+        regions, the document's slots. Audio thread. */
+    void syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document,
+                              const std::vector<const void*>* regions);
+
     /** Tells the host that the state changed: the save-notification parameter under AAX,
         the processor's listeners otherwise. Message thread. */
     void notifyHostOfStateChange();
@@ -184,6 +201,36 @@ private:
     std::atomic<double> firstTempo { 120.0 };
     std::atomic<int> firstNumerator { 4 }, firstDenominator { 4 };
     bool viewIsEmbedded = false;
+
+    //==============================================================================
+    // ARA blocks. What they fill is sized by prepareAraBlocks on the message thread (at
+    // binding, prepareToPlay and every timer tick), so the audio thread never allocates;
+    // a block that meets that step is silent.
+    struct AraBlockScratch
+    {
+        std::vector<const ara::PlaybackRegion*> sortedRegions;
+        std::vector<const void*> sequenceRegions;
+        std::vector<const ara::RegionSequence*> editedSequences;
+        std::vector<const ara::PlaybackRegion*> placedRegions;
+        std::vector<ARATrack*> heldTracks;
+    };
+
+    void prepareAraBlocks();
+    void prepareAraFormat();
+    void setAraNonRealtime (bool isNonRealtime) noexcept;
+    void writeAraState (juce::MemoryBlock& destination);
+    void readAraState (const void* data, int sizeInBytes);
+    void processAraBlock (juce::AudioBuffer<float>& buffer, const HostPosition& position);
+    void renderPlaybackRegions (ARADocumentController& controller, const ara::PlaybackRenderer& renderer,
+                                juce::AudioBuffer<float>& buffer, const HostPosition& position);
+    void renderEditedSequences (ARADocumentController& controller, const ara::EditorRenderer& renderer,
+                                juce::AudioBuffer<float>& buffer, const HostPosition& position, bool positionsTaken);
+    static bool previewsOneOf (MainComponent& document, const ara::EditorRenderer& renderer) noexcept;
+    bool isAraFormatReady (const MainComponent& document) const noexcept;
+    ARATrack* findTrackForRenderers() const;
+
+    AraBlockScratch araScratch;
+    juce::SpinLock araScratchLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

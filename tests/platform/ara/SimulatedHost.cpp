@@ -458,21 +458,21 @@ void SimulatedHost::removePlugInInstance (SimulatedPlugIn* instance)
                      instances.end());
 }
 
-void SimulatedHost::renderRegion (SimulatedPlugIn* instance, HostRegion* region)
+void SimulatedHost::renderRegion (PlugInExtension* instance, HostRegion* region)
 {
     call ("> playbackRenderer addPlaybackRegion");
     if (auto* renderer = instance->getPlaybackRenderer())
         renderer->addPlaybackRegion (region->plugIn);
 }
 
-void SimulatedHost::editSequence (SimulatedPlugIn* instance, HostSequence* sequence)
+void SimulatedHost::editSequence (PlugInExtension* instance, HostSequence* sequence)
 {
     call ("> editorRenderer addRegionSequence");
     if (auto* renderer = instance->getEditorRenderer())
         renderer->addRegionSequence (sequence->plugIn);
 }
 
-void SimulatedHost::select (SimulatedPlugIn* instance, const std::vector<HostRegion*>& selectedRegions,
+void SimulatedHost::select (PlugInExtension* instance, const std::vector<HostRegion*>& selectedRegions,
                             const std::vector<HostSequence*>& selectedSequences, std::optional<ARAContentTimeRange> range)
 {
     call ("> notifySelection");
@@ -496,29 +496,43 @@ void SimulatedHost::select (SimulatedPlugIn* instance, const std::vector<HostReg
 std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<SimulatedPlugIn*>& playing, int numBlocks,
                                                              int blockSize, int64_t startSample, double sampleRate)
 {
+    std::vector<BlockCallback> callbacks;
+    for (auto* instance : playing)
+        callbacks.push_back ([instance] (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead& head) { instance->processBlock (buffer, head); });
+    return renderBlocks (callbacks, numBlocks, blockSize, startSample, sampleRate, true);
+}
+
+std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<BlockCallback>& playing, int numBlocks,
+                                                             int blockSize, int64_t startSample, double sampleRate,
+                                                             bool isPlaying)
+{
     call ("> processBlocks " + std::to_string (numBlocks));
-    std::vector<std::vector<float>> outputs (playing.size());
+    std::vector<std::vector<float>> outputs (playing.size(), std::vector<float> ((size_t) numBlocks * (size_t) blockSize));
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> buffers;
+    for (size_t i = 0; i < playing.size(); ++i)
+        buffers.push_back (std::make_unique<juce::AudioBuffer<float>> (2, blockSize));
     std::vector<std::thread> audioThreads;
 
     for (size_t i = 0; i < playing.size(); ++i)
     {
         audioThreads.emplace_back ([&, i]
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
+            auto& buffer = *buffers[i];
             TestPlayHead playHead;
 
             for (int block = 0; block < numBlocks; ++block)
             {
                 const auto position = startSample + (int64_t) block * blockSize;
-                playHead.info.setIsPlaying (true);
+                playHead.info.setIsPlaying (isPlaying);
                 playHead.info.setTimeInSamples (position);
                 playHead.info.setTimeInSeconds ((double) position / sampleRate);
                 playHead.info.setBpm (120.0);
                 playHead.info.setPpqPosition ((double) position / sampleRate * 2.0);
 
                 buffer.clear();
-                playing[i]->processBlock (buffer, playHead);
-                outputs[i].insert (outputs[i].end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+                playing[i] (buffer, playHead);
+                std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize,
+                           outputs[i].begin() + (std::ptrdiff_t) block * blockSize);
             }
         });
     }

@@ -156,15 +156,23 @@ public:
                                         int32_t assignedRoles = PlugInInstanceRole::playbackRenderer | PlugInInstanceRole::editorRenderer
                                                                   | PlugInInstanceRole::editorView);
     void removePlugInInstance (SimulatedPlugIn* instance);
-    void renderRegion (SimulatedPlugIn* instance, HostRegion* region);
-    void editSequence (SimulatedPlugIn* instance, HostSequence* sequence);
-    void select (SimulatedPlugIn* instance, const std::vector<HostRegion*>& regions,
+    void renderRegion (PlugInExtension* instance, HostRegion* region);
+    void editSequence (PlugInExtension* instance, HostSequence* sequence);
+    void select (PlugInExtension* instance, const std::vector<HostRegion*>& regions,
                  const std::vector<HostSequence*>& sequences, std::optional<ARAContentTimeRange> range = {});
 
     /** Plays numBlocks blocks from startSample, each instance on an audio thread of its own,
         all at once; returns each instance's first output channel. */
     std::vector<std::vector<float>> renderBlocks (const std::vector<SimulatedPlugIn*>& instances, int numBlocks,
                                                   int blockSize, int64_t startSample, double sampleRate = 48000.0);
+
+    /** One instance's block callback, for instances the host did not make itself. */
+    using BlockCallback = std::function<void (juce::AudioBuffer<float>&, juce::AudioPlayHead&)>;
+
+    /** The same for block callbacks, with the transport playing or standing; the outputs are
+        sized before the audio threads start, so that the host allocates nothing on them. */
+    std::vector<std::vector<float>> renderBlocks (const std::vector<BlockCallback>& instances, int numBlocks,
+                                                  int blockSize, int64_t startSample, double sampleRate, bool playing);
 
     //==============================================================================
     // Archives. A store runs outside edit cycles, a restore inside one.
