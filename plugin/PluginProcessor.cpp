@@ -685,7 +685,8 @@ void PluginProcessor::restartStrayedSlots (MainComponent& document, const HostPo
     }
 }
 
-void PluginProcessor::syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document)
+void PluginProcessor::syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document,
+                                           const std::vector<const void*>* regions)
 {
     auto* blockState = getBlockState (document);
     if (blockState == nullptr)
@@ -703,15 +704,15 @@ void PluginProcessor::syncToHostTransport (int numSamples, const HostPosition& p
     const bool standingStill = raw == blockState->lastBlockStart && ! position.playing;
     const bool jumped = blockState->fresh || ! (followed || standingStill);
 
-    if (jumped)
-    {
-        // These hosts skip ahead inside one take; any host going back ends it.
-        if (! blockState->fresh && raw >= 0 && blockState->lastBlockStart != 0
-            && (! isGarageBandOrLogic (hostKind) || raw < blockState->lastBlockStart))
-            document.stopHostRecording();
+    // These hosts skip ahead inside one take; any host going back ends it.
+    if (jumped && ! blockState->fresh && raw >= 0 && blockState->lastBlockStart != 0
+        && (! isGarageBandOrLogic (hostKind) || raw < blockState->lastBlockStart))
+        document.stopHostRecording();
 
+    if (regions != nullptr)
+        restartHostRegions (*blockState, jumped, *regions, position, document);
+    else if (jumped)
         document.postSeekRequest (nullptr, -1, (int) position.samples);
-    }
 
     blockState->fresh = false;
     blockState->lastBlockStart = raw;

@@ -138,14 +138,11 @@ public:
 
     /** Follows the host's transport for one block: a jump restarts the document's slots at
         the host position and, outside GarageBand and Logic going forwards, ends a host
-        recording. Audio thread. */
-    void syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document);
-
-    /** The same for a host track's regions of one block (in pointer order): a jump restarts
-        each of them, as does a region that joins the block or whose slot stands. Without
-        regions, the document's slots. Audio thread. */
+        recording. With a host track's regions of the block (in pointer order) a jump restarts
+        each of them instead, as does a region that joins the block or whose slot stands.
+        Audio thread. */
     void syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document,
-                              const std::vector<const void*>* regions);
+                              const std::vector<const void*>* regions = nullptr);
 
     /** Tells the host that the state changed: the save-notification parameter under AAX,
         the processor's listeners otherwise. Message thread. */
@@ -171,6 +168,9 @@ public:
 
 private:
     static BusesProperties makeBuses();
+    /** The region step of syncToHostTransport; the block state's regions become the given ones. */
+    void restartHostRegions (BlockState& blockState, bool jumped, const std::vector<const void*>& regions,
+                             const HostPosition& position, MainComponent& document);
     void timerCallback() override;
     void applyFormat (MainComponent& document);
     HostPosition readHostPosition (int numSamples) const;

@@ -20,8 +20,6 @@ namespace kaloret
 
 namespace
 {
-constexpr juce::int64 araJumpTolerance = 10;
-
 bool isAaxWrapper() noexcept
 {
     return getWrapperKind() == WrapperKind::aax;
@@ -340,40 +338,14 @@ bool PluginProcessor::previewsOneOf (MainComponent& document, const ara::EditorR
 }
 
 //==============================================================================
-void PluginProcessor::syncToHostTransport (int numSamples, const HostPosition& position, MainComponent& document,
-                                           const std::vector<const void*>* regions)
+void PluginProcessor::restartHostRegions (BlockState& blockState, bool jumped, const std::vector<const void*>& regions,
+                                           const HostPosition& position, MainComponent& document)
 {
-    if (regions == nullptr)
-    {
-        syncToHostTransport (numSamples, position, document);
-        return;
-    }
-
-    auto* blockState = getBlockState (document);
-    if (blockState == nullptr)
-        return;
-
-    if (! isAaxWrapper())
-    {
-        const bool realtime = ! isNonRealtime();
-        if (document.realtimeRendering.load() != realtime)
-            document.realtimeRendering = realtime;
-    }
-
-    const auto raw = position.rawSamples;
-    const bool followed = std::llabs (raw - blockState->expectedPosition) <= araJumpTolerance;
-    const bool standingStill = raw == blockState->lastBlockStart && ! position.playing;
-    const bool jumped = blockState->fresh || ! (followed || standingStill);
     const int at = (int) position.samples;
-
     const juce::ScopedLock rendering (document.renderLock);
 
     if (jumped)
     {
-        if (! blockState->fresh && raw >= 0 && blockState->lastBlockStart != 0
-            && (! isGarageBandOrLogic (hostKind) || raw < blockState->lastBlockStart))
-            document.stopHostRecording();
-
         auto* renderer = getPlaybackRenderer();
         if (isAaxWrapper() && isNonRealtime() && renderer != nullptr)
         {
@@ -382,16 +354,16 @@ void PluginProcessor::syncToHostTransport (int numSamples, const HostPosition& p
         }
         else
         {
-            for (const auto* region : *regions)
+            for (const auto* region : regions)
                 document.postSeekRequest (region, -1, at);
         }
 
-        copyWithin (blockState->regions, *regions);
+        copyWithin (blockState.regions, regions);
     }
 
-    for (const auto* region : *regions)
+    for (const auto* region : regions)
     {
-        const auto& known = blockState->regions;
+        const auto& known = blockState.regions;
         if (! std::binary_search (known.begin(), known.end(), region, std::less<const void*>()))
         {
             document.postSeekRequest (region, -1, at);
@@ -415,10 +387,7 @@ void PluginProcessor::syncToHostTransport (int numSamples, const HostPosition& p
             document.postSeekRequest (region, -1, at);
     }
 
-    copyWithin (blockState->regions, *regions);
-    blockState->fresh = false;
-    blockState->lastBlockStart = raw;
-    blockState->expectedPosition = raw + numSamples;
+    copyWithin (blockState.regions, regions);
 }
 
 //==============================================================================
