@@ -27,14 +27,6 @@ juce::PropertiesFile* takeControllerSettings()
     auto* shared = GlobalPropertiesFile::getInstance();
     return shared != nullptr ? &shared->getProperties() : nullptr;
 }
-
-/** A host text, empty when absent or not valid UTF-8. */
-juce::String validUtf8 (const std::optional<std::string>& text)
-{
-    if (! text.has_value() || ! juce::CharPointer_UTF8::isValidString (text->data(), (int) text->size()))
-        return {};
-    return juce::String::fromUTF8 (text->data(), (int) text->size());
-}
 } // namespace
 
 //==============================================================================
@@ -124,19 +116,14 @@ ARADocumentController::RenderGate::~RenderGate()
     owner.mapChanging.store (false);
 }
 
-void ARADocumentController::enterTrack (const ara::RegionSequence* sequence, std::unique_ptr<ARATrack> track)
+std::unique_ptr<ARATrack> ARADocumentController::enterTrack (const ara::RegionSequence* sequence, std::unique_ptr<ARATrack> track)
 {
-    std::unique_ptr<ARATrack> replaced;
-    {
-        const juce::ScopedWriteLock writing (tracksLock);
-        const RenderGate closed (*this);
-        auto& slot = tracks[sequence];
-        replaced = std::move (slot);
-        slot = std::move (track);
-    }
-
-    if (replaced != nullptr)
-        retire (std::move (replaced));
+    const juce::ScopedWriteLock writing (tracksLock);
+    const RenderGate closed (*this);
+    auto& slot = tracks[sequence];
+    auto replaced = std::move (slot);
+    slot = std::move (track);
+    return replaced;
 }
 
 std::unique_ptr<ARATrack> ARADocumentController::takeTrack (const ara::RegionSequence* sequence)
@@ -252,14 +239,7 @@ void ARADocumentController::bindPendingTrack (const ara::EditorRenderer* rendere
     track->setRegionSequence (sequence);
 
     auto* bound = track.get();
-    std::unique_ptr<ARATrack> replaced;
-    {
-        const juce::ScopedWriteLock writing (tracksLock);
-        const RenderGate closed (*this);
-        auto& slot = tracks[sequence];
-        replaced = std::move (slot);
-        slot = std::move (track);
-    }
+    auto replaced = enterTrack (sequence, std::move (track));
 
     TrackChooserRegistry::createForProject (this, true);
     addDocumentToTrackChooser (this, bound->document, sequence->getOrderIndex());
@@ -445,14 +425,16 @@ void ARADocumentController::didAddRegionSequenceToDocument (ara::Document*, ara:
         auto track = std::move (defaultTrack);
         track->setRegionSequence (sequence);
         added = track.get();
-        enterTrack (sequence, std::move (track));
+        if (auto replaced = enterTrack (sequence, std::move (track)))
+            retire (std::move (replaced));
         addDocumentToTrackChooser (this, added->document, sequence->getOrderIndex());
     }
     else
     {
         auto track = std::make_unique<ARATrack> (*this, sequence);
         added = track.get();
-        enterTrack (sequence, std::move (track));
+        if (auto replaced = enterTrack (sequence, std::move (track)))
+            retire (std::move (replaced));
         addDocumentToTrackChooser (this, added->document, sequence->getOrderIndex());
 
         if (manager != nullptr)
@@ -516,7 +498,7 @@ void ARADocumentController::willUpdateRegionSequenceProperties (ara::RegionSeque
     if (track == nullptr)
         return;
 
-    const auto newName = validUtf8 (properties.name);
+    const auto newName = fromHostText (properties.name);
     if (newName != track->getName())
         track->setName (newName);
 

@@ -210,7 +210,8 @@ private:
     void timerCallback() override;
     void queueClipAnalysis (AraSourceReader* reader, ara::AudioSource* source, const juce::String& key, bool ownsReader);
     void deleteCachedSourceReaders();
-    void enterTrack (const ara::RegionSequence* sequence, std::unique_ptr<ARATrack> track);
+    /** Maps the sequence to the track under the write lock; returns the track it had. */
+    std::unique_ptr<ARATrack> enterTrack (const ara::RegionSequence* sequence, std::unique_ptr<ARATrack> track);
     std::unique_ptr<ARATrack> takeTrack (const ara::RegionSequence* sequence);
     void retire (std::unique_ptr<ARATrack> track);
     void deleteReleasedTracks();

@@ -13,18 +13,18 @@ namespace kaloret
 
 namespace
 {
+juce::uint8 colourComponent (float value)
+{
+    return (juce::uint8) juce::jlimit (0, 255, (int) std::lround (value * 255.0f));
+}
+} // namespace
+
 juce::String fromHostText (const std::optional<std::string>& text)
 {
     if (! text.has_value() || ! juce::CharPointer_UTF8::isValidString (text->data(), (int) text->size()))
         return {};
     return juce::String::fromUTF8 (text->data(), (int) text->size());
 }
-
-juce::uint8 colourComponent (float value)
-{
-    return (juce::uint8) juce::jlimit (0, 255, (int) std::lround (value * 255.0f));
-}
-} // namespace
 
 //==============================================================================
 ARATrack::ARATrack (ARADocumentController& controllerToUse, ara::RegionSequence* sequence)

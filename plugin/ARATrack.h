@@ -8,6 +8,7 @@
 #include "plugin/PluginBase.h"
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace kaloret
 {
 
 class ARADocumentController;
+
+/** A name or id the host gives as text: empty when absent or not valid UTF-8. */
+juce::String fromHostText (const std::optional<std::string>& text);
 
 //==============================================================================
 /** The editing instance of one host track (region sequence) under ARA: a PluginBase whose

@@ -11,16 +11,6 @@
 namespace kaloret
 {
 
-namespace
-{
-juce::String regionName (const std::optional<std::string>& text)
-{
-    if (! text.has_value() || ! juce::CharPointer_UTF8::isValidString (text->data(), (int) text->size()))
-        return {};
-    return juce::String::fromUTF8 (text->data(), (int) text->size());
-}
-} // namespace
-
 //==============================================================================
 double ARATrack::computeStretch (const ara::PlaybackRegionProperties& properties, const ara::AudioSource& source)
 {
@@ -39,8 +29,8 @@ void ARATrack::updateRegionProperties (ara::PlaybackRegion* region, const ara::P
 {
     const auto& current = region->getProperties();
     const bool logic = hostKind == HostKind::logic;
-    const auto newName = logic ? juce::String() : regionName (properties.name);
-    const bool sameName = logic || regionName (current.name) == newName;
+    const auto newName = logic ? juce::String() : fromHostText (properties.name);
+    const bool sameName = logic || fromHostText (current.name) == newName;
 
     constexpr auto fades = ara::PlaybackTransformation::contentBasedFadeAtHead | ara::PlaybackTransformation::contentBasedFadeAtTail;
 
@@ -234,7 +224,7 @@ void ARATrack::syncRegionsFromHost()
         const double playStart = properties.startInPlaybackTime;
         const double sourceStart = properties.startInModificationTime;
         const auto reader = controller.getSourceReader (&source);
-        const auto name = hostKind == HostKind::logic ? juce::String() : regionName (properties.name);
+        const auto name = hostKind == HostKind::logic ? juce::String() : fromHostText (properties.name);
 
         document.queueAraClip (region, &modification, playStart, playStart + properties.durationInPlaybackTime, sourceStart,
                                sourceStart + properties.durationInModificationTime, computeStretch (properties, source),
