@@ -40,6 +40,12 @@ ARATrack::ARATrack (ARADocumentController& controllerToUse, ara::RegionSequence*
     document.trackRegistry = getSharedTrackDataRegistry();
     document.resetPlaybackTiming();
 
+    // JUCE's lock trims its list of readers at the first release; done here, no block's
+    // read of the placed regions reallocates it.
+    {
+        const juce::ScopedReadLock trimmed (trackLock);
+    }
+
     // The side bar and the document follow the controller's project and the host.
     document.projectIdentifierChanged();
     document.sideBar.hostTrackBound();
