@@ -178,6 +178,9 @@ private:
     void sampleFirstBlockTempo (const HostPosition& position);
     /** Message thread: enters the tempo of the first block into a project without one. */
     void recordFirstBlockTempo();
+    /** Restarts at the host position each slot that stands or that the host reached while
+        its read position lags before the window; a plain block and a document on its own
+        transport in an editor renderer's block both need it. Audio thread. */
     void restartStrayedSlots (MainComponent& document, const HostPosition& position, int numSamples);
 
     /** The reference to the shared objects, taken and given back under the message

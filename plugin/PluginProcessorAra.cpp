@@ -298,11 +298,15 @@ void PluginProcessor::renderEditedSequences (ARADocumentController& controller, 
 
         if (! document.hostDrivenTransport)
         {
-            // The document plays itself: its own transport renders every placed region.
+            // The document plays itself: its own transport renders every placed region, and a
+            // slot started before its window is positioned again once the host reaches it.
             track.copyPlacedRegions (araScratch.placedRegions);
             copyWithin (araScratch.sequenceRegions, araScratch.placedRegions);
             if (numSamples > 0 && isAraFormatReady (document))
+            {
+                restartStrayedSlots (document, position, numSamples);
                 document.renderBlock (whole, (int) position.samples, araScratch.sequenceRegions);
+            }
         }
         else if (position.playing || DocumentRenderCounts::getCount (&document) < 1)
         {

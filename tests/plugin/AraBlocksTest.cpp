@@ -167,15 +167,17 @@ TEST_F (AraBlocks, AnEditorRendererPlaysTheDocumentsOwnTransportAndOtherwiseFoll
     {
         const char* name;
         bool hostTransport, playedFirst, hostPlaying;
+        double lead; // seconds before the region's start that the blocks begin
         bool sounds;
         int playingAfter;
     };
 
-    for (const auto& c : { Case { "own transport, host stopped", false, false, false, true, 1 },
-                           Case { "own transport, host playing", false, false, true, true, 1 },
-                           Case { "host transport, playing", true, false, true, false, 1 },
-                           Case { "host transport, stopped after playing", true, true, false, false, 0 },
-                           Case { "host transport, standing while the document plays", true, false, false, false, 1 } })
+    for (const auto& c : { Case { "own transport, host stopped", false, false, false, 0.0, true, 1 },
+                           Case { "own transport, host playing", false, false, true, 0.0, true, 1 },
+                           Case { "own transport, started before the region", false, false, true, 0.5, true, 1 },
+                           Case { "host transport, playing", true, false, true, 0.0, false, 1 },
+                           Case { "host transport, stopped after playing", true, true, false, 0.0, false, 0 },
+                           Case { "host transport, standing while the document plays", true, false, false, 0.0, false, 1 } })
     {
         SCOPED_TRACE (c.name);
         makeController();
@@ -189,7 +191,7 @@ TEST_F (AraBlocks, AnEditorRendererPlaysTheDocumentsOwnTransportAndOtherwiseFoll
         document.hostDrivenTransport = c.hostTransport;
         // An offline bounce: every block waits for its audio.
         document.realtimeRendering = false;
-        const auto start = (int64_t) (regionStart * rate);
+        const auto start = (int64_t) ((regionStart - c.lead) * rate);
         if (c.playedFirst)
             host->renderBlocks ({ blocksOf (processor) }, 4, blockSize, start - 4 * blockSize, rate, true);
         else if (c.hostTransport)
@@ -197,14 +199,20 @@ TEST_F (AraBlocks, AnEditorRendererPlaysTheDocumentsOwnTransportAndOtherwiseFoll
         else
             document.startPlayback ((int) start);
 
-        const int numBlocks = blocksFor (regionLength + 0.5, rate);
-        const auto left = host->renderBlocks ({ blocksOf (processor) }, numBlocks, blockSize, start, rate, c.hostPlaying)[0];
+        const int numBlocks = blocksFor (c.lead + regionLength + 0.5, rate);
+        std::atomic<long> allocations { 0 };
+        const auto left = host->renderBlocks ({ blocksOf (processor, &allocations) }, numBlocks, blockSize, start, rate,
+                                              c.hostPlaying)[0];
 
-        // The output starts at the region's start: its notes lie 0.1 .. 0.4 s into it.
-        EXPECT_EQ (peakBetween (left, rate, 0.15, 0.35) > 0.01f, c.sounds);
-        EXPECT_EQ (peakBetween (left, rate, regionLength + 0.02, regionLength + 0.5), 0.0f);
+        // The region starts c.lead into the output; its notes lie 0.1 .. 0.4 s into it.
+        if (c.lead > 0.0)
+            EXPECT_EQ (peakBetween (left, rate, 0.0, c.lead - 0.01), 0.0f);
+        EXPECT_EQ (peakBetween (left, rate, c.lead + 0.15, c.lead + 0.35) > 0.01f, c.sounds);
+        EXPECT_EQ (peakBetween (left, rate, c.lead + regionLength + 0.02, c.lead + regionLength + 0.5), 0.0f);
         EXPECT_EQ (document.playing.load(), c.playingAfter);
         EXPECT_FLOAT_EQ (track->getHostPlayPosition(), (float) ((double) (start + (numBlocks - 1) * blockSize) / rate));
+        if (countsMalloc())
+            EXPECT_EQ (allocations.load(), 0);
 
         TearDown();
         SetUp();
