@@ -1,5 +1,6 @@
 #include "engine/analysis/PitchTrackTask.h"
 #include "files/AudioThreadAllocations.h"
+#include "platform/WrapperKind.h"
 #include "plugin/AraHostFixture.h"
 #include "support/KnownAnalysisJob.h"
 #include "support/MemoryAudioReader.h"
@@ -213,6 +214,108 @@ TEST_F (AraBlocks, AnEditorRendererPlaysTheDocumentsOwnTransportAndOtherwiseFoll
         EXPECT_FLOAT_EQ (track->getHostPlayPosition(), (float) ((double) (start + (numBlocks - 1) * blockSize) / rate));
         if (countsMalloc())
             EXPECT_EQ (allocations.load(), 0);
+
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F (AraBlocks, AnEditorRendererWithOnlyRegionsPullsThePreviewOfTheirClipsAlone)
+{
+    const double rate = 48000.0;
+    struct Case
+    {
+        const char* name;
+        bool previewOfEditedRegion, sounds;
+    };
+
+    for (const auto& c : { Case { "preview of the edited region's clip", true, true },
+                           Case { "preview of another clip", false, false } })
+    {
+        SCOPED_TRACE (c.name);
+        makeController();
+        HostSequence* sequence = nullptr;
+        auto* edited = addTrack ("Lead", 0, rate, &sequence);
+        const auto other = storeKnownTake ("Lead-other", rate);
+        HostRegion* notEdited = nullptr;
+        host->edit ([&]
+        {
+            auto* source = host->addAudioSource ("Lead-other", { other }, rate);
+            host->enableSamplesAccess (source, true);
+            notEdited = host->addPlaybackRegion (host->addAudioModification (source, "Lead-other-mod"), sequence,
+                                                 regionStart + 1.5, regionLength);
+        });
+
+        auto& processor = bindProcessor (ara::PlugInInstanceRole::editorRenderer);
+        host->editRegion (&processor, edited);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        auto& document = trackOf (sequence)->document;
+
+        const auto placementOf = [&] (HostRegion* region)
+        {
+            const juce::ScopedLock rendering (document.renderLock);
+            const auto found = document.hostPlacementIds.find (host->plugInObject (region));
+            return found != document.hostPlacementIds.end() ? found->second : -1;
+        };
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return placementOf (edited) >= 0 && placementOf (notEdited) >= 0; }, 2000));
+
+        // A running note preview, as a click on a note starts it while the host stands.
+        const int previewed = placementOf (c.previewOfEditedRegion ? edited : notEdited);
+        document.schedulePreview (previewed, 10, 10, 150, true, true, false);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return document.previewPlacement.load() == previewed; }, 2000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return document.previewFifo.getFill() >= 4 * blockSize; }, 2000));
+
+        const auto left = host->renderBlocks ({ blocksOf (processor) }, 4, blockSize, 0, rate, false)[0];
+        EXPECT_EQ (peakBetween (left, rate, 0.0, 4.0 * blockSize / rate) > 0.0f, c.sounds);
+
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F (AraBlocks, UnderAaxTheHostsOfflineRenderReachesTheEditedTrackElseThePlayedOne)
+{
+    const double rate = 48000.0;
+    struct Case
+    {
+        const char* name;
+        WrapperKind wrapper;
+        int32_t roles;
+        bool editsOtherTrack;
+        bool playedRealtime, editedRealtime;
+    };
+
+    for (const auto& c : { Case { "AAX, editing another track", WrapperKind::aax, allRoles, true, true, false },
+                           Case { "AAX, playback renderer only", WrapperKind::aax, ara::PlugInInstanceRole::playbackRenderer,
+                                  false, false, true },
+                           Case { "VST3", WrapperKind::vst3, allRoles, true, true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        setWrapperKindForTesting (c.wrapper);
+        makeController();
+        HostSequence* playedSequence = nullptr;
+        HostSequence* editedSequence = nullptr;
+        auto* played = addTrack ("Lead", 0, rate, &playedSequence);
+        addTrack ("Harmony", 1, rate, &editedSequence);
+
+        auto& processor = bindProcessor (c.roles);
+        host->renderRegion (&processor, played);
+        if (c.editsOtherTrack)
+            host->editSequence (&processor, editedSequence);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        auto& playedDocument = trackOf (playedSequence)->document;
+        auto& editedDocument = trackOf (editedSequence)->document;
+
+        processor.setNonRealtime (true);
+        EXPECT_EQ (playedDocument.realtimeRendering.load(), c.playedRealtime);
+        EXPECT_EQ (editedDocument.realtimeRendering.load(), c.editedRealtime);
+
+        // Back to realtime, every document renders in real time again.
+        processor.setNonRealtime (false);
+        EXPECT_TRUE (playedDocument.realtimeRendering.load());
+        EXPECT_TRUE (editedDocument.realtimeRendering.load());
 
         TearDown();
         SetUp();

@@ -472,6 +472,13 @@ void SimulatedHost::editSequence (PlugInExtension* instance, HostSequence* seque
         renderer->addRegionSequence (sequence->plugIn);
 }
 
+void SimulatedHost::editRegion (PlugInExtension* instance, HostRegion* region)
+{
+    call ("> editorRenderer addPlaybackRegion");
+    if (auto* renderer = instance->getEditorRenderer())
+        renderer->addPlaybackRegion (region->plugIn);
+}
+
 void SimulatedHost::select (PlugInExtension* instance, const std::vector<HostRegion*>& selectedRegions,
                             const std::vector<HostSequence*>& selectedSequences, std::optional<ARAContentTimeRange> range)
 {

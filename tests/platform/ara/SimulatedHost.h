@@ -158,6 +158,7 @@ public:
     void removePlugInInstance (SimulatedPlugIn* instance);
     void renderRegion (PlugInExtension* instance, HostRegion* region);
     void editSequence (PlugInExtension* instance, HostSequence* sequence);
+    void editRegion (PlugInExtension* instance, HostRegion* region);
     void select (PlugInExtension* instance, const std::vector<HostRegion*>& regions,
                  const std::vector<HostSequence*>& sequences, std::optional<ARAContentTimeRange> range = {});
 
