@@ -476,7 +476,8 @@ void DocumentCore::queueAraClip (const void* region, const void* modification, d
     record.fadeAtHead = fadeAtHead;
     record.fadeAtTail = fadeAtTail;
     record.reader = reader;
-    record.ownsReader = ownsReader;
+    if (ownsReader)
+        record.ownedReader.reset (reader);
     record.clipId = clipId;
     record.name = name;
     record.extraFlag = extraFlag;
@@ -542,10 +543,9 @@ std::set<const void*>& DocumentCore::applyAraRegionUpdates (std::set<const void*
             }
 
             // The document keeps an owned reader for as long as a slot may read it.
-            const bool owned = record.ownsReader;
-            auto* reader = record.releaseReader();
-            if (owned && reader != nullptr)
-                clipReaders.emplace_back (reader);
+            auto* reader = record.reader;
+            if (record.ownedReader != nullptr)
+                clipReaders.push_back (std::move (record.ownedReader));
 
             auto slot = std::make_unique<RenderTrackSlot> (model->frameSize, model->hopSize, model->sampleRate, reader, true);
             slot->noteModelId = clipId;
