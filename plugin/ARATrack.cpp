@@ -247,6 +247,21 @@ void ARATrack::requestPlaybackPosition (double seconds)
     controller.getHostPlaybackController().requestSetPlaybackPosition (seconds);
 }
 
+void ARATrack::requestCycleRange (double startSeconds, double durationSeconds)
+{
+    controller.getHostPlaybackController().requestSetCycleRange (startSeconds, durationSeconds);
+}
+
+void ARATrack::requestCycleEnabled (bool enable)
+{
+    controller.getHostPlaybackController().requestEnableCycle (enable);
+}
+
+HostTrackLink::Cycle ARATrack::getHostCycle() const
+{
+    return { loopStartSeconds.load(), loopEndSeconds.load(), looping.load() };
+}
+
 bool ARATrack::isAaxHost() const
 {
     return getWrapperKind() == WrapperKind::aax;

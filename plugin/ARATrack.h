@@ -129,6 +129,11 @@ public:
     void notifyNotesChanged (const void* hostObject) override;
     bool requestPlayback (bool start) override;
     void requestPlaybackPosition (double seconds) override;
+    void requestCycleRange (double startSeconds, double durationSeconds) override;
+    void requestCycleEnabled (bool enable) override;
+    Cycle getHostCycle() const override;
+    double getRecordedPlayPosition() const override            { return getHostPlayPosition(); }
+    void setRecordedPlayPosition (double seconds) override     { setHostPlayPosition ((float) seconds); }
     bool isAaxHost() const override;
     int getGeneration() const override   { return getOrderIndex(); }
     void queueRegionContentChanged (const void* region, int scope) override;
