@@ -10,6 +10,7 @@
 #include "plugin/ARAAudioModification.h"
 #include "plugin/ARAAudioSource.h"
 #include "plugin/ARAEditorRenderer.h"
+#include "plugin/ARAEditorView.h"
 #include "plugin/ARAPlaybackRenderer.h"
 #include "plugin/ARATrack.h"
 
@@ -253,6 +254,11 @@ void ARADocumentController::bindPendingTrack (const ara::EditorRenderer* rendere
     refreshAllTrackPanels();
 }
 
+void ARADocumentController::deletePendingTrack (const ara::EditorRenderer* renderer)
+{
+    pendingTracks.erase (renderer);
+}
+
 ARATrack* ARADocumentController::findTrack (const ara::RegionSequence* sequence) const
 {
     const auto found = tracks.find (sequence);
@@ -455,6 +461,10 @@ void ARADocumentController::didAddRegionSequenceToDocument (ara::Document*, ara:
 
 void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*, ara::RegionSequence* sequence)
 {
+    // An empty selection must never bring back a sequence that is gone.
+    if (lastSelectedSequence == sequence)
+        lastSelectedSequence = nullptr;
+
     auto* track = findTrack (sequence);
     if (track == nullptr)
         return;
@@ -651,12 +661,12 @@ std::unique_ptr<ara::EditorRenderer> ARADocumentController::doCreateEditorRender
 
 void ARADocumentController::doDestroyEditorRenderer (ara::EditorRenderer* renderer)
 {
-    pendingTracks.erase (renderer);
+    deletePendingTrack (renderer);
 }
 
 std::unique_ptr<ara::EditorView> ARADocumentController::doCreateEditorView()
 {
-    return std::make_unique<ara::EditorView> (*this);
+    return std::make_unique<ARAEditorView> (*this);
 }
 
 } // namespace kaloret

@@ -73,8 +73,16 @@ public:
         track so far goes. Nothing without such a track. */
     void bindPendingTrack (const ara::EditorRenderer* renderer, ara::RegionSequence* sequence);
 
+    /** Deletes the renderer's track made by createTrackForEditorRenderer, when there is one. */
+    void deletePendingTrack (const ara::EditorRenderer* renderer);
+
     /** The track of a region sequence, or null. */
     ARATrack* findTrack (const ara::RegionSequence* sequence) const;
+
+    /** The region sequence the host's selection last named in any of the controller's
+        editor views; null before that and once that sequence is removed. */
+    ara::RegionSequence* getLastSelectedSequence() const noexcept   { return lastSelectedSequence; }
+    void setLastSelectedSequence (ara::RegionSequence* sequence) noexcept   { lastSelectedSequence = sequence; }
 
     /** The tracks of the host's region sequences in map order; none when asked from the
         default track or a pending track. Message thread. */
@@ -248,6 +256,8 @@ private:
 
     mutable std::mutex progressLock;
     std::map<const ara::AudioSource*, float> analysisProgress;
+
+    ara::RegionSequence* lastSelectedSequence = nullptr;
 
     std::set<ara::AudioSource*> pendingSources;
     std::set<AraSourceReader*> sourceReaders;

@@ -10,6 +10,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/WrapperKind.h"
 #include "plugin/ARADocumentController.h"
+#include "plugin/ARAEditorView.h"
 #include "plugin/ARATrack.h"
 #include "plugin/PluginProcessor.h"
 #include "view/MainComponent.h"
@@ -94,10 +95,16 @@ PluginEditor::PluginEditor (PluginProcessor& processor, MainComponent* document)
     BrightnessManager::registerComponent (this);
 
     setWantsKeyboardFocus (true);
+
+    if (auto* view = dynamic_cast<ARAEditorView*> (owner.getEditorView()))
+        view->setEditor (this);
 }
 
 PluginEditor::~PluginEditor()
 {
+    if (auto* view = dynamic_cast<ARAEditorView*> (owner.getEditorView()); view != nullptr && view->getEditor() == this)
+        view->setEditor (nullptr);
+
     if (auto* manager = MainComponentManager::getInstance())
     {
         manager->unregisterEditor (*this);

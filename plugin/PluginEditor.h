@@ -24,8 +24,8 @@ class TrackChooserView;
     the track moved. It keeps its size in the settings ("PluginWindowWidth" and
     "PluginWindowHeight"), hands keys to the document, shows its project's track switcher
     (on the switcher key while it is held, or from the "Track Switcher" buttons until it
-    closes) and takes dropped MIDI files as the document's reference notes. Message thread
-    only.
+    closes), takes dropped MIDI files as the document's reference notes and, bound to its
+    instance's ARA editor view, follows the host's selection. Message thread only.
 */
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::FileDragAndDropTarget,

@@ -823,6 +823,11 @@ public:
     /** The document's view, as the next document shown in the same editor takes it over. */
     ViewOptions getViewOptions() const;
 
+    /** With "Scroll To DAW Clip Selection" on, a host region the document shows as a clip
+        scrolls to the clip's start at the left edge and brings the clip to the front;
+        anything else leaves the view. */
+    void showRegionClip (const void* region);
+
     /** Engages or releases the bypass: the canvas drops its hover and shows the unedited
         notes, the clip players move again at once so that the change is heard, and the
         button follows. With propagate, in a plug-in applying it to all tracks, every other
