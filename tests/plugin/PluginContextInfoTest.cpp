@@ -13,7 +13,11 @@
 #include <juce_audio_processors/format_types/pslextensions/ipslviewembedding.h>
 #include <pluginterfaces/base/smartpointer.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 
 #include <atomic>
 #include <cstring>
@@ -606,6 +610,171 @@ TEST_F (PluginContextInfo, AContextReadOnAHostThreadReachesTheProcessorOnTheMess
     processor.reset();
     runMessageLoop (50);
     EXPECT_EQ (handler.heldByPlugIn(), 0);
+}
+
+//==============================================================================
+/** The host application a DAW hands the plug-in's classes when it makes them. */
+class TestHostApplication : public Steinberg::Vst::IHostApplication
+{
+public:
+    virtual ~TestHostApplication() = default;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        if (sameId (iid, Steinberg::FUnknown_iid) || sameId (iid, Steinberg::Vst::IHostApplication_iid))
+        {
+            *object = this;
+            return Steinberg::kResultOk;
+        }
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override    { return 2; }
+    Steinberg::uint32 PLUGIN_API release() override   { return 1; }
+
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    {
+        const char16_t text[] = u"Context Test Host";
+        std::copy (std::begin (text), std::end (text), name);
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kResultFalse;
+    }
+};
+
+/** The built plug-in's module, opened and entered as a VST3 host on Linux does it. */
+class Vst3Module
+{
+public:
+    Vst3Module()
+    {
+        const auto binary = test::getBuiltVst3Bundle().getChildFile ("Contents").getChildFile ("x86_64-linux").getChildFile ("Kaloret.so");
+        if (! library.open (binary.getFullPathName()))
+            return;
+
+        using Entry = bool (*) (void*);
+        using GetFactory = Steinberg::IPluginFactory* (*)();
+        auto* entry = reinterpret_cast<Entry> (library.getFunction ("ModuleEntry"));
+        auto* getFactory = reinterpret_cast<GetFactory> (library.getFunction ("GetPluginFactory"));
+        if (entry == nullptr || getFactory == nullptr || ! entry (library.getNativeHandle()))
+            return;
+
+        entered = true;
+        factory = Steinberg::IPtr<Steinberg::IPluginFactory> (getFactory(), false);
+    }
+
+    ~Vst3Module()
+    {
+        factory = nullptr;
+        if (entered)
+            if (auto* exit = reinterpret_cast<bool (*)()> (library.getFunction ("ModuleExit")))
+                exit();
+    }
+
+    /** The first audio effect's class id. */
+    bool findEffect (Steinberg::TUID classId) const
+    {
+        for (Steinberg::int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo info {};
+            if (factory->getClassInfo (i, &info) == Steinberg::kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            {
+                std::memcpy (classId, info.cid, sizeof (Steinberg::TUID));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    template <typename Interface>
+    Steinberg::IPtr<Interface> create (const Steinberg::TUID classId, const Steinberg::TUID iid) const
+    {
+        void* object = nullptr;
+        if (factory == nullptr || factory->createInstance (classId, iid, &object) != Steinberg::kResultOk)
+            return {};
+        return Steinberg::IPtr<Interface> (static_cast<Interface*> (object), false);
+    }
+
+private:
+    juce::DynamicLibrary library;
+    bool entered = false;
+    Steinberg::IPtr<Steinberg::IPluginFactory> factory;
+};
+
+template <typename Interface>
+Steinberg::IPtr<Interface> queryOf (Steinberg::FUnknown* object, const Steinberg::TUID iid)
+{
+    void* found = nullptr;
+    if (object == nullptr || object->queryInterface (iid, &found) != Steinberg::kResultOk || found == nullptr)
+        return {};
+    return Steinberg::IPtr<Interface> (static_cast<Interface*> (found), false);
+}
+
+TEST (HostedContextInfo, TheBuiltPlugInReadsTheContextWhenItsControllerConnectsAndOnTheHostsReports)
+{
+    Vst3Module module;
+    Steinberg::TUID effect {};
+    ASSERT_TRUE (module.findEffect (effect));
+    TestHostApplication hostApplication;
+    FakeComponentHandler handler;
+    fillTrack (handler, "Lead", 0x11223344, 0, "project");
+
+    // A DAW's steps: the component, its controller, the handler, then the two connected.
+    auto component = module.create<Steinberg::Vst::IComponent> (effect, Steinberg::Vst::IComponent_iid);
+    ASSERT_NE (component, nullptr);
+    ASSERT_EQ (component->initialize (&hostApplication), Steinberg::kResultOk);
+    Steinberg::TUID controllerClass {};
+    ASSERT_EQ (component->getControllerClassId (controllerClass), Steinberg::kResultOk);
+    auto controller = module.create<Steinberg::Vst::IEditController> (controllerClass, Steinberg::Vst::IEditController_iid);
+    ASSERT_NE (controller, nullptr);
+    ASSERT_EQ (controller->initialize (&hostApplication), Steinberg::kResultOk);
+    ASSERT_EQ (controller->setComponentHandler (&handler), Steinberg::kResultOk);
+    EXPECT_TRUE (handler.takeReads().empty()) << "nothing is read before the controller connects";
+
+    auto componentPoint = queryOf<Steinberg::Vst::IConnectionPoint> (component, Steinberg::Vst::IConnectionPoint_iid);
+    auto controllerPoint = queryOf<Steinberg::Vst::IConnectionPoint> (controller, Steinberg::Vst::IConnectionPoint_iid);
+    ASSERT_NE (componentPoint, nullptr);
+    ASSERT_NE (controllerPoint, nullptr);
+    componentPoint->connect (controllerPoint);
+    controllerPoint->connect (componentPoint);
+    EXPECT_EQ (handler.takeReads(), allKeys);
+
+    auto changes = queryOf<Presonus::IContextInfoHandler2> (controller, Presonus::IContextInfoHandler2_iid);
+    ASSERT_NE (changes, nullptr);
+    changes->notifyContextInfoChange ("name");
+    EXPECT_EQ (handler.takeReads(), allKeys);
+    changes->notifyContextInfoChange ("volume");
+    EXPECT_TRUE (handler.takeReads().empty());
+
+    auto embedding = queryOf<Presonus::IPlugInViewEmbedding> (controller, Presonus::IPlugInViewEmbedding_iid);
+    ASSERT_NE (embedding, nullptr);
+    EXPECT_EQ (embedding->isViewEmbeddingSupported(), 0) << "no ARA editor view is bound";
+    EXPECT_EQ (embedding->setViewIsEmbedded (nullptr, true), Steinberg::kResultOk);
+
+    auto latency = queryOf<Steinberg::Vst::IAudioPresentationLatency> (component, Steinberg::Vst::IAudioPresentationLatency_iid);
+    ASSERT_NE (latency, nullptr);
+    EXPECT_EQ (latency->setAudioPresentationLatencySamples (Steinberg::Vst::kOutput, 0, 480), Steinberg::kResultOk);
+
+    // The host lets the plug-in go and keeps the handler object it asked for a while longer.
+    controllerPoint->disconnect (componentPoint);
+    componentPoint->disconnect (controllerPoint);
+    componentPoint = nullptr;
+    controllerPoint = nullptr;
+    embedding = nullptr;
+    latency = nullptr;
+    controller->terminate();
+    component->terminate();
+    controller = nullptr;
+    component = nullptr;
+
+    EXPECT_EQ (handler.heldByPlugIn(), 0);
+    changes->notifyContextInfoChange ("name");
+    EXPECT_TRUE (handler.takeReads().empty());
+    changes = nullptr;
 }
 
 } // namespace
