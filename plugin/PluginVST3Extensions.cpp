@@ -20,13 +20,13 @@ namespace kaloret
 
 namespace
 {
-bool sameId (const Steinberg::TUID a, const Steinberg::TUID b) noexcept
+bool isSameInterface (const Steinberg::TUID a, const Steinberg::TUID b) noexcept
 {
     return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
 }
 
 template <typename Interface>
-Steinberg::tresult answer (Interface* object, void** result)
+Steinberg::tresult handOutInterface (Interface* object, void** result)
 {
     object->addRef();
     *result = object;
@@ -58,10 +58,10 @@ public:
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** result) override
     {
-        if (sameId (iid, Steinberg::FUnknown_iid) || sameId (iid, Presonus::IContextInfoHandler2_iid))
-            return answer (static_cast<Presonus::IContextInfoHandler2*> (this), result);
-        if (sameId (iid, Presonus::IPlugInViewEmbedding_iid))
-            return answer (static_cast<Presonus::IPlugInViewEmbedding*> (this), result);
+        if (isSameInterface (iid, Steinberg::FUnknown_iid) || isSameInterface (iid, Presonus::IContextInfoHandler2_iid))
+            return handOutInterface (static_cast<Presonus::IContextInfoHandler2*> (this), result);
+        if (isSameInterface (iid, Presonus::IPlugInViewEmbedding_iid))
+            return handOutInterface (static_cast<Presonus::IPlugInViewEmbedding*> (this), result);
 
         *result = nullptr;
         return Steinberg::kNoInterface;
@@ -113,8 +113,8 @@ public:
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** result) override
     {
-        if (sameId (iid, Steinberg::FUnknown_iid) || sameId (iid, Steinberg::Vst::IAudioPresentationLatency_iid))
-            return answer (this, result);
+        if (isSameInterface (iid, Steinberg::FUnknown_iid) || isSameInterface (iid, Steinberg::Vst::IAudioPresentationLatency_iid))
+            return handOutInterface (this, result);
 
         *result = nullptr;
         return Steinberg::kNoInterface;
@@ -181,7 +181,7 @@ void PluginVST3Extensions::detachFromProcessor()
 
 int32_t PluginVST3Extensions::queryIEditController (const Steinberg::TUID iid, void** object)
 {
-    if (sameId (iid, Presonus::IContextInfoHandler2_iid) || sameId (iid, Presonus::IPlugInViewEmbedding_iid))
+    if (isSameInterface (iid, Presonus::IContextInfoHandler2_iid) || isSameInterface (iid, Presonus::IPlugInViewEmbedding_iid))
         return controllerInterfaces->queryInterface (iid, object);
 
     *object = nullptr;
@@ -190,7 +190,7 @@ int32_t PluginVST3Extensions::queryIEditController (const Steinberg::TUID iid, v
 
 int32_t PluginVST3Extensions::queryIAudioProcessor (const Steinberg::TUID iid, void** object)
 {
-    if (sameId (iid, Steinberg::Vst::IAudioPresentationLatency_iid))
+    if (isSameInterface (iid, Steinberg::Vst::IAudioPresentationLatency_iid))
         return processorInterfaces->queryInterface (iid, object);
 
     *object = nullptr;

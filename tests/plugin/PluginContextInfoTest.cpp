@@ -36,7 +36,7 @@ namespace
 
 using test::AraHostFixture;
 
-bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
+bool isSameInterface (const Steinberg::TUID a, const Steinberg::TUID b)
 {
     return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
 }
@@ -79,13 +79,13 @@ public:
     //==============================================================================
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
     {
-        if (sameId (iid, Steinberg::FUnknown_iid) || sameId (iid, Steinberg::Vst::IComponentHandler_iid))
+        if (isSameInterface (iid, Steinberg::FUnknown_iid) || isSameInterface (iid, Steinberg::Vst::IComponentHandler_iid))
         {
             addRef();
             *object = static_cast<Steinberg::Vst::IComponentHandler*> (this);
             return Steinberg::kResultOk;
         }
-        if (sameId (iid, Presonus::IContextInfoProvider_iid) || sameId (iid, Presonus::IContextInfoProvider2_iid))
+        if (isSameInterface (iid, Presonus::IContextInfoProvider_iid) || isSameInterface (iid, Presonus::IContextInfoProvider2_iid))
         {
             addRef();
             *object = static_cast<Presonus::IContextInfoProvider2*> (this);
@@ -161,7 +161,7 @@ void fillTrack (FakeComponentHandler& handler, const juce::String& name, Steinbe
     handler.setString ("activeDocumentID", documentId);
 }
 
-const std::vector<std::string> allKeys { "name", "color", "index", "activeDocumentID", "documentID" };
+const std::vector<std::string> everyContextKey { "name", "color", "index", "activeDocumentID", "documentID" };
 
 //==============================================================================
 class PluginContextInfo : public AraHostFixture
@@ -239,7 +239,7 @@ TEST_F (PluginContextInfo, TheHostsColourIsTurnedToTheInstancesByteOrderAndNotRe
         connect (*processor, handler);
 
         EXPECT_EQ (instanceOf (*processor).getTrackColour(), c.expected) << c.name;
-        auto expectedReads = allKeys;
+        auto expectedReads = everyContextKey;
         if (! c.readsColour)
             expectedReads.erase (expectedReads.begin() + 1);
         EXPECT_EQ (handler.takeReads(), expectedReads) << c.name;
@@ -368,7 +368,7 @@ TEST_F (PluginContextInfo, AChangeOfAKeyThatIsReadReadsTheContextAgainAndAnyOthe
 
         changes->notifyContextInfoChange (c.key);
 
-        EXPECT_EQ (handler.takeReads(), c.reads ? allKeys : std::vector<std::string>()) << c.key;
+        EXPECT_EQ (handler.takeReads(), c.reads ? everyContextKey : std::vector<std::string>()) << c.key;
         if (c.reads)
             EXPECT_EQ (instanceOf (*processor).getTrackName(), name) << c.key;
         else
@@ -414,7 +414,7 @@ TEST_F (PluginContextInfo, AHandlerWithoutTheProviderOrNoHandlerReadsNothing)
         {
             ++queries;
             *object = nullptr;
-            if (sameId (iid, Steinberg::FUnknown_iid) || sameId (iid, Steinberg::Vst::IComponentHandler_iid))
+            if (isSameInterface (iid, Steinberg::FUnknown_iid) || isSameInterface (iid, Steinberg::Vst::IComponentHandler_iid))
             {
                 *object = this;
                 return Steinberg::kResultOk;
@@ -596,7 +596,7 @@ TEST_F (PluginContextInfo, AContextReadOnAHostThreadReachesTheProcessorOnTheMess
     handler.setString ("name", juce::String ("Renamed on the host's thread"));
     std::thread hostThread ([&changes] { changes->notifyContextInfoChange ("name"); });
     hostThread.join();
-    EXPECT_EQ (handler.takeReads(), allKeys);
+    EXPECT_EQ (handler.takeReads(), everyContextKey);
     EXPECT_EQ (instanceOf (*processor).getTrackName(), "Lead") << "only the message thread updates the instance";
     EXPECT_TRUE (test::pumpMessagesUntil ([&processor]
     {
@@ -621,7 +621,7 @@ public:
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
     {
-        if (sameId (iid, Steinberg::FUnknown_iid) || sameId (iid, Steinberg::Vst::IHostApplication_iid))
+        if (isSameInterface (iid, Steinberg::FUnknown_iid) || isSameInterface (iid, Steinberg::Vst::IHostApplication_iid))
         {
             *object = this;
             return Steinberg::kResultOk;
@@ -741,12 +741,12 @@ TEST (HostedContextInfo, TheBuiltPlugInReadsTheContextWhenItsControllerConnectsA
     ASSERT_NE (controllerPoint, nullptr);
     componentPoint->connect (controllerPoint);
     controllerPoint->connect (componentPoint);
-    EXPECT_EQ (handler.takeReads(), allKeys);
+    EXPECT_EQ (handler.takeReads(), everyContextKey);
 
     auto changes = queryOf<Presonus::IContextInfoHandler2> (controller, Presonus::IContextInfoHandler2_iid);
     ASSERT_NE (changes, nullptr);
     changes->notifyContextInfoChange ("name");
-    EXPECT_EQ (handler.takeReads(), allKeys);
+    EXPECT_EQ (handler.takeReads(), everyContextKey);
     changes->notifyContextInfoChange ("volume");
     EXPECT_TRUE (handler.takeReads().empty());
 
