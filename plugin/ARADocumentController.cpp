@@ -324,10 +324,7 @@ bool ARADocumentController::isAaxHost() const
 
 bool ARADocumentController::anyTrackHasClipFor (const void* hostObject) const
 {
-    for (auto& [sequence, track] : tracks)
-        if (track->document.araObjectClipIds.count (hostObject) != 0 || track->document.hostPlacementIds.count (hostObject) != 0)
-            return true;
-    return false;
+    return findTrackWithClipFor (hostObject) != nullptr;
 }
 
 //==============================================================================

@@ -179,6 +179,15 @@ public:
     ara::ContentGrade doGetPlaybackRegionContentGrade (const ara::PlaybackRegion*, ara::ARAContentType) override;
     bool doIsAudioSourceContentAnalysisIncomplete (const ara::AudioSource* source, ara::ARAContentType type) override;
 
+    // Note content readers (ARADocumentControllerContent.cpp); no reader for other content.
+    std::unique_ptr<ara::ContentReader> doCreateAudioSourceContentReader (ara::AudioSource* source, ara::ARAContentType type,
+                                                                          const ara::ARAContentTimeRange* range) override;
+    std::unique_ptr<ara::ContentReader> doCreateAudioModificationContentReader (ara::AudioModification* modification,
+                                                                                ara::ARAContentType type,
+                                                                                const ara::ARAContentTimeRange* range) override;
+    std::unique_ptr<ara::ContentReader> doCreatePlaybackRegionContentReader (ara::PlaybackRegion* region, ara::ARAContentType type,
+                                                                             const ara::ARAContentTimeRange* range) override;
+
     // Processing algorithms.
     int doGetProcessingAlgorithmsCount() override   { return 1; }
     const ara::ProcessingAlgorithmProperties* doGetProcessingAlgorithmProperties (int) override   { return &processingAlgorithm; }
@@ -218,6 +227,8 @@ private:
     void forEveryTrack (const std::function<void (ARATrack&)>& f);
     bool isAaxHost() const;
     bool anyTrackHasClipFor (const void* hostObject) const;
+    /** The first track in map order whose document has a clip for the host object, or null. */
+    ARATrack* findTrackWithClipFor (const void* hostObject) const;
 
     /** Counts the living controllers: the first brings the framework's GUI support up, the
         last shuts it down. */

@@ -37,6 +37,20 @@ namespace
     }
 
     std::string describe (ContentUpdateScopes scopes) { return std::to_string (scopes); }
+
+    template <typename... Calls>
+    struct Overloaded  : Calls... { using Calls::operator()...; };
+
+    template <typename... Calls>
+    Overloaded (Calls...) -> Overloaded<Calls...>;
+
+    std::string describe (const SimulatedHost::ContentObject& object)
+    {
+        return std::visit (Overloaded {
+            [] (HostSource* source) { return "source " + source->persistentId; },
+            [] (HostModification* modification) { return "modification " + modification->persistentId; },
+            [] (HostRegion* region) { return "region of " + region->modification->persistentId; } }, object);
+    }
 }
 
 SimulatedHost::SimulatedHost() : SimulatedHost (Options {}) {}
@@ -548,6 +562,80 @@ std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<B
         thread.join();
 
     return outputs;
+}
+
+//==============================================================================
+bool SimulatedHost::isPlugInContentAvailable (ContentObject object, ARAContentType type)
+{
+    call ("> isContentAvailable " + describe (object) + " " + std::to_string (type));
+    return std::visit (Overloaded {
+        [&] (HostSource* source) { return controller->isAudioSourceContentAvailable (source->plugIn, type); },
+        [&] (HostModification* modification) { return controller->isAudioModificationContentAvailable (modification->plugIn, type); },
+        [&] (HostRegion* region) { return controller->isPlaybackRegionContentAvailable (region->plugIn, type); } }, object);
+}
+
+ContentGrade SimulatedHost::getPlugInContentGrade (ContentObject object, ARAContentType type)
+{
+    call ("> getContentGrade " + describe (object) + " " + std::to_string (type));
+    return std::visit (Overloaded {
+        [&] (HostSource* source) { return controller->getAudioSourceContentGrade (source->plugIn, type); },
+        [&] (HostModification* modification) { return controller->getAudioModificationContentGrade (modification->plugIn, type); },
+        [&] (HostRegion* region) { return controller->getPlaybackRegionContentGrade (region->plugIn, type); } }, object);
+}
+
+bool SimulatedHost::isPlugInContentAnalysisIncomplete (HostSource* source, ARAContentType type)
+{
+    call ("> isAudioSourceContentAnalysisIncomplete " + source->persistentId + " " + std::to_string (type));
+    return controller->isAudioSourceContentAnalysisIncomplete (source->plugIn, type);
+}
+
+ContentReader* SimulatedHost::createPlugInContentReader (ContentObject object, ARAContentType type,
+                                                         std::optional<ARAContentTimeRange> range)
+{
+    call ("> createContentReader " + describe (object) + " " + std::to_string (type));
+    const auto* wanted = range.has_value() ? &*range : nullptr;
+    return std::visit (Overloaded {
+        [&] (HostSource* source) { return controller->createAudioSourceContentReader (source->plugIn, type, wanted); },
+        [&] (HostModification* modification) { return controller->createAudioModificationContentReader (modification->plugIn, type, wanted); },
+        [&] (HostRegion* region) { return controller->createPlaybackRegionContentReader (region->plugIn, type, wanted); } }, object);
+}
+
+int32_t SimulatedHost::getPlugInContentEventCount (const ContentReader* reader)
+{
+    call ("> getContentReaderEventCount");
+    return controller->getContentReaderEventCount (reader);
+}
+
+const void* SimulatedHost::getPlugInContentEvent (const ContentReader* reader, int32_t index)
+{
+    call ("> getContentReaderDataForEvent " + std::to_string (index));
+    return controller->getContentReaderDataForEvent (reader, index);
+}
+
+void SimulatedHost::destroyPlugInContentReader (ContentReader* reader)
+{
+    call ("> destroyContentReader");
+    controller->destroyContentReader (reader);
+}
+
+std::vector<ARAContentNote> SimulatedHost::readPlugInNotes (ContentObject object, std::optional<ARAContentTimeRange> range)
+{
+    std::vector<ARAContentNote> notes;
+    auto* reader = createPlugInContentReader (object, kARAContentTypeNotes, range);
+    if (reader == nullptr)
+        return notes;
+
+    const auto count = getPlugInContentEventCount (reader);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (const auto* note = static_cast<const ARAContentNote*> (getPlugInContentEvent (reader, i)))
+            notes.push_back (*note);
+        else
+            breach (plugInEventMissing);
+    }
+
+    destroyPlugInContentReader (reader);
+    return notes;
 }
 
 //==============================================================================

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace kaloret::ara::test
@@ -176,6 +177,27 @@ public:
                                                   int blockSize, int64_t startSample, double sampleRate, bool playing);
 
     //==============================================================================
+    // Content the plug-in describes, asked for as a DAW asks: whether an object's content is
+    // there and how far it is confirmed, then a reader that the host reads by index and
+    // destroys.
+    using ContentObject = std::variant<HostSource*, HostModification*, HostRegion*>;
+
+    bool isPlugInContentAvailable (ContentObject object, ARAContentType type);
+    ContentGrade getPlugInContentGrade (ContentObject object, ARAContentType type);
+    bool isPlugInContentAnalysisIncomplete (HostSource* source, ARAContentType type);
+
+    /** Null when the plug-in makes no reader for the content. */
+    ContentReader* createPlugInContentReader (ContentObject object, ARAContentType type,
+                                              std::optional<ARAContentTimeRange> range = {});
+    int32_t getPlugInContentEventCount (const ContentReader* reader);
+    const void* getPlugInContentEvent (const ContentReader* reader, int32_t index);
+    void destroyPlugInContentReader (ContentReader* reader);
+
+    /** An object's notes read as a DAW reads them: a reader made, every event read in index
+        order, the reader destroyed; none when the plug-in makes no reader. */
+    std::vector<ARAContentNote> readPlugInNotes (ContentObject object, std::optional<ARAContentTimeRange> range = {});
+
+    //==============================================================================
     // Archives. A store runs outside edit cycles, a restore inside one.
     std::vector<uint8_t> store (const StoreObjectsFilter* filter = nullptr);
     bool restore (const std::vector<uint8_t>& archive, const RestoreObjectsFilter* filter = nullptr);
@@ -210,6 +232,7 @@ public:
     static constexpr const char* readerOpenWhenSourceGoes = "audio reader still open when its source is destroyed";
     static constexpr const char* contentReaderReadAfterDestroyed = "content reader read after it was destroyed";
     static constexpr const char* contentReaderIndexOutOfRange = "content reader read at an index out of range";
+    static constexpr const char* plugInEventMissing = "plug-in content reader gave no event at an index below its count";
     static constexpr const char* callOffMessageThread = "plug-in call into the host off the message thread";
 
 private:
