@@ -170,6 +170,10 @@ public:
     /** One instance's block callback, for instances the host did not make itself. */
     using BlockCallback = std::function<void (juce::AudioBuffer<float>&, juce::AudioPlayHead&)>;
 
+    /** The loop range (quarters) and loop switch the play head reports from the next
+        renderBlocks on. */
+    void setPlayHeadLoop (double startQuarters, double endQuarters, bool looping);
+
     /** The same for block callbacks, with the transport playing or standing; the outputs are
         sized before the audio threads start, so that the host allocates nothing on them. */
     std::vector<std::vector<float>> renderBlocks (const std::vector<BlockCallback>& instances, int numBlocks,
@@ -289,6 +293,9 @@ private:
 
     std::atomic<bool> notifying { false };
 
+    double loopStartQuarters = 0.0, loopEndQuarters = 0.0;
+    bool loopOn = false;
+
     mutable std::mutex logLock;
     std::vector<std::string> calls;
     std::vector<std::string> breaches;
@@ -300,6 +307,16 @@ struct HostContext
     MusicalContext* plugIn = nullptr;
     std::vector<ARAContentTempoEntry> tempo;
     std::vector<ARAContentBarSignature> bars;
+
+    /** A host that claims more events than it holds: the count its readers report, the
+        events past the stored ones continuing the last step (a flood of rising entries). */
+    std::optional<int32_t> claimedTempoCount, claimedBarCount;
+    /** Content without events reported available. */
+    bool emptyContentAvailable = false;
+
+    /** What the plug-in read: readers made and events fetched. */
+    int readersMade = 0;
+    int64_t eventsFetched = 0;
 };
 
 struct HostSequence
