@@ -33,8 +33,9 @@ double secondsAt (const std::vector<TempoEntry>& entries, double quarters)
     if (entries.size() == 1)
         return entries[0].seconds + (quarters - entries[0].quarters) * singleEntrySecondsPerQuarter;
 
-    const auto& from = entries[findSegment (entries, quarters, &TempoEntry::quarters)];
-    const auto& to = *(&from + 1);
+    const auto segment = findSegment (entries, quarters, &TempoEntry::quarters);
+    const auto& from = entries[segment];
+    const auto& to = entries[segment + 1];
     return from.seconds + (quarters - from.quarters) * (to.seconds - from.seconds) / (to.quarters - from.quarters);
 }
 
@@ -45,8 +46,9 @@ double quartersAt (const std::vector<TempoEntry>& entries, double seconds)
     if (entries.size() == 1)
         return entries[0].quarters + (seconds - entries[0].seconds) / singleEntrySecondsPerQuarter;
 
-    const auto& from = entries[findSegment (entries, seconds, &TempoEntry::seconds)];
-    const auto& to = *(&from + 1);
+    const auto segment = findSegment (entries, seconds, &TempoEntry::seconds);
+    const auto& from = entries[segment];
+    const auto& to = entries[segment + 1];
     return from.quarters + (seconds - from.seconds) * (to.quarters - from.quarters) / (to.seconds - from.seconds);
 }
 

@@ -1,6 +1,9 @@
+#include "gui/RecordingGraphicsContext.h"
 #include "platform/HostKind.h"
 #include "plugin/AraHostFixture.h"
 #include "plugin/MusicalContextGrid.h"
+#include "view/SyntheticMouse.h"
+#include "view/ViewConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,9 @@ TEST_F (AraMusicalContext, TheCanvasGridFollowsTheHostsTempoMapAndBarSignatures)
         { "120 BPM in 4/4", at120, fourFour, 135, { 0.0f, 0.5f, 1.0f, 1.5f, 2.0f }, { 0, 4, 8, 12, 16 }, 67.0f },
         { "6/8: two beats a quarter, six a bar", at120, { { 6, 8, 0.0 } }, 267, { 0.0f, 0.25f, 0.5f, 0.75f }, { 0, 6, 12, 18 }, 66.5f },
         { "4/4 then 3/4 from quarter 10", at120, { { 4, 4, 0.0 }, { 3, 4, 10.0 } }, 135, { 0.0f, 0.5f }, { 0, 4, 8, 10, 13, 16, 19 }, 67.0f },
+        // Its start beat 10.5 rounds away from zero to 11: beat 10 stays in the 4/4 bar.
+        { "4/4 then 3/4 from quarter 10.5", at120, { { 4, 4, 0.0 }, { 3, 4, 10.5 } }, 135,
+          { 0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f, 5.0f, 5.25f, 5.75f }, { 0, 4, 8, 11, 14, 17 }, 66.75f },
         { "the first signature at quarter 8", at120, { { 4, 4, 8.0 } }, 135, { 0.0f, 0.5f, 1.0f }, { 0, 4, 8, 12, 16 }, 67.0f },
         { "120 BPM, then 60 BPM from 4 s", { { 0.0, 0.0 }, { 4.0, 8.0 }, { 6.0, 10.0 } }, fourFour, 74,
           { 0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 5.0f, 6.0f, 7.0f }, { 0, 4, 8, 12, 16 }, 69.0f },
@@ -203,9 +209,11 @@ TEST_F (AraMusicalContext, AContentUpdateRebuildsOnlyItsContextAndALongerDocumen
     EXPECT_EQ (firstReads, 2);
     EXPECT_EQ (secondReads, 2);
 
-    // New content of one context: only its grid is read again.
+    // New content of one context: only its grid is read again, each event once.
+    const auto fetched = first->eventsFetched;
     host->edit ([&] { host->updateMusicalContextContent (first, at60, fourFour); });
     EXPECT_EQ (first->readersMade, firstReads + 2);
+    EXPECT_EQ (first->eventsFetched, fetched + 3);
     EXPECT_EQ (second->readersMade, secondReads);
     EXPECT_FLOAT_EQ (canvasGrid (lead).beatTimes[1], 1.0f);
     EXPECT_FLOAT_EQ (canvasGrid (harmony).beatTimes[1], 0.5f);
@@ -512,6 +520,56 @@ TEST_F (AraMusicalContext, CubasesEditorViewPlacesEveryTrackThroughItsOwnTempoMa
     playBlock (processor, (int64_t) (2.0 * hostRate));
     EXPECT_FLOAT_EQ (trackOf (lead)->getHostPlayPosition(), 2.0f);
     EXPECT_FLOAT_EQ (trackOf (slow)->getHostPlayPosition(), 4.0f);
+    EXPECT_TRUE (host->getBreaches().empty());
+}
+
+//==============================================================================
+TEST_F (AraMusicalContext, AHostTracksTimeBarCountsAndSnapsToTheHostsBars)
+{
+    makeController();
+    auto* sequence = addTrackWith (at60, { { 3, 4, 0.0 } });
+    auto& document = trackOf (sequence)->document;
+    auto& panel = document.trackPanel;
+    panel.pixelsPerSecond = 100.0f;
+    panel.showTempoGrid = true;
+    panel.snapCycle = true;
+    panel.gridType = 20; // bar starts
+    auto& bar = document.timeBar;
+    bar.setBounds (0, 0, 2000, viewconstants::timeBarHeight);
+
+    // Bars of three one-second beats: "1.3" is the last beat of the first bar.
+    {
+        gui::RecordingGraphicsContext context (bar.getLocalBounds());
+        juce::Graphics g (context);
+        bar.paintEntireComponent (g, false);
+        const auto text = context.getText();
+        EXPECT_TRUE (text.contains ("1.3")) << text;
+        EXPECT_TRUE (text.contains ("2.1")) << text;
+        EXPECT_FALSE (text.contains ("1.4")) << text;
+    }
+
+    // A cycle drawn from 2.5 s to 7.2 s snaps to the host's bars at 3 s and 6 s, and a
+    // stopped host is asked to move to its start.
+    viewtest::SyntheticMouse mouse (bar);
+    constexpr float cycleY = 26.0f;
+    host->clearCalls();
+    mouse.dragAlong ({ { 250.0f, cycleY }, { 480.0f, cycleY }, { 720.0f, cycleY } }, 10'000);
+    bar.dispatchPendingMessages();
+    EXPECT_FLOAT_EQ (bar.cycleStart, 3.0f);
+    EXPECT_FLOAT_EQ (bar.cycleEnd, 6.0f);
+    const auto calls = host->getCalls();
+    EXPECT_NE (std::find (calls.begin(), calls.end(), "requestSetPlaybackPosition 3.000000"), calls.end());
+
+    // Moved by a bar, the cycle keeps a play position inside it and asks for none.
+    bar.playPosition = 7.5f;
+    host->clearCalls();
+    mouse.dragAlong ({ { 450.0f, cycleY }, { 600.0f, cycleY }, { 750.0f, cycleY } }, 20'000);
+    bar.dispatchPendingMessages();
+    EXPECT_FLOAT_EQ (bar.cycleStart, 6.0f);
+    EXPECT_FLOAT_EQ (bar.cycleEnd, 9.0f);
+    const auto moved = host->getCalls();
+    EXPECT_EQ (std::count_if (moved.begin(), moved.end(), [] (const std::string& call)
+                              { return call.rfind ("requestSetPlaybackPosition", 0) == 0; }), 0);
     EXPECT_TRUE (host->getBreaches().empty());
 }
 
