@@ -1,3 +1,4 @@
+#include "files/AudioThreadAllocations.h"
 #include "gui/RecordingGraphicsContext.h"
 #include "platform/HostKind.h"
 #include "plugin/AraHostFixture.h"
@@ -73,16 +74,21 @@ protected:
         return processor;
     }
 
-    /** One block from the sample position, as the host calls it. */
-    void playBlock (PluginProcessor& processor, int64_t position = 0)
+    /** One block from the sample position, as the host calls it; returns what the audio
+        thread allocated. */
+    long playBlock (PluginProcessor& processor, int64_t position = 0)
     {
-        host->renderBlocks ({ [&processor] (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead& head)
+        long allocations = 0;
+        host->renderBlocks ({ [&processor, &allocations] (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead& head)
                               {
                                   processor.setPlayHead (&head);
                                   juce::MidiBuffer midi;
+                                  startCountingAllocations();
                                   processor.processBlock (buffer, midi);
+                                  allocations = stopCountingAllocations();
                               } },
                             1, hostBlockSize, position, hostRate, true);
+        return allocations;
     }
 
     static std::vector<int> barStartBeats (const TimeGrid& grid, size_t upTo)
@@ -414,8 +420,11 @@ TEST_F (AraMusicalContext, TheHostLoopIsPlacedThroughTheTracksTempoMap)
     auto* track = trackOf (sequence);
     auto* otherTrack = trackOf (other);
 
+    // The block converts the loop without allocating.
     host->setPlayHeadLoop (4.0, 8.0, true);
-    playBlock (processor);
+    const auto allocations = playBlock (processor);
+    if (countsMalloc())
+        EXPECT_EQ (allocations, 0);
     playBlock (otherProcessor);
     EXPECT_FLOAT_EQ (track->loopStartSeconds.load(), 2.0f);
     EXPECT_FLOAT_EQ (track->loopEndSeconds.load(), 4.0f);
