@@ -490,7 +490,7 @@ void ARADocumentController::doUpdateMusicalContextContent (ara::MusicalContext* 
 {
     updateMusicalContext (context);
 
-    // Every host track's loop follows the new tempo map; the default track has no context.
+    // Every host track's loop follows the new tempo map; a track without a sequence places none.
     forEveryTrack ([] (ARATrack& track)
     {
         track.reapplyHostLoop();

@@ -532,17 +532,45 @@ TEST_F (AraMusicalContext, CubasesEditorViewPlacesEveryTrackThroughItsOwnTempoMa
     EXPECT_TRUE (host->getBreaches().empty());
 }
 
+TEST_F (AraMusicalContext, WithoutTheDawTempoAHostTrackKeepsItsOwnGrid)
+{
+    makeController();
+    auto* sequence = addTrackWith (at60, { { 3, 4, 0.0 } });
+    auto& document = trackOf (sequence)->document;
+    auto& toggle = document.sideBar.useHostTempoToggle;
+    ASSERT_TRUE (toggle.getToggleState());
+    EXPECT_FLOAT_EQ (document.trackPanel.buildTimeGrid().beatTimes[1], 1.0f);
+
+    // The user switches "Use DAW Tempo / Beat" off: the panel's own 120 BPM in 4/4, and on again.
+    viewtest::SyntheticMouse mouse (toggle);
+    const auto centre = toggle.getLocalBounds().getCentre().toFloat();
+    mouse.press (centre.x, centre.y, 1000);
+    mouse.release (centre.x, centre.y, 1050);
+    ASSERT_FALSE (toggle.getToggleState());
+    auto grid = document.trackPanel.buildTimeGrid();
+    EXPECT_FLOAT_EQ (grid.beatTimes[1], 0.5f);
+    EXPECT_EQ (barStartBeats (grid, 9), (std::vector<int> { 0, 4, 8 }));
+
+    mouse.press (centre.x, centre.y, 2000);
+    mouse.release (centre.x, centre.y, 2050);
+    grid = document.trackPanel.buildTimeGrid();
+    EXPECT_FLOAT_EQ (grid.beatTimes[1], 1.0f);
+    EXPECT_EQ (barStartBeats (grid, 9), (std::vector<int> { 0, 3, 6 }));
+}
+
 //==============================================================================
 TEST_F (AraMusicalContext, AHostTracksTimeBarCountsAndSnapsToTheHostsBars)
 {
     makeController();
     auto* sequence = addTrackWith (at60, { { 3, 4, 0.0 } });
     auto& document = trackOf (sequence)->document;
-    auto& panel = document.trackPanel;
-    panel.pixelsPerSecond = 100.0f;
-    panel.showTempoGrid = true;
-    panel.snapCycle = true;
-    panel.gridType = 20; // bar starts
+    document.trackPanel.pixelsPerSecond = 100.0f;
+    auto& side = document.sideBar;
+    side.beatsToggle.setToggleState (true, juce::sendNotificationSync);
+    side.snapCycleToggle.setToggleState (true, juce::sendNotificationSync);
+    side.gridBox.setSelectedId (20, juce::sendNotificationSync); // "1/1": bar starts
+    ASSERT_TRUE (document.trackPanel.showTempoGrid);
+    ASSERT_TRUE (document.trackPanel.snapCycle);
     auto& bar = document.timeBar;
     bar.setBounds (0, 0, 2000, viewconstants::timeBarHeight);
 
