@@ -170,14 +170,14 @@ public:
     /** One instance's block callback, for instances the host did not make itself. */
     using BlockCallback = std::function<void (juce::AudioBuffer<float>&, juce::AudioPlayHead&)>;
 
-    /** The loop range (quarters) and loop switch the play head reports from the next
-        renderBlocks on. */
-    void setPlayHeadLoop (double startQuarters, double endQuarters, bool looping);
-
     /** The same for block callbacks, with the transport playing or standing; the outputs are
         sized before the audio threads start, so that the host allocates nothing on them. */
     std::vector<std::vector<float>> renderBlocks (const std::vector<BlockCallback>& instances, int numBlocks,
                                                   int blockSize, int64_t startSample, double sampleRate, bool playing);
+
+    /** The loop range (quarters) and loop switch the play head reports from the next
+        renderBlocks on. */
+    void setPlayHeadLoop (double startQuarters, double endQuarters, bool looping);
 
     //==============================================================================
     // Archives. A store runs outside edit cycles, a restore inside one.
