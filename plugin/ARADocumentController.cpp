@@ -66,6 +66,12 @@ ARADocumentController::ARADocumentController (const ara::HostInstance& hostInsta
 
     if (auto* task = PitchTrackTask::getInstance())
         task->setProgressSink (this, this);
+
+    // JUCE's lock trims its list of readers at the first release; done here, no block's
+    // conversion of a quarter position reallocates it.
+    {
+        const juce::ScopedReadLock trimmed (musicalContextLock);
+    }
 }
 
 ARADocumentController::~ARADocumentController()
@@ -205,6 +211,7 @@ ARATrack* ARADocumentController::getDefaultTrack()
     if (defaultTrack == nullptr)
     {
         defaultTrack = std::make_unique<ARATrack> (*this, nullptr);
+        updateMusicalContext (nullptr);
         refreshAllTrackPanels();
     }
 
@@ -217,6 +224,7 @@ ARATrack* ARADocumentController::createTrackForEditorRenderer (const ara::Editor
     if (track == nullptr)
     {
         track = std::make_unique<ARATrack> (*this, nullptr);
+        updateMusicalContext (nullptr);
         refreshAllTrackPanels();
     }
 
@@ -316,11 +324,6 @@ void ARADocumentController::refreshOtherTracks (const ARATrack* skipped)
     for (auto& [renderer, track] : pendingTracks)
         refresh (track.get());
     refresh (defaultTrack.get());
-}
-
-double ARADocumentController::quarterToSeconds (const ara::MusicalContext*, double) const
-{
-    return 0.0;
 }
 
 bool ARADocumentController::isAaxHost() const
@@ -457,6 +460,7 @@ void ARADocumentController::didAddRegionSequenceToDocument (ara::Document*, ara:
         }
     }
 
+    updateMusicalContext (nullptr);
 }
 
 void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*, ara::RegionSequence* sequence)
@@ -488,9 +492,12 @@ void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*
 }
 
 //==============================================================================
-void ARADocumentController::doUpdateMusicalContextContent (ara::MusicalContext*, const ara::ARAContentTimeRange*,
+void ARADocumentController::doUpdateMusicalContextContent (ara::MusicalContext* context, const ara::ARAContentTimeRange*,
                                                           ara::ContentUpdateScopes)
 {
+    updateMusicalContext (context);
+
+    // Every host track's loop follows the new tempo map; a track without a sequence places none.
     forEveryTrack ([] (ARATrack& track)
     {
         track.reapplyHostLoop();
@@ -540,6 +547,8 @@ void ARADocumentController::didAddPlaybackRegionToRegionSequence (ara::RegionSeq
 {
     if (auto* track = findTrack (sequence))
         track->addPlaybackRegion (region);
+
+    updateMusicalContext (nullptr);
 }
 
 void ARADocumentController::willRemovePlaybackRegionFromRegionSequence (ara::RegionSequence* sequence, ara::PlaybackRegion* region)

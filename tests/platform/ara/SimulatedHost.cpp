@@ -17,10 +17,39 @@ struct SimulatedHost::AudioReaderRecord
 struct SimulatedHost::ContentReaderRecord
 {
     ARAContentType type = kARAContentTypeTempoEntries;
+    HostContext* context = nullptr;
     std::vector<ARAContentTempoEntry> tempo;
     std::vector<ARAContentBarSignature> bars;
+    std::optional<int32_t> claimed;
+    ARAContentTempoEntry madeTempo;
+    ARAContentBarSignature madeBar;
 
-    int32_t size() const { return (int32_t) (type == kARAContentTypeTempoEntries ? tempo.size() : bars.size()); }
+    int32_t stored() const { return (int32_t) (type == kARAContentTypeTempoEntries ? tempo.size() : bars.size()); }
+    int32_t size() const { return claimed.value_or (stored()); }
+
+    /** The index-th event: a stored one, or one continuing the last step. */
+    const void* eventAt (int32_t index)
+    {
+        const auto past = (double) (index - stored() + 1);
+        if (type == kARAContentTypeTempoEntries)
+        {
+            if (index < stored())
+                return &tempo[(size_t) index];
+            const ARAContentTempoEntry last = tempo.empty() ? ARAContentTempoEntry { 0.0, 0.0 } : tempo.back();
+            const ARAContentTempoEntry step = tempo.size() < 2 ? ARAContentTempoEntry { 0.5, 1.0 }
+                : ARAContentTempoEntry { last.timePosition - tempo[tempo.size() - 2].timePosition,
+                                         last.quarterPosition - tempo[tempo.size() - 2].quarterPosition };
+            madeTempo = { last.timePosition + step.timePosition * past, last.quarterPosition + step.quarterPosition * past };
+            return &madeTempo;
+        }
+
+        if (index < stored())
+            return &bars[(size_t) index];
+        const ARAContentBarSignature last = bars.empty() ? ARAContentBarSignature {} : bars.back();
+        const double step = bars.size() < 2 ? 4.0 : last.position - bars[bars.size() - 2].position;
+        madeBar = { last.numerator, last.denominator, last.position + step * past };
+        return &madeBar;
+    }
 };
 
 struct SimulatedHost::ArchiveRecord
@@ -174,6 +203,13 @@ void SimulatedHost::removeMusicalContext (HostContext* context)
 {
     call ("> destroyMusicalContext");
     controller->destroyMusicalContext (context->plugIn);
+
+    {
+        std::lock_guard<std::mutex> lock (readerLock);
+        for (auto& reader : contentReaders)
+            if (reader->context == context)
+                reader->context = nullptr;
+    }
 
     for (auto& sequence : sequences)
         if (sequence->context == context)
@@ -549,6 +585,8 @@ std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<B
                 playHead.info.setTimeInSeconds ((double) position / sampleRate);
                 playHead.info.setBpm (120.0);
                 playHead.info.setPpqPosition ((double) position / sampleRate * 2.0);
+                playHead.info.setIsLooping (loopOn);
+                playHead.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { loopStartQuarters, loopEndQuarters });
 
                 buffer.clear();
                 playing[i] (buffer, playHead);
@@ -562,6 +600,13 @@ std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<B
         thread.join();
 
     return outputs;
+}
+
+void SimulatedHost::setPlayHeadLoop (double startQuarters, double endQuarters, bool looping)
+{
+    loopStartQuarters = startQuarters;
+    loopEndQuarters = endQuarters;
+    loopOn = looping;
 }
 
 //==============================================================================
@@ -817,8 +862,8 @@ bool SimulatedHost::isMusicalContextContentAvailable (MusicalContextHostRef ref,
     if (context == nullptr)
         return false;
 
-    return type == kARAContentTypeTempoEntries ? ! context->tempo.empty()
-         : type == kARAContentTypeBarSignatures ? ! context->bars.empty() : false;
+    return type == kARAContentTypeTempoEntries ? context->emptyContentAvailable || ! context->tempo.empty()
+         : type == kARAContentTypeBarSignatures ? context->emptyContentAvailable || ! context->bars.empty() : false;
 }
 
 ContentReaderHostRef SimulatedHost::createMusicalContextContentReader (MusicalContextHostRef ref, ARAContentType type,
@@ -833,8 +878,11 @@ ContentReaderHostRef SimulatedHost::createMusicalContextContentReader (MusicalCo
 
     auto reader = std::make_unique<ContentReaderRecord>();
     reader->type = type;
+    reader->context = context;
     reader->tempo = context->tempo;
     reader->bars = context->bars;
+    reader->claimed = type == kARAContentTypeTempoEntries ? context->claimedTempoCount : context->claimedBarCount;
+    ++context->readersMade;
 
     std::lock_guard<std::mutex> lock (readerLock);
     contentReaders.push_back (std::move (reader));
@@ -874,8 +922,9 @@ const void* SimulatedHost::getContentReaderDataForEvent (ContentReaderHostRef re
             return nullptr;
         }
 
-        return reader->type == kARAContentTypeTempoEntries ? (const void*) &reader->tempo[(size_t) index]
-                                                           : (const void*) &reader->bars[(size_t) index];
+        if (reader->context != nullptr)
+            ++reader->context->eventsFetched;
+        return reader->eventAt (index);
     }
 
     lock.unlock();

@@ -176,6 +176,10 @@ public:
     std::vector<std::vector<float>> renderBlocks (const std::vector<BlockCallback>& instances, int numBlocks,
                                                   int blockSize, int64_t startSample, double sampleRate, bool playing);
 
+    /** The loop range (quarters) and loop switch the play head reports from the next
+        renderBlocks on. */
+    void setPlayHeadLoop (double startQuarters, double endQuarters, bool looping);
+
     //==============================================================================
     // Content the plug-in describes, asked for as a DAW asks: whether an object's content is
     // there and how far it is confirmed, then a reader that the host reads by index and
@@ -312,6 +316,9 @@ private:
 
     std::atomic<bool> notifying { false };
 
+    double loopStartQuarters = 0.0, loopEndQuarters = 0.0;
+    bool loopOn = false;
+
     mutable std::mutex logLock;
     std::vector<std::string> calls;
     std::vector<std::string> breaches;
@@ -323,6 +330,16 @@ struct HostContext
     MusicalContext* plugIn = nullptr;
     std::vector<ARAContentTempoEntry> tempo;
     std::vector<ARAContentBarSignature> bars;
+
+    /** A host that claims more events than it holds: the count its readers report, the
+        events past the stored ones continuing the last step (a flood of rising entries). */
+    std::optional<int32_t> claimedTempoCount, claimedBarCount;
+    /** Content without events reported available. */
+    bool emptyContentAvailable = false;
+
+    /** What the plug-in read: readers made and events fetched. */
+    int readersMade = 0;
+    int64_t eventsFetched = 0;
 };
 
 struct HostSequence
