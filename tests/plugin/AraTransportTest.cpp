@@ -19,13 +19,20 @@ namespace kaloret::test
 namespace
 {
 
+using ara::test::HostContext;
 using ara::test::HostSequence;
 using ara::test::SimulatedHost;
 
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double transportRate = 48000.0;
+constexpr int transportBlockSize = 512;
 // The ruler's cycle half, below its marker half.
 constexpr float cycleY = 26.0f;
+
+/** A constant tempo as the host's two tempo entries: quarter 0 at 0 s, quarter 1 a beat later. */
+std::vector<ara::ARAContentTempoEntry> tempoMap (double bpm)
+{
+    return { { 0.0, 0.0 }, { 60.0 / bpm, 1.0 } };
+}
 
 std::string positionRequest (double seconds)
 {
@@ -51,11 +58,16 @@ protected:
     MainComponent& showTrack (SimulatedHost::Options options = {})
     {
         makeController (options);
-        host->edit ([&] { sequence = host->addRegionSequence ("Lead", 0); });
+        // The host's tempo map: 120 bpm in 4/4, so bars start every 2 s.
+        host->edit ([&]
+        {
+            context = host->addMusicalContext (tempoMap (120.0), { { 4, 4, 0.0 } });
+            sequence = host->addRegionSequence ("Lead", 0, context);
+        });
         processor = &bindProcessor (allRoles);
         host->editSequence (processor, sequence);
-        processor->setRateAndBufferSizeDetails (rate, blockSize);
-        processor->prepareToPlay (rate, blockSize);
+        processor->setRateAndBufferSizeDetails (transportRate, transportBlockSize);
+        processor->prepareToPlay (transportRate, transportBlockSize);
 
         auto* shown = openEditor (*processor);
         auto& document = trackOf (sequence)->document;
@@ -71,8 +83,8 @@ protected:
     /** One block of the host's audio thread at a position, in 4/4. */
     void hostBlock (double seconds, bool playing, double tempo = 120.0)
     {
-        playHead.set ((juce::int64) std::lround (seconds * rate), rate, playing, tempo);
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        playHead.set ((juce::int64) std::lround (seconds * transportRate), transportRate, playing, tempo);
+        juce::AudioBuffer<float> buffer (2, transportBlockSize);
         juce::MidiBuffer midi;
         processor->setPlayHead (&playHead);
         processor->processBlock (buffer, midi);
@@ -112,6 +124,7 @@ protected:
         bar.dispatchPendingMessages();
     }
 
+    HostContext* context = nullptr;
     HostSequence* sequence = nullptr;
     PluginProcessor* processor = nullptr;
     std::unique_ptr<gui::TestDesktopWindow> window;
@@ -229,6 +242,7 @@ TEST_F (AraTransport, ForwardAndRewindGoFromTheHostTracksPositionToTheBarStartsO
             EXPECT_TRUE (takeRequests().empty());
 
         // The host's tempo reaches the document's grid: at 100 bpm bars start every 2.4 s.
+        host->edit ([&] { host->updateMusicalContextContent (context, tempoMap (100.0), { { 4, 4, 0.0 } }); });
         hostBlock (4.0, c.playing, 100.0);
         document.timerUpdate();
         EXPECT_DOUBLE_EQ (document.trackPanel.tempo, 100.0);
