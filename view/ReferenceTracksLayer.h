@@ -66,7 +66,7 @@ public:
     /** The seam that lists the reference documents; null (none) in the standalone program. */
     ReferenceTrackSource* source = nullptr;
 
-    /** Switches the editor to a document; the plug-in editor sets it. */
+    /** Switches the editor the canvas sits in to a document; the plug-in sets it. */
     std::function<void (MainComponent&)> switchEditor;
 
     /** The kept pictures, by reference document. */
