@@ -3,9 +3,11 @@
 // the host's colours, a double-click on one switching the editor to it; and the host's name
 // and colour of the canvas's own track on its name tab.
 
+#include "engine/document/MainComponentManager.h"
 #include "engine/document/TrackChooserRegistry.h"
 #include "gui/GoldenImage.h"
 #include "gui/PixelProbe.h"
+#include "look/LookFonts.h"
 #include "model/NoteModel.h"
 #include "plugin/AraHostFixture.h"
 #include "plugin/PluginEditor.h"
@@ -242,7 +244,22 @@ TEST_F (PluginReferenceTracks, TheNameTabTakesTheHostsNameAndColourOfTheTrack)
     const juce::Rectangle<int> tabTop (-panel.getX() + 40, -panel.getY() + 2, 4, 4);
     const auto image = panel.createComponentSnapshot (tabTop, true, 1.0f);
     const auto fill = gui::PixelProbe (image).at (1, 1);
-    EXPECT_GT (fill.getGreen(), fill.getRed() + 40) << fill.toString();
+    EXPECT_TRUE (isHostGreen (fill)) << fill.toString();
+
+    // The tab is wider by the switcher button while the project has rows to switch to.
+    const auto textWidth = LookFonts::arial (paintconstants::trackNameFontHeight).getStringWidthFloat ("Lead");
+    const juce::Rectangle<int> pastNarrowTab (-panel.getX() + (int) textWidth + 40, -panel.getY() + 2, 4, 4);
+    const auto fillPastNarrowTab = [&panel, &pastNarrowTab]
+    {
+        return gui::PixelProbe (panel.createComponentSnapshot (pastNarrowTab, true, 1.0f)).at (1, 1);
+    };
+    EXPECT_TRUE (isHostGreen (fillPastNarrowTab())) << fillPastNarrowTab().toString();
+
+    removeDocumentFromTrackChooser (lead->getEditingInstance()->getProject(), documentOf (*lead));
+    MainComponentManager::getInstance()->refreshAllTrackPanels();
+    EXPECT_FALSE (panel.trackChooserButton.isVisible());
+    EXPECT_FALSE (panel.trackChooserButtonVisible);
+    EXPECT_FALSE (isHostGreen (fillPastNarrowTab())) << fillPastNarrowTab().toString();
 
     // A new name from the host reaches the tab.
     lead->updateTrackProperties ({ "Lead Double", juce::Colour (hostGreen) });
