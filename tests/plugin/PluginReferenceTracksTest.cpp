@@ -43,6 +43,8 @@ protected:
         processor->ensureSession();
         if (project.isNotEmpty())
             PluginProcessor::setProjectIdentifier (*processor->getEditingInstance(), project);
+        // What the host's properties leave for the message thread.
+        runMessageLoop (10);
         return processor;
     }
 
@@ -263,6 +265,7 @@ TEST_F (PluginReferenceTracks, TheNameTabTakesTheHostsNameAndColourOfTheTrack)
 
     // A new name from the host reaches the tab.
     lead->updateTrackProperties ({ "Lead Double", juce::Colour (hostGreen) });
+    runMessageLoop (10);
     EXPECT_EQ (panel.hostTrackName, "Lead Double");
 }
 
