@@ -59,6 +59,12 @@ public:
     /** The document shown, or null. */
     MainComponent* getCurrentDocument() const noexcept   { return currentDocument; }
 
+    /** The nearest plug-in editor among the component's parents, or null. */
+    static PluginEditor* findPluginEditor (juce::Component& component)
+    {
+        return component.findParentComponentOfClass<PluginEditor>();
+    }
+
     /** The project of the instance's editing instance, or null. */
     const ProjectIdentifier* getProjectIdentifier() const;
 
