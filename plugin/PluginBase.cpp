@@ -132,6 +132,11 @@ bool PluginBase::takeHostTempoChanged()
     return tempoChanged || signatureChanged;
 }
 
+TimeGrid PluginBase::getInstanceTimeGrid (float minimumLength) const
+{
+    return kaloret::getInstanceTimeGrid (project, minimumLength);
+}
+
 //==============================================================================
 void PluginBase::setTrackName (const juce::String& given)
 {

@@ -61,6 +61,7 @@ public:
     void hostTempoRecordChanged() override;
     juce::uint32 getTrackColour() const override        { return trackColour; }
     int getTrackIndex() const override                  { return trackIndex; }
+    TimeGrid getInstanceTimeGrid (float minimumLength) const override;
     void notifyHostOfStateChange() override;
 
     /** The project the instance belongs to; null until the host names one. */

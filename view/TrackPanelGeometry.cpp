@@ -1,6 +1,7 @@
 #include "view/TrackPanel.h"
 
 #include "engine/document/HostTimeGridSource.h"
+#include "engine/document/PluginInstanceLink.h"
 #include "look/BrightnessManager.h"
 #include "model/ClipPlacement.h"
 #include "model/EditModel.h"
@@ -356,11 +357,14 @@ std::pair<float, float> TrackPanel::snapRangeToGrid (float start, float end, boo
 
 TimeGrid TrackPanel::buildTimeGrid() const
 {
-    // A host track follows the host's tempo map and bar signatures.
-    const auto* hostGrid = ! document->standalone && useHostTempo ? dynamic_cast<const HostTimeGridSource*> (document->hostTrack)
-                                                                  : nullptr;
+    // A host track follows the host's tempo map and bar signatures; a plain instance the
+    // tempo its project recorded from the host's blocks.
+    const bool followsHost = ! document->standalone && useHostTempo;
+    const auto* hostGrid = followsHost ? dynamic_cast<const HostTimeGridSource*> (document->hostTrack) : nullptr;
     auto grid = hostGrid != nullptr ? hostGrid->getHostTimeGrid()
-                                    : buildConstantTempoGrid (tempo, beatsPerBar, (float) beatUnit, timelineLength);
+              : followsHost && document->hostTrack == nullptr && document->pluginBase != nullptr
+                  ? document->pluginBase->getInstanceTimeGrid (timelineLength)
+                  : buildConstantTempoGrid (tempo, beatsPerBar, (float) beatUnit, timelineLength);
     grid.build (gridType);
     return grid;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TimeGrid.h"
+
 #include <juce_core/juce_core.h>
 
 namespace kaloret
@@ -41,6 +43,10 @@ public:
     /** Tells the host that the instance's state changed, so that it marks its project as
         needing a save. */
     virtual void notifyHostOfStateChange() = 0;
+
+    /** The beats and bars of the host tempo this instance's project recorded, covering at
+        least minimumLength seconds. */
+    virtual TimeGrid getInstanceTimeGrid (float minimumLength) const = 0;
 
     /** The project's host tempo record took new samples: every instance of the project
         converts its host loop again. */

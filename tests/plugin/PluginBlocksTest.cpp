@@ -244,6 +244,39 @@ TEST_F (PluginBlocks, TheFirstBlockGivesTheProjectItsTempoOnTheMessageThread)
     EXPECT_TRUE (record.samples[0].automatic);
 }
 
+TEST_F (PluginBlocks, TheCanvasGridFollowsTheTempoTheProjectRecordedNotThePanelsOwn)
+{
+    auto processor = makeProcessor (44100.0, 512);
+    processor->ensureSession();
+    auto& instance = *processor->getEditingInstance();
+    HostTempoRegistry::resetEntry (instance.getProject());
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        playHead.set (0, 44100.0, true, 93.0, 6, 8);
+        runBlock (*processor, buffer);
+    });
+    audio.join();
+    processor->serviceMessageThreadSteps();
+
+    auto& panel = instance.document.trackPanel;
+    panel.tempo = 200.0;
+    panel.beatsPerBar = 3;
+
+    // 6/8 at 93 bpm: a bar is three quarters, 180 / 93 s.
+    const auto bars = panel.buildTimeGrid().barTimes;
+    ASSERT_GE (bars.size(), 3u);
+    EXPECT_FLOAT_EQ (bars[0], 0.0f);
+    EXPECT_NEAR (bars[1], 180.0 / 93.0, 1.0e-4);
+    EXPECT_NEAR (bars[2], 360.0 / 93.0, 1.0e-4);
+    EXPECT_GE (bars.back() + 180.0f / 93.0f, panel.timelineLength) << "the grid covers the timeline";
+
+    // Off the host's tempo the panel's own tempo holds: 200 bpm in 3/4, a bar every 0.9 s.
+    panel.useHostTempo = false;
+    EXPECT_NEAR (panel.buildTimeGrid().barTimes.at (1), 0.9, 1.0e-4);
+}
+
 TEST_F (PluginBlocks, TheHostsTempoSignatureAndPositionReachTheInstance)
 {
     auto processor = makeProcessor (44100.0, 441);

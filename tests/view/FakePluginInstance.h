@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/document/PluginInstanceLink.h"
+#include "view/TempoGridQueries.h"
 
 namespace kaloret::viewtest
 {
@@ -37,6 +38,11 @@ struct FakePluginInstance : PluginInstanceLink
     juce::String getTrackName() const override { return trackName; }
     juce::uint32 getTrackColour() const override { return 0; }
     int getTrackIndex() const override         { return trackIndex; }
+    // The project's recorded tempo is the one the host last reported.
+    TimeGrid getInstanceTimeGrid (float minimumLength) const override
+    {
+        return buildConstantTempoGrid (tempo, numerator, (float) denominator, minimumLength);
+    }
 
     void notifyHostOfStateChange() override    { ++stateChanges; }
 
