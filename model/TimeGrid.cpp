@@ -93,8 +93,12 @@ void TimeGrid::build (int gridType)
         if (points == 0)
             return;
 
-        gridTimes.reserve (beatCount * static_cast<size_t> (points));
-        for (size_t i = 0; i + 1 < beatCount; ++i)
+        // A host's beat list can be long enough that its finest subdivision would not fit;
+        // triplets make three points of every two.
+        const auto pointBudget = gridType > 10 ? maximumGridPoints / 3 * 2 : maximumGridPoints;
+        const auto subdividedBeats = std::min (beatCount, static_cast<size_t> (pointBudget / points) + 1);
+        gridTimes.reserve (subdividedBeats * static_cast<size_t> (points));
+        for (size_t i = 0; i + 1 < subdividedBeats; ++i)
         {
             const auto from = beatTimes[i];
             const auto step = (1.0f / static_cast<float> (points)) * (beatTimes[i + 1] - from);

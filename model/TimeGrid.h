@@ -32,6 +32,9 @@ struct TimeGrid
     /** Beats of the longest grid built: far beyond any time line (a day at 999 BPM is 1.44
         million). */
     static constexpr long long maximumBeats = 1 << 22;
+    /** Points of the finest grid built: an hour at 200 BPM in 512ths of a beat is 6.1
+        million; past this the grid covers the start of the time line only. */
+    static constexpr long long maximumGridPoints = 1 << 24;
     /** Beats per bar and beat unit that stand for 0. */
     static constexpr int defaultBeatsPerBar = 4;
     static constexpr float defaultBeatUnit = 4.0f;

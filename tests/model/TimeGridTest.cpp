@@ -126,6 +126,24 @@ TEST (TimeGrid, ShortOrUnflaggedBeatListsStayInBounds)
     expectTimes (unflagged.gridTimes, { 0.0f, 1.0f / 3.0f, 2.0f / 3.0f }, "unflagged 1/4 T");
 }
 
+TEST (TimeGrid, TheFinestGridOfTheLongestBeatListStaysWithinItsPointBound)
+{
+    // The most beats a host's grid may have, at the finest subdivision and its triplets.
+    auto grid = makeBeats (999.0, 4, static_cast<int> (TimeGrid::maximumBeats));
+    for (int type : { 10, 19 })
+    {
+        grid.build (type);
+        EXPECT_LE ((long long) grid.gridTimes.size(), TimeGrid::maximumGridPoints) << type;
+        EXPECT_GT ((long long) grid.gridTimes.size(), TimeGrid::maximumGridPoints / 2) << type;
+        EXPECT_EQ (grid.gridTimes.front(), 0.0f) << type;
+    }
+
+    // An hour at 200 BPM keeps every point of its 512ths.
+    auto hour = makeBeats (200.0, 4, 12000);
+    hour.build (10);
+    EXPECT_EQ (hour.gridTimes.size(), 11999u * 512u);
+}
+
 TEST (TimeGrid, TemposOutsideTheUsableRangeAreLimited)
 {
     struct Case
