@@ -178,6 +178,8 @@ bool DocumentCore::stopPlayback()
             return false;
 
         callHostPlaybackController (false);
+        // The next jump starts from the start, before the host reports it.
+        hostTrack->setRecordedPlayPosition (0.0);
         hostTrack->requestPlaybackPosition (0.0);
         return true;
     }

@@ -251,6 +251,16 @@ TEST_F (AraTransport, ForwardAndRewindGoFromTheHostTracksPositionToTheBarStartsO
         if (c.playbackControl && ! c.playing)
             EXPECT_EQ (takeRequests(), (std::vector<std::string> { positionRequest ((float) 4.8) }));
 
+        // Stop sends the host to the start; a Forward straight after goes from there, before
+        // the host reports back.
+        if (c.playbackControl && ! c.playing)
+        {
+            click (document.controlBar.stopButton);
+            host->clearCalls();
+            click (document.controlBar.forwardButton);
+            EXPECT_EQ (takeRequests(), (std::vector<std::string> { positionRequest ((float) 2.4) }));
+        }
+
         EXPECT_TRUE (host->getBreaches().empty());
         TearDown();
         SetUp();
