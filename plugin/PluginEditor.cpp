@@ -156,7 +156,9 @@ void PluginEditor::setCurrentDocument (MainComponent* document, bool force)
             old->resetPreviewState (true, true);
             old->closeAllPanels();
             document->setBounds (content.content.getLocalBounds());
-            document->restoreViewState (old->getViewOptions());
+            // A placeholder's view is nobody's: the track keeps its own.
+            if (! isPlaceholderDocument (*old))
+                document->restoreViewState (old->getViewOptions());
         }
         content.content.removeDocument (old);
     }
@@ -165,6 +167,19 @@ void PluginEditor::setCurrentDocument (MainComponent* document, bool force)
 
     if (force && isShowing())
         grabKeyboardFocus();
+}
+
+bool PluginEditor::isPlaceholderDocument (const MainComponent& document) const
+{
+    auto* controller = owner.getAraDocumentController();
+    if (controller == nullptr || owner.getEditorView() == nullptr)
+        return false;
+
+    if (controller->isDefaultTrackDocument (document))
+        return true;
+
+    const auto* pending = controller->findPendingTrack (owner.getEditorRenderer());
+    return pending != nullptr && &pending->document == &document;
 }
 
 bool PluginEditor::followsHostSwitches() const

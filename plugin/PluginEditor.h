@@ -105,6 +105,9 @@ private:
     /** The project's track switcher on screen, or null. */
     TrackChooserView* findTrackSwitcher() const;
     bool followsHostSwitches() const;
+    /** Whether the document is the one shown before the host named a track for an editor
+        view: the default track's, or the editor renderer's pending track's. */
+    bool isPlaceholderDocument (const MainComponent& document) const;
     bool isTrackSwitcherKeyHeld() const;
 
     PluginProcessor& owner;

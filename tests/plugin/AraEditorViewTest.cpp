@@ -1,4 +1,5 @@
 #include "engine/analysis/PitchTrackTask.h"
+#include "gui/TestDesktopWindow.h"
 #include "engine/document/TrackDataRegistry.h"
 #include "platform/WrapperKind.h"
 #include "plugin/ARAEditorView.h"
@@ -255,6 +256,45 @@ TEST_F (AraSelection, ASwitchDropsThePlaceholderTrackOfAnEditorWhoseRendererKnew
         EXPECT_EQ (editor.getCurrentDocument() == &documentOf (backing), c.dropsAndSwitches);
         EXPECT_NE (editor.getCurrentDocument(), nullptr);
 
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F (AraSelection, ASwitchHandsTheViewOnFromATrackButNotFromThePlaceholderShownBeforeAnyTrack)
+{
+    for (const bool fromPlaceholder : { true, false })
+    {
+        SCOPED_TRACE (fromPlaceholder ? "from the placeholder" : "from a track");
+        makeController();
+        const auto lead = addTrack ("Lead", 0, { 0.0 });
+        const auto backing = addTrack ("Backing", 1, { 2.0 });
+        auto& processor = bindProcessor (ara::PlugInInstanceRole::editorRenderer | ara::PlugInInstanceRole::editorView);
+        processor.setViewIsEmbedded (true);
+        if (! fromPlaceholder)
+            host->select (&processor, {}, { lead.sequence });
+        openEditor (processor);
+        auto& editor = *editors.back();
+        settleClock (viewOf (editor));
+        // Only a document on screen hands its view on.
+        auto window = std::make_unique<gui::TestDesktopWindow> (editor, juce::Rectangle<int> { 0, 0, 1400, 800 });
+        ASSERT_NE (editor.getCurrentDocument(), nullptr);
+        ASSERT_TRUE (editor.getCurrentDocument()->isShowing());
+        ASSERT_EQ (editor.getCurrentDocument() == &documentOf (lead), ! fromPlaceholder);
+
+        // The user zoomed the backing track all the way in; what is shown stays at its zoom.
+        auto& document = documentOf (backing);
+        zoomAllTheWayIn (document);
+        const auto ownZoom = document.getViewOptions().horizontalZoom;
+        const auto shownZoom = editor.getCurrentDocument()->getViewOptions().horizontalZoom;
+        ASSERT_NE (ownZoom, shownZoom);
+
+        host->select (&processor, {}, { backing.sequence });
+
+        ASSERT_EQ (editor.getCurrentDocument(), &document);
+        EXPECT_EQ (document.getViewOptions().horizontalZoom, fromPlaceholder ? ownZoom : shownZoom);
+
+        window.reset();
         TearDown();
         SetUp();
     }
