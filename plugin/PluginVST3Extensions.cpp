@@ -32,6 +32,27 @@ Steinberg::tresult handOutInterface (Interface* object, void** result)
     *result = object;
     return Steinberg::kResultOk;
 }
+
+/** The host's reference count over the interfaces given; the last release deletes. */
+template <typename... Interfaces>
+class CountedObject : public Interfaces...
+{
+public:
+    virtual ~CountedObject() = default;
+
+    Steinberg::uint32 PLUGIN_API addRef() override   { return ++references; }
+
+    Steinberg::uint32 PLUGIN_API release() override
+    {
+        const auto left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::atomic<Steinberg::uint32> references { 1 };
+};
 } // namespace
 
 //==============================================================================
@@ -49,12 +70,11 @@ struct PluginVST3Extensions::Link
 
 //==============================================================================
 /** A COM object of its own, so its reference count never keeps the processor. */
-class PluginVST3Extensions::ControllerInterfaces : public Presonus::IContextInfoHandler2,
-                                                   public Presonus::IPlugInViewEmbedding
+class PluginVST3Extensions::ControllerInterfaces : public CountedObject<Presonus::IContextInfoHandler2,
+                                                                         Presonus::IPlugInViewEmbedding>
 {
 public:
     explicit ControllerInterfaces (std::shared_ptr<Link> processorLink) : link (std::move (processorLink)) {}
-    virtual ~ControllerInterfaces() = default;
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** result) override
     {
@@ -65,16 +85,6 @@ public:
 
         *result = nullptr;
         return Steinberg::kNoInterface;
-    }
-
-    Steinberg::uint32 PLUGIN_API addRef() override   { return ++references; }
-
-    Steinberg::uint32 PLUGIN_API release() override
-    {
-        const auto left = --references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     void PLUGIN_API notifyContextInfoChange (Steinberg::FIDString key) override
@@ -101,15 +111,13 @@ public:
 
 private:
     const std::shared_ptr<Link> link;
-    std::atomic<Steinberg::uint32> references { 1 };
 };
 
 //==============================================================================
-class PluginVST3Extensions::ProcessorInterfaces : public Steinberg::Vst::IAudioPresentationLatency
+class PluginVST3Extensions::ProcessorInterfaces : public CountedObject<Steinberg::Vst::IAudioPresentationLatency>
 {
 public:
     explicit ProcessorInterfaces (std::shared_ptr<Link> processorLink) : link (std::move (processorLink)) {}
-    virtual ~ProcessorInterfaces() = default;
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** result) override
     {
@@ -118,16 +126,6 @@ public:
 
         *result = nullptr;
         return Steinberg::kNoInterface;
-    }
-
-    Steinberg::uint32 PLUGIN_API addRef() override   { return ++references; }
-
-    Steinberg::uint32 PLUGIN_API release() override
-    {
-        const auto left = --references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     Steinberg::tresult PLUGIN_API setAudioPresentationLatencySamples (Steinberg::Vst::BusDirection direction,
@@ -150,7 +148,6 @@ public:
 
 private:
     const std::shared_ptr<Link> link;
-    std::atomic<Steinberg::uint32> references { 1 };
 };
 
 //==============================================================================
