@@ -432,6 +432,24 @@ TEST_F (AraSelection, UnderAaxNoSwitchComesWithinFourTenthsOfASecondOfTheTracksT
     EXPECT_TRUE (host->getBreaches().empty());
 }
 
+TEST_F (AraSelection, AHostTracksCommandTableHoldsTheHostTrackCommandsItsHostAllows)
+{
+    struct Case { const char* name; HostKind hostKind; bool followZoom; };
+    for (const auto& c : { Case { "LUNA", HostKind::luna, true }, Case { "Cubase", HostKind::cubaseGeneric, false } })
+    {
+        SCOPED_TRACE (c.name);
+        setHostKindForTesting (c.hostKind);
+        makeController();
+        const auto lead = addTrack ("Lead", 0, { 0.0 });
+        const auto& table = documentOf (lead).getCommandTable();
+        const auto available = [&table] (int command) { return table.findRow (command) != nullptr && table.findRow (command)->isAvailable; };
+        EXPECT_TRUE (available (1350)) << "Clip Scroll on/off";
+        EXPECT_EQ (available (1360), c.followZoom) << "Follow DAW Zoom on/off";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F (AraSelection, FollowDawZoomFollowsTheSelectedRangeOnlyUnderAaxOrLuna)
 {
     struct Case
