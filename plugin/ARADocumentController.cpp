@@ -10,6 +10,7 @@
 #include "plugin/ARAAudioModification.h"
 #include "plugin/ARAAudioSource.h"
 #include "plugin/ARAEditorRenderer.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/ARAPlaybackRenderer.h"
 #include "plugin/ARATrack.h"
 
@@ -60,6 +61,7 @@ ARADocumentController::ARADocumentController (const ara::HostInstance& hostInsta
 {
     ProjectProperties::getOrCreate (this);
 
+    PluginEditor::installTrackChooserViews();
     if (TrackChooserRegistry::find (this) == nullptr)
         TrackChooserRegistry::createForProject (this, true);
 

@@ -65,6 +65,7 @@ PluginProcessor::PluginProcessor()
     // The host may build the processor on a thread of its own.
     const juce::MessageManagerLock messageThread;
     shared.emplace();
+    PluginEditor::installTrackChooserViews();
 
     if (isAax())
     {
