@@ -688,6 +688,14 @@ TEST_F (PluginTrackChooser, TheShortcutsPanelShowsTheSchemeOfTheProjectsChooser)
     otherChooser->handleShortcutMenuResult (7);
     runMessageLoop (50);
     EXPECT_EQ (switchKeys(), "");
+
+    // Opening the chooser (the editor's step behind its buttons and its key) closes what
+    // lies over the tracks, this panel too.
+    ASSERT_TRUE (shown.shortcutsPanel->isOpen());
+    editor->showTrackSwitcher (true);
+    EXPECT_EQ (chooser().getEditor(), editor.get());
+    EXPECT_FALSE (shown.shortcutsPanel->isOpen());
+    EXPECT_TRUE (chooser().isCurrentlyModal());
 }
 
 //==============================================================================
