@@ -9,11 +9,13 @@
 #include "gui/GoldenImage.h"
 #include "gui/PixelProbe.h"
 #include "gui/RecordingGraphicsContext.h"
+#include "look/BrightnessManager.h"
 #include "panels/TrackChooser.h"
 #include "panels/TrackChooserConstants.h"
 #include "platform/KeyCodes.h"
 #include "plugin/PluginEditor.h"
 #include "view/MainComponent.h"
+#include "view/RulerMath.h"
 #include "view/SyntheticMouse.h"
 #include "view/ViewTestSupport.h"
 
@@ -382,6 +384,45 @@ TEST_F (PluginTrackChooser, AClickSwitchesExceptOnTheTogglesStripAndAClickOutsid
     held.keys.clear();
     mouse->click (*editor, { 10.0f, 12.0f }, nextTime());
     EXPECT_EQ (chooser().getEditor(), nullptr);
+
+    // Return closes it, and so does the keyboard focus going elsewhere.
+    openWithButton();
+    EXPECT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (chooser().getEditor(), nullptr);
+    openWithButton();
+    ASSERT_TRUE (chooser().hasKeyboardFocus (false));
+    editor->grabKeyboardFocus();
+    EXPECT_EQ (chooser().getEditor(), nullptr);
+}
+
+TEST_F (PluginTrackChooser, LettingTheKeyGoWhileAButtonIsHeldOnARowClosesItOnlyWhenTheButtonIsLetGo)
+{
+    makeTracks ({ 0, 1, 2 });
+    openEditor();
+    clock.now += 1000;
+    auto& shown = *editor->getCurrentDocument();
+    viewtest::HeldKeys held (shown);
+    const auto key = shown.getCommandTable().getKeyPressForCommand (1140, false);
+    held.keys.insert (KeyCodes::fromJuce (key));
+    editor->getPeer()->handleKeyPress (key);
+    ASSERT_EQ (chooser().getEditor(), editor.get());
+    ASSERT_FALSE (chooser().isShownViaButton());
+
+    auto& third = row (2).overview;
+    const auto t = nextTime();
+    mouse->move (third, { 40.0f, 30.0f }, t);
+    ASSERT_EQ (editor->getCurrentDocument(), &document (2));
+    mouse->press (third, { 40.0f, 30.0f }, t + 10);
+
+    held.keys.clear();
+    editor->getPeer()->handleKeyUpOrDown (false);
+    EXPECT_EQ (chooser().getEditor(), editor.get()) << "held open by the button";
+    EXPECT_TRUE (chooser().deferredClose);
+
+    mouse->release (third, { 40.0f, 30.0f }, t + 80);
+    EXPECT_EQ (chooser().getEditor(), nullptr);
+    EXPECT_FALSE (chooser().deferredClose);
+    EXPECT_EQ (editor->getCurrentDocument(), &document (2));
 }
 
 TEST_F (PluginTrackChooser, TheSwitcherNoteShowsOnTheFirstFiveOpeningsWithTheButton)
@@ -738,6 +779,43 @@ TEST_F (PluginTrackChooser, TheRowsOverviewsShareOnePitchScaleSoTheHigherVoiceDr
     EXPECT_GE (high, 0.0);
     EXPECT_LT (high, 0.25) << "the higher voice near the top";
     EXPECT_EQ (meanNoteY (row (0).overview.image), -1.0) << "no notes";
+}
+
+TEST_F (PluginTrackChooser, ARowsOverviewFollowsOnlyAHostRecordingsLiveLevels)
+{
+    makeTracks ({ 0, 1 });
+    auto& recording = document (1);
+    viewtest::addVoicedClip (recording, 1, 0, 0.0, 800);
+    recording.editModel.updateMaxAmplitude();
+    recording.trackPanel.updateTrackChooserButton();
+    openEditor();
+    openWithButton();
+
+    auto& overview = row (1).overview;
+    const auto recordingGrey = [&overview]
+    {
+        const auto grey = BrightnessManager::adjustWith (juce::Colour (0xff4b4b4b), RulerMath::overviewEnvelopeBrightness (BrightnessManager::getMultiplier()));
+        return gui::PixelProbe (overview.image).count (overview.image.getBounds(), [grey] (juce::Colour c)
+                                                        { return gui::PixelProbe::difference (c, grey) <= 2; });
+    };
+    ASSERT_EQ (recordingGrey(), 0);
+
+    // A view change without levels leaves the row's picture alone; with levels it draws them.
+    auto& panel = recording.trackPanel;
+    panel.viewChanged = true;
+    panel.viewChangedBroadcaster.sendSynchronousChangeMessage();
+    EXPECT_EQ (recordingGrey(), 0);
+
+    std::vector<float> levels (200, 0.4f);
+    panel.recordingLevels.values = levels.data();
+    panel.recordingLevels.publishedCount = (int) levels.size();
+    panel.recordingLevels.sampleRate = 44100.0;
+    panel.recordingLevels.startOffset = 0.0;
+    panel.viewChangedBroadcaster.sendSynchronousChangeMessage();
+    EXPECT_GT (recordingGrey(), 0);
+    EXPECT_TRUE (panel.viewChanged) << "the document's own overview still has the change to take";
+
+    panel.recordingLevels = {};
 }
 
 //==============================================================================
