@@ -9,6 +9,7 @@ namespace kaloret
 
 class ClipPlacement;
 class NoteModel;
+struct ClipAnalysis;
 
 /** Turns a clip's edited notes into plain note records, in note order.
 
@@ -19,6 +20,12 @@ class NoteModel;
 */
 std::vector<AraNoteRecord> buildAraNotes (const NoteModel& model, const ClipPlacement* placement,
                                           float referenceFrequency);
+
+/** The unedited notes of a stored analysis, as a host reads an audio source's notes: each
+    note over its whole span in seconds of the source, its pitch measured from the analysis
+    as the note model measures a note's pitch against the reference frequency. Notes are left
+    out as buildAraNotes leaves them out, the mean level taken without mute gain. */
+std::vector<AraNoteRecord> buildAraSourceNotes (const ClipAnalysis& analysis, float referenceFrequency);
 
 /** The frequency of a pitch in semitones against a reference frequency (69 sounds at the
     reference), in float. */

@@ -29,6 +29,9 @@ struct TimeGrid
         signature such as "99999999/4096" cannot grow a grid without bound. */
     static constexpr int minimumBeatsPerBar = 1, maximumBeatsPerBar = 64;
     static constexpr float minimumBeatUnit = 1.0f, maximumBeatUnit = 64.0f;
+    /** Beats of the longest grid built: far beyond any time line (a day at 999 BPM is 1.44
+        million). */
+    static constexpr long long maximumBeats = 1 << 22;
     /** Beats per bar and beat unit that stand for 0. */
     static constexpr int defaultBeatsPerBar = 4;
     static constexpr float defaultBeatUnit = 4.0f;

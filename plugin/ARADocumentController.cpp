@@ -10,9 +10,10 @@
 #include "plugin/ARAAudioModification.h"
 #include "plugin/ARAAudioSource.h"
 #include "plugin/ARAEditorRenderer.h"
-#include "plugin/PluginEditor.h"
+#include "plugin/ARAEditorView.h"
 #include "plugin/ARAPlaybackRenderer.h"
 #include "plugin/ARATrack.h"
+#include "plugin/PluginEditor.h"
 
 namespace kaloret
 {
@@ -67,6 +68,12 @@ ARADocumentController::ARADocumentController (const ara::HostInstance& hostInsta
 
     if (auto* task = PitchTrackTask::getInstance())
         task->setProgressSink (this, this);
+
+    // JUCE's lock trims its list of readers at the first release; done here, no block's
+    // conversion of a quarter position reallocates it.
+    {
+        const juce::ScopedReadLock trimmed (musicalContextLock);
+    }
 }
 
 ARADocumentController::~ARADocumentController()
@@ -206,6 +213,7 @@ ARATrack* ARADocumentController::getDefaultTrack()
     if (defaultTrack == nullptr)
     {
         defaultTrack = std::make_unique<ARATrack> (*this, nullptr);
+        updateMusicalContext (nullptr);
         refreshAllTrackPanels();
     }
 
@@ -218,6 +226,7 @@ ARATrack* ARADocumentController::createTrackForEditorRenderer (const ara::Editor
     if (track == nullptr)
     {
         track = std::make_unique<ARATrack> (*this, nullptr);
+        updateMusicalContext (nullptr);
         refreshAllTrackPanels();
     }
 
@@ -253,6 +262,11 @@ void ARADocumentController::bindPendingTrack (const ara::EditorRenderer* rendere
     }
 
     refreshAllTrackPanels();
+}
+
+void ARADocumentController::deletePendingTrack (const ara::EditorRenderer* renderer)
+{
+    pendingTracks.erase (renderer);
 }
 
 ARATrack* ARADocumentController::findTrack (const ara::RegionSequence* sequence) const
@@ -314,11 +328,6 @@ void ARADocumentController::refreshOtherTracks (const ARATrack* skipped)
     refresh (defaultTrack.get());
 }
 
-double ARADocumentController::quarterToSeconds (const ara::MusicalContext*, double) const
-{
-    return 0.0;
-}
-
 bool ARADocumentController::isAaxHost() const
 {
     return getWrapperKind() == WrapperKind::aax;
@@ -326,10 +335,7 @@ bool ARADocumentController::isAaxHost() const
 
 bool ARADocumentController::anyTrackHasClipFor (const void* hostObject) const
 {
-    for (auto& [sequence, track] : tracks)
-        if (track->document.araObjectClipIds.count (hostObject) != 0 || track->document.hostPlacementIds.count (hostObject) != 0)
-            return true;
-    return false;
+    return findTrackWithClipFor (hostObject) != nullptr;
 }
 
 //==============================================================================
@@ -456,10 +462,15 @@ void ARADocumentController::didAddRegionSequenceToDocument (ara::Document*, ara:
         }
     }
 
+    updateMusicalContext (nullptr);
 }
 
 void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*, ara::RegionSequence* sequence)
 {
+    // An empty selection must never bring back a sequence that is gone.
+    if (lastSelectedSequence == sequence)
+        lastSelectedSequence = nullptr;
+
     auto* track = findTrack (sequence);
     if (track == nullptr)
         return;
@@ -483,9 +494,12 @@ void ARADocumentController::willRemoveRegionSequenceFromDocument (ara::Document*
 }
 
 //==============================================================================
-void ARADocumentController::doUpdateMusicalContextContent (ara::MusicalContext*, const ara::ARAContentTimeRange*,
+void ARADocumentController::doUpdateMusicalContextContent (ara::MusicalContext* context, const ara::ARAContentTimeRange*,
                                                           ara::ContentUpdateScopes)
 {
+    updateMusicalContext (context);
+
+    // Every host track's loop follows the new tempo map; a track without a sequence places none.
     forEveryTrack ([] (ARATrack& track)
     {
         track.reapplyHostLoop();
@@ -535,6 +549,8 @@ void ARADocumentController::didAddPlaybackRegionToRegionSequence (ara::RegionSeq
 {
     if (auto* track = findTrack (sequence))
         track->addPlaybackRegion (region);
+
+    updateMusicalContext (nullptr);
 }
 
 void ARADocumentController::willRemovePlaybackRegionFromRegionSequence (ara::RegionSequence* sequence, ara::PlaybackRegion* region)
@@ -656,12 +672,12 @@ std::unique_ptr<ara::EditorRenderer> ARADocumentController::doCreateEditorRender
 
 void ARADocumentController::doDestroyEditorRenderer (ara::EditorRenderer* renderer)
 {
-    pendingTracks.erase (renderer);
+    deletePendingTrack (renderer);
 }
 
 std::unique_ptr<ara::EditorView> ARADocumentController::doCreateEditorView()
 {
-    return std::make_unique<ara::EditorView> (*this);
+    return std::make_unique<ARAEditorView> (*this);
 }
 
 } // namespace kaloret

@@ -4,6 +4,7 @@
 #include "engine/document/ProjectIdentifier.h"
 #include "platform/ara/DocumentController.h"
 #include "platform/ara/FactoryConfig.h"
+#include "plugin/MusicalContextGrid.h"
 #include "view/SharedSingletons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -73,8 +75,16 @@ public:
         track so far goes. Nothing without such a track. */
     void bindPendingTrack (const ara::EditorRenderer* renderer, ara::RegionSequence* sequence);
 
+    /** Deletes the renderer's track made by createTrackForEditorRenderer, when there is one. */
+    void deletePendingTrack (const ara::EditorRenderer* renderer);
+
     /** The track of a region sequence, or null. */
     ARATrack* findTrack (const ara::RegionSequence* sequence) const;
+
+    /** The region sequence the host's selection last named in any of the controller's
+        editor views; null before that and once that sequence is removed. */
+    ara::RegionSequence* getLastSelectedSequence() const noexcept   { return lastSelectedSequence; }
+    void setLastSelectedSequence (ara::RegionSequence* sequence) noexcept   { lastSelectedSequence = sequence; }
 
     /** The tracks of the host's region sequences in map order; none when asked from the
         default track or a pending track. Message thread. */
@@ -120,8 +130,22 @@ public:
     /** The living readers of the controller's sources. */
     int getNumSourceReaders() const noexcept   { return (int) sourceReaders.size(); }
 
-    /** Seconds of a quarter position in a musical context; 0 without tempo data. */
-    double quarterToSeconds (const ara::MusicalContext* context, double quarters) const;
+    //==============================================================================
+    // The host's musical contexts (ARADocumentControllerMusicalContext.cpp).
+    /** Measures the document by its playback regions and rebuilds the grid of the changed
+        context (none: of no context in particular) and of every context whose grid is
+        shorter than the document. Host calls run outside the musical-context lock; only
+        the swap of a built grid holds it. Message thread. */
+    void updateMusicalContext (const ara::MusicalContext* changed);
+
+    /** Seconds of a quarter position in a musical context; 0 without tempo data. Any
+        thread, never waiting: nothing while the message thread swaps a grid, so that the
+        caller keeps the values it has. */
+    std::optional<double> quarterToSeconds (const ara::MusicalContext* context, double quarters) const noexcept;
+
+    /** The grid of the musical context of the track's sequence; without a sequence, of the
+        document's first context; empty when there is none. Message thread. */
+    TimeGrid getTrackTimeGrid (const ARATrack& track) const;
 
     /** -1 while the host deactivates a modification for undo in this edit cycle, +1 while it
         re-activates one, else 0. */
@@ -156,6 +180,8 @@ public:
     void didAddAudioSourceToDocument (ara::Document*, ara::AudioSource* source) override;
     void willRemoveAudioSourceFromDocument (ara::Document*, ara::AudioSource* source) override;
 
+    void didAddMusicalContextToDocument (ara::Document*, ara::MusicalContext* context) override;
+    void willRemoveMusicalContextFromDocument (ara::Document*, ara::MusicalContext* context) override;
     void doUpdateMusicalContextContent (ara::MusicalContext*, const ara::ARAContentTimeRange*, ara::ContentUpdateScopes) override;
     void willUpdateRegionSequenceProperties (ara::RegionSequence* sequence, const ara::RegionSequenceProperties& properties) override;
     void didAddPlaybackRegionToRegionSequence (ara::RegionSequence* sequence, ara::PlaybackRegion* region) override;
@@ -168,6 +194,7 @@ public:
     void willDeactivateAudioModificationForUndoHistory (ara::AudioModification*, bool deactivate) override;
     void willDestroyAudioModification (ara::AudioModification* modification) override;
     void willUpdatePlaybackRegionProperties (ara::PlaybackRegion* region, const ara::PlaybackRegionProperties& properties) override;
+    void didUpdatePlaybackRegionProperties (ara::PlaybackRegion*) override;
     void willDestroyPlaybackRegion (ara::PlaybackRegion* region) override;
 
     // Content.
@@ -178,6 +205,15 @@ public:
     bool doIsPlaybackRegionContentAvailable (const ara::PlaybackRegion* region, ara::ARAContentType type) override;
     ara::ContentGrade doGetPlaybackRegionContentGrade (const ara::PlaybackRegion*, ara::ARAContentType) override;
     bool doIsAudioSourceContentAnalysisIncomplete (const ara::AudioSource* source, ara::ARAContentType type) override;
+
+    // Note content readers (ARADocumentControllerContent.cpp); no reader for other content.
+    std::unique_ptr<ara::ContentReader> doCreateAudioSourceContentReader (ara::AudioSource* source, ara::ARAContentType type,
+                                                                          const ara::ARAContentTimeRange* range) override;
+    std::unique_ptr<ara::ContentReader> doCreateAudioModificationContentReader (ara::AudioModification* modification,
+                                                                                ara::ARAContentType type,
+                                                                                const ara::ARAContentTimeRange* range) override;
+    std::unique_ptr<ara::ContentReader> doCreatePlaybackRegionContentReader (ara::PlaybackRegion* region, ara::ARAContentType type,
+                                                                             const ara::ARAContentTimeRange* range) override;
 
     // Processing algorithms.
     int doGetProcessingAlgorithmsCount() override   { return 1; }
@@ -218,6 +254,8 @@ private:
     void forEveryTrack (const std::function<void (ARATrack&)>& f);
     bool isAaxHost() const;
     bool anyTrackHasClipFor (const void* hostObject) const;
+    /** The first track in map order whose document has a clip for the host object, or null. */
+    ARATrack* findTrackWithClipFor (const void* hostObject) const;
 
     /** Counts the living controllers: the first brings the framework's GUI support up, the
         last shuts it down. */
@@ -237,6 +275,13 @@ private:
 
     mutable std::mutex progressLock;
     std::map<const ara::AudioSource*, float> analysisProgress;
+
+    ara::RegionSequence* lastSelectedSequence = nullptr;
+
+    /** Per host musical context its grid; the map and its grids change on the message
+        thread under the write lock, and other threads read them under the read lock. */
+    std::map<const ara::MusicalContext*, MusicalContextGrid> musicalContextGrids;
+    mutable juce::ReadWriteLock musicalContextLock;
 
     std::set<ara::AudioSource*> pendingSources;
     std::set<AraSourceReader*> sourceReaders;

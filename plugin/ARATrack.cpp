@@ -85,9 +85,18 @@ void ARATrack::setHostLoop (double startQuarters, double endQuarters, bool shoul
     if (startQuarters == loopStart.load() && endQuarters == loopEnd.load() && shouldLoop == looping.load())
         return;
 
-    const auto* context = regionSequence != nullptr ? regionSequence->getMusicalContext() : nullptr;
-    const double startSeconds = regionSequence != nullptr ? controller.quarterToSeconds (context, startQuarters) : 0.0;
-    const double endSeconds = regionSequence != nullptr ? controller.quarterToSeconds (context, endQuarters) : 0.0;
+    double startSeconds = 0.0, endSeconds = 0.0;
+    if (regionSequence != nullptr)
+    {
+        const auto* context = regionSequence->getMusicalContext();
+        const auto start = controller.quarterToSeconds (context, startQuarters);
+        const auto end = controller.quarterToSeconds (context, endQuarters);
+        if (! start.has_value() || ! end.has_value())
+            return;
+
+        startSeconds = *start;
+        endSeconds = *end;
+    }
 
     if (startSeconds <= endSeconds)
     {
@@ -101,6 +110,11 @@ void ARATrack::setHostLoop (double startQuarters, double endQuarters, bool shoul
     loopEnd = endQuarters;
     looping = shouldLoop;
     loopChanged = true;
+}
+
+TimeGrid ARATrack::getHostTimeGrid() const
+{
+    return controller.getTrackTimeGrid (*this);
 }
 
 void ARATrack::setName (const juce::String& given)
@@ -245,6 +259,21 @@ bool ARATrack::requestPlayback (bool start)
 void ARATrack::requestPlaybackPosition (double seconds)
 {
     controller.getHostPlaybackController().requestSetPlaybackPosition (seconds);
+}
+
+void ARATrack::requestCycleRange (double startSeconds, double durationSeconds)
+{
+    controller.getHostPlaybackController().requestSetCycleRange (startSeconds, durationSeconds);
+}
+
+void ARATrack::requestCycleEnabled (bool enable)
+{
+    controller.getHostPlaybackController().requestEnableCycle (enable);
+}
+
+HostTrackLink::Cycle ARATrack::getHostCycle() const
+{
+    return { loopStartSeconds.load(), loopEndSeconds.load(), looping.load() };
 }
 
 bool ARATrack::isAaxHost() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/document/HostTimeGridSource.h"
 #include "engine/document/HostTrackLink.h"
 #include "platform/ara/AudioModification.h"
 #include "platform/ara/AudioSource.h"
@@ -32,7 +33,8 @@ juce::String fromHostText (const std::optional<std::string>& text);
     which a render reads under the track lock.
 */
 class ARATrack  : public PluginBase,
-                  public HostTrackLink
+                  public HostTrackLink,
+                  public HostTimeGridSource
 {
 public:
     ARATrack (ARADocumentController& controller, ara::RegionSequence* sequence);
@@ -45,8 +47,12 @@ public:
     int getOrderIndex() const noexcept;
 
     /** The host loop from the play head, in quarters; converted through the musical
-        context of the track's sequence. */
+        context of the track's sequence. While the controller swaps that context's grid the
+        loop stays as it was, and the next block converts it. */
     void setHostLoop (double startQuarters, double endQuarters, bool looping) override;
+
+    /** The controller's grid of the track's musical context. */
+    TimeGrid getHostTimeGrid() const override;
 
     /** The host's name of the track, cleaned of what Logic adds to it. */
     void setName (const juce::String& name);
@@ -129,6 +135,11 @@ public:
     void notifyNotesChanged (const void* hostObject) override;
     bool requestPlayback (bool start) override;
     void requestPlaybackPosition (double seconds) override;
+    void requestCycleRange (double startSeconds, double durationSeconds) override;
+    void requestCycleEnabled (bool enable) override;
+    Cycle getHostCycle() const override;
+    double getRecordedPlayPosition() const override            { return getHostPlayPosition(); }
+    void setRecordedPlayPosition (double seconds) override     { setHostPlayPosition ((float) seconds); }
     bool isAaxHost() const override;
     int getGeneration() const override   { return getOrderIndex(); }
     void queueRegionContentChanged (const void* region, int scope) override;

@@ -6,6 +6,7 @@
 #include "engine/document/MainComponentManager.h"
 #include "files/GlobalPropertiesFile.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/PluginReferenceTrackSource.h"
 
 #include <cmath>
 
@@ -51,6 +52,7 @@ PluginBase::PluginBase (bool araTrack, PluginProcessor* ownerToUse)
     }
 
     document.pluginBase = this;
+    PluginReferenceTrackSource::connect (document);
     DocumentRenderCounts::insert (&document);
 }
 

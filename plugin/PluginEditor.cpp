@@ -11,6 +11,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/WrapperKind.h"
 #include "plugin/ARADocumentController.h"
+#include "plugin/ARAEditorView.h"
 #include "plugin/ARATrack.h"
 #include "plugin/PluginProcessor.h"
 #include "view/MainComponent.h"
@@ -95,6 +96,9 @@ PluginEditor::PluginEditor (PluginProcessor& processor, MainComponent* document)
     BrightnessManager::registerComponent (this);
 
     setWantsKeyboardFocus (true);
+
+    if (auto* view = dynamic_cast<ARAEditorView*> (owner.getEditorView()))
+        view->setEditor (this);
 }
 
 PluginEditor::~PluginEditor()
@@ -102,6 +106,9 @@ PluginEditor::~PluginEditor()
     // A switcher shown here would stay modal and keep this editor's content as its parent.
     if (auto* switcher = findTrackSwitcher())
         switcher->editorClosing (*this);
+
+    if (auto* view = dynamic_cast<ARAEditorView*> (owner.getEditorView()); view != nullptr && view->getEditor() == this)
+        view->setEditor (nullptr);
 
     if (auto* manager = MainComponentManager::getInstance())
     {

@@ -25,8 +25,8 @@ class TrackChooserView;
     the track moved. It keeps its size in the settings ("PluginWindowWidth" and
     "PluginWindowHeight"), hands keys to the document, shows its project's track switcher
     (on the switcher key while it is held, or from the "Track Switcher" buttons until it
-    closes) and takes dropped MIDI files as the document's reference notes. Message thread
-    only.
+    closes), takes dropped MIDI files as the document's reference notes and, bound to its
+    instance's ARA editor view, follows the host's selection. Message thread only.
 */
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::FileDragAndDropTarget,
@@ -72,6 +72,12 @@ public:
 
     /** The document shown, or null. */
     MainComponent* getCurrentDocument() const noexcept   { return currentDocument; }
+
+    /** The nearest plug-in editor among the component's parents, or null. */
+    static PluginEditor* findPluginEditor (juce::Component& component)
+    {
+        return component.findParentComponentOfClass<PluginEditor>();
+    }
 
     /** The project of the instance's editing instance, or null. */
     const ProjectIdentifier* getProjectIdentifier() const;

@@ -60,6 +60,7 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBuses()
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (makeBuses()),
+      PluginVST3Extensions (*this, getHostKind()),
       hostKind (getHostKind())
 {
     // The host may build the processor on a thread of its own.
@@ -83,6 +84,8 @@ PluginProcessor::PluginProcessor()
 PluginProcessor::~PluginProcessor()
 {
     const juce::MessageManagerLock messageThread;
+    // What the host still holds of the extensions must find no processor from here on.
+    detachFromProcessor();
     stopTimer();
     deleteSession();
     shared.reset();
@@ -336,15 +339,45 @@ ARATrack* PluginProcessor::findTrackForEditorView() const
     return tracks.empty() ? nullptr : tracks.front();
 }
 
-void PluginProcessor::updateTrackProperties (const TrackProperties& properties)
+void PluginProcessor::updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties)
+{
+    kaloret::TrackProperties given;
+    given.name = properties.name;
+    given.colour = properties.colour.getARGB();
+    updateTrackProperties (given);
+}
+
+void PluginProcessor::updateTrackProperties (const kaloret::TrackProperties& properties)
 {
     const juce::MessageManagerLock messageThread;
+    const bool hasColour = (properties.colour >> 24) != 0;
 
-    trackName = properties.name;
-    trackColour = properties.colour.getARGB();
+    if (auto* instance = editingInstance.get(); instance != nullptr && ! instance->isAraTrack)
+    {
+        instance->setTrackName (properties.name);
 
-    if (auto* instance = editingInstance.get())
-        instance->setTrackName (trackName);
+        if (properties.index != -1 && properties.index != instance->trackIndex)
+            instance->trackIndex = properties.index;
+
+        if (hasColour && properties.colour != instance->trackColour)
+        {
+            instance->trackColour = properties.colour;
+            refreshTransferFilesPanelAsync (instance->document);
+            if (auto* manager = MainComponentManager::getInstance())
+                manager->refreshAllTrackPanels();
+        }
+
+        setProjectIdentifier (*instance, properties.documentID);
+    }
+
+    if (properties.name.isNotEmpty())
+        trackName = properties.name;
+    if (hasColour)
+        trackColour = properties.colour;
+    if (properties.index != -1)
+        trackIndex = properties.index;
+    if (properties.documentID.isNotEmpty())
+        documentId = properties.documentID;
 }
 
 void PluginProcessor::notifyHostOfStateChange()

@@ -4,6 +4,8 @@
 #include "platform/HostKind.h"
 #include "platform/ara/PlugInExtension.h"
 #include "plugin/PluginBase.h"
+#include "plugin/PluginVST3Extensions.h"
+#include "plugin/TrackProperties.h"
 #include "view/SharedSingletons.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,6 +43,7 @@ class RegionSequence;
 */
 class PluginProcessor : public juce::AudioProcessor,
                         public ara::PlugInExtension,
+                        public PluginVST3Extensions,
                         private juce::Timer
 {
 public:
@@ -88,7 +91,8 @@ public:
     bool hasEditor() const override                 { return true; }
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    void updateTrackProperties (const TrackProperties& properties) override;
+    /** JUCE's channel-context path: its name and colour go the way of the host's context. */
+    void updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     double getTailLengthSeconds() const override    { return 0.0; }
@@ -126,6 +130,10 @@ public:
     /** Takes the instance's document out of its project's chooser and deletes the instance. */
     void deleteSession();
 
+    /** Takes what the host tells about the track and its project into the editing instance,
+        and keeps the values it gives for an instance made later. Message thread. */
+    void updateTrackProperties (const kaloret::TrackProperties& properties);
+
     /** Binds the instance to the project registered for the host's "documentID". */
     static void setProjectIdentifier (PluginBase& instance, const juce::String& documentId);
 
@@ -162,9 +170,9 @@ public:
     std::atomic<double> outputLatencySeconds { 0.0 };
 
     /** Whether the host shows the editor embedded in a window of its own; the VST3 wrapper
-        tells. An editor then follows switches the host asks for. Message thread. */
+        tells, on a thread of the host's. An editor then follows switches the host asks for. */
     void setViewIsEmbedded (bool embedded) noexcept   { viewIsEmbedded = embedded; }
-    bool isViewEmbedded() const noexcept              { return viewIsEmbedded; }
+    bool isViewEmbedded() const noexcept              { return viewIsEmbedded.load(); }
 
 private:
     static BusesProperties makeBuses();
@@ -203,7 +211,7 @@ private:
     std::atomic<bool> firstTempoPending { false };
     std::atomic<double> firstTempo { 120.0 };
     std::atomic<int> firstNumerator { 4 }, firstDenominator { 4 };
-    bool viewIsEmbedded = false;
+    std::atomic<bool> viewIsEmbedded { false };
 
     //==============================================================================
     // ARA blocks. What they fill is sized by prepareAraBlocks on the message thread (at

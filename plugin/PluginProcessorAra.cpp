@@ -183,9 +183,10 @@ void PluginProcessor::processAraBlock (juce::AudioBuffer<float>& buffer, const H
         for (auto* track : araScratch.heldTracks)
         {
             const auto* sequence = track->getRegionSequence();
-            const double seconds = controller->quarterToSeconds (sequence != nullptr ? sequence->getMusicalContext() : nullptr,
-                                                                 position.quarters);
-            track->setHostPlayPosition (playPositionOf (seconds, position.playing, latency));
+            // While the message thread swaps the context's grid the track keeps its position.
+            if (const auto seconds = controller->quarterToSeconds (sequence != nullptr ? sequence->getMusicalContext() : nullptr,
+                                                                   position.quarters))
+                track->setHostPlayPosition (playPositionOf (*seconds, position.playing, latency));
         }
         controller->releaseRenderHolds (araScratch.heldTracks);
     }

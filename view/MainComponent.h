@@ -251,6 +251,10 @@ public:
         and started around the move. */
     void requestHostPlaybackPosition (float seconds);
 
+    /** Asks the host to take the ruler's cycle range and switch where they differ from the
+        host's cycle. */
+    void requestHostCycle();
+
     /** The cycle half of the time ruler lies above its labels ("CycleAboveTimeRuler"). */
     bool cycleAboveTimeRuler = false;
     /** The control bar's cycle button allows editing the cycle. */
@@ -358,12 +362,12 @@ public:
     using DocumentCore::startPlayback;
 
     /** The 20 ms step: the play state follows a playback that ran out (the standalone) or
-        the host (a plain plug-in), the cursors follow the play and preview positions, and a
+        the host (a plug-in), the cursors follow the play and preview positions, and a
         plug-in's deferred load messages show once it is on screen. */
     void timerUpdate() override;
 
-    /** A plain plug-in's part of the step: the play button and meter, and with the host
-        driving the transport its position, loop and tempo. */
+    /** A plug-in's part of the step, a plain instance's or a host track's: the play button
+        and meter, and with the host driving the transport its position, loop and tempo. */
     void followPluginInstance();
 
     /** The messages a plug-in's restore left (reader retry, missing transfer files, newer
@@ -387,19 +391,29 @@ public:
     void refreshAfterAnalysis() override;
 
     /** Play/Pause: stops a running playback, else starts one (ending every preview first);
-        without clips nothing starts. Returns true when handled. */
+        without clips nothing starts; a host track asks the host to start or stop. Returns
+        true when handled. */
     bool togglePlayback();
 
-    /** Starts the playback unless it runs already or there is nothing to play. */
+    /** Starts the playback unless it runs already or there is nothing to play; a host
+        track asks a stopped host to start. */
     void startPlayback();
+
+    /** Whether a host track's Play asks the host to start rather than stop: under GarageBand
+        and Logic when the play button is off, elsewhere when the playback stands. */
+    bool hostShouldStart() const;
 
     /** Stop: ends the previews, or stops the playback and goes back to 0 s. */
     bool stopHostPlayback();
 
     /** Forward and Rewind: to the next bar start, or to the bar start at or before the
-        position. */
+        position; a host track's jump starts from the host's position and asks the host. */
     void jumpToNextBar();
     void jumpToPreviousBar();
+
+    /** Where a bar jump starts: the host track's recorded position while the host drives
+        the transport, else the document's own. */
+    double getBarJumpStart() const;
 
     /** Moves the document's own play position, in seconds (negative counts as 0). */
     void setPlayPosition (double seconds);
@@ -808,6 +822,11 @@ public:
 
     /** The document's view, as the next document shown in the same editor takes it over. */
     ViewOptions getViewOptions() const;
+
+    /** With "Scroll To DAW Clip Selection" on, a host region the document shows as a clip
+        scrolls to the clip's start at the left edge and brings the clip to the front;
+        anything else leaves the view. */
+    void showRegionClip (const void* region);
 
     /** Engages or releases the bypass: the canvas drops its hover and shows the unedited
         notes, the clip players move again at once so that the change is heard, and the

@@ -89,6 +89,9 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     controlBar.cycleButton.setToggleState (timeBar.cycleOn, juce::dontSendNotification);
 
+    if (hasAraTrack() && hostDrivenTransport)
+        requestHostCycle();
+
     // A new cycle moves the range a running preview plays.
     if (isPreviewPlaying() && rangePreviewRunning)
         trackPanel.previewFromPosition (-1.0f, true);
@@ -105,11 +108,25 @@ void MainComponent::repaintProcessingRegions()
     trackPanel.repaint();
 }
 
+void MainComponent::requestHostCycle()
+{
+    // The host's cycle comes back through the blocks and the periodic update, which give it
+    // to the ruler: a ruler that shows it asks nothing. A removed cycle has no range to ask
+    // for; only its switch follows.
+    const auto host = hostTrack->getHostCycle();
+    if (timeBar.cycleStart >= 0.0f && (timeBar.cycleStart != host.startSeconds || timeBar.cycleEnd != host.endSeconds))
+        hostTrack->requestCycleRange (timeBar.cycleStart, timeBar.cycleEnd - timeBar.cycleStart);
+    if (timeBar.cycleOn != host.on)
+        hostTrack->requestCycleEnabled (timeBar.cycleOn);
+}
+
 void MainComponent::requestHostPlaybackPosition (float seconds)
 {
     timeBar.playPosition = seconds;
     if (hostTrack == nullptr)
         return;
+
+    hostTrack->setRecordedPlayPosition (seconds);
 
     if (playing.load() != 0 && hostKind == HostKind::reaper)
     {

@@ -41,7 +41,7 @@ void MainComponent::timerUpdate()
             outputLevel = 0.0f;
     }
 
-    if (! standalone && ! hasAraTrack() && pluginBase != nullptr)
+    if (! standalone && (hasAraTrack() || pluginBase != nullptr))
     {
         followPluginInstance();
     }
@@ -76,7 +76,7 @@ void MainComponent::followPluginInstance()
     }
 
     const auto now = transportClock->getMilliseconds();
-    const float hostPosition = pluginBase->getHostPlayPosition();
+    const float hostPosition = hasAraTrack() ? (float) hostTrack->getRecordedPlayPosition() : pluginBase->getHostPlayPosition();
 
     if (hostPosition != shownPlayPosition)
     {
@@ -87,13 +87,18 @@ void MainComponent::followPluginInstance()
         shownPlayPositionTime = now;
     }
 
-    // GarageBand and Logic never report that they stopped: a position that stood still
-    // for a while means they did, unless a recording is being written. A position that
-    // moves again (stamped above) turns the button back on in the same step.
-    if (isGarageBandOrLogic (hostKind) && isPlaying && shownPlayPositionTime > 0 && ! transferRecording.isRecording()
+    // GarageBand and Logic never tell a plain instance that they stopped, and Logic tells
+    // no host track either: a position that stood still for a while means they did, unless
+    // a recording is being written. A position that moves again (stamped above) turns the
+    // button back on in the same step.
+    const bool hostHidesStops = hasAraTrack() ? hostKind == HostKind::logic : isGarageBandOrLogic (hostKind);
+    if (hostHidesStops && isPlaying && shownPlayPositionTime > 0 && ! transferRecording.isRecording()
         && now - shownPlayPositionTime > hostStandstillMs)
         buttonOn = false;
     controlBar.playButton.setToggleState (buttonOn, juce::dontSendNotification);
+
+    if (pluginBase == nullptr)
+        return;
 
     float loopStart = 0.0f, loopEnd = 0.0f;
     bool looping = false;
@@ -159,7 +164,7 @@ bool MainComponent::togglePlayback()
         if (! hasAraTrack())
             return false;
 
-        callHostPlaybackController (playing.load() == 0);
+        callHostPlaybackController (hostShouldStart());
         return true;
     }
 
@@ -181,7 +186,7 @@ void MainComponent::startPlayback()
 {
     if (hostDrivenTransport || playing.load() != 0 || renderSlots.empty())
     {
-        if (hasAraTrack() && playing.load() == 0)
+        if (hasAraTrack() && hostShouldStart())
             callHostPlaybackController (true);
         return;
     }
@@ -202,6 +207,15 @@ void MainComponent::startPlayback()
     playStartTime = juce::Time::getHighResolutionTicks();
 }
 
+bool MainComponent::hostShouldStart() const
+{
+    // GarageBand and Logic may leave the play state on after they stopped; the play button
+    // has already gone off then.
+    if (isGarageBandOrLogic (hostKind))
+        return ! controlBar.playButton.getToggleState();
+    return playing.load() == 0;
+}
+
 bool MainComponent::stopHostPlayback()
 {
     const bool endsPreview = isPreviewPlaying();
@@ -220,9 +234,16 @@ std::vector<float> MainComponent::getBarStartTimes() const
     return trackPanel.buildTimeGrid().barTimes;
 }
 
+double MainComponent::getBarJumpStart() const
+{
+    if (hasAraTrack() && hostDrivenTransport)
+        return hostTrack->getRecordedPlayPosition();
+    return cursorPosition.load();
+}
+
 void MainComponent::jumpToNextBar()
 {
-    const double p = cursorPosition.load() + barJumpNudge;
+    const double p = getBarJumpStart() + barJumpNudge;
     double target = nextBarTarget (getBarStartTimes(), p);
     if (! hasAraTrack())
         target = std::min (target, (double) trackPanel.timelineLength);
@@ -230,18 +251,18 @@ void MainComponent::jumpToNextBar()
     if (! hostDrivenTransport)
         setPlayPosition (target);
     else if (hasAraTrack())
-        hostTrack->requestPlaybackPosition (target);
+        requestHostPlaybackPosition ((float) target);
 }
 
 void MainComponent::jumpToPreviousBar()
 {
-    const double p = cursorPosition.load() - barJumpNudge;
+    const double p = getBarJumpStart() - barJumpNudge;
     const double target = previousBarTarget (getBarStartTimes(), p);
 
     if (! hostDrivenTransport)
         setPlayPosition (target);
     else if (hasAraTrack())
-        hostTrack->requestPlaybackPosition (target);
+        requestHostPlaybackPosition ((float) target);
 }
 
 void MainComponent::setPlayPosition (double seconds)

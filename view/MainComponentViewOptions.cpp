@@ -1,5 +1,5 @@
-// The view options the settings file keeps, and the view one document hands to the next one
-// shown in the same editor.
+// The view options the settings file keeps, the view one document hands to the next one
+// shown in the same editor, and the scroll to a clip the host selected.
 
 #include "view/MainComponent.h"
 
@@ -132,6 +132,20 @@ void MainComponent::restoreViewState (const ViewOptions& view)
 
     sideBarViewport.setViewPosition (sideBarViewport.getViewPositionX(), view.sideBarScroll);
     resized();
+}
+
+void MainComponent::showRegionClip (const void* region)
+{
+    const auto found = hostPlacementIds.find (region);
+    if (found == hostPlacementIds.end() || ! sideBar.followHostSelectionToggle.getToggleState())
+        return;
+
+    const auto* placement = editModel.findPlacement (found->second);
+    if (placement == nullptr)
+        return;
+
+    trackPanel.setTopLeftPosition (-(int) (placement->start * trackPanel.pixelsPerSecond), trackPanel.getY());
+    trackPanel.bringClipToFront (found->second, true);
 }
 
 } // namespace kaloret

@@ -98,7 +98,8 @@ void ReferenceTracksLayer::paint (TrackPanel& panel, juce::Graphics& g, bool inF
                 const auto box = panel.getNoteBox (placementId, note, &model, { start, end });
                 auto& entry = kept.entries[{ placementId, j }];
                 const bool current = entry.image.isValid() && entry.box == box && entry.colourMode == listing.colourMode
-                                  && entry.inFront == inFront && entry.grey == grey && entry.scaleColours == scaleColours;
+                                  && entry.inFront == inFront && entry.grey == grey && entry.scaleColours == scaleColours
+                                  && entry.colour == colour;
                 if (! current)
                 {
                     NoteRenderer::Style style;
@@ -107,7 +108,8 @@ void ReferenceTracksLayer::paint (TrackPanel& panel, juce::Graphics& g, bool inF
                     style.inFront = inFront;
                     style.referenceColour = colour;
                     entry = { box, listing.colourMode, inFront, grey, scaleColours,
-                              panel.renderNoteImage (placementId, note, { start, end }, box, style, range, &model, pixelScale) };
+                              panel.renderNoteImage (placementId, note, { start, end }, box, style, range, &model, pixelScale),
+                              colour };
                 }
                 NoteRenderer::drawNoteImage (g, entry.image, box);
             }

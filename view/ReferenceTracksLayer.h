@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace kaloret
@@ -33,6 +34,9 @@ public:
         int colourMode = 0;
         bool inFront = false, grey = false, scaleColours = false;
         juce::Image image;
+        /** The colour the note was drawn in; none for the default colours. A host that
+            recolours its track gets the note drawn anew. */
+        std::optional<juce::Colour> colour;
     };
 
     /** The pictures of one reference document, keyed by (placement id, note index). */
@@ -66,7 +70,7 @@ public:
     /** The seam that lists the reference documents; null (none) in the standalone program. */
     ReferenceTrackSource* source = nullptr;
 
-    /** Switches the editor to a document; the plug-in editor sets it. */
+    /** Switches the editor the canvas sits in to a document; the plug-in sets it. */
     std::function<void (MainComponent&)> switchEditor;
 
     /** The kept pictures, by reference document. */

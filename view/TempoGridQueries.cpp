@@ -10,12 +10,6 @@ namespace kaloret
 
 namespace vc = viewconstants;
 
-namespace
-{
-/** Beats of the longest grid built: far beyond any time line (a day at 999 BPM is 1.44 million). */
-constexpr double maximumGridBeats = 1 << 22;
-} // namespace
-
 TimeGrid buildConstantTempoGrid (double beatsPerMinute, int beatsPerBar, float beatUnit, float length)
 {
     const int perBar = TimeGrid::limitBeatsPerBar (beatsPerBar);
@@ -23,7 +17,7 @@ TimeGrid buildConstantTempoGrid (double beatsPerMinute, int beatsPerBar, float b
     const double beatLength = 60.0 / TimeGrid::limitTempo (beatsPerMinute) * 4.0 / unit;
     const double span = std::isfinite (length) ? std::max (0.0, (double) length) : 0.0;
     // A grid longer than any time line the program makes is never built.
-    const auto beats = (long long) std::min (std::floor (span / beatLength), maximumGridBeats);
+    const auto beats = (long long) std::min (std::floor (span / beatLength), (double) TimeGrid::maximumBeats);
 
     TimeGrid grid;
     const auto count = (size_t) (beats + perBar + 1);

@@ -93,7 +93,9 @@ TrackPanel::TrackPanel (MainComponent* owner, EditModel* model, juce::Viewport* 
     onNoteColoursChanged = [this] { referenceTracks.clear(); };
     onDoubleClickCorrection = [this] (int placementId) { correctAfterDoubleClick (placementId); };
 
-    updateTrackChooserButton();
+    // The document's host track fields are made after its canvas, so this first refresh
+    // leaves the name tab alone.
+    showTrackChooserButton();
     clipOrderButton.setVisible (! editModel->overlapRanges.empty());
 
     if (settings != nullptr)
@@ -188,7 +190,18 @@ void TrackPanel::runUpdateOnMessageThread (MainComponent& target)
 
 void TrackPanel::updateTrackChooserButton()
 {
+    // The host's name and colour of the track the document sits on, for its name tab.
+    hostTrackName = document->standalone ? juce::String() : document->hostTrackName;
+    hostTrackColour = ! document->standalone && document->pluginBase != nullptr
+                          ? juce::Colour (document->pluginBase->getTrackColour())
+                          : juce::Colour();
+    showTrackChooserButton();
+}
+
+void TrackPanel::showTrackChooserButton()
+{
     trackChooserButton.setVisible (! document->standalone && hasTrackChooserRows (document->getProjectIdentifier()));
+    trackChooserButtonVisible = trackChooserButton.isVisible();
     updateTimelineLength();
     updateSize();
     repaint();

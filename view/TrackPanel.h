@@ -82,9 +82,10 @@ public:
         thread, else posted there; a posted refresh whose document is gone does nothing. */
     static void runUpdateOnMessageThread (MainComponent& document);
 
-    /** Shows the track-switcher button where the document's project has tracks to switch
-        to, then recomputes the time line's length and the canvas's size and repaints: the
-        refresh after documents or host tracks changed. */
+    /** Takes the host track's name and colour for the name tab, shows the track-switcher
+        button where the document's project has tracks to switch to, then recomputes the
+        time line's length and the canvas's size and repaints: the refresh after documents
+        or host tracks changed. */
     void updateTrackChooserButton();
 
     //==============================================================================
@@ -972,6 +973,8 @@ private:
     void updateMinimumScales();
     void setUpSliders (bool standalone);
     void setUpButtons();
+    /** updateTrackChooserButton without taking the host track's name and colour. */
+    void showTrackChooserButton();
     void storeAutoZoomOptions();
     double millisecondsSinceMove() const;
     void sendViewChanged();

@@ -1,5 +1,6 @@
 #include "view/TrackPanel.h"
 
+#include "engine/document/HostTimeGridSource.h"
 #include "look/BrightnessManager.h"
 #include "model/ClipPlacement.h"
 #include "model/EditModel.h"
@@ -355,9 +356,11 @@ std::pair<float, float> TrackPanel::snapRangeToGrid (float start, float end, boo
 
 TimeGrid TrackPanel::buildTimeGrid() const
 {
-    // Host tempo maps reach the grid through the plug-in shell; until then every document
-    // uses the panel's own tempo.
-    auto grid = buildConstantTempoGrid (tempo, beatsPerBar, (float) beatUnit, timelineLength);
+    // A host track follows the host's tempo map and bar signatures.
+    const auto* hostGrid = ! document->standalone && useHostTempo ? dynamic_cast<const HostTimeGridSource*> (document->hostTrack)
+                                                                  : nullptr;
+    auto grid = hostGrid != nullptr ? hostGrid->getHostTimeGrid()
+                                    : buildConstantTempoGrid (tempo, beatsPerBar, (float) beatUnit, timelineLength);
     grid.build (gridType);
     return grid;
 }

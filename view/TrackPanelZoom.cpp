@@ -1,5 +1,7 @@
 #include "view/TrackPanel.h"
 
+#include "engine/document/ManagedEditor.h"
+#include "engine/document/TrackChooserRegistry.h"
 #include "model/ClipPlacement.h"
 #include "model/EditModel.h"
 #include "model/NoteModel.h"
@@ -39,6 +41,32 @@ namespace
                 return placement.get();
 
         return nullptr;
+    }
+
+    /** The document's project's track chooser while it is on screen; none in the standalone. */
+    const TrackChooserView* findShownTrackChooser (const MainComponent& document)
+    {
+        if (document.standalone)
+            return nullptr;
+        const auto* chooser = TrackChooserRegistry::find (document.getProjectIdentifier());
+        const auto* view = chooser != nullptr ? chooser->getView() : nullptr;
+        return view != nullptr && view->getEditor() != nullptr ? view : nullptr;
+    }
+
+    /** A button is held on the shown chooser (the chooser on screen is a component). */
+    bool isMouseButtonHeldOverTrackChooser (const MainComponent& document)
+    {
+        const auto* component = dynamic_cast<const juce::Component*> (findShownTrackChooser (document));
+        return component != nullptr && isMouseButtonHeldOver (*component);
+    }
+
+    /** The shown chooser lies over the editor that holds the document: the canvas under it
+        repaints whole, as the chooser previews it. */
+    bool isTrackChooserShowing (const MainComponent& document)
+    {
+        const auto* view = findShownTrackChooser (document);
+        const auto* editor = view != nullptr ? dynamic_cast<const juce::Component*> (view->getEditor()) : nullptr;
+        return editor != nullptr && editor->isParentOf (&document);
     }
 }
 
@@ -345,10 +373,9 @@ void TrackPanel::followPlayCursor (float previous, float seconds)
 
     const double left = -getX() / (double) pixelsPerSecond;
     const double right = (getParentWidth() - getX()) / (double) pixelsPerSecond;
-    // Following waits while a gesture runs anywhere in the document (the track
-    // chooser's held buttons join this with the chooser).
+    // Following waits while a gesture runs anywhere in the document or on its chooser.
     if (ZoomMath::shouldFollowCursor (previous, seconds, left, right, followCursorForwardOnly)
-        && ! isMouseButtonHeldOver (*document))
+        && ! isMouseButtonHeldOver (*document) && ! isMouseButtonHeldOverTrackChooser (*document))
     {
         setTopLeftPosition (ZoomMath::positionShowingTime (seconds, pixelsPerSecond, getVisibleWidth(), false), getY());
         autoZoomIfToggled (vc::followCursorOption);
@@ -367,7 +394,7 @@ void TrackPanel::setPlayCursor (float seconds)
 
     followPlayCursor (playCursorTime, seconds);
 
-    if (millisecondsSinceMove() < vc::wholeRepaintAfterMoveMs)
+    if (millisecondsSinceMove() < vc::wholeRepaintAfterMoveMs || isTrackChooserShowing (*document))
         repaint();
     else
         repaint (ZoomMath::playCursorStrip (playCursorTime, seconds, pixelsPerSecond, -getY(), getVisibleHeight()));
@@ -386,7 +413,7 @@ void TrackPanel::setPreviewCursor (float seconds)
     const auto newX = (int) std::lround (seconds * pixelsPerSecond);
     previewCursorTime = seconds;
 
-    if (millisecondsSinceMove() > vc::wholeRepaintAfterMoveMs && previewFirstBox != -1)
+    if (millisecondsSinceMove() > vc::wholeRepaintAfterMoveMs && previewFirstBox != -1 && ! isTrackChooserShowing (*document))
     {
         juce::Rectangle<int> touched;
         const auto touch = [&touched, oldX, newX] (const juce::Rectangle<int>& area)

@@ -545,7 +545,7 @@ public:
     void wakeProcessing();
 
     /** High-resolution ticks at the last change of the play state. */
-    juce::int64 playStartTime = 0;
+    std::atomic<juce::int64> playStartTime { 0 };
     /** Where the background player reads, document samples. */
     int backgroundPlayPosition = 0;
     int previewRangeStart = 0, previewRangeEnd = 0;

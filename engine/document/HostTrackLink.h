@@ -37,6 +37,27 @@ public:
     /** Asks the host to move its playback position (seconds). */
     virtual void requestPlaybackPosition (double seconds) = 0;
 
+    /** Asks the host to set its cycle range (seconds); nothing without a playback controller. */
+    virtual void requestCycleRange (double startSeconds, double durationSeconds) = 0;
+
+    /** Asks the host to switch its cycle on or off; nothing without a playback controller. */
+    virtual void requestCycleEnabled (bool enable) = 0;
+
+    /** The host's cycle as the track's blocks last reported it. */
+    struct Cycle
+    {
+        float startSeconds = 0.0f, endSeconds = 0.0f;
+        bool on = false;
+    };
+    virtual Cycle getHostCycle() const = 0;
+
+    /** The host's play position (seconds) that the track's blocks last recorded. */
+    virtual double getRecordedPlayPosition() const = 0;
+
+    /** A position asked of the host stands in for the recorded one until the next block
+        reports the host's own, so that the display and the next bar jump start from it. */
+    virtual void setRecordedPlayPosition (double seconds) = 0;
+
     /** The process runs under the AAX wrapper. */
     virtual bool isAaxHost() const = 0;
 

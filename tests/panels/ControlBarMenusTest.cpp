@@ -285,6 +285,11 @@ struct StandInHostTrack : HostTrackLink
     void notifyNotesChanged (const void*) override                     {}
     bool requestPlayback (bool) override                               { return false; }
     void requestPlaybackPosition (double) override                     {}
+    void requestCycleRange (double, double) override                   {}
+    void requestCycleEnabled (bool) override                           {}
+    Cycle getHostCycle() const override                                { return {}; }
+    double getRecordedPlayPosition() const override                    { return 0.0; }
+    void setRecordedPlayPosition (double) override                     {}
     bool isAaxHost() const override                                    { return true; }
     int getGeneration() const override                                 { return 0; }
     void queueRegionContentChanged (const void*, int) override         {}

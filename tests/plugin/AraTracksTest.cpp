@@ -54,8 +54,9 @@ TEST_F (AraTracks, AnEditorOpenedBeforeAnySequenceShowsTheDefaultTrackWhichTheFi
     EXPECT_EQ (ctl.collectTracks().size(), 2u);
     EXPECT_EQ (chooserRows (ctl), 2);
 
-    // A later editor of the view finds the first track, and no default track is left over.
-    EXPECT_EQ (processor.findTrackForEditorView(), trackOf (first));
+    // A later editor of the view finds the front of the track list (the map's order, by
+    // sequence, not by arrival), and no default track is left over.
+    EXPECT_EQ (processor.findTrackForEditorView(), ctl.collectTracks().front());
     EXPECT_TRUE (ctl.getTracks (trackOf (first)).size() == 2);
     EXPECT_TRUE (host->getBreaches().empty());
 }

@@ -373,6 +373,22 @@ TEST_F (PluginTrackSwitcher, AHostAsksForASwitchOnlyWhereItShowsOneWindowForItsT
     }
 }
 
+TEST_F (PluginTrackSwitcher, AClosingEditorClosesTheOverlaysOfTheDocumentItShows)
+{
+    auto processor = makeProcessor();
+    auto editor = openEditor (*processor);
+    ASSERT_NE (editor, nullptr);
+    putOnScreen (*editor);
+    auto& document = documentOf (*processor);
+    document.showShortcutsPanel();
+    ASSERT_EQ (document.shortcutsPanel->getParentComponent(), &document);
+
+    editor->removeFromDesktop();
+    editor.reset();
+    EXPECT_EQ (document.shortcutsPanel->getParentComponent(), nullptr);
+    EXPECT_EQ (document.getParentComponent(), nullptr);
+}
+
 TEST_F (PluginTrackSwitcher, TheResizeCornerComesWhereTheHostsWindowCannotBeResized)
 {
     struct Case { const char* name; HostKind host; WrapperKind wrapper; bool corner; };

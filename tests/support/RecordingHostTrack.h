@@ -2,6 +2,7 @@
 
 #include "engine/document/HostTrackLink.h"
 
+#include <utility>
 #include <vector>
 
 namespace kaloret::testsignals
@@ -20,6 +21,11 @@ struct RecordingHostTrack : HostTrackLink
     }
 
     void requestPlaybackPosition (double seconds) override { positionRequests.push_back (seconds); }
+    void requestCycleRange (double start, double duration) override { cycleRangeRequests.push_back ({ start, duration }); }
+    void requestCycleEnabled (bool enable) override { cycleSwitchRequests.push_back (enable); }
+    Cycle getHostCycle() const override { return hostCycle; }
+    double getRecordedPlayPosition() const override { return recordedPosition; }
+    void setRecordedPlayPosition (double seconds) override { recordedPosition = seconds; }
     bool isAaxHost() const override { return false; }
     int getGeneration() const override { return generation; }
 
@@ -68,6 +74,10 @@ struct RecordingHostTrack : HostTrackLink
 
     std::vector<bool> playbackRequests;
     std::vector<double> positionRequests;
+    std::vector<std::pair<double, double>> cycleRangeRequests;
+    std::vector<bool> cycleSwitchRequests;
+    Cycle hostCycle;
+    double recordedPosition = 0.0;
     std::vector<Notification> notifications;
     std::vector<const void*> placedModifications;
     int panelRefreshes = 0;

@@ -147,6 +147,24 @@ TEST (ReferenceTracks, PicturesAreKeptUntilSomethingChanges)
     EXPECT_TRUE (scene.canvas.panel.referenceTracks.pictures.empty());
 }
 
+TEST (ReferenceTracks, ATrackTheHostRecoloursIsDrawnAnew)
+{
+    ReferenceScene scene;
+    scene.references.listing.colourMode = paintconstants::referenceTrackColours;
+    auto& colours = scene.references.colours;
+    colours[scene.trackB.document.get()] = juce::Colour (0xff20c020);
+    const auto green = scene.paintLayer();
+    ASSERT_EQ (green.size(), 2u);
+
+    colours[scene.trackB.document.get()] = juce::Colour (0xffc02020);
+    const auto red = scene.paintLayer();
+    ASSERT_EQ (red.size(), 2u);
+    EXPECT_EQ (red[0].image.getPixelData(), green[0].image.getPixelData()) << "the other track kept its picture";
+    EXPECT_NE (red[1].image.getPixelData(), green[1].image.getPixelData());
+    const auto middle = gui::PixelProbe (red[1].image).at (red[1].image.getWidth() / 2, 1);
+    EXPECT_GT (middle.getRed(), middle.getGreen()) << middle.toString();
+}
+
 TEST (ReferenceTracks, EachPlacementOfAClipKeepsItsOwnPictures)
 {
     ReferenceScene scene;

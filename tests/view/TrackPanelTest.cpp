@@ -1,5 +1,8 @@
 #include "ViewTestSupport.h"
 
+#include "engine/document/ManagedEditor.h"
+#include "engine/document/ProjectIdentifierRegistry.h"
+#include "engine/document/TrackChooserRegistry.h"
 #include "gui/RepaintCounter.h"
 #include "gui/TestDesktopWindow.h"
 #include "view/CanvasCoordinates.h"
@@ -499,6 +502,128 @@ TEST (CanvasCursor, ThePreviewCursorRepaintsTheNotesItTouches)
     panel.setPreviewCursor (200.0f / panel.pixelsPerSecond);
     panel.setPreviewCursor (250.0f / panel.pixelsPerSecond);
     EXPECT_EQ (repaints.getWholeRepaints(), 1);
+}
+
+//==============================================================================
+/** A plug-in editor window as the chooser sees it: it holds the document below and may
+    hold the shown chooser over it. */
+struct ChooserEditor : juce::Component, ManagedEditor
+{
+    void resized() override
+    {
+        for (auto* child : getChildren())
+            if (dynamic_cast<MainComponent*> (child) != nullptr)
+                child->setBounds (getLocalBounds());
+    }
+};
+
+/** The project's chooser on screen, over the editor it is shown in. */
+struct ShownChooser : juce::Component, TrackChooserView
+{
+    bool handleShortcutKey (ManagedEditor&, int, int, bool) override   { return false; }
+    void show (ManagedEditor& target, bool) override
+    {
+        editor = &target;
+        if (auto* window = dynamic_cast<juce::Component*> (&target))
+        {
+            window->addAndMakeVisible (this);
+            setBounds (100, 100, 400, 300);
+        }
+    }
+    void close (ManagedEditor*) override
+    {
+        editor = nullptr;
+        if (auto* parent = getParentComponent())
+            parent->removeChildComponent (this);
+    }
+    void layoutInEditor() override {}
+    ManagedEditor* getEditor() const override   { return editor; }
+    bool isShownViaButton() const override      { return false; }
+
+    ManagedEditor* editor = nullptr;
+};
+
+/** A plug-in canvas in an editor window, with its project's chooser that shows over it or
+    over another editor. */
+struct ChooserScene
+{
+    explicit ChooserScene (const char* projectName) : canvas (false)
+    {
+        canvas.document->projectIdentifier = ProjectIdentifierRegistry::findOrCreate (projectName);
+        canvas.document->projectIdentifierChanged();
+        auto owned = std::make_unique<ShownChooser>();
+        chooser = owned.get();
+        TrackChooserRegistry::createForProject (canvas.document->getProjectIdentifier(), false).setView (std::move (owned));
+        editor.addAndMakeVisible (*canvas.document);
+        window = std::make_unique<gui::TestDesktopWindow> (editor, juce::Rectangle<int> (0, 0, 1000, 600));
+    }
+
+    ~ChooserScene()
+    {
+        chooser->close (nullptr);
+        window.reset();
+        editor.removeChildComponent (canvas.document.get());
+        TrackChooserRegistry::find (canvas.document->getProjectIdentifier())->setView (nullptr);
+    }
+
+    Canvas canvas;
+    ChooserEditor editor, otherEditor;
+    ShownChooser* chooser = nullptr;
+    std::unique_ptr<gui::TestDesktopWindow> window;
+};
+
+TEST (CanvasCursor, AButtonHeldOnTheShownChooserStopsFollowing)
+{
+    ChooserScene scene ("canvas-cursor-held-chooser");
+    auto& panel = scene.canvas.panel;
+    panel.followCursor = true;
+    panel.setTopLeftPosition (0, panel.getY());
+    scene.chooser->show (scene.editor, false);
+
+    const juce::Point<float> onChooser (300.0f, 250.0f);
+    scene.window->press (onChooser, 100);
+    ASSERT_TRUE (isMouseButtonHeldOver (*scene.chooser));
+    ASSERT_FALSE (isMouseButtonHeldOver (*scene.canvas.document));
+    panel.setPlayCursor (20.0f);
+    EXPECT_EQ (panel.getX(), 0);
+
+    scene.window->release (onChooser, 200);
+    panel.setPlayCursor (21.0f);
+    EXPECT_EQ (panel.getX(), -(int) std::trunc (panel.pixelsPerSecond * 21.0f));
+}
+
+TEST (CanvasCursor, TheCanvasUnderTheShownChooserRepaintsWhole)
+{
+    enum class Shown { hidden, overThisEditor, overAnotherEditor };
+    struct Case { const char* name; Shown shown; bool whole; };
+    const Case cases[] {
+        { "hidden", Shown::hidden, false },
+        { "over the canvas's editor", Shown::overThisEditor, true },
+        { "over another editor", Shown::overAnotherEditor, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ChooserScene scene ("canvas-cursor-repaint-chooser");
+        auto& panel = scene.canvas.panel;
+        if (c.shown == Shown::overThisEditor)
+            scene.chooser->show (scene.editor, false);
+        else if (c.shown == Shown::overAnotherEditor)
+            scene.chooser->show (scene.otherEditor, false);
+
+        panel.noteBoxes = { { 100, 200, 50, 20 } };
+        panel.previewFirstBox = 0;
+        panel.previewLastBox = 0;
+        panel.setPlayCursor (2.0f);
+        panel.setPreviewCursor (110.0f / panel.pixelsPerSecond);
+        scene.canvas.letTimePass();
+
+        gui::RepaintCounter repaints (panel);
+        panel.setPlayCursor (2.1f);
+        panel.setPreviewCursor (120.0f / panel.pixelsPerSecond);
+        EXPECT_EQ (repaints.getWholeRepaints(), c.whole ? 2 : 0) << c.name;
+        EXPECT_EQ (repaints.getPartialRepaints(), c.whole ? 0 : 2) << c.name;
+    }
 }
 
 //==============================================================================

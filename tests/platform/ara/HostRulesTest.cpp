@@ -200,6 +200,36 @@ public:
     bool asked = false;
 };
 
+// A note reader that has lost its second event.
+class ReaderWithAGap  : public ContentReader
+{
+public:
+    int32_t getEventCount() const override { return 2; }
+    const void* getDataForEvent (int32_t index) const override { return index == 0 ? &note : nullptr; }
+
+    ARAContentNote note;
+};
+
+class GivesNoSecondNote  : public RecordingController
+{
+public:
+    using RecordingController::RecordingController;
+
+    std::unique_ptr<ContentReader> doCreateAudioSourceContentReader (AudioSource*, ARAContentType, const ARAContentTimeRange*) override
+    {
+        return std::make_unique<ReaderWithAGap>();
+    }
+};
+
+void readNotesThroughAReaderWithAGap()
+{
+    SimulatedHost host;
+    host.createController<GivesNoSecondNote>();
+    HostSource* source = nullptr;
+    host.edit ([&] { source = host.addAudioSource ("take", { std::vector<float> (480, 0.0f) }); });
+    host.readPlugInNotes (source);
+}
+
 template <typename Controller>
 void runSessionWith()
 {
@@ -229,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P (Rules, HostRuleBreach, ::testing::Values (
     Breach { SimulatedHost::readerOpenWhenSourceGoes, runSessionWith<KeepsItsReaderWhenTheSourceGoes> },
     Breach { SimulatedHost::contentReaderReadAfterDestroyed, runSessionWith<ReadsADestroyedContentReader> },
     Breach { SimulatedHost::contentReaderIndexOutOfRange, runSessionWith<ReadsPastTheContentReadersEnd> },
+    Breach { SimulatedHost::plugInEventMissing, readNotesThroughAReaderWithAGap },
     Breach { SimulatedHost::callOffMessageThread, runSessionWith<AsksForPlaybackFromAPoolThread> }));
 
 //==============================================================================

@@ -17,10 +17,39 @@ struct SimulatedHost::AudioReaderRecord
 struct SimulatedHost::ContentReaderRecord
 {
     ARAContentType type = kARAContentTypeTempoEntries;
+    HostContext* context = nullptr;
     std::vector<ARAContentTempoEntry> tempo;
     std::vector<ARAContentBarSignature> bars;
+    std::optional<int32_t> claimed;
+    ARAContentTempoEntry madeTempo;
+    ARAContentBarSignature madeBar;
 
-    int32_t size() const { return (int32_t) (type == kARAContentTypeTempoEntries ? tempo.size() : bars.size()); }
+    int32_t stored() const { return (int32_t) (type == kARAContentTypeTempoEntries ? tempo.size() : bars.size()); }
+    int32_t size() const { return claimed.value_or (stored()); }
+
+    /** The index-th event: a stored one, or one continuing the last step. */
+    const void* eventAt (int32_t index)
+    {
+        const auto past = (double) (index - stored() + 1);
+        if (type == kARAContentTypeTempoEntries)
+        {
+            if (index < stored())
+                return &tempo[(size_t) index];
+            const ARAContentTempoEntry last = tempo.empty() ? ARAContentTempoEntry { 0.0, 0.0 } : tempo.back();
+            const ARAContentTempoEntry step = tempo.size() < 2 ? ARAContentTempoEntry { 0.5, 1.0 }
+                : ARAContentTempoEntry { last.timePosition - tempo[tempo.size() - 2].timePosition,
+                                         last.quarterPosition - tempo[tempo.size() - 2].quarterPosition };
+            madeTempo = { last.timePosition + step.timePosition * past, last.quarterPosition + step.quarterPosition * past };
+            return &madeTempo;
+        }
+
+        if (index < stored())
+            return &bars[(size_t) index];
+        const ARAContentBarSignature last = bars.empty() ? ARAContentBarSignature {} : bars.back();
+        const double step = bars.size() < 2 ? 4.0 : last.position - bars[bars.size() - 2].position;
+        madeBar = { last.numerator, last.denominator, last.position + step * past };
+        return &madeBar;
+    }
 };
 
 struct SimulatedHost::ArchiveRecord
@@ -37,6 +66,20 @@ namespace
     }
 
     std::string describe (ContentUpdateScopes scopes) { return std::to_string (scopes); }
+
+    template <typename... Calls>
+    struct Overloaded  : Calls... { using Calls::operator()...; };
+
+    template <typename... Calls>
+    Overloaded (Calls...) -> Overloaded<Calls...>;
+
+    std::string describe (const SimulatedHost::ContentObject& object)
+    {
+        return std::visit (Overloaded {
+            [] (HostSource* source) { return "source " + source->persistentId; },
+            [] (HostModification* modification) { return "modification " + modification->persistentId; },
+            [] (HostRegion* region) { return "region of " + region->modification->persistentId; } }, object);
+    }
 }
 
 SimulatedHost::SimulatedHost() : SimulatedHost (Options {}) {}
@@ -160,6 +203,13 @@ void SimulatedHost::removeMusicalContext (HostContext* context)
 {
     call ("> destroyMusicalContext");
     controller->destroyMusicalContext (context->plugIn);
+
+    {
+        std::lock_guard<std::mutex> lock (readerLock);
+        for (auto& reader : contentReaders)
+            if (reader->context == context)
+                reader->context = nullptr;
+    }
 
     for (auto& sequence : sequences)
         if (sequence->context == context)
@@ -535,6 +585,8 @@ std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<B
                 playHead.info.setTimeInSeconds ((double) position / sampleRate);
                 playHead.info.setBpm (120.0);
                 playHead.info.setPpqPosition ((double) position / sampleRate * 2.0);
+                playHead.info.setIsLooping (loopOn);
+                playHead.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { loopStartQuarters, loopEndQuarters });
 
                 buffer.clear();
                 playing[i] (buffer, playHead);
@@ -548,6 +600,87 @@ std::vector<std::vector<float>> SimulatedHost::renderBlocks (const std::vector<B
         thread.join();
 
     return outputs;
+}
+
+void SimulatedHost::setPlayHeadLoop (double startQuarters, double endQuarters, bool looping)
+{
+    loopStartQuarters = startQuarters;
+    loopEndQuarters = endQuarters;
+    loopOn = looping;
+}
+
+//==============================================================================
+bool SimulatedHost::isPlugInContentAvailable (ContentObject object, ARAContentType type)
+{
+    call ("> isContentAvailable " + describe (object) + " " + std::to_string (type));
+    return std::visit (Overloaded {
+        [&] (HostSource* source) { return controller->isAudioSourceContentAvailable (source->plugIn, type); },
+        [&] (HostModification* modification) { return controller->isAudioModificationContentAvailable (modification->plugIn, type); },
+        [&] (HostRegion* region) { return controller->isPlaybackRegionContentAvailable (region->plugIn, type); } }, object);
+}
+
+ContentGrade SimulatedHost::getPlugInContentGrade (ContentObject object, ARAContentType type)
+{
+    call ("> getContentGrade " + describe (object) + " " + std::to_string (type));
+    return std::visit (Overloaded {
+        [&] (HostSource* source) { return controller->getAudioSourceContentGrade (source->plugIn, type); },
+        [&] (HostModification* modification) { return controller->getAudioModificationContentGrade (modification->plugIn, type); },
+        [&] (HostRegion* region) { return controller->getPlaybackRegionContentGrade (region->plugIn, type); } }, object);
+}
+
+bool SimulatedHost::isPlugInContentAnalysisIncomplete (HostSource* source, ARAContentType type)
+{
+    call ("> isAudioSourceContentAnalysisIncomplete " + source->persistentId + " " + std::to_string (type));
+    return controller->isAudioSourceContentAnalysisIncomplete (source->plugIn, type);
+}
+
+ContentReader* SimulatedHost::createPlugInContentReader (ContentObject object, ARAContentType type,
+                                                         std::optional<ARAContentTimeRange> range)
+{
+    call ("> createContentReader " + describe (object) + " " + std::to_string (type));
+    const auto* wanted = range.has_value() ? &*range : nullptr;
+    return std::visit (Overloaded {
+        [&] (HostSource* source) { return controller->createAudioSourceContentReader (source->plugIn, type, wanted); },
+        [&] (HostModification* modification) { return controller->createAudioModificationContentReader (modification->plugIn, type, wanted); },
+        [&] (HostRegion* region) { return controller->createPlaybackRegionContentReader (region->plugIn, type, wanted); } }, object);
+}
+
+int32_t SimulatedHost::getPlugInContentEventCount (const ContentReader* reader)
+{
+    call ("> getContentReaderEventCount");
+    return controller->getContentReaderEventCount (reader);
+}
+
+const void* SimulatedHost::getPlugInContentEvent (const ContentReader* reader, int32_t index)
+{
+    call ("> getContentReaderDataForEvent " + std::to_string (index));
+    return controller->getContentReaderDataForEvent (reader, index);
+}
+
+void SimulatedHost::destroyPlugInContentReader (ContentReader* reader)
+{
+    call ("> destroyContentReader");
+    controller->destroyContentReader (reader);
+}
+
+std::vector<ARAContentNote> SimulatedHost::readPlugInNotes (ContentObject object, std::optional<ARAContentTimeRange> range)
+{
+    std::vector<ARAContentNote> notes;
+    auto* reader = createPlugInContentReader (object, kARAContentTypeNotes, range);
+    if (reader == nullptr)
+        return notes;
+
+    const auto count = getPlugInContentEventCount (reader);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (const auto* note = static_cast<const ARAContentNote*> (getPlugInContentEvent (reader, i)))
+            notes.push_back (*note);
+        else
+            breach (plugInEventMissing);
+    }
+
+    destroyPlugInContentReader (reader);
+    return notes;
 }
 
 //==============================================================================
@@ -729,8 +862,8 @@ bool SimulatedHost::isMusicalContextContentAvailable (MusicalContextHostRef ref,
     if (context == nullptr)
         return false;
 
-    return type == kARAContentTypeTempoEntries ? ! context->tempo.empty()
-         : type == kARAContentTypeBarSignatures ? ! context->bars.empty() : false;
+    return type == kARAContentTypeTempoEntries ? context->emptyContentAvailable || ! context->tempo.empty()
+         : type == kARAContentTypeBarSignatures ? context->emptyContentAvailable || ! context->bars.empty() : false;
 }
 
 ContentReaderHostRef SimulatedHost::createMusicalContextContentReader (MusicalContextHostRef ref, ARAContentType type,
@@ -745,8 +878,11 @@ ContentReaderHostRef SimulatedHost::createMusicalContextContentReader (MusicalCo
 
     auto reader = std::make_unique<ContentReaderRecord>();
     reader->type = type;
+    reader->context = context;
     reader->tempo = context->tempo;
     reader->bars = context->bars;
+    reader->claimed = type == kARAContentTypeTempoEntries ? context->claimedTempoCount : context->claimedBarCount;
+    ++context->readersMade;
 
     std::lock_guard<std::mutex> lock (readerLock);
     contentReaders.push_back (std::move (reader));
@@ -786,8 +922,9 @@ const void* SimulatedHost::getContentReaderDataForEvent (ContentReaderHostRef re
             return nullptr;
         }
 
-        return reader->type == kARAContentTypeTempoEntries ? (const void*) &reader->tempo[(size_t) index]
-                                                           : (const void*) &reader->bars[(size_t) index];
+        if (reader->context != nullptr)
+            ++reader->context->eventsFetched;
+        return reader->eventAt (index);
     }
 
     lock.unlock();

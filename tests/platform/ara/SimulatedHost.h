@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace kaloret::ara::test
@@ -175,6 +176,31 @@ public:
     std::vector<std::vector<float>> renderBlocks (const std::vector<BlockCallback>& instances, int numBlocks,
                                                   int blockSize, int64_t startSample, double sampleRate, bool playing);
 
+    /** The loop range (quarters) and loop switch the play head reports from the next
+        renderBlocks on. */
+    void setPlayHeadLoop (double startQuarters, double endQuarters, bool looping);
+
+    //==============================================================================
+    // Content the plug-in describes, asked for as a DAW asks: whether an object's content is
+    // there and how far it is confirmed, then a reader that the host reads by index and
+    // destroys.
+    using ContentObject = std::variant<HostSource*, HostModification*, HostRegion*>;
+
+    bool isPlugInContentAvailable (ContentObject object, ARAContentType type);
+    ContentGrade getPlugInContentGrade (ContentObject object, ARAContentType type);
+    bool isPlugInContentAnalysisIncomplete (HostSource* source, ARAContentType type);
+
+    /** Null when the plug-in makes no reader for the content. */
+    ContentReader* createPlugInContentReader (ContentObject object, ARAContentType type,
+                                              std::optional<ARAContentTimeRange> range = {});
+    int32_t getPlugInContentEventCount (const ContentReader* reader);
+    const void* getPlugInContentEvent (const ContentReader* reader, int32_t index);
+    void destroyPlugInContentReader (ContentReader* reader);
+
+    /** An object's notes read as a DAW reads them: a reader made, every event read in index
+        order, the reader destroyed; none when the plug-in makes no reader. */
+    std::vector<ARAContentNote> readPlugInNotes (ContentObject object, std::optional<ARAContentTimeRange> range = {});
+
     //==============================================================================
     // Archives. A store runs outside edit cycles, a restore inside one.
     std::vector<uint8_t> store (const StoreObjectsFilter* filter = nullptr);
@@ -210,6 +236,7 @@ public:
     static constexpr const char* readerOpenWhenSourceGoes = "audio reader still open when its source is destroyed";
     static constexpr const char* contentReaderReadAfterDestroyed = "content reader read after it was destroyed";
     static constexpr const char* contentReaderIndexOutOfRange = "content reader read at an index out of range";
+    static constexpr const char* plugInEventMissing = "plug-in content reader gave no event at an index below its count";
     static constexpr const char* callOffMessageThread = "plug-in call into the host off the message thread";
 
 private:
@@ -289,6 +316,9 @@ private:
 
     std::atomic<bool> notifying { false };
 
+    double loopStartQuarters = 0.0, loopEndQuarters = 0.0;
+    bool loopOn = false;
+
     mutable std::mutex logLock;
     std::vector<std::string> calls;
     std::vector<std::string> breaches;
@@ -300,6 +330,16 @@ struct HostContext
     MusicalContext* plugIn = nullptr;
     std::vector<ARAContentTempoEntry> tempo;
     std::vector<ARAContentBarSignature> bars;
+
+    /** A host that claims more events than it holds: the count its readers report, the
+        events past the stored ones continuing the last step (a flood of rising entries). */
+    std::optional<int32_t> claimedTempoCount, claimedBarCount;
+    /** Content without events reported available. */
+    bool emptyContentAvailable = false;
+
+    /** What the plug-in read: readers made and events fetched. */
+    int readersMade = 0;
+    int64_t eventsFetched = 0;
 };
 
 struct HostSequence
