@@ -20,13 +20,6 @@ namespace tc = trackchooserconstants;
 
 namespace
 {
-    /** The time of day in milliseconds, as the rows' last-chosen times are stored. */
-    class SystemTimeClock final : public MillisecondClock
-    {
-    public:
-        int64_t getMilliseconds() override   { return juce::Time::currentTimeMillis(); }
-    };
-
     MillisecondClock*& clockForTesting()
     {
         static MillisecondClock* clock = nullptr;
@@ -46,9 +39,10 @@ void TrackChooser::setClockForTesting (MillisecondClock* clock)
 
 juce::int64 TrackChooser::now()
 {
-    static SystemTimeClock systemTime;
-    auto* clock = clockForTesting();
-    return (clock != nullptr ? *clock : (MillisecondClock&) systemTime).getMilliseconds();
+    // The time of day, as the rows' last-chosen times are stored.
+    if (auto* clock = clockForTesting())
+        return clock->getMilliseconds();
+    return juce::Time::currentTimeMillis();
 }
 
 //==============================================================================

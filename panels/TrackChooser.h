@@ -53,6 +53,7 @@ public:
 
     /** The clock of the chooser's times (system milliseconds); tests run their own. */
     static void setClockForTesting (MillisecondClock* clock);
+    /** The time now, system milliseconds. */
     static juce::int64 now();
 
     //==============================================================================

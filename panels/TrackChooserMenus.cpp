@@ -1,6 +1,5 @@
 #include "panels/TrackChooser.h"
 
-#include "commands/ShortcutsPanel.h"
 #include "panels/TrackChooserConstants.h"
 #include "view/MainComponent.h"
 
