@@ -14,6 +14,7 @@
 #include "panels/TrackChooserConstants.h"
 #include "platform/KeyCodes.h"
 #include "plugin/PluginEditor.h"
+#include "plugin/TrackProperties.h"
 #include "view/MainComponent.h"
 #include "view/RulerMath.h"
 #include "view/SyntheticMouse.h"
@@ -86,19 +87,21 @@ protected:
     }
 
     /** One instance per host index, in that order, all in one project, named "Track A",
-        "Track B" ... and coloured when a colour is given. */
+        "Track B" ... and coloured when a colour is given: the host tells each its track once
+        the instance runs. */
     void makeTracks (const std::vector<int>& hostIndices, juce::uint32 colour = 0xff3070c0)
     {
         for (size_t i = 0; i < hostIndices.size(); ++i)
         {
             auto processor = makeProcessor();
             processor->ensureSession();
-            auto& instance = *processor->getEditingInstance();
-            instance.trackColour = colour;
-            instance.trackIndex = hostIndices[i];
-            instance.document.transferDirectory = transferFolder.getFullPathName();
-            processor->updateTrackProperties ({ juce::String ("Track ") + (char) ('A' + processors.size()), juce::Colour (colour) });
-            model().setHostTrackIndex (instance.document, hostIndices[i]);
+            processor->getEditingInstance()->document.transferDirectory = transferFolder.getFullPathName();
+
+            TrackProperties track;
+            track.name = juce::String ("Track ") + (char) ('A' + processors.size());
+            track.colour = colour;
+            track.index = hostIndices[i];
+            processor->updateTrackProperties (track);
             processors.push_back (std::move (processor));
         }
     }
