@@ -597,6 +597,13 @@ TEST_F (PluginTrackChooser, TheReferenceMenuSetsEveryRowsToggleSwitchesEveryReco
         }
         EXPECT_EQ (getChooserTracks (nullptr).size(), result == 1 ? 3u : 0u);
         EXPECT_EQ (chooser().lastActionTime, clock.now);
+
+        // The first track's canvas draws the others behind its own, the last first.
+        auto* source = document (0).trackPanel.referenceTracks.source;
+        ASSERT_NE (source, nullptr);
+        const auto listed = source->listReferenceDocuments (document (0)).documents;
+        EXPECT_EQ (listed, result == 1 ? (std::vector<MainComponent*> { &document (2), &document (1) })
+                                       : std::vector<MainComponent*>()) << result;
     }
 
     for (const int result : { 3, 4 })
@@ -614,6 +621,7 @@ TEST_F (PluginTrackChooser, TheReferenceMenuSetsEveryRowsToggleSwitchesEveryReco
         chooser().handleReferenceMenuResult (result);
         EXPECT_EQ (settings().getIntValue (tc::referenceColourKey), result - 5);
         EXPECT_EQ (findTrackChooserValue (nullptr), result - 5);
+        EXPECT_EQ (document (0).trackPanel.referenceTracks.source->listReferenceDocuments (document (0)).colourMode, result - 5);
     }
 
     // One row's own toggle.
