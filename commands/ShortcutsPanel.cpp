@@ -4,6 +4,7 @@
 #include "commands/KeyMappingFile.h"
 #include "commands/ShortcutListBoxComponent.h"
 #include "commands/ShortcutsPanelConstants.h"
+#include "engine/document/TrackChooserRegistry.h"
 #include "look/BrightnessManager.h"
 #include "look/LookFonts.h"
 #include "platform/KeyCodes.h"
@@ -138,6 +139,7 @@ void ShortcutsPanel::buildCommandTable()
     context.snapToSemitonesOn = document.trackPanel.snapToSemitones;
     context.snapCycleOn = document.trackPanel.snapCycle;
     context.sibilantsEditingOn = document.trackPanel.sibilantsEditing;
+    context.trackSwitchShortcutText = getChooserShortcutSchemeName (document.getProjectIdentifier());
     commandTable.build (context);
 
     loadShortcuts();

@@ -13,6 +13,7 @@
 #include "plugin/ARAEditorView.h"
 #include "plugin/ARAPlaybackRenderer.h"
 #include "plugin/ARATrack.h"
+#include "plugin/PluginEditor.h"
 
 namespace kaloret
 {
@@ -61,6 +62,7 @@ ARADocumentController::ARADocumentController (const ara::HostInstance& hostInsta
 {
     ProjectProperties::getOrCreate (this);
 
+    PluginEditor::installTrackChooserViews();
     if (TrackChooserRegistry::find (this) == nullptr)
         TrackChooserRegistry::createForProject (this, true);
 

@@ -6,6 +6,7 @@
 #include "files/GlobalPropertiesFile.h"
 #include "files/MidiImport.h"
 #include "look/BrightnessManager.h"
+#include "panels/TrackChooser.h"
 #include "platform/HostKind.h"
 #include "platform/KeyCodes.h"
 #include "platform/WrapperKind.h"
@@ -102,6 +103,10 @@ PluginEditor::PluginEditor (PluginProcessor& processor, MainComponent* document)
 
 PluginEditor::~PluginEditor()
 {
+    // A switcher shown here would stay modal and keep this editor's content as its parent.
+    if (auto* switcher = findTrackSwitcher())
+        switcher->editorClosing (*this);
+
     if (auto* view = dynamic_cast<ARAEditorView*> (owner.getEditorView()); view != nullptr && view->getEditor() == this)
         view->setEditor (nullptr);
 
@@ -190,6 +195,27 @@ bool PluginEditor::followsHostSwitches() const
 }
 
 //==============================================================================
+void PluginEditor::installTrackChooserViews()
+{
+    TrackChooser::Hooks hooks;
+    hooks.trackColour = [] (MainComponent& document) -> juce::uint32
+    {
+        if (auto* track = dynamic_cast<ARATrack*> (document.hostTrack))
+            return track->getColour();
+        return document.pluginBase != nullptr ? document.pluginBase->getTrackColour() : 0;
+    };
+
+    TrackChooserRegistry::setViewFactory ([hooks] (TrackChooserModel& model) -> std::unique_ptr<TrackChooserView>
+                                          {
+                                              return std::make_unique<TrackChooser> (model, hooks);
+                                          });
+}
+
+juce::Component& PluginEditor::getChooserParent()
+{
+    return content.content;
+}
+
 TrackChooserView* PluginEditor::findTrackSwitcher() const
 {
     const auto* chooser = TrackChooserRegistry::find (getProjectIdentifier());

@@ -5,6 +5,7 @@
 #include "look/ToolTipLookAndFeel.h"
 #include "look/WindowLookAndFeel.h"
 #include "panels/ToolTip.h"
+#include "panels/TrackChooserEditor.h"
 #include "plugin/BaseScalePluginComponent.h"
 #include "view/TrackChooserOpener.h"
 
@@ -30,11 +31,17 @@ class TrackChooserView;
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::FileDragAndDropTarget,
                      public ManagedEditor,
-                     public TrackChooserOpener
+                     public TrackChooserOpener,
+                     public TrackChooserEditor
 {
 public:
     PluginEditor (PluginProcessor& processor, MainComponent* document);
+    /** Closes a track switcher shown over it, without switching, before anything goes. */
     ~PluginEditor() override;
+
+    /** Makes every project's track chooser get its view on screen from now on, with the
+        host's colours of the tracks. */
+    static void installTrackChooserViews();
 
     /** Shows another document (nothing for null or the current one), taking it from any
         other editor; the old one, when it was on screen, hands its view over. A switch the
@@ -52,6 +59,13 @@ public:
 
     /** The "Track Switcher" button of the canvas or of the scale container. */
     void openTrackChooserFromButton() override   { showTrackSwitcher (true); }
+
+    /** The track chooser lies over the scaled content, shows its choice by force and
+        stays open while the switcher key is held. */
+    juce::Component& getChooserParent() override;
+    MainComponent* getShownDocument() const override   { return currentDocument; }
+    void showChosenDocument (MainComponent& document) override   { setCurrentDocument (&document, true); }
+    bool isSwitcherKeyHeld() const override   { return isTrackSwitcherKeyHeld(); }
 
     /** Moves the current document out of any other editor that shows it. */
     void takeDocument();

@@ -66,6 +66,7 @@ PluginProcessor::PluginProcessor()
     // The host may build the processor on a thread of its own.
     const juce::MessageManagerLock messageThread;
     shared.emplace();
+    PluginEditor::installTrackChooserViews();
 
     if (isAax())
     {
@@ -356,7 +357,12 @@ void PluginProcessor::updateTrackProperties (const kaloret::TrackProperties& pro
         instance->setTrackName (properties.name);
 
         if (properties.index != -1 && properties.index != instance->trackIndex)
+        {
             instance->trackIndex = properties.index;
+            // The chooser's host order follows; the row keeps it when the project changes.
+            if (auto* chooser = TrackChooserRegistry::find (instance->project))
+                chooser->setHostTrackIndex (instance->document, properties.index);
+        }
 
         if (hasColour && properties.colour != instance->trackColour)
         {

@@ -71,11 +71,15 @@ void OverviewPanel::renderOverview()
     const auto step = RulerMath::overviewFrameStep (T, w);
 
     const auto& model = *trackPanel->editModel;
-    const bool monochrome = trackPanel->lineMode || (trackPanel->editMode == 1 && trackPanel->timingModeNoNoteColors);
-    const bool scaleColouring = ! monochrome && trackPanel->scaleHighlightOn;
-    const auto highlighted = trackPanel->scaleHighlightNotes;
-    const auto M = model.maxAmplitude;
-    const auto [lowestPitch, highestPitch] = trackPanel->getNotePitchRange();
+    // A chooser row draws with the flags and the scale its chooser shares among the rows.
+    const auto* shared = inChooser ? chooserDisplay : nullptr;
+    const bool monochrome = shared != nullptr ? shared->lineMode || shared->monochrome
+                                              : trackPanel->lineMode || (trackPanel->editMode == 1 && trackPanel->timingModeNoNoteColors);
+    const bool scaleColouring = ! monochrome && (shared != nullptr ? shared->scaleHighlightOn : trackPanel->scaleHighlightOn);
+    const auto highlighted = shared != nullptr ? shared->scaleHighlightNotes : trackPanel->scaleHighlightNotes;
+    const auto M = shared != nullptr ? shared->maxAmplitude : model.maxAmplitude;
+    const auto [lowestPitch, highestPitch] = shared != nullptr ? std::pair<float, float> (shared->lowestPitch, shared->highestPitch)
+                                                               : trackPanel->getNotePitchRange();
 
     juce::Image picture (juce::Image::ARGB, W, H, true);
     juce::Graphics g (picture);
@@ -163,8 +167,8 @@ void OverviewPanel::renderOverview()
             sum += levelAt (*clip, f);
         const auto level = sum / (float) count;
 
-        // A note an open correction leaves alone is dimmed.
-        const bool masked = trackPanel->correctionMask.count ((int) i) != 0;
+        // A note an open correction leaves alone is dimmed; a chooser row has no correction.
+        const bool masked = ! inChooser && trackPanel->correctionMask.count ((int) i) != 0;
         juce::Colour colour;
         if (monochrome)
         {
@@ -397,8 +401,22 @@ void OverviewPanel::componentMovedOrResized (juce::Component&, bool, bool)
 
 void OverviewPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (! isShowing() || inChooser)
+    if (! isShowing())
     {
+        placePlayHead();
+        return;
+    }
+
+    // A chooser row follows only a host recording's live levels; the chooser renders it
+    // again for everything else.
+    if (inChooser)
+    {
+        const auto& levels = trackPanel->recordingLevels;
+        if (levels.values != nullptr && levels.publishedCount > 0)
+        {
+            renderOverview();
+            repaint();
+        }
         placePlayHead();
         return;
     }

@@ -4,11 +4,28 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <set>
+
 namespace kaloret
 {
 
 class MainComponent;
 class TrackPanel;
+
+//==============================================================================
+/** What the overviews of a track chooser's rows draw with, the same for every row: the view
+    flags of the document the editor shows and a scale shared by all rows. */
+struct OverviewDisplaySettings
+{
+    bool lineMode = false;
+    /** Timing mode without note colours. */
+    bool monochrome = false;
+    bool scaleHighlightOn = false;
+    std::set<int> scaleHighlightNotes;
+    /** The mean peak amplitude of the documents, and the lowest and highest note pitch shown
+        in any of them. */
+    float maxAmplitude = 0.0f, lowestPitch = 0.0f, highestPitch = 0.0f;
+};
 
 //==============================================================================
 /** The whole time line of a document in a strip under the canvas: every clip's amplitude
@@ -77,6 +94,8 @@ public:
     PlayHeadComponent playHead;
     /** The frame is drawn and the mouse acts: a document's own overview. */
     bool showFrame = false;
+    /** A chooser row's view flags and scale; null in a document. */
+    const OverviewDisplaySettings* chooserDisplay = nullptr;
 
 private:
     void scrollPanelTo (int panelX);

@@ -62,13 +62,14 @@ void releaseSharedSingletons()
 
     // The update check's thread is joined before anything it might reach goes.
     UpdateCheck::deleteInstance();
+    // The choosers' rows hold overviews of documents, so they go before any document.
+    TrackChooserRegistry::clear();
     threadPool.reset();
     pitchTrackTask.reset();
     documentManager.reset();
     BrightnessManager::deleteInstance();
     GuiScaleRegistry::deleteInstance();
     trackDataRegistry.reset();
-    TrackChooserRegistry::clear();
     ProjectProperties::clearAll();
     BaseLookAndFeel::deleteDefaultInstance();
     GlobalPropertiesFile::deleteInstance();

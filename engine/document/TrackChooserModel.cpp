@@ -99,11 +99,20 @@ bool TrackChooserModel::addDocument (DocumentCore& document, int hostTrackIndex)
     row.customPosition = hostTrackIndex;
     row.lastChosenTime = neverChosenTime - hostTrackIndex;
     rows.emplace (&document, row);
+    if (view != nullptr)
+        view->documentAdded (document);
     return true;
 }
 
 void TrackChooserModel::removeDocument (DocumentCore& document)
 {
+    if (rows.count (&document) == 0)
+        return;
+
+    // The view lets go of the row first; closing may touch the rows it still lists.
+    if (view != nullptr)
+        view->documentRemoved (document);
+
     const auto found = rows.find (&document);
     if (found == rows.end())
         return;
@@ -133,8 +142,17 @@ TrackChooserModel::Row* TrackChooserModel::findRowToChange (const DocumentCore& 
 
 void TrackChooserModel::setHostTrackIndex (const DocumentCore& document, int hostTrackIndex)
 {
-    if (auto* row = findRowToChange (document))
-        row->hostTrackIndex = hostTrackIndex;
+    auto* row = findRowToChange (document);
+    if (row == nullptr)
+        return;
+
+    // A row never chosen nor placed by hand keeps the host order under "Recent" and "Custom"
+    // when the host's index comes late.
+    if (row->lastChosenTime == neverChosenTime - row->hostTrackIndex)
+        row->lastChosenTime = neverChosenTime - hostTrackIndex;
+    if (row->customPosition == row->hostTrackIndex)
+        row->customPosition = hostTrackIndex;
+    row->hostTrackIndex = hostTrackIndex;
 }
 
 std::vector<DocumentCore*> TrackChooserModel::getSortedDocuments (bool referenceOnly) const

@@ -93,11 +93,13 @@ public:
 
     //==============================================================================
     /** Gives the document a row (custom position = host track index, last-chosen time =
-        neverChosenTime - host track index); false, changing nothing, when it has one. */
+        neverChosenTime - host track index) and tells the view; false, changing nothing, when
+        it has one. */
     bool addDocument (DocumentCore& document, int hostTrackIndex);
 
-    /** Takes the document's row out; every row placed after it moves up by one and tells its
-        document's host of the change. Nothing for a document without a row. */
+    /** Takes the document's row out (its view lets go of it first); every row placed after
+        it moves up by one and tells its document's host of the change. Nothing for a
+        document without a row. */
     void removeDocument (DocumentCore& document);
 
     /** The document's row, or null. */
@@ -105,7 +107,9 @@ public:
 
     int getNumRows() const noexcept     { return (int) rows.size(); }
 
-    /** Takes a new host track index for the document's row (the "DAW" order). */
+    /** Takes a new host track index for the document's row (the "DAW" order); a row never
+        chosen takes the last-chosen time of a new row with that index, and one never placed
+        by hand the index as its custom position. */
     void setHostTrackIndex (const DocumentCore& document, int hostTrackIndex);
 
     //==============================================================================

@@ -17,13 +17,28 @@ namespace
         static std::map<const ProjectIdentifier*, std::unique_ptr<TrackChooserModel>> choosers;
         return choosers;
     }
+
+    TrackChooserRegistry::ViewFactory& getViewFactory()
+    {
+        static TrackChooserRegistry::ViewFactory factory;
+        return factory;
+    }
+}
+
+void TrackChooserRegistry::setViewFactory (ViewFactory factory)
+{
+    getViewFactory() = std::move (factory);
 }
 
 TrackChooserModel& TrackChooserRegistry::createForProject (const ProjectIdentifier* project, bool araMode)
 {
     auto& chooser = getChoosers()[project];
     if (chooser == nullptr)
+    {
         chooser = std::make_unique<TrackChooserModel> (araMode);
+        if (const auto& factory = getViewFactory())
+            chooser->setView (factory (*chooser));
+    }
     return *chooser;
 }
 

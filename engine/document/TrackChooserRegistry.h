@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace kaloret
@@ -23,6 +25,11 @@ class TrackChooserRegistry
 public:
     /** The project's chooser, made (with the ARA mode given) when it has none. */
     static TrackChooserModel& createForProject (const ProjectIdentifier* project, bool araMode);
+
+    /** What makes the view of every chooser made from now on (the plug-in shell sets it);
+        without one a chooser has no view. */
+    using ViewFactory = std::function<std::unique_ptr<TrackChooserView> (TrackChooserModel&)>;
+    static void setViewFactory (ViewFactory factory);
 
     /** The project's chooser, or null. */
     static TrackChooserModel* find (const ProjectIdentifier* project);

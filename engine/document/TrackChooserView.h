@@ -3,6 +3,7 @@
 namespace kaloret
 {
 
+class DocumentCore;
 class ManagedEditor;
 
 //==============================================================================
@@ -36,6 +37,16 @@ public:
 
     /** True while it is shown after a click on the "Track Switcher" button. */
     virtual bool isShownViaButton() const = 0;
+
+    /** The model gave the document a row. */
+    virtual void documentAdded (DocumentCore& document)   { (void) document; }
+
+    /** The model is about to take the document's row out: the view lets go of it and never
+        switches to it. */
+    virtual void documentRemoved (DocumentCore& document)   { (void) document; }
+
+    /** The editor is going: when the chooser is shown in it, it closes without switching. */
+    virtual void editorClosing (ManagedEditor& editor)   { (void) editor; }
 };
 
 } // namespace kaloret

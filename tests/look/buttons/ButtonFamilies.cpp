@@ -42,6 +42,7 @@
 #include "look/buttons/ToggleLabelButton.h"
 #include "look/buttons/TrackChooserButton.h"
 #include "look/buttons/TrackChooserRecordButton.h"
+#include "look/buttons/TrackChooserRefMenuButton.h"
 #include "look/buttons/UndoButton.h"
 #include "look/buttons/UndoRedoButton.h"
 #include "look/buttons/VerticalZoomButton.h"
@@ -198,6 +199,7 @@ std::vector<ButtonMaker> everyButton()
     append (all, canvasFamily());
     all.push_back (maker<DefaultToggleButton> ("DefaultToggleButton", 26, 24));
     all.push_back (maker<TrackChooserButton> ("TrackChooserButton", 22, 22));
+    all.push_back (withText<TrackChooserRefMenuButton> ("TrackChooserRefMenuButton", 145, 20, "Ref. Tracks / Transfer"));
     all.push_back (maker<DefaultEditButton> ("DefaultEditButton", 20, 20));
     all.push_back (withText<PreviewAutoCycleButton> ("PreviewAutoCycleButton", 90, 18, "Preview"));
     return all;

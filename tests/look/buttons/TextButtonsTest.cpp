@@ -7,6 +7,7 @@
 #include "look/buttons/PreviewAutoCycleButton.h"
 #include "look/buttons/ShortcutButton.h"
 #include "look/buttons/ToggleLabelButton.h"
+#include "look/buttons/TrackChooserRefMenuButton.h"
 
 #include "gui/GoldenImage.h"
 #include "gui/PixelProbe.h"
@@ -89,6 +90,33 @@ TEST_F (TextButtonsTest, LabelButtonStylesPickGradientOutlineAndText)
     const auto result = gui::GoldenImage::compareImages (gui::PixelProbe::ofPainting (*labelButton (0)).getImage(),
                                                          gui::PixelProbe::ofPainting (*labelButton (-3)).getImage(), { 0, 0 });
     EXPECT_TRUE (result.passed) << result.message;
+}
+
+TEST_F (TextButtonsTest, TheTrackChoosersMenuButtonDrawsItsTextLeftAndATriangleRight)
+{
+    struct Case { bool down; juce::uint32 top; };
+    for (const auto& c : { Case { false, 0xff343434 }, Case { true, 0xff262626 } })
+    {
+        SCOPED_TRACE (c.down);
+        TrackChooserRefMenuButton button;
+        button.setButtonText ("Ref. Tracks / Transfer");
+        button.setBounds (0, 0, 145, 20);
+        if (c.down)
+            button.setState (juce::Button::buttonDown);
+
+        const auto look = lookOf (button);
+        EXPECT_EQ (look.top, adjusted (c.top));
+        EXPECT_EQ (look.bottom, adjusted (0xff282828));
+        EXPECT_EQ (look.outline, adjusted (0xff262626));
+        EXPECT_EQ (look.text, adjusted (0xfffafafa));
+        EXPECT_EQ (look.characters.removeCharacters (" "), "Ref.Tracks/Transfer");
+
+        // The last fill is the menu's triangle at the right.
+        const auto fills = fillsAndGlyphs (recordPainting (button));
+        ASSERT_FALSE (fills.empty());
+        EXPECT_EQ (fills.back().getColour(), adjusted (0xffd2d2d2));
+        EXPECT_TRUE (nearlyEqual (fills.back().bounds, { 124.5f, 5.5f, 10.5f, 9.0f }));
+    }
 }
 
 TEST_F (TextButtonsTest, PressedLabelButtonsShareOneGradientAndOnlyTheOutlineTellsStyleMinusOneApart)
