@@ -93,7 +93,7 @@ public:
     void applySettings();
 
     /** Takes the tracks' names, colours and overviews again (while shown). */
-    void refreshTracks();
+    void refreshTracks() override;
 
     /** Every row's document refreshes its canvas (its button and reference tracks). */
     void refreshAllPanels();

@@ -311,6 +311,7 @@ void ARADocumentController::forEveryTrack (const std::function<void (ARATrack&)>
 void ARADocumentController::refreshAllTrackPanels()
 {
     refreshOtherTracks (nullptr);
+    refreshTrackChooserPanel (this);
 }
 
 void ARADocumentController::refreshOtherTracks (const ARATrack* skipped)

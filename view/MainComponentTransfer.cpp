@@ -231,6 +231,7 @@ void MainComponent::updateTransferState()
         loadProjectFile (path, true);
         if (auto* manager = MainComponentManager::getInstance())
             manager->refreshAllTrackPanels();
+        refreshTrackChooserPanel (getProjectIdentifier());
     }
 }
 

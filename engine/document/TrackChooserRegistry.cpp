@@ -128,6 +128,13 @@ void hideTrackSwitcher (const ProjectIdentifier* project)
             view->close (nullptr);
 }
 
+void refreshTrackChooserPanel (const ProjectIdentifier* project)
+{
+    if (const auto* chooser = TrackChooserRegistry::find (project))
+        if (auto* view = chooser->getView())
+            view->refreshTracks();
+}
+
 juce::String getChooserShortcutSchemeName (const ProjectIdentifier* project)
 {
     const auto* chooser = TrackChooserRegistry::find (project);

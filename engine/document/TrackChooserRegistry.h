@@ -68,6 +68,9 @@ bool hasTrackChooserRows (const ProjectIdentifier* project);
 /** Closes the project's chooser wherever it is shown; nothing without one. */
 void hideTrackSwitcher (const ProjectIdentifier* project);
 
+/** The project's chooser takes its tracks' names, colours and overviews again while shown. */
+void refreshTrackChooserPanel (const ProjectIdentifier* project);
+
 /** The name of the project's shortcut scheme ("F1 - F12" ...); empty for "Disabled" and
     without a chooser. */
 juce::String getChooserShortcutSchemeName (const ProjectIdentifier* project);

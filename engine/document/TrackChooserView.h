@@ -47,6 +47,9 @@ public:
 
     /** The editor is going: when the chooser is shown in it, it closes without switching. */
     virtual void editorClosing (ManagedEditor& editor)   { (void) editor; }
+
+    /** A track's name, colour or take changed: the rows take them again while shown. */
+    virtual void refreshTracks() {}
 };
 
 } // namespace kaloret

@@ -1,6 +1,8 @@
 #include "engine/analysis/PitchTrackTask.h"
 #include "gui/TestDesktopWindow.h"
+#include "engine/document/TrackChooserRegistry.h"
 #include "engine/document/TrackDataRegistry.h"
+#include "panels/TrackChooser.h"
 #include "platform/WrapperKind.h"
 #include "plugin/ARAEditorView.h"
 #include "plugin/AraHostFixture.h"
@@ -448,6 +450,31 @@ TEST_F (AraSelection, AHostTracksCommandTableHoldsTheHostTrackCommandsItsHostAll
         TearDown();
         SetUp();
     }
+}
+
+TEST_F (AraSelection, TheChooserShownOverTheEditorTakesATracksNewNameOnceItsRegionsArePlaced)
+{
+    makeController();
+    const auto lead = addTrack ("Lead", 0, { 0.0 });
+    const auto backing = addTrack ("Backing", 1, { 2.0 });
+    auto& editor = openViewEditor (lead, true);
+    auto window = std::make_unique<gui::TestDesktopWindow> (editor, juce::Rectangle<int> { 0, 0, 1400, 800 });
+
+    auto* chooser = dynamic_cast<TrackChooser*> (TrackChooserRegistry::find (&controller())->getView());
+    ASSERT_NE (chooser, nullptr);
+    chooser->show (editor, true);
+    ASSERT_NE (chooser->getEditor(), nullptr);
+    ASSERT_EQ (chooser->findRow (documentOf (backing))->name, "Backing");
+
+    host->edit ([&]
+    {
+        host->updateRegionSequence (backing.sequence, [] (ara::RegionSequenceProperties& p) { p.name = std::string ("Harmony"); });
+        host->addPlaybackRegion (backing.modification, backing.sequence, 4.0, 1.0);
+    });
+    EXPECT_EQ (chooser->findRow (documentOf (backing))->name, "Harmony");
+
+    chooser->close (nullptr);
+    window.reset();
 }
 
 TEST_F (AraSelection, FollowDawZoomFollowsTheSelectedRangeOnlyUnderAaxOrLuna)
