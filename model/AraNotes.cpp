@@ -143,9 +143,19 @@ std::vector<AraNoteRecord> buildAraSourceNotes (const ClipAnalysis& analysis, fl
     if (! (analysis.analysisRate > 0.0) || analysis.hopSize <= 0 || analysis.frameSize <= 0)
         return records;
 
+    // A stored result's notes are kept within its frames before the model does arithmetic
+    // on their bounds.
+    ClipAnalysis bounded = analysis;
+    const auto analysedFrames = static_cast<int32_t> (std::min<size_t> (analysis.voicedFlags.size(), INT32_MAX));
+    for (auto& note : bounded.notes)
+    {
+        note.start = std::clamp (note.start, 0, analysedFrames);
+        note.end = std::clamp (note.end, 0, analysedFrames);
+    }
+
     // The note model derives the pitch curve and the amplitude from the analysis; nothing is
     // edited in it, so its amplitude is the analysed one and nothing is muted.
-    const NoteModel model (nullptr, -1, analysis, referenceFrequency);
+    const NoteModel model (nullptr, -1, bounded, referenceFrequency);
     const auto secondsPerFrame = static_cast<float> (analysis.hopSize / analysis.analysisRate);
     const auto frameCount = static_cast<int> (std::min ({ model.voicedFlags.size(), model.analysedAmplitude.size(),
                                                           model.analysedPitch.size() }));

@@ -231,9 +231,9 @@ TEST_F (PluginContextInfo, TheHostsColourIsTurnedToTheInstancesByteOrderAndNotRe
     for (const auto& c : cases)
     {
         setHostKindForTesting (c.host);
+        FakeComponentHandler handler;
         auto processor = makeInstance();
         instanceOf (*processor).trackColour = 0xff123456u;
-        FakeComponentHandler handler;
         fillTrack (handler, "Lead", 0x11223344, 0, "project");
 
         connect (*processor, handler);
@@ -251,9 +251,9 @@ TEST_F (PluginContextInfo, TheHostsColourIsTurnedToTheInstancesByteOrderAndNotRe
 
 TEST_F (PluginContextInfo, AColourWithoutAlphaLeavesTheInstancesColour)
 {
+    FakeComponentHandler handler;
     auto processor = makeInstance();
     instanceOf (*processor).trackColour = 0xff123456u;
-    FakeComponentHandler handler;
     // Bytes 0 and 2 swapped keep an alpha of 0: no colour.
     fillTrack (handler, "Lead", 0x00ff8040, 0, "project");
 
@@ -276,9 +276,9 @@ TEST_F (PluginContextInfo, TheHostsIndexCountsFromOneAndAMissingIndexLeavesTheIn
 
     for (const auto& c : cases)
     {
+        FakeComponentHandler handler;
         auto processor = makeInstance();
         instanceOf (*processor).trackIndex = c.before;
-        FakeComponentHandler handler;
         handler.setString ("name", juce::String ("Lead"));
         if (c.given)
             handler.setValue ("index", c.hostIndex);
@@ -320,9 +320,9 @@ TEST_F (PluginContextInfo, WhatTheHostToldBeforeTheInstanceWasMadeGoesIntoIt)
 
 TEST_F (PluginContextInfo, ASecondInstanceJoinsTheProjectOfTheFirstWhenItsDocumentIdArrives)
 {
+    FakeComponentHandler firstHandler, secondHandler;
     auto first = makeInstance();
     auto second = makeInstance();
-    FakeComponentHandler firstHandler, secondHandler;
     fillTrack (firstHandler, "Lead", 0x11223344, 0, "shared project");
     secondHandler.setString ("name", juce::String ("Harmony"));
 
@@ -352,8 +352,8 @@ TEST_F (PluginContextInfo, AChangeOfAKeyThatIsReadReadsTheContextAgainAndAnyOthe
     };
 
     setHostKindForTesting (HostKind::studioOne);
-    auto processor = makeInstance();
     FakeComponentHandler handler;
+    auto processor = makeInstance();
     fillTrack (handler, "Lead", 0x11223344, 0, "project");
     connect (*processor, handler);
     handler.takeReads();
@@ -391,8 +391,8 @@ TEST_F (PluginContextInfo, AHostStringIsCutAt255UnitsWhateverTheHostWrites)
 
     for (const auto& c : cases)
     {
-        auto processor = makeInstance();
         FakeComponentHandler handler;
+        auto processor = makeInstance();
         handler.setString ("name", c.given);
         handler.setString ("documentID", c.given);
 
@@ -554,8 +554,8 @@ TEST_F (PluginContextInfo, AnEmbeddedViewLetsTheHostSwitchTheEditorToAnotherTrac
 //==============================================================================
 TEST_F (PluginContextInfo, WhatTheHostHoldsOfTheExtensionsDoesNothingOnceTheProcessorWent)
 {
-    auto processor = makeInstance();
     FakeComponentHandler handler;
+    auto processor = makeInstance();
     fillTrack (handler, "Lead", 0x11223344, 0, "project");
     connect (*processor, handler);
     handler.takeReads();
@@ -585,8 +585,8 @@ TEST_F (PluginContextInfo, WhatTheHostHoldsOfTheExtensionsDoesNothingOnceTheProc
 
 TEST_F (PluginContextInfo, AContextReadOnAHostThreadReachesTheProcessorOnTheMessageThreadOnlyWhileItLives)
 {
-    auto processor = makeInstance();
     FakeComponentHandler handler;
+    auto processor = makeInstance();
     fillTrack (handler, "Lead", 0x11223344, 0, "project");
     connect (*processor, handler);
     handler.takeReads();

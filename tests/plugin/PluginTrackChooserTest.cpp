@@ -130,6 +130,23 @@ protected:
         return *editor;
     }
 
+    /** Dismisses the open menus and waits until their windows have left the desktop, so
+        that a later click reaches what lies under them. */
+    static void closeMenus()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        const auto menuShown = []
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (desktop.getComponent (i)->getName() == "menu")
+                    return true;
+            return false;
+        };
+        for (int waited = 0; waited < 5000 && menuShown(); waited += 10)
+            runMessageLoop (10);
+    }
+
     /** A click on the canvas's "Track Switcher" button. */
     void openWithButton()
     {
@@ -580,8 +597,7 @@ TEST_F (PluginTrackChooser, TheReferenceMenuSetsEveryRowsToggleSwitchesEveryReco
         { 5, "Ref. Color: Default", false }, { 6, "Ref. Color: DAW (If available)", true }, { 7, "Ref. Color: Shadow", false },
     };
     EXPECT_EQ (itemsOf (chooser().referenceMenu), items);
-    juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoop (30);
+    closeMenus();
 
     for (const int result : { 1, 2 })
     {
@@ -659,8 +675,7 @@ TEST_F (PluginTrackChooser, UnderAraTheMenuHasNoTransferItemsAndTheRowsNoTransfe
         { 5, "Ref. Color: Default", false }, { 6, "Ref. Color: DAW (If available)", true }, { 7, "Ref. Color: Shadow", false },
     };
     EXPECT_EQ (itemsOf (ara->referenceMenu), items);
-    juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoop (30);
+    closeMenus();
 
     pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (ara->getEditor(), nullptr);
