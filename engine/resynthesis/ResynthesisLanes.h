@@ -389,13 +389,29 @@ KALORET_LANE_FUNCTION void sinCosLanes (Floats x, Floats& sine, Floats& cosine)
     cosine = (((q + 1) & 2) != 0) ? -cv : cv; // quadrants 1 and 2
 }
 
-// The sine half's sign is dead code here and left out by the compiler.
+/** The cosine alone: x reduced against pi (the same three-part split, doubled), one even
+    polynomial over [-pi/2, pi/2] and the sign of the half turn, about two thirds of the work
+    of sinCosLanes. Accurate to 1.5e-7 over a turn. */
 template <typename Floats>
 KALORET_LANE_FUNCTION Floats cosLanes (Floats x)
 {
-    Floats sine, cosine;
-    sinCosLanes (x, sine, cosine);
-    return cosine;
+    using Ints = IntsOf<Floats>;
+    constexpr float rounder = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    const Floats shifted = x * 0.318309886183791f + rounder;
+    Ints halfTurns;
+    std::memcpy (&halfTurns, &shifted, sizeof (halfTurns));
+    const Floats j = shifted - rounder;
+    const Floats r = ((x - j * 3.140625f) - j * 9.67502593994140625e-4f) - j * 1.509957990978376432e-7f;
+    const Floats z = r * r;
+    Floats c = ((((-2.6050656743e-7f * z + 2.4760109227e-5f) * z - 1.3888360700e-3f) * z + 4.1666634381e-2f) * z
+                - 0.5f)
+                   * z
+               + 1.0f;
+    Ints bits;
+    std::memcpy (&bits, &c, sizeof (bits));
+    bits ^= halfTurns << 31; // odd half turns flip the sign
+    std::memcpy (&c, &bits, sizeof (c));
+    return c;
 }
 
 /** v reduced into (-pi, pi] as (v + pi) + 2 pi floor((v + pi) / -2 pi) + pi. */
