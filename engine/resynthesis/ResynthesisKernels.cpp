@@ -28,28 +28,6 @@ namespace
 {
     using namespace lanes;
 
-    // Offsets an unwrapped phase can carry: entry c is 2 pi added c times, one after the
-    // other, as the running offset of unwrapForwardPhase builds it, so a table read gives
-    // the same bits.
-    constexpr int tabledTurns = 4096;
-
-    struct ForwardTurns
-    {
-        ForwardTurns()
-        {
-            float offset = 0.0f;
-            for (auto& v : offsets)
-            {
-                v = offset;
-                offset += twoPi;
-            }
-        }
-
-        std::array<float, tabledTurns + 64> offsets;
-    };
-
-    const ForwardTurns forwardTurns;
-
     //==============================================================================
     // The loops run whole vectors and a zero-padded tail (n lanes of the last vector are
     // real). They are plain loops, not lambdas, so they inline into each width's target.
@@ -82,100 +60,96 @@ namespace
         return largest;
     }
 
-    // Drops before and at each lane of eight: entry m, lane l holds the bits of m set in
-    // lanes 0 .. l.
+    // Drops before and at each lane of eight: entry m, lane l of counts holds the bits of m
+    // set in lanes 0 .. l, every lane of totals all the bits set in m.
     struct DropCounts
     {
         DropCounts()
         {
             for (int m = 0; m < 256; ++m)
                 for (int l = 0; l < 8; ++l)
+                {
                     counts[(size_t) m][(size_t) l] = __builtin_popcount ((unsigned) m & ((2u << l) - 1u));
+                    totals[(size_t) m][(size_t) l] = __builtin_popcount ((unsigned) m);
+                }
         }
 
         alignas (32) std::array<std::array<int, 8>, 256> counts;
+        alignas (32) std::array<std::array<int, 8>, 256> totals;
     };
 
     const DropCounts dropCounts;
 
-    // The bits set in a vector's bits (read from the table: the wide builds do not assume a
-    // population count instruction).
-    template <typename Floats>
-    KALORET_LANE_FUNCTION int dropsIn (int bits)
+    // The first lanes of a table row (the wide builds do not assume a population count
+    // instruction, and a row read is one load).
+    template <typename Ints>
+    KALORET_LANE_FUNCTION Ints tableRow (const std::array<int, 8>& row)
     {
-        if constexpr (lanesIn<Floats> <= 8)
-            return dropCounts.counts[(size_t) bits][7];
-        else
-            return dropCounts.counts[(size_t) (bits & 255)][7] + dropCounts.counts[(size_t) (bits >> 8)][7];
+        Ints v;
+        std::memcpy (&v, row.data(), sizeof (v));
+        return v;
     }
 
-    // The 2 pi turns of each lane from the drops' bits: entry turns + (drops up to the lane)
-    // of the offset table.
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats turnOffsets (const float* offsets, int bits)
+    // The drops up to each lane (before) and in the whole vector (total) from the drops' bits.
+    template <typename Ints>
+    KALORET_LANE_FUNCTION void dropsOf (int bits, Ints& before, Ints& total)
     {
-        constexpr int lanes = lanesIn<Floats>;
-        if constexpr (lanes == 4)
+        if constexpr (sizeof (Ints) <= 32)
         {
-            // Four lanes have no shuffle with lane numbers from a register: one read a lane.
-            const int* c = dropCounts.counts[(size_t) bits].data();
-            return Floats { offsets[c[0]], offsets[c[1]], offsets[c[2]], offsets[c[3]] };
+            before = tableRow<Ints> (dropCounts.counts[(size_t) bits]);
+            total = tableRow<Ints> (dropCounts.totals[(size_t) bits]);
         }
         else
         {
-            using Ints = IntsOf<Floats>;
-            Ints counts;
-            if constexpr (lanes == 8)
-                std::memcpy (&counts, dropCounts.counts[(size_t) bits].data(), sizeof (counts));
-            else
-            {
-                int both[16];
-                std::memcpy (both, dropCounts.counts[(size_t) (bits & 255)].data(), 8 * sizeof (int));
-                std::memcpy (both + 8, dropCounts.counts[(size_t) (bits >> 8)].data(), 8 * sizeof (int));
-                std::memcpy (&counts, both, sizeof (counts));
-                counts += laneIndices<Floats>() >= 8 ? dropCounts.counts[(size_t) (bits & 255)][7] : 0;
-            }
-            return lookUpWindow<Floats> (offsets, counts);
+            const size_t low = (size_t) (bits & 255), high = (size_t) (bits >> 8);
+            int both[16];
+            std::memcpy (both, dropCounts.counts[low].data(), 8 * sizeof (int));
+            std::memcpy (both + 8, dropCounts.counts[high].data(), 8 * sizeof (int));
+            std::memcpy (&before, both, sizeof (before));
+            const int lowTotal = dropCounts.totals[low][0];
+            before += (laneIndices<Floats16>() >= 8) ? lowTotal : 0;
+            total = Ints {} + (lowTotal + dropCounts.totals[high][0]);
         }
     }
 
     // The running state of a forward unwrap across vectors: the raw phases of the vector
-    // before (its last lane the sample before) and the 2 pi turns added so far. Kept in
-    // registers: a lane read at a varying place or a count through memory would chain every
-    // vector to a store of the one before.
+    // before (its last lane the sample before) and the 2 pi turns so far in every lane. Kept
+    // in registers: a lane read at a varying place or a count through memory would chain
+    // every vector to a store of the one before.
     template <typename Floats>
     struct UnwrapState
     {
         Floats previous {};
-        int turns = 0;
+        IntsOf<Floats> turns {};
     };
 
+    // The offset of a lane is its turns times 2 pi, as unwrapForwardPhase gives it.
     template <typename Floats>
     KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState<Floats>& state, int n)
     {
+        using Ints = IntsOf<Floats>;
         constexpr int lanes = lanesIn<Floats>;
         const Floats before = shiftInOne (raw, state.previous);
         const int bits = laneBits (raw < before - pi) & (int) ((1u << n) - 1u);
-        const Floats offset = turnOffsets<Floats> (forwardTurns.offsets.data() + state.turns, bits);
-        state.turns += dropsIn<Floats> (bits);
+        Ints drops, total;
+        dropsOf (bits, drops, total);
+        const Ints turns = state.turns + drops;
+        state.turns += total;
         state.previous = n == lanes ? raw : splat<Floats> (raw[n - 1]);
-        return raw + offset;
+        return raw + __builtin_convertvector (turns, Floats) * twoPi;
     }
 
     // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
     // running unwrap and peak.
-    template <typename Floats, bool unwrap>
+    template <typename Floats>
     KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
                                            float* magnitude, Floats& peak, UnwrapState<Floats>& state)
     {
         constexpr int lanes = lanesIn<Floats>;
         Floats angle = atan2Lanes (im, re);
-        if constexpr (unwrap)
-        {
-            if (i == 0)
-                state.previous = splat<Floats> (angle[0]);
-            angle = unwrapLanes (angle, state, n);
-        }
+        if (i == 0)
+            state.previous = splat<Floats> (angle[0]);
+        angle = unwrapLanes (angle, state, n);
         store (phase + i, angle, n);
         const Floats m = squareRoot (re * re + im * im);
         store (magnitude + i, m, n);
@@ -205,31 +179,31 @@ namespace
 
     // Samples [i, i + n) below half; the newest and middle frames' shares of the next hop's
     // first half take their place.
-    template <typename Floats, bool unwrap>
+    template <typename Floats>
     KALORET_LANE_FUNCTION void pendingLanes (const BandTrackParts& b, int i, int n, Floats& peak,
                                              UnwrapState<Floats>& state)
     {
         const Floats re = load<Floats> (b.real.pending + i, n);
         const Floats im = load<Floats> (b.imag.pending + i, n);
-        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
         const int fromTail = b.h + b.half - b.tailStart + i;
         store (b.real.pending + i, load<Floats> (b.newestReal + b.half + i, n) + load<Floats> (b.real.tail + fromTail, n), n);
         store (b.imag.pending + i, load<Floats> (b.newestImag + b.half + i, n) + load<Floats> (b.imag.tail + fromTail, n), n);
     }
 
     // Samples [i, i + n) from half to 2 half.
-    template <typename Floats, bool unwrap>
+    template <typename Floats>
     KALORET_LANE_FUNCTION void overlapLanes (const BandTrackParts& b, int i, int n, Floats& peak,
                                              UnwrapState<Floats>& state)
     {
         const int fromTail = b.half + i - b.tailStart;
         const Floats re = load<Floats> (b.real.tail + fromTail, n) + load<Floats> (b.newestReal + i - b.half, n);
         const Floats im = load<Floats> (b.imag.tail + fromTail, n) + load<Floats> (b.newestImag + i - b.half, n);
-        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
     }
 
     // Whole vectors, then the part of one that is left: the whole ones know their length.
-    template <typename Floats, bool unwrap>
+    template <typename Floats>
     KALORET_LANE_FUNCTION float bandTrackOf (const BandTrackParts& b)
     {
         constexpr int lanes = lanesIn<Floats>;
@@ -238,21 +212,21 @@ namespace
 
         int i = 0;
         for (; i + lanes <= b.half; i += lanes)
-            pendingLanes<Floats, unwrap> (b, i, lanes, peak, state);
+            pendingLanes<Floats> (b, i, lanes, peak, state);
         if (i < b.half)
-            pendingLanes<Floats, unwrap> (b, i, b.half - i, peak, state);
+            pendingLanes<Floats> (b, i, b.half - i, peak, state);
 
         for (i = b.half; i + lanes <= b.tailStart + 1; i += lanes)
-            overlapLanes<Floats, unwrap> (b, i, lanes, peak, state);
+            overlapLanes<Floats> (b, i, lanes, peak, state);
         if (i <= b.tailStart)
-            overlapLanes<Floats, unwrap> (b, i, b.tailStart + 1 - i, peak, state);
+            overlapLanes<Floats> (b, i, b.tailStart + 1 - i, peak, state);
 
         if (b.h > b.tailStart)
         {
             const int fromTail = b.half + b.h - b.tailStart;
             const Floats re = load<Floats> (b.real.tail + fromTail, 1);
             const Floats im = load<Floats> (b.imag.tail + fromTail, 1);
-            trackLanes<Floats, unwrap> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
+            trackLanes<Floats> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
         }
 
         float largest = 0.0f;
@@ -268,15 +242,7 @@ namespace
         const int half = h / 2;
         const BandTrackParts parts { newestReal, newestImag, real, imag, h, half, 2 * half, phase, magnitude };
 
-        // The table holds the turns of every track it is used for.
-        float largest = 0.0f;
-        if (h + 1 <= tabledTurns)
-            largest = bandTrackOf<Floats, true> (parts);
-        else
-        {
-            largest = bandTrackOf<Floats, false> (parts);
-            unwrapForwardPhase (phase, h + 1);
-        }
+        const float largest = bandTrackOf<Floats> (parts);
 
         // The newest segment's tail for the next hop.
         const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
@@ -1090,15 +1056,16 @@ float wrapPhase (float v)
 
 void unwrapForwardPhase (float* phase, int count)
 {
-    float offset = 0.0f;
+    // The offset is the turns so far times 2 pi: one rounding, however many turns.
+    int turns = 0;
     float previous = count > 0 ? phase[0] : 0.0f;
 
     for (int j = 1; j < count; ++j)
     {
         const float raw = phase[j];
-        offset += raw < previous - pi ? twoPi : 0.0f; // a select, not a branch: drops come at random
+        turns += raw < previous - pi ? 1 : 0; // a select, not a branch: drops come at random
         previous = raw;
-        phase[j] = raw + offset;
+        phase[j] = raw + (float) turns * twoPi;
     }
 }
 
