@@ -953,6 +953,7 @@ namespace
             const int index = (int) (((long long) centre * (start + g)) & mask);
             const Floats baseReal = broadcast<Floats> (rootReal[index]);
             const Floats baseImag = broadcast<Floats> (rootImag[index]);
+            #pragma GCC unroll 4
             for (int v = 0; v < perGroup; ++v)
             {
                 const int i = g + v * lanes;
