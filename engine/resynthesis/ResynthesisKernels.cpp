@@ -113,13 +113,14 @@ namespace
     }
 
     // The running state of a forward unwrap across vectors: the raw phases of the vector
-    // before (its last lane the sample before) and the 2 pi turns so far in every lane. Kept
-    // in registers: a lane read at a varying place or a count through memory would chain
-    // every vector to a store of the one before.
+    // before (its last lane the sample before; minus infinity before the first, which no
+    // sample drops from) and the 2 pi turns so far in every lane. Kept in registers: a lane
+    // read at a varying place or a count through memory would chain every vector to a store
+    // of the one before.
     template <typename Floats>
     struct UnwrapState
     {
-        Floats previous {};
+        Floats previous = splat<Floats> (-__builtin_inff());
         IntsOf<Floats> turns {};
     };
 
@@ -140,21 +141,18 @@ namespace
     }
 
     // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
-    // running unwrap and peak.
-    template <typename Floats>
+    // running unwrap and peak. wholePeak: all n lanes are known to count for the peak.
+    template <typename Floats, bool wholePeak>
     KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
                                            float* magnitude, Floats& peak, UnwrapState<Floats>& state)
     {
         constexpr int lanes = lanesIn<Floats>;
-        Floats angle = atan2Lanes (im, re);
-        if (i == 0)
-            state.previous = splat<Floats> (angle[0]);
-        angle = unwrapLanes (angle, state, n);
+        const Floats angle = unwrapLanes (atan2Lanes (im, re), state, n);
         store (phase + i, angle, n);
         const Floats m = squareRoot (re * re + im * im);
         store (magnitude + i, m, n);
 
-        const int inPeak = std::min (n, peakCount - i);
+        const int inPeak = wholePeak ? lanes : std::min (n, peakCount - i);
         if (inPeak == lanes)
             peak = peak > m ? peak : m;
         else
@@ -179,30 +177,31 @@ namespace
 
     // Samples [i, i + n) below half; the newest and middle frames' shares of the next hop's
     // first half take their place.
-    template <typename Floats>
+    template <typename Floats, bool wholePeak>
     KALORET_LANE_FUNCTION void pendingLanes (const BandTrackParts& b, int i, int n, Floats& peak,
                                              UnwrapState<Floats>& state)
     {
         const Floats re = load<Floats> (b.real.pending + i, n);
         const Floats im = load<Floats> (b.imag.pending + i, n);
-        trackLanes<Floats> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
         const int fromTail = b.h + b.half - b.tailStart + i;
         store (b.real.pending + i, load<Floats> (b.newestReal + b.half + i, n) + load<Floats> (b.real.tail + fromTail, n), n);
         store (b.imag.pending + i, load<Floats> (b.newestImag + b.half + i, n) + load<Floats> (b.imag.tail + fromTail, n), n);
     }
 
     // Samples [i, i + n) from half to 2 half.
-    template <typename Floats>
+    template <typename Floats, bool wholePeak>
     KALORET_LANE_FUNCTION void overlapLanes (const BandTrackParts& b, int i, int n, Floats& peak,
                                              UnwrapState<Floats>& state)
     {
         const int fromTail = b.half + i - b.tailStart;
         const Floats re = load<Floats> (b.real.tail + fromTail, n) + load<Floats> (b.newestReal + i - b.half, n);
         const Floats im = load<Floats> (b.imag.tail + fromTail, n) + load<Floats> (b.newestImag + i - b.half, n);
-        trackLanes<Floats> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
     }
 
-    // Whole vectors, then the part of one that is left: the whole ones know their length.
+    // Whole vectors, then the part of one that is left: the whole ones know their length, and
+    // those below sample h that they all count for the peak.
     template <typename Floats>
     KALORET_LANE_FUNCTION float bandTrackOf (const BandTrackParts& b)
     {
@@ -212,21 +211,24 @@ namespace
 
         int i = 0;
         for (; i + lanes <= b.half; i += lanes)
-            pendingLanes<Floats> (b, i, lanes, peak, state);
+            pendingLanes<Floats, true> (b, i, lanes, peak, state);
         if (i < b.half)
-            pendingLanes<Floats> (b, i, b.half - i, peak, state);
+            pendingLanes<Floats, false> (b, i, b.half - i, peak, state);
 
-        for (i = b.half; i + lanes <= b.tailStart + 1; i += lanes)
-            overlapLanes<Floats> (b, i, lanes, peak, state);
-        if (i <= b.tailStart)
-            overlapLanes<Floats> (b, i, b.tailStart + 1 - i, peak, state);
+        const int end = b.tailStart + 1;
+        for (i = b.half; i + lanes <= std::min (end, b.h); i += lanes)
+            overlapLanes<Floats, true> (b, i, lanes, peak, state);
+        for (; i + lanes <= end; i += lanes)
+            overlapLanes<Floats, false> (b, i, lanes, peak, state);
+        if (i < end)
+            overlapLanes<Floats, false> (b, i, end - i, peak, state);
 
         if (b.h > b.tailStart)
         {
             const int fromTail = b.half + b.h - b.tailStart;
             const Floats re = load<Floats> (b.real.tail + fromTail, 1);
             const Floats im = load<Floats> (b.imag.tail + fromTail, 1);
-            trackLanes<Floats> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
+            trackLanes<Floats, false> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
         }
 
         float largest = 0.0f;
