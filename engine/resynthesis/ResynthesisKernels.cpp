@@ -513,6 +513,38 @@ namespace
             accumulateOnLinesLanes<Floats, faded, wholeLines> (a, i, count - i);
     }
 
+    // Sub-blocks of whole vectors, perLine of them: each line's start and rise are read once,
+    // and the places in the line and the sample numbers are counted in floats (exact: they
+    // stay far below 2^24), as the vector-by-vector form computes them.
+    template <typename Floats, bool faded, int perLine>
+    KALORET_LANE_FUNCTION void accumulateOnWholeLines (const HarmonicOnLines& a)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        const Floats steps = __builtin_convertvector (laneIndices<Floats>(), Floats);
+        Floats index = steps;
+        for (int line = 0; line < a.lines; ++line)
+        {
+            const Floats from = splat<Floats> (a.start[line]);
+            const Floats slope = splat<Floats> (a.rise[line]);
+            #pragma GCC unroll 4
+            for (int v = 0; v < perLine; ++v)
+            {
+                const int i = (line * perLine + v) * lanes;
+                const Floats correction = from + slope * (steps + (float) (v * lanes));
+                Floats waveform = load<Floats> (a.phase + i);
+                if constexpr (faded)
+                    waveform = waveform + correction * load<Floats> (a.fade + i);
+                else
+                    waveform = waveform + correction;
+                waveform = waveform + a.offset;
+
+                const Floats bent = load<Floats> (a.magnitude + i) + a.c + a.slope * index;
+                store (a.out + i, load<Floats> (a.out + i) + bent * cosLanes (waveform), lanes);
+                index = index + (float) lanes;
+            }
+        }
+    }
+
     template <typename Floats, bool faded>
     KALORET_LANE_FUNCTION void accumulateOnLinesLoop (const float* phase, const float* magnitude, const float* start,
                                                       const float* rise, int subBlock, const float* fade, float offset,
@@ -521,7 +553,14 @@ namespace
         const int shift = __builtin_ctz ((unsigned) subBlock);
         const HarmonicOnLines a { phase, magnitude, start, rise, fade, subBlock, shift, count >> shift, offset, c, slope,
                                   out };
-        if (subBlock >= lanesIn<Floats>)
+        constexpr int lanes = lanesIn<Floats>;
+        if (subBlock == lanes)
+            accumulateOnWholeLines<Floats, faded, 1> (a);
+        else if (subBlock == 2 * lanes)
+            accumulateOnWholeLines<Floats, faded, 2> (a);
+        else if (subBlock == 4 * lanes)
+            accumulateOnWholeLines<Floats, faded, 4> (a);
+        else if (subBlock >= lanes)
             accumulateOnLinesOf<Floats, faded, true> (a, count);
         else
             accumulateOnLinesOf<Floats, faded, false> (a, count);
