@@ -994,23 +994,31 @@ namespace
             const int index = (int) (((long long) centre * (start + g)) & mask);
             const Floats baseReal = broadcast<Floats> (rootReal[index]);
             const Floats baseImag = broadcast<Floats> (rootImag[index]);
+            // The envelope of all the group's vectors before any store: their common nodes
+            // are then read once.
+            Floats er[perGroup], ei[perGroup];
+            #pragma GCC unroll 4
+            for (int v = 0; v < perGroup; ++v)
+            {
+                if constexpr (step > lanes)
+                    w = loadNodeWeights<Floats> (weights + ((g + v * lanes) & (step - 1)));
+                // i >> shift for i = g + v lanes, split into g's part and the vector's: g is a
+                // whole number of steps up to 16, and a step of 32 holds the whole group.
+                const int node = (g >> shift) + ((v * lanes) >> shift);
+                er[v] = interpolateNodes<Floats, shift> (envelopeReal, node, w);
+                ei[v] = interpolateNodes<Floats, shift> (envelopeImag, node, w);
+            }
             #pragma GCC unroll 4
             for (int v = 0; v < perGroup; ++v)
             {
                 const int i = g + v * lanes;
-                if constexpr (step > lanes)
-                    w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
-                const int node = i >> shift;
-                const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
-                const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
-
                 const Floats laneReal = load<Floats> (placeReal + v * lanes);
                 const Floats laneImag = load<Floats> (placeImag + v * lanes);
                 const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
                 const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
                 const Floats window = load<Floats> (windowTable + i);
-                store (real + i, negMulAdd (ei, ki, er * kr) * window, lanes);
-                store (imag + i, mulAdd (er, ki, ei * kr) * window, lanes);
+                store (real + i, negMulAdd (ei[v], ki, er[v] * kr) * window, lanes);
+                store (imag + i, mulAdd (er[v], ki, ei[v] * kr) * window, lanes);
             }
         }
     }
