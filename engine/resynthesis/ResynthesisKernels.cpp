@@ -886,9 +886,10 @@ namespace
     }
 
     // The envelope at vectors x lanes nodes: the bins from the centre up by Horner's scheme in
-    // z, those below it in the conjugate of z, which needs no division. The chains of all
-    // vectors and of both sides run side by side, each in its own order, so that the latency
-    // of one multiply-add hides behind the others.
+    // z, those below it in the conjugate of z, which needs no division. The upper side's
+    // chains run first and then the lower side's, the vectors' chains side by side, so that
+    // the latency of one multiply-add hides behind the others and each coefficient is
+    // broadcast once for all vectors; each chain keeps its own order.
     template <typename Floats, int vectors>
     KALORET_LANE_FUNCTION void envelopeAtNodes (const float* __restrict nodeReal, const float* __restrict nodeImag,
                                                 const float* cr, const float* ci, int count,
@@ -896,52 +897,54 @@ namespace
     {
         constexpr int lanes = lanesIn<Floats>;
         const int half = count / 2;
-        Floats zr[vectors], zi[vectors], ar[vectors], ai[vectors], br[vectors], bi[vectors];
+        Floats zr[vectors], zi[vectors], ar[vectors], ai[vectors];
         for (int v = 0; v < vectors; ++v)
         {
             zr[v] = load<Floats> (nodeReal + v * lanes);
             zi[v] = load<Floats> (nodeImag + v * lanes);
             ar[v] = broadcast<Floats> (cr[count - 1]);
             ai[v] = broadcast<Floats> (ci[count - 1]);
-            br[v] = broadcast<Floats> (cr[0]);
-            bi[v] = broadcast<Floats> (ci[0]);
         }
 
-        // The upper side has at least as many steps as the lower.
-        int up = count - 2;
-        for (int down = 1; down < half; ++down, --up)
+        for (int up = count - 2; up >= half; --up)
         {
             const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
-            const Floats downReal = broadcast<Floats> (cr[down]), downImag = broadcast<Floats> (ci[down]);
             for (int v = 0; v < vectors; ++v)
             {
                 const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
                 ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
                 ar[v] = r;
-                const Floats d = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], downReal));
-                bi[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], downImag));
-                br[v] = d;
             }
         }
-        for (; up >= half; --up)
+
+        if (half > 0)
         {
-            const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
+            Floats br[vectors], bi[vectors];
             for (int v = 0; v < vectors; ++v)
             {
-                const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
-                ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
+                br[v] = broadcast<Floats> (cr[0]);
+                bi[v] = broadcast<Floats> (ci[0]);
+            }
+            for (int down = 1; down < half; ++down)
+            {
+                const Floats downReal = broadcast<Floats> (cr[down]), downImag = broadcast<Floats> (ci[down]);
+                for (int v = 0; v < vectors; ++v)
+                {
+                    const Floats d = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], downReal));
+                    bi[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], downImag));
+                    br[v] = d;
+                }
+            }
+            for (int v = 0; v < vectors; ++v)
+            {
+                const Floats r = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], ar[v]));
+                ai[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], ai[v]));
                 ar[v] = r;
             }
         }
 
         for (int v = 0; v < vectors; ++v)
         {
-            if (half > 0)
-            {
-                const Floats r = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], ar[v]));
-                ai[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], ai[v]));
-                ar[v] = r;
-            }
             store (envelopeReal + v * lanes, ar[v], lanes);
             store (envelopeImag + v * lanes, ai[v], lanes);
         }
@@ -963,10 +966,13 @@ namespace
         const float* __restrict nodeImag = t.nodeImag;
         const int nodeCount = t.nodeCount;
 
-        // The envelope sum_m c[m] z^(m - half) at the nodes, a vector at a time (more vectors
-        // side by side run out of registers).
-        for (int j = 0; j < nodeCount; j += lanes)
-            envelopeAtNodes<Floats, 1> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j, envelopeImag + j);
+        // The envelope sum_m c[m] z^(m - half) at the nodes, two vectors at a time below
+        // sixteen lanes (the node count is a multiple of 16; more vectors side by side run
+        // out of registers).
+        constexpr int together = lanes < 16 ? 2 : 1;
+        for (int j = 0; j < nodeCount; j += together * lanes)
+            envelopeAtNodes<Floats, together> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j,
+                                               envelopeImag + j);
 
         // The carrier z^(centre n) is a root per group of sixteen samples times a root per
         // place in the group, the same groups at every width.
