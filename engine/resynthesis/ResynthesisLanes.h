@@ -132,6 +132,50 @@ __attribute__ ((target ("avx512f"))) inline Floats16 squareRoot (Floats16 v)
 #endif
 
 //==============================================================================
+// The smaller and the larger of two vectors lane by lane, as the instructions give them:
+// b where a is not below (or above) it, so a NaN in either gives b. Four lanes take them
+// from SSE instead of the three-instruction selects of SSE2.
+KALORET_LANE_FUNCTION Floats4 smaller (Floats4 a, Floats4 b)
+{
+   #if defined(__SSE__)
+    return __builtin_ia32_minps (a, b);
+   #else
+    return a < b ? a : b;
+   #endif
+}
+
+KALORET_LANE_FUNCTION Floats4 larger (Floats4 a, Floats4 b)
+{
+   #if defined(__SSE__)
+    return __builtin_ia32_maxps (a, b);
+   #else
+    return a > b ? a : b;
+   #endif
+}
+
+#if KALORET_WIDE_LANES
+__attribute__ ((target ("avx2"))) inline Floats8 smaller (Floats8 a, Floats8 b)
+{
+    return _mm256_min_ps (a, b);
+}
+
+__attribute__ ((target ("avx2"))) inline Floats8 larger (Floats8 a, Floats8 b)
+{
+    return _mm256_max_ps (a, b);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 smaller (Floats16 a, Floats16 b)
+{
+    return _mm512_min_ps (a, b);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 larger (Floats16 a, Floats16 b)
+{
+    return _mm512_max_ps (a, b);
+}
+#endif
+
+//==============================================================================
 // Multiply-adds for the kernels that may fuse them: fused at eight and sixteen lanes alike
 // (so those two widths still agree bit for bit), two roundings at four lanes.
 KALORET_LANE_FUNCTION Floats4 mulAdd (Floats4 a, Floats4 b, Floats4 c)
@@ -329,8 +373,8 @@ KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
     const Floats ax = absolute (x);
     const Floats ay = absolute (y);
     const Ints swapped = ay > ax;
-    const Floats num = swapped ? ax : ay;
-    const Floats den = swapped ? ay : ax;
+    const Floats num = smaller (ax, ay); // swapped ? ax : ay
+    const Floats den = larger (ay, ax);  // swapped ? ay : ax
     // Above tan(pi/8) the argument is moved down by pi/4, (num - den) / (num + den), in the
     // same single division.
     const Ints reduced = num > den * 0.41421356f;
