@@ -378,8 +378,18 @@ KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
     // Above tan(pi/8) the argument is moved down by pi/4, (num - den) / (num + den), in the
     // same single division.
     const Ints reduced = num > den * 0.41421356f;
-    const Floats top = reduced ? num - den : num;
-    const Floats bottom = reduced ? num + den : den;
+    // den or num where reduced, +0 elsewhere: subtracting or adding +0 keeps num and den
+    // (both at least +0), so this is the select without one.
+    Ints denBits, numBits;
+    std::memcpy (&denBits, &den, sizeof (denBits));
+    std::memcpy (&numBits, &num, sizeof (numBits));
+    denBits &= reduced;
+    numBits &= reduced;
+    Floats denWhereReduced, numWhereReduced;
+    std::memcpy (&denWhereReduced, &denBits, sizeof (denBits));
+    std::memcpy (&numWhereReduced, &numBits, sizeof (numBits));
+    const Floats top = num - denWhereReduced;    // reduced ? num - den : num
+    const Floats bottom = den + numWhereReduced; // reduced ? num + den : den
     const Floats a = top / (bottom == 0.0f ? splat<Floats> (1.0f) : bottom);
     const Floats base = reduced ? splat<Floats> (pi * 0.25f) : splat<Floats> (0.0f);
     const Floats z = a * a;
