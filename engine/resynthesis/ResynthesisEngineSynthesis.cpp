@@ -362,11 +362,15 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             float* magnitudeRise = e.stepRises.data();
             float* phaseStart = magnitudeStart + (H + 1);
             float* phaseRise = magnitudeRise + (H + 1);
+            // Apart, so that each loop's few streams leave the vectoriser its alias checks.
             for (int j = 0; j < hQ; ++j)
             {
                 const float m0 = magnitudeTrack[j] * magnitudeGain;
                 magnitudeStart[j] = m0;
                 magnitudeRise[j] = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
+            }
+            for (int j = 0; j < hQ; ++j)
+            {
                 phaseStart[j] = running + perStep * (phaseTrack[j] - theta0);
                 phaseRise[j] = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
             }
