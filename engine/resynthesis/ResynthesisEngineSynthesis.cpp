@@ -49,6 +49,16 @@ namespace
             return;
         }
 
+        // A step that divides the sub-block puts every start on a band sample: the fraction is
+        // zero and the reading is the sample itself.
+        if (subBlock % samplesPerStep == 0)
+        {
+            const int stride = subBlock / samplesPerStep;
+            for (int s = 0; s < count; ++s)
+                out[s] = track[s * stride];
+            return;
+        }
+
         const int shift = __builtin_ctz ((unsigned) samplesPerStep);
         const float reciprocal = 1.0f / (float) samplesPerStep;
         for (int s = 0; s < count; ++s)
@@ -326,23 +336,25 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         // its neighbours' bends and the phase locking need, but not its magnitudes: the
         // output reads them as zero. NaN counts as sounding.
         int loud = 0;
-        for (int j = 0; j <= hQ; ++j)
-            loud |= std::abs (magnitudeTrack[j] * magnitudeGain) < resynthesis::inaudibleMagnitude ? 0 : 1;
-        const bool quiet = loud == 0;
-
         if (q == 1)
         {
-            if (quiet)
-                for (int j = 0; j < hQ; ++j)
-                    phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
-            else
-                for (int j = 0; j < hQ; ++j)
-                {
-                    magnitudeBlock[j] = magnitudeTrack[j] * magnitudeGain;
-                    phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
-                }
+            // One pass at the band rate: the block and whether it sounds (a quiet block's
+            // magnitudes are written but never read).
+            for (int j = 0; j < hQ; ++j)
+            {
+                const float m = magnitudeTrack[j] * magnitudeGain;
+                magnitudeBlock[j] = m;
+                phaseBlock[j] = running + perStep * (phaseTrack[j] - theta0);
+                loud |= std::abs (m) < resynthesis::inaudibleMagnitude ? 0 : 1;
+            }
+            loud |= std::abs (magnitudeTrack[hQ] * magnitudeGain) < resynthesis::inaudibleMagnitude ? 0 : 1;
         }
         else
+            for (int j = 0; j <= hQ; ++j)
+                loud |= std::abs (magnitudeTrack[j] * magnitudeGain) < resynthesis::inaudibleMagnitude ? 0 : 1;
+        const bool quiet = loud == 0;
+
+        if (q > 1)
         {
             // Each band step's start and rise per output sample, then its q samples.
             const float stepFraction = 1.0f / (float) q;
@@ -350,11 +362,15 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             float* magnitudeRise = e.stepRises.data();
             float* phaseStart = magnitudeStart + (H + 1);
             float* phaseRise = magnitudeRise + (H + 1);
+            // Apart, so that each loop's few streams leave the vectoriser its alias checks.
             for (int j = 0; j < hQ; ++j)
             {
                 const float m0 = magnitudeTrack[j] * magnitudeGain;
                 magnitudeStart[j] = m0;
                 magnitudeRise[j] = (magnitudeTrack[j + 1] * magnitudeGain - m0) * stepFraction;
+            }
+            for (int j = 0; j < hQ; ++j)
+            {
                 phaseStart[j] = running + perStep * (phaseTrack[j] - theta0);
                 phaseRise[j] = perStep * (phaseTrack[j + 1] - phaseTrack[j]) * stepFraction;
             }

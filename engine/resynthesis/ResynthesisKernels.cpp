@@ -28,28 +28,6 @@ namespace
 {
     using namespace lanes;
 
-    // Offsets an unwrapped phase can carry: entry c is 2 pi added c times, one after the
-    // other, as the running offset of unwrapForwardPhase builds it, so a table read gives
-    // the same bits.
-    constexpr int tabledTurns = 4096;
-
-    struct ForwardTurns
-    {
-        ForwardTurns()
-        {
-            float offset = 0.0f;
-            for (auto& v : offsets)
-            {
-                v = offset;
-                offset += twoPi;
-            }
-        }
-
-        std::array<float, tabledTurns + 64> offsets;
-    };
-
-    const ForwardTurns forwardTurns;
-
     //==============================================================================
     // The loops run whole vectors and a zero-padded tail (n lanes of the last vector are
     // real). They are plain loops, not lambdas, so they inline into each width's target.
@@ -82,105 +60,99 @@ namespace
         return largest;
     }
 
-    // Drops before and at each lane of eight: entry m, lane l holds the bits of m set in
-    // lanes 0 .. l.
+    // Drops before and at each lane of eight: entry m, lane l of counts holds the bits of m
+    // set in lanes 0 .. l, every lane of totals all the bits set in m.
     struct DropCounts
     {
         DropCounts()
         {
             for (int m = 0; m < 256; ++m)
                 for (int l = 0; l < 8; ++l)
+                {
                     counts[(size_t) m][(size_t) l] = __builtin_popcount ((unsigned) m & ((2u << l) - 1u));
+                    totals[(size_t) m][(size_t) l] = __builtin_popcount ((unsigned) m);
+                }
         }
 
         alignas (32) std::array<std::array<int, 8>, 256> counts;
+        alignas (32) std::array<std::array<int, 8>, 256> totals;
     };
 
     const DropCounts dropCounts;
 
-    // The bits set in a vector's bits (read from the table: the wide builds do not assume a
-    // population count instruction).
-    template <typename Floats>
-    KALORET_LANE_FUNCTION int dropsIn (int bits)
+    // The first lanes of a table row (the wide builds do not assume a population count
+    // instruction, and a row read is one load).
+    template <typename Ints>
+    KALORET_LANE_FUNCTION Ints tableRow (const std::array<int, 8>& row)
     {
-        if constexpr (lanesIn<Floats> <= 8)
-            return dropCounts.counts[(size_t) bits][7];
-        else
-            return dropCounts.counts[(size_t) (bits & 255)][7] + dropCounts.counts[(size_t) (bits >> 8)][7];
+        Ints v;
+        std::memcpy (&v, row.data(), sizeof (v));
+        return v;
     }
 
-    // The 2 pi turns of each lane from the drops' bits: entry turns + (drops up to the lane)
-    // of the offset table.
-    template <typename Floats>
-    KALORET_LANE_FUNCTION Floats turnOffsets (const float* offsets, int bits)
+    // The drops up to each lane (before) and in the whole vector (total) from the drops' bits.
+    template <typename Ints>
+    KALORET_LANE_FUNCTION void dropsOf (int bits, Ints& before, Ints& total)
     {
-        constexpr int lanes = lanesIn<Floats>;
-        if constexpr (lanes == 4)
+        if constexpr (sizeof (Ints) <= 32)
         {
-            // Four lanes have no shuffle with lane numbers from a register: one read a lane.
-            const int* c = dropCounts.counts[(size_t) bits].data();
-            return Floats { offsets[c[0]], offsets[c[1]], offsets[c[2]], offsets[c[3]] };
+            before = tableRow<Ints> (dropCounts.counts[(size_t) bits]);
+            total = tableRow<Ints> (dropCounts.totals[(size_t) bits]);
         }
         else
         {
-            using Ints = IntsOf<Floats>;
-            Ints counts;
-            if constexpr (lanes == 8)
-                std::memcpy (&counts, dropCounts.counts[(size_t) bits].data(), sizeof (counts));
-            else
-            {
-                int both[16];
-                std::memcpy (both, dropCounts.counts[(size_t) (bits & 255)].data(), 8 * sizeof (int));
-                std::memcpy (both + 8, dropCounts.counts[(size_t) (bits >> 8)].data(), 8 * sizeof (int));
-                std::memcpy (&counts, both, sizeof (counts));
-                counts += laneIndices<Floats>() >= 8 ? dropCounts.counts[(size_t) (bits & 255)][7] : 0;
-            }
-            return lookUpWindow<Floats> (offsets, counts);
+            const size_t low = (size_t) (bits & 255), high = (size_t) (bits >> 8);
+            int both[16];
+            std::memcpy (both, dropCounts.counts[low].data(), 8 * sizeof (int));
+            std::memcpy (both + 8, dropCounts.counts[high].data(), 8 * sizeof (int));
+            std::memcpy (&before, both, sizeof (before));
+            const int lowTotal = dropCounts.totals[low][0];
+            before += (laneIndices<Floats16>() >= 8) ? lowTotal : 0;
+            total = Ints {} + (lowTotal + dropCounts.totals[high][0]);
         }
     }
 
     // The running state of a forward unwrap across vectors: the raw phases of the vector
-    // before (its last lane the sample before) and the 2 pi turns added so far. Kept in
-    // registers: a lane read at a varying place or a count through memory would chain every
-    // vector to a store of the one before.
+    // before (its last lane the sample before; minus infinity before the first, which no
+    // sample drops from) and the 2 pi turns so far in every lane. Kept in registers: a lane
+    // read at a varying place or a count through memory would chain every vector to a store
+    // of the one before.
     template <typename Floats>
     struct UnwrapState
     {
-        Floats previous {};
-        int turns = 0;
+        Floats previous = splat<Floats> (-__builtin_inff());
+        IntsOf<Floats> turns {};
     };
 
+    // The offset of a lane is its turns times 2 pi, as unwrapForwardPhase gives it.
     template <typename Floats>
     KALORET_LANE_FUNCTION Floats unwrapLanes (Floats raw, UnwrapState<Floats>& state, int n)
     {
+        using Ints = IntsOf<Floats>;
         constexpr int lanes = lanesIn<Floats>;
         const Floats before = shiftInOne (raw, state.previous);
         const int bits = laneBits (raw < before - pi) & (int) ((1u << n) - 1u);
-        const Floats offset = turnOffsets<Floats> (forwardTurns.offsets.data() + state.turns, bits);
-        state.turns += dropsIn<Floats> (bits);
+        Ints drops, total;
+        dropsOf (bits, drops, total);
+        const Ints turns = state.turns + drops;
+        state.turns += total;
         state.previous = n == lanes ? raw : splat<Floats> (raw[n - 1]);
-        return raw + offset;
+        return raw + __builtin_convertvector (turns, Floats) * twoPi;
     }
 
     // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
-    // running unwrap and peak.
-    template <typename Floats, bool unwrap>
+    // running unwrap and peak. wholePeak: all n lanes are known to count for the peak.
+    template <typename Floats, bool wholePeak>
     KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
                                            float* magnitude, Floats& peak, UnwrapState<Floats>& state)
     {
         constexpr int lanes = lanesIn<Floats>;
-        Floats angle = atan2Lanes (im, re);
-        if constexpr (unwrap)
-        {
-            if (i == 0)
-                state.previous = splat<Floats> (angle[0]);
-            angle = unwrapLanes (angle, state, n);
-        }
+        const Floats angle = unwrapLanes (atan2Lanes (im, re), state, n);
         store (phase + i, angle, n);
         const Floats m = squareRoot (re * re + im * im);
         store (magnitude + i, m, n);
 
-        const int inPeak = std::min (n, peakCount - i);
+        const int inPeak = wholePeak ? lanes : std::min (n, peakCount - i);
         if (inPeak == lanes)
             peak = peak > m ? peak : m;
         else
@@ -205,31 +177,32 @@ namespace
 
     // Samples [i, i + n) below half; the newest and middle frames' shares of the next hop's
     // first half take their place.
-    template <typename Floats, bool unwrap>
+    template <typename Floats, bool wholePeak>
     KALORET_LANE_FUNCTION void pendingLanes (const BandTrackParts& b, int i, int n, Floats& peak,
                                              UnwrapState<Floats>& state)
     {
         const Floats re = load<Floats> (b.real.pending + i, n);
         const Floats im = load<Floats> (b.imag.pending + i, n);
-        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
         const int fromTail = b.h + b.half - b.tailStart + i;
         store (b.real.pending + i, load<Floats> (b.newestReal + b.half + i, n) + load<Floats> (b.real.tail + fromTail, n), n);
         store (b.imag.pending + i, load<Floats> (b.newestImag + b.half + i, n) + load<Floats> (b.imag.tail + fromTail, n), n);
     }
 
     // Samples [i, i + n) from half to 2 half.
-    template <typename Floats, bool unwrap>
+    template <typename Floats, bool wholePeak>
     KALORET_LANE_FUNCTION void overlapLanes (const BandTrackParts& b, int i, int n, Floats& peak,
                                              UnwrapState<Floats>& state)
     {
         const int fromTail = b.half + i - b.tailStart;
         const Floats re = load<Floats> (b.real.tail + fromTail, n) + load<Floats> (b.newestReal + i - b.half, n);
         const Floats im = load<Floats> (b.imag.tail + fromTail, n) + load<Floats> (b.newestImag + i - b.half, n);
-        trackLanes<Floats, unwrap> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
     }
 
-    // Whole vectors, then the part of one that is left: the whole ones know their length.
-    template <typename Floats, bool unwrap>
+    // Whole vectors, then the part of one that is left: the whole ones know their length, and
+    // those below sample h that they all count for the peak.
+    template <typename Floats>
     KALORET_LANE_FUNCTION float bandTrackOf (const BandTrackParts& b)
     {
         constexpr int lanes = lanesIn<Floats>;
@@ -238,21 +211,24 @@ namespace
 
         int i = 0;
         for (; i + lanes <= b.half; i += lanes)
-            pendingLanes<Floats, unwrap> (b, i, lanes, peak, state);
+            pendingLanes<Floats, true> (b, i, lanes, peak, state);
         if (i < b.half)
-            pendingLanes<Floats, unwrap> (b, i, b.half - i, peak, state);
+            pendingLanes<Floats, false> (b, i, b.half - i, peak, state);
 
-        for (i = b.half; i + lanes <= b.tailStart + 1; i += lanes)
-            overlapLanes<Floats, unwrap> (b, i, lanes, peak, state);
-        if (i <= b.tailStart)
-            overlapLanes<Floats, unwrap> (b, i, b.tailStart + 1 - i, peak, state);
+        const int end = b.tailStart + 1;
+        for (i = b.half; i + lanes <= std::min (end, b.h); i += lanes)
+            overlapLanes<Floats, true> (b, i, lanes, peak, state);
+        for (; i + lanes <= end; i += lanes)
+            overlapLanes<Floats, false> (b, i, lanes, peak, state);
+        if (i < end)
+            overlapLanes<Floats, false> (b, i, end - i, peak, state);
 
         if (b.h > b.tailStart)
         {
             const int fromTail = b.half + b.h - b.tailStart;
             const Floats re = load<Floats> (b.real.tail + fromTail, 1);
             const Floats im = load<Floats> (b.imag.tail + fromTail, 1);
-            trackLanes<Floats, unwrap> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
+            trackLanes<Floats, false> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
         }
 
         float largest = 0.0f;
@@ -268,15 +244,7 @@ namespace
         const int half = h / 2;
         const BandTrackParts parts { newestReal, newestImag, real, imag, h, half, 2 * half, phase, magnitude };
 
-        // The table holds the turns of every track it is used for.
-        float largest = 0.0f;
-        if (h + 1 <= tabledTurns)
-            largest = bandTrackOf<Floats, true> (parts);
-        else
-        {
-            largest = bandTrackOf<Floats, false> (parts);
-            unwrapForwardPhase (phase, h + 1);
-        }
+        const float largest = bandTrackOf<Floats> (parts);
 
         // The newest segment's tail for the next hop.
         const auto tailBytes = (size_t) bandTailLength (h) * sizeof (float);
@@ -545,6 +513,38 @@ namespace
             accumulateOnLinesLanes<Floats, faded, wholeLines> (a, i, count - i);
     }
 
+    // Sub-blocks of whole vectors, perLine of them: each line's start and rise are read once,
+    // and the places in the line and the sample numbers are counted in floats (exact: they
+    // stay far below 2^24), as the vector-by-vector form computes them.
+    template <typename Floats, bool faded, int perLine>
+    KALORET_LANE_FUNCTION void accumulateOnWholeLines (const HarmonicOnLines& a)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        const Floats steps = __builtin_convertvector (laneIndices<Floats>(), Floats);
+        Floats index = steps;
+        for (int line = 0; line < a.lines; ++line)
+        {
+            const Floats from = splat<Floats> (a.start[line]);
+            const Floats slope = splat<Floats> (a.rise[line]);
+            #pragma GCC unroll 4
+            for (int v = 0; v < perLine; ++v)
+            {
+                const int i = (line * perLine + v) * lanes;
+                const Floats correction = from + slope * (steps + (float) (v * lanes));
+                Floats waveform = load<Floats> (a.phase + i);
+                if constexpr (faded)
+                    waveform = waveform + correction * load<Floats> (a.fade + i);
+                else
+                    waveform = waveform + correction;
+                waveform = waveform + a.offset;
+
+                const Floats bent = load<Floats> (a.magnitude + i) + a.c + a.slope * index;
+                store (a.out + i, load<Floats> (a.out + i) + bent * cosLanes (waveform), lanes);
+                index = index + (float) lanes;
+            }
+        }
+    }
+
     template <typename Floats, bool faded>
     KALORET_LANE_FUNCTION void accumulateOnLinesLoop (const float* phase, const float* magnitude, const float* start,
                                                       const float* rise, int subBlock, const float* fade, float offset,
@@ -553,7 +553,14 @@ namespace
         const int shift = __builtin_ctz ((unsigned) subBlock);
         const HarmonicOnLines a { phase, magnitude, start, rise, fade, subBlock, shift, count >> shift, offset, c, slope,
                                   out };
-        if (subBlock >= lanesIn<Floats>)
+        constexpr int lanes = lanesIn<Floats>;
+        if (subBlock == lanes)
+            accumulateOnWholeLines<Floats, faded, 1> (a);
+        else if (subBlock == 2 * lanes)
+            accumulateOnWholeLines<Floats, faded, 2> (a);
+        else if (subBlock == 4 * lanes)
+            accumulateOnWholeLines<Floats, faded, 4> (a);
+        else if (subBlock >= lanes)
             accumulateOnLinesOf<Floats, faded, true> (a, count);
         else
             accumulateOnLinesOf<Floats, faded, false> (a, count);
@@ -879,9 +886,10 @@ namespace
     }
 
     // The envelope at vectors x lanes nodes: the bins from the centre up by Horner's scheme in
-    // z, those below it in the conjugate of z, which needs no division. The chains of all
-    // vectors and of both sides run side by side, each in its own order, so that the latency
-    // of one multiply-add hides behind the others.
+    // z, those below it in the conjugate of z, which needs no division. The upper side's
+    // chains run first and then the lower side's, the vectors' chains side by side, so that
+    // the latency of one multiply-add hides behind the others and each coefficient is
+    // broadcast once for all vectors; each chain keeps its own order.
     template <typename Floats, int vectors>
     KALORET_LANE_FUNCTION void envelopeAtNodes (const float* __restrict nodeReal, const float* __restrict nodeImag,
                                                 const float* cr, const float* ci, int count,
@@ -889,52 +897,54 @@ namespace
     {
         constexpr int lanes = lanesIn<Floats>;
         const int half = count / 2;
-        Floats zr[vectors], zi[vectors], ar[vectors], ai[vectors], br[vectors], bi[vectors];
+        Floats zr[vectors], zi[vectors], ar[vectors], ai[vectors];
         for (int v = 0; v < vectors; ++v)
         {
             zr[v] = load<Floats> (nodeReal + v * lanes);
             zi[v] = load<Floats> (nodeImag + v * lanes);
             ar[v] = broadcast<Floats> (cr[count - 1]);
             ai[v] = broadcast<Floats> (ci[count - 1]);
-            br[v] = broadcast<Floats> (cr[0]);
-            bi[v] = broadcast<Floats> (ci[0]);
         }
 
-        // The upper side has at least as many steps as the lower.
-        int up = count - 2;
-        for (int down = 1; down < half; ++down, --up)
+        for (int up = count - 2; up >= half; --up)
         {
             const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
-            const Floats downReal = broadcast<Floats> (cr[down]), downImag = broadcast<Floats> (ci[down]);
             for (int v = 0; v < vectors; ++v)
             {
                 const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
                 ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
                 ar[v] = r;
-                const Floats d = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], downReal));
-                bi[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], downImag));
-                br[v] = d;
             }
         }
-        for (; up >= half; --up)
+
+        if (half > 0)
         {
-            const Floats upReal = broadcast<Floats> (cr[up]), upImag = broadcast<Floats> (ci[up]);
+            Floats br[vectors], bi[vectors];
             for (int v = 0; v < vectors; ++v)
             {
-                const Floats r = mulAdd (ar[v], zr[v], negMulAdd (ai[v], zi[v], upReal));
-                ai[v] = mulAdd (ar[v], zi[v], mulAdd (ai[v], zr[v], upImag));
+                br[v] = broadcast<Floats> (cr[0]);
+                bi[v] = broadcast<Floats> (ci[0]);
+            }
+            for (int down = 1; down < half; ++down)
+            {
+                const Floats downReal = broadcast<Floats> (cr[down]), downImag = broadcast<Floats> (ci[down]);
+                for (int v = 0; v < vectors; ++v)
+                {
+                    const Floats d = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], downReal));
+                    bi[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], downImag));
+                    br[v] = d;
+                }
+            }
+            for (int v = 0; v < vectors; ++v)
+            {
+                const Floats r = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], ar[v]));
+                ai[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], ai[v]));
                 ar[v] = r;
             }
         }
 
         for (int v = 0; v < vectors; ++v)
         {
-            if (half > 0)
-            {
-                const Floats r = mulAdd (br[v], zr[v], mulAdd (bi[v], zi[v], ar[v]));
-                ai[v] = mulAdd (bi[v], zr[v], negMulAdd (br[v], zi[v], ai[v]));
-                ar[v] = r;
-            }
             store (envelopeReal + v * lanes, ar[v], lanes);
             store (envelopeImag + v * lanes, ai[v], lanes);
         }
@@ -956,10 +966,13 @@ namespace
         const float* __restrict nodeImag = t.nodeImag;
         const int nodeCount = t.nodeCount;
 
-        // The envelope sum_m c[m] z^(m - half) at the nodes, a vector at a time (more vectors
-        // side by side run out of registers).
-        for (int j = 0; j < nodeCount; j += lanes)
-            envelopeAtNodes<Floats, 1> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j, envelopeImag + j);
+        // The envelope sum_m c[m] z^(m - half) at the nodes, two vectors at a time below
+        // sixteen lanes (the node count is a multiple of 16; more vectors side by side run
+        // out of registers).
+        constexpr int together = lanes < 16 ? 2 : 1;
+        for (int j = 0; j < nodeCount; j += together * lanes)
+            envelopeAtNodes<Floats, together> (nodeReal + j, nodeImag + j, cr, ci, count, envelopeReal + j,
+                                               envelopeImag + j);
 
         // The carrier z^(centre n) is a root per group of sixteen samples times a root per
         // place in the group, the same groups at every width.
@@ -987,22 +1000,31 @@ namespace
             const int index = (int) (((long long) centre * (start + g)) & mask);
             const Floats baseReal = broadcast<Floats> (rootReal[index]);
             const Floats baseImag = broadcast<Floats> (rootImag[index]);
+            // The envelope of all the group's vectors before any store: their common nodes
+            // are then read once.
+            Floats er[perGroup], ei[perGroup];
+            #pragma GCC unroll 4
+            for (int v = 0; v < perGroup; ++v)
+            {
+                if constexpr (step > lanes)
+                    w = loadNodeWeights<Floats> (weights + ((g + v * lanes) & (step - 1)));
+                // i >> shift for i = g + v lanes, split into g's part and the vector's: g is a
+                // whole number of steps up to 16, and a step of 32 holds the whole group.
+                const int node = (g >> shift) + ((v * lanes) >> shift);
+                er[v] = interpolateNodes<Floats, shift> (envelopeReal, node, w);
+                ei[v] = interpolateNodes<Floats, shift> (envelopeImag, node, w);
+            }
+            #pragma GCC unroll 4
             for (int v = 0; v < perGroup; ++v)
             {
                 const int i = g + v * lanes;
-                if constexpr (step > lanes)
-                    w = loadNodeWeights<Floats> (weights + (i & (step - 1)));
-                const int node = i >> shift;
-                const Floats er = interpolateNodes<Floats, shift> (envelopeReal, node, w);
-                const Floats ei = interpolateNodes<Floats, shift> (envelopeImag, node, w);
-
                 const Floats laneReal = load<Floats> (placeReal + v * lanes);
                 const Floats laneImag = load<Floats> (placeImag + v * lanes);
                 const Floats kr = negMulAdd (baseImag, laneImag, baseReal * laneReal);
                 const Floats ki = mulAdd (baseReal, laneImag, baseImag * laneReal);
                 const Floats window = load<Floats> (windowTable + i);
-                store (real + i, negMulAdd (ei, ki, er * kr) * window, lanes);
-                store (imag + i, mulAdd (er, ki, ei * kr) * window, lanes);
+                store (real + i, negMulAdd (ei[v], ki, er[v] * kr) * window, lanes);
+                store (imag + i, mulAdd (er[v], ki, ei[v] * kr) * window, lanes);
             }
         }
     }
@@ -1090,15 +1112,16 @@ float wrapPhase (float v)
 
 void unwrapForwardPhase (float* phase, int count)
 {
-    float offset = 0.0f;
+    // The offset is the turns so far times 2 pi: one rounding, however many turns.
+    int turns = 0;
     float previous = count > 0 ? phase[0] : 0.0f;
 
     for (int j = 1; j < count; ++j)
     {
         const float raw = phase[j];
-        offset += raw < previous - pi ? twoPi : 0.0f; // a select, not a branch: drops come at random
+        turns += raw < previous - pi ? 1 : 0; // a select, not a branch: drops come at random
         previous = raw;
-        phase[j] = raw + offset;
+        phase[j] = raw + (float) turns * twoPi;
     }
 }
 

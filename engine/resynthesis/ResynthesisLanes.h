@@ -132,6 +132,50 @@ __attribute__ ((target ("avx512f"))) inline Floats16 squareRoot (Floats16 v)
 #endif
 
 //==============================================================================
+// The smaller and the larger of two vectors lane by lane, as the instructions give them:
+// b where a is not below (or above) it, so a NaN in either gives b. Four lanes take them
+// from SSE instead of the three-instruction selects of SSE2.
+KALORET_LANE_FUNCTION Floats4 smaller (Floats4 a, Floats4 b)
+{
+   #if defined(__SSE__)
+    return __builtin_ia32_minps (a, b);
+   #else
+    return a < b ? a : b;
+   #endif
+}
+
+KALORET_LANE_FUNCTION Floats4 larger (Floats4 a, Floats4 b)
+{
+   #if defined(__SSE__)
+    return __builtin_ia32_maxps (a, b);
+   #else
+    return a > b ? a : b;
+   #endif
+}
+
+#if KALORET_WIDE_LANES
+__attribute__ ((target ("avx2"))) inline Floats8 smaller (Floats8 a, Floats8 b)
+{
+    return _mm256_min_ps (a, b);
+}
+
+__attribute__ ((target ("avx2"))) inline Floats8 larger (Floats8 a, Floats8 b)
+{
+    return _mm256_max_ps (a, b);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 smaller (Floats16 a, Floats16 b)
+{
+    return _mm512_min_ps (a, b);
+}
+
+__attribute__ ((target ("avx512f"))) inline Floats16 larger (Floats16 a, Floats16 b)
+{
+    return _mm512_max_ps (a, b);
+}
+#endif
+
+//==============================================================================
 // Multiply-adds for the kernels that may fuse them: fused at eight and sixteen lanes alike
 // (so those two widths still agree bit for bit), two roundings at four lanes.
 KALORET_LANE_FUNCTION Floats4 mulAdd (Floats4 a, Floats4 b, Floats4 c)
@@ -329,13 +373,23 @@ KALORET_LANE_FUNCTION Floats atan2Lanes (Floats y, Floats x)
     const Floats ax = absolute (x);
     const Floats ay = absolute (y);
     const Ints swapped = ay > ax;
-    const Floats num = swapped ? ax : ay;
-    const Floats den = swapped ? ay : ax;
+    const Floats num = smaller (ax, ay); // swapped ? ax : ay
+    const Floats den = larger (ay, ax);  // swapped ? ay : ax
     // Above tan(pi/8) the argument is moved down by pi/4, (num - den) / (num + den), in the
     // same single division.
     const Ints reduced = num > den * 0.41421356f;
-    const Floats top = reduced ? num - den : num;
-    const Floats bottom = reduced ? num + den : den;
+    // den or num where reduced, +0 elsewhere: subtracting or adding +0 keeps num and den
+    // (both at least +0), so this is the select without one.
+    Ints denBits, numBits;
+    std::memcpy (&denBits, &den, sizeof (denBits));
+    std::memcpy (&numBits, &num, sizeof (numBits));
+    denBits &= reduced;
+    numBits &= reduced;
+    Floats denWhereReduced, numWhereReduced;
+    std::memcpy (&denWhereReduced, &denBits, sizeof (denBits));
+    std::memcpy (&numWhereReduced, &numBits, sizeof (numBits));
+    const Floats top = num - denWhereReduced;    // reduced ? num - den : num
+    const Floats bottom = den + numWhereReduced; // reduced ? num + den : den
     const Floats a = top / (bottom == 0.0f ? splat<Floats> (1.0f) : bottom);
     const Floats base = reduced ? splat<Floats> (pi * 0.25f) : splat<Floats> (0.0f);
     const Floats z = a * a;
@@ -389,13 +443,29 @@ KALORET_LANE_FUNCTION void sinCosLanes (Floats x, Floats& sine, Floats& cosine)
     cosine = (((q + 1) & 2) != 0) ? -cv : cv; // quadrants 1 and 2
 }
 
-// The sine half's sign is dead code here and left out by the compiler.
+/** The cosine alone: x reduced against pi (the same three-part split, doubled), one even
+    polynomial over [-pi/2, pi/2] and the sign of the half turn, about two thirds of the work
+    of sinCosLanes. Accurate to 1.5e-7 over a turn. */
 template <typename Floats>
 KALORET_LANE_FUNCTION Floats cosLanes (Floats x)
 {
-    Floats sine, cosine;
-    sinCosLanes (x, sine, cosine);
-    return cosine;
+    using Ints = IntsOf<Floats>;
+    constexpr float rounder = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    const Floats shifted = x * 0.318309886183791f + rounder;
+    Ints halfTurns;
+    std::memcpy (&halfTurns, &shifted, sizeof (halfTurns));
+    const Floats j = shifted - rounder;
+    const Floats r = ((x - j * 3.140625f) - j * 9.67502593994140625e-4f) - j * 1.509957990978376432e-7f;
+    const Floats z = r * r;
+    Floats c = ((((-2.6050656743e-7f * z + 2.4760109227e-5f) * z - 1.3888360700e-3f) * z + 4.1666634381e-2f) * z
+                - 0.5f)
+                   * z
+               + 1.0f;
+    Ints bits;
+    std::memcpy (&bits, &c, sizeof (bits));
+    bits ^= halfTurns << 31; // odd half turns flip the sign
+    std::memcpy (&c, &bits, sizeof (c));
+    return c;
 }
 
 /** v reduced into (-pi, pi] as (v + pi) + 2 pi floor((v + pi) / -2 pi) + pi. */

@@ -232,6 +232,62 @@ TEST (ResynthesisKernels, BandTrackIsTheOverlapPhaseMagnitudeAndUnwrapInOne)
     }
 }
 
+// A band near the top of the spectrum turns almost half a turn per sample, a hop of the
+// high-rate engine some 230 turns: its unwrapped phase stays within the rounding of its own
+// value, at every width, and so does the fundamental's unwrap (an offset summed turn by turn
+// drifts by many units in the last place over such a run).
+TEST (ResynthesisKernels, LongRunsOfTurnsUnwrapToWithinTheirRounding)
+{
+    const double omega = 6.283185307179586 * 0.45;
+    auto segment = [omega] (int start, int length, int part)
+    {
+        std::vector<float> v ((size_t) length);
+        for (int n = 0; n < length; ++n)
+            v[(size_t) n] = (float) (0.5 * (part == 0 ? std::cos (omega * (start + n)) : std::sin (omega * (start + n))));
+        return v;
+    };
+    auto withinRounding = [] (const std::vector<float>& phase, double first, double step)
+    {
+        for (size_t i = 0; i < phase.size(); ++i)
+        {
+            const double expected = first + step * (double) i;
+            const double ulp = std::nextafter ((float) std::abs (expected), 1.0e30f) - (float) std::abs (expected);
+            if (std::abs (phase[i] - expected) > 2.0 * ulp + 1.0e-6)
+                return testing::AssertionFailure() << "sample " << i << ": " << phase[i] << " against " << expected;
+        }
+        return testing::AssertionSuccess();
+    };
+    auto wrapped = [] (double v) { return std::remainder (v, 6.283185307179586); };
+
+    for (const int h : { 256, 512 })
+        for (const int width : availableWidths())
+        {
+            SCOPED_TRACE ("h " + std::to_string (h) + ", width " + std::to_string (width));
+            const KernelWidthScope scope (width);
+            std::vector<float> pending[2], tail[2];
+            for (int part = 0; part < 2; ++part)
+            {
+                pending[part].assign ((size_t) h / 2, 0.0f);
+                tail[part].assign ((size_t) bandTailLength (h), 0.0f);
+            }
+            std::vector<float> phase ((size_t) h + 1), magnitude ((size_t) h + 1);
+            for (int t = 0; t < 3; ++t)
+            {
+                const auto re = segment (t * h, 2 * h, 0), im = segment (t * h, 2 * h, 1);
+                computeBandTrack (re.data(), im.data(), { pending[0].data(), tail[0].data() },
+                                  { pending[1].data(), tail[1].data() }, h, phase.data(), magnitude.data());
+            }
+            // Hop 2 overlaps segments 0 to 2: its samples lie h + h/2 samples on from the start.
+            EXPECT_TRUE (withinRounding (phase, wrapped (omega * (h + h / 2)), omega));
+        }
+
+    std::vector<float> fundamental (4097);
+    for (size_t i = 0; i < fundamental.size(); ++i)
+        fundamental[i] = (float) wrapped (omega * (double) i);
+    unwrapForwardPhase (fundamental.data(), (int) fundamental.size());
+    EXPECT_TRUE (withinRounding (fundamental, 0.0, omega));
+}
+
 // The lock-window correction, written out from its definition with the scalar and the
 // four-lane kernels, against the kernel at every width: the same bits, also where the
 // window positions wrap around the history.
