@@ -298,9 +298,9 @@ TEST_F (PluginContextInfo, TheHostsIndexCountsFromOneAndAMissingIndexLeavesTheIn
 TEST_F (PluginContextInfo, WhatTheHostToldBeforeTheInstanceWasMadeGoesIntoIt)
 {
     setHostKindForTesting (HostKind::reaper);
+    FakeComponentHandler handler;
     auto processor = makeProcessor();
     ASSERT_EQ (processor->getEditingInstance(), nullptr);
-    FakeComponentHandler handler;
     fillTrack (handler, "Backing Vocal", 0x11223344, 2, "project-kept");
 
     connect (*processor, handler);
