@@ -63,7 +63,7 @@ void PreviewRendering::shutDown()
         waitForThreadToExit (fadeOutWaitMs);
     }
 
-    stopPreviewThread (stopWaitMs);
+    stopPreviewThread (-1);
 
     if (detach())
         if (auto* manager = MainComponentManager::getInstance())
@@ -132,7 +132,7 @@ void PreviewRendering::prepare (RenderTrackSlot* slotToPlay, const ClipPlacement
     // A thread still running here holds no engines and is on its way out; a start now would
     // only change its priority and the new preview would never render, so let it end first.
     if (threadStartedByPrepare && isThreadRunning())
-        stopPreviewThread (stopWaitMs);
+        stopPreviewThread (-1);
 
     {
         const juce::ScopedLock locked (hopLock);

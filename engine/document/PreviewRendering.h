@@ -105,9 +105,10 @@ public:
     static constexpr int silentHops = 7;
     /** The longest sleep between two looks at the FIFO, ms. */
     static constexpr int wakeIntervalMs = 3;
-    /** What the destructor waits for a stop with fade and then for the thread, ms each. */
+    /** What the destructor waits for a stop with fade, ms. The thread itself is waited for
+        without a limit: it ends at its next hop, and one killed by force would end the
+        program or leave its locks held. */
     static constexpr int fadeOutWaitMs = 200;
-    static constexpr int stopWaitMs = 2000;
 
 private:
     void run() override;

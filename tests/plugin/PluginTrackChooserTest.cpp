@@ -143,6 +143,8 @@ protected:
                     return true;
             return false;
         };
+        // The menu's result comes through the message loop, its window may go later.
+        runMessageLoop (50);
         for (int waited = 0; waited < 5000 && menuShown(); waited += 10)
             runMessageLoop (10);
     }
@@ -248,7 +250,7 @@ TEST_F (PluginTrackChooser, CtrlAndDigitsGiveNineRowsTheirKeysAndAKeyWithoutARow
         { 4, "shift + F1-F12", false }, { 5, "ctrl + 1-9", false }, { 6, "alt + 1-9", false }, { 7, "Disabled", false },
     };
     EXPECT_EQ (itemsOf (chooser().shortcutMenu), schemes);
-    juce::PopupMenu::dismissAllActiveMenus();
+    closeMenus();
     chooser().handleShortcutMenuResult (5);
     EXPECT_EQ (settings().getIntValue (tc::shortcutSchemeKey), 4);
 
@@ -346,7 +348,7 @@ TEST_F (PluginTrackChooser, AHoverPreviewsOnlyOnceAMenuChoiceIsOlderThan300MsAnd
     // A menu the user dismissed counts as a choice.
     mouse->click (chooser().referenceMenuButton, { 20.0f, 10.0f }, nextTime());
     ASSERT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    runMessageLoop (50);
+    closeMenus();
     EXPECT_EQ (chooser().lastActionTime, clock.now);
 
     clock.now += 300;
