@@ -70,11 +70,6 @@ protected:
     void SetUp() override
     {
         PluginFixture::SetUp();
-       #if defined (__SANITIZE_THREAD__)
-        // Under ThreadSanitizer's load a synthetic hover or click now and then misses its row;
-        // the threads these tests start are the documents' own, which the other tests cover.
-        GTEST_SKIP() << "the chooser's pointer tests run in the normal and address-sanitizer builds";
-       #endif
         ASSERT_TRUE (transferFolder.createDirectory());
         TrackChooser::setClockForTesting (&clock);
     }
