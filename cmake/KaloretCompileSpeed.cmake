@@ -1,11 +1,11 @@
 # Most of a compile of ours is parsing JUCE's, GoogleTest's and the standard library's headers.
-# kaloret_compile_faster(<target> [FAMILY <name>]) has a target read them from a precompiled
+# kaloret_compile_faster(<target> [FAMILY <name> [TESTS]]) has a target read them from a precompiled
 # header and compile its sources in unity batches. GCC accepts a precompiled header only in
 # compiles with the code-generation flags and the definitions it was made with (-fPIC or -fPIE,
 # GoogleTest's), so the targets of one family share one: the first target given of a family makes
 # it, the later ones reuse it. Without FAMILY, libraries are one family and programs (the test
-# programs, whose header holds GoogleTest's too) another. JUCE's own module sources
-# (kaloret_juce) keep their plain compile.
+# programs, whose header holds GoogleTest's too) another; TESTS puts GoogleTest's headers into
+# another family's header. JUCE's own module sources (kaloret_juce) keep their plain compile.
 
 set(KALORET_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>
@@ -24,7 +24,7 @@ set(KALORET_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 set(KALORET_UNITY_BATCH_SIZE 8)
 
 function(kaloret_compile_faster target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FAMILY" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "TESTS" "FAMILY" "")
   get_target_property(type ${target} TYPE)
   if(arg_FAMILY)
     set(family ${arg_FAMILY})
@@ -38,7 +38,7 @@ function(kaloret_compile_faster target)
     target_precompile_headers(${target} REUSE_FROM ${owner})
   else()
     set(headers ${KALORET_PCH_HEADERS})
-    if(family STREQUAL "programs")
+    if(family STREQUAL "programs" OR arg_TESTS)
       list(APPEND headers ${KALORET_TEST_PCH_HEADERS})
     endif()
     target_precompile_headers(${target} PRIVATE ${headers})

@@ -52,6 +52,7 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/commands/OnlineManual.cpp"
 # Targets that are not plug-ins link the core and the one compiled copy of JUCE.
 add_library(kaloret_app_core INTERFACE)
 target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)
+target_compile_definitions(kaloret_app_core INTERFACE JUCE_STANDALONE_APPLICATION=1)
 
 # The per-bin loops of the pitch tracker's passes run millions of times per minute of
 # audio; GCC vectorises them only beyond its -O2 cost model. The vector code works element

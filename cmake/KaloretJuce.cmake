@@ -1,5 +1,8 @@
-# JUCE from Debian, compiled once into kaloret_juce for every target that is not a plug-in.
-# Plug-in targets compile JUCE themselves with their own definitions and link only kaloret_core.
+# JUCE from Debian, compiled once into kaloret_juce for the programs and the plug-in alike. On
+# Linux no module's compiled code reads a plug-in's definitions (JucePlugin_*, JUCE_SHARED_CODE,
+# JUCE_STANDALONE_APPLICATION): every module source preprocesses to the same text under the
+# plug-in's definitions as under the programs', but for a name only Windows and macOS use. The
+# plug-in compiles only its client's sources itself.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -41,8 +44,10 @@ add_library(kaloret_juce STATIC)
 target_link_libraries(kaloret_juce
   PRIVATE ${KALORET_JUCE_MODULES} juce::juce_recommended_config_flags
   PUBLIC PkgConfig::KALORET_SYSLIBS Threads::Threads ${CMAKE_DL_LIBS})
-target_compile_definitions(kaloret_juce PUBLIC
-  ${KALORET_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
+# The programs' own code is compiled as a standalone application's (kaloret_app_core); the
+# definition stays private here, since the plug-in links this library with its own.
+target_compile_definitions(kaloret_juce PUBLIC ${KALORET_JUCE_DEFINITIONS}
+  PRIVATE JUCE_STANDALONE_APPLICATION=1)
 # JUCE's own web streams load libcurl when first used, so that a program that never opens
 # one (kaloret-analyse) does not map libcurl and its thirty libraries at every start. Only
 # juce_core.cpp reads the switch; it is overridden there alone.

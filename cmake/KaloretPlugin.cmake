@@ -1,6 +1,6 @@
-# The VST3 plug-in. Its shell sits in a library that the tests link with the program's own
-# copy of JUCE; the plug-in itself compiles JUCE with its own definitions and links only
-# kaloret_core beside it.
+# The VST3 plug-in. Its shell sits in a library that the tests link with the programs' JUCE;
+# the plug-in compiles the shell and JUCE's client with its own definitions and links
+# kaloret_core and the programs' JUCE (kaloret_juce) beside them.
 file(GLOB_RECURSE KALORET_PLUGIN_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/plugin/*.cpp" "${CMAKE_SOURCE_DIR}/plugin/*.h")
 set(KALORET_PLUGIN_ENTRY "${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp")
@@ -36,22 +36,19 @@ target_compile_definitions(KaloretPlugin PUBLIC
   JUCE_PLUGINHOST_ARA=0)
 target_compile_options(KaloretPlugin PRIVATE -Wall -Wextra -Wno-unused-parameter)
 target_link_libraries(KaloretPlugin
-  PRIVATE kaloret_core ${KALORET_JUCE_MODULES} juce::juce_recommended_config_flags
+  PRIVATE kaloret_core kaloret_juce juce::juce_recommended_config_flags
           PkgConfig::KALORET_SYSLIBS Threads::Threads ${CMAKE_DL_LIBS})
 # The plug-in's definitions differ from every other target's, so it makes its own header.
 kaloret_compile_faster(KaloretPlugin FAMILY plugin)
-# JUCE's module sources set their switches before their module's header, which a precompiled
+# JUCE's client sources set their switches before their module's header, which a precompiled
 # header would precede.
-foreach(module IN LISTS KALORET_JUCE_MODULES ITEMS juce::juce_audio_plugin_client_utils)
-  get_target_property(module_sources ${module} INTERFACE_SOURCES)
-  list(FILTER module_sources INCLUDE REGEX "\\.(c|cpp)$")
-  set_source_files_properties(${module_sources} TARGET_DIRECTORY KaloretPlugin
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-endforeach()
+get_target_property(kaloret_client_sources juce::juce_audio_plugin_client_utils INTERFACE_SOURCES)
+set_source_files_properties(${kaloret_client_sources} TARGET_DIRECTORY KaloretPlugin
+  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
-# kaloret_core needs JUCE, which the shared code's archive holds: it is scanned once more
-# after the core.
-target_link_libraries(KaloretPlugin_VST3 PRIVATE kaloret_core "$<TARGET_FILE:KaloretPlugin>")
+# kaloret_core needs JUCE, which kaloret_juce holds, and JUCE's client needs the shell's
+# processor, which the shared code's archive holds: both are scanned once more after the core.
+target_link_libraries(KaloretPlugin_VST3 PRIVATE kaloret_core "$<TARGET_FILE:KaloretPlugin>" kaloret_juce)
 
 # The module shows the host its three entry points and nothing else: our classes and JUCE's
 # stay inside, apart from those of any other copy in the host's process.

@@ -27,3 +27,13 @@ if(KALORET_SANITIZE OR KALORET_TSAN)
       CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
   endforeach()
 endif()
+
+# The sanitizer test builds optimise at -O1, as the sanitizers' own guides advise: it compiles
+# in two thirds of -O2's time, and their tests run nearly as fast. The fuzz build keeps -O2,
+# since a fuzz run's worth is its executions.
+if((KALORET_SANITIZE OR KALORET_TSAN) AND NOT KALORET_FUZZ)
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O1\\2"
+      CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+endif()
