@@ -19,9 +19,15 @@ set(KALORET_PCH_HEADERS
 set(KALORET_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 
 # Sources per unity batch: larger batches share more work, smaller ones keep the rebuild
-# after an edit of one file short. A batch takes files of one folder only, in name order, so
-# that a file set apart (SKIP_UNITY_BUILD_INCLUSION) or a new file moves no other folder's batches.
-set(KALORET_UNITY_BATCH_SIZE 8)
+# after an edit of one file short. The sanitizer builds, where each batch's instrumented code
+# generation weighs most and nobody waits on an edit, take twice as many. A batch takes files of
+# one folder only, in name order, so that a file set apart (SKIP_UNITY_BUILD_INCLUSION) or a new
+# file moves no other folder's batches.
+if(KALORET_SANITIZE OR KALORET_TSAN)
+  set(KALORET_UNITY_BATCH_SIZE 16)
+else()
+  set(KALORET_UNITY_BATCH_SIZE 8)
+endif()
 
 function(kaloret_compile_faster target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "TESTS" "FAMILY" "")

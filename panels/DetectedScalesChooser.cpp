@@ -7,14 +7,14 @@
 namespace kaloret
 {
 
-namespace cc = chooserconstants;
+namespace scc = chooserconstants;
 
 DetectedScalesChooser::DetectedScalesChooser (SideBar& bar)
     : sideBar (bar), list (*this, bar)
 {
     viewport.setScrollBarsShown (true, false, true, false);
-    viewport.setScrollBarThickness (cc::scaleScrollBarThickness);
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (cc::scaleScrollThumbColour));
+    viewport.setScrollBarThickness (scc::scaleScrollBarThickness);
+    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (scc::scaleScrollThumbColour));
     viewport.setWantsKeyboardFocus (false);
     viewport.setViewedComponent (&list, false);
     addAndMakeVisible (viewport);
@@ -45,8 +45,8 @@ void DetectedScalesChooser::close (bool notifyHost)
 //==============================================================================
 void DetectedScalesChooser::paint (juce::Graphics& g)
 {
-    g.fillAll (BrightnessManager::adjust (juce::Colour (cc::scalePopupBackground)));
-    g.setColour (BrightnessManager::adjust (juce::Colour (cc::scalePopupOutline)));
+    g.fillAll (BrightnessManager::adjust (juce::Colour (scc::scalePopupBackground)));
+    g.setColour (BrightnessManager::adjust (juce::Colour (scc::scalePopupOutline)));
     g.drawRect (getLocalBounds(), 1);
 }
 

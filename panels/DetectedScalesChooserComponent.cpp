@@ -14,10 +14,10 @@
 namespace kaloret
 {
 
-namespace cc = chooserconstants;
+namespace scc = chooserconstants;
 
 DetectedScalesChooserComponent::DetectedScalesChooserComponent (DetectedScalesChooser& ownerToUse, SideBar& bar)
-    : owner (ownerToUse), sideBar (bar), font (LookFonts::arial (cc::scaleListFontHeight))
+    : owner (ownerToUse), sideBar (bar), font (LookFonts::arial (scc::scaleListFontHeight))
 {
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
@@ -53,7 +53,7 @@ void DetectedScalesChooserComponent::setCandidates (const std::vector<ScaleCandi
         percentages.add (percentageOf (candidate.score));
     }
 
-    setSize (cc::scaleListWidth, (int) candidates.size() * cc::scaleRowHeight + 2 * cc::scaleListMargin);
+    setSize (scc::scaleListWidth, (int) candidates.size() * scc::scaleRowHeight + 2 * scc::scaleListMargin);
     repaint();
 }
 
@@ -88,7 +88,7 @@ void DetectedScalesChooserComponent::chooseHovered()
 void DetectedScalesChooserComponent::mouseMove (const juce::MouseEvent& event)
 {
     // Truncated towards zero: the margin above the first row still counts as that row.
-    const int row = (int) ((event.position.y - (float) cc::scaleListMargin) / (float) cc::scaleRowHeight);
+    const int row = (int) ((event.position.y - (float) scc::scaleListMargin) / (float) scc::scaleRowHeight);
     if (row == hoverRow)
         return;
     hoverRow = row;
@@ -140,27 +140,27 @@ bool DetectedScalesChooserComponent::keyPressed (const juce::KeyPress& key)
 void DetectedScalesChooserComponent::paint (juce::Graphics& g)
 {
     const int w = getWidth();
-    g.fillAll (BrightnessManager::adjust (juce::Colour (cc::scalePopupBackground)));
+    g.fillAll (BrightnessManager::adjust (juce::Colour (scc::scalePopupBackground)));
     g.setFont (font);
 
     for (int i = 0; i < (int) candidates.size(); ++i)
     {
-        const int y = cc::scaleListMargin + cc::scaleRowHeight * i;
+        const int y = scc::scaleListMargin + scc::scaleRowHeight * i;
         if (i == hoverRow)
         {
-            g.setColour (juce::Colour (cc::scaleHighlightColour));
-            g.fillRoundedRectangle (juce::Rectangle<int> (cc::scaleHighlightInset, y, w - 2 * cc::scaleHighlightInset,
-                                                          cc::scaleHighlightHeight).toFloat(),
-                                    cc::scaleHighlightCorner);
-            g.setColour (juce::Colour (cc::scaleHighlightedText));
+            g.setColour (juce::Colour (scc::scaleHighlightColour));
+            g.fillRoundedRectangle (juce::Rectangle<int> (scc::scaleHighlightInset, y, w - 2 * scc::scaleHighlightInset,
+                                                          scc::scaleHighlightHeight).toFloat(),
+                                    scc::scaleHighlightCorner);
+            g.setColour (juce::Colour (scc::scaleHighlightedText));
         }
         else
         {
-            g.setColour (juce::Colour (cc::scaleText));
+            g.setColour (juce::Colour (scc::scaleText));
         }
 
-        g.drawText (names[i], cc::scaleNameX, y, w, cc::scaleRowHeight, juce::Justification::centredLeft, true);
-        g.drawText (percentages[i], w - cc::scalePercentFromRight, y, cc::scalePercentWidth, cc::scaleRowHeight,
+        g.drawText (names[i], scc::scaleNameX, y, w, scc::scaleRowHeight, juce::Justification::centredLeft, true);
+        g.drawText (percentages[i], w - scc::scalePercentFromRight, y, scc::scalePercentWidth, scc::scaleRowHeight,
                     juce::Justification::centredLeft, true);
     }
 }

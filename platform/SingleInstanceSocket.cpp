@@ -15,7 +15,7 @@ namespace
 {
 // Nobody sends more than a path or two; anything longer is not ours.
 constexpr size_t maximumMessageBytes = 1 << 16;
-constexpr int pollIntervalMs = 100;
+constexpr int acceptPollIntervalMs = 100;
 constexpr int readTimeoutMs = 2000;
 
 bool makeAddress (const juce::File& path, sockaddr_un& address)
@@ -85,7 +85,7 @@ public:
         while (! threadShouldExit())
         {
             pollfd waiting { fd, POLLIN, 0 };
-            if (::poll (&waiting, 1, pollIntervalMs) <= 0)
+            if (::poll (&waiting, 1, acceptPollIntervalMs) <= 0)
                 continue;
 
             const int client = ::accept (fd, nullptr, nullptr);

@@ -7,8 +7,8 @@ namespace kaloret
 
 namespace
 {
-    constexpr int noOverride = -1;
-    std::atomic<int> wrapperKindOverride { noOverride };
+    constexpr int noWrapperOverride = -1;
+    std::atomic<int> wrapperKindOverride { noWrapperOverride };
 }
 
 WrapperKind wrapperKindFromJuce (juce::AudioProcessor::WrapperType type) noexcept
@@ -33,7 +33,7 @@ WrapperKind wrapperKindFromJuce (juce::AudioProcessor::WrapperType type) noexcep
 
 WrapperKind getWrapperKind()
 {
-    if (const auto forced = wrapperKindOverride.load(); forced != noOverride)
+    if (const auto forced = wrapperKindOverride.load(); forced != noWrapperOverride)
         return static_cast<WrapperKind> (forced);
 
     return wrapperKindFromJuce (juce::PluginHostType::getPluginLoadedAs());
@@ -46,7 +46,7 @@ void setWrapperKindForTesting (WrapperKind kind)
 
 void clearWrapperKindForTesting()
 {
-    wrapperKindOverride.store (noOverride);
+    wrapperKindOverride.store (noWrapperOverride);
 }
 
 } // namespace kaloret

@@ -24,7 +24,7 @@ namespace
 constexpr int missingFilesLayout = 6;
 constexpr int answerChoseFolder = 1, answerDiscard = -1;
 // The copy and move question's "Yes".
-constexpr int answerYes = 1;
+constexpr int transferAnswerYes = 1;
 // Above this host rate a level block measures twice the samples.
 constexpr double highTransferRate = 60000.0;
 // The canvas grows by this many seconds when a recording comes within the margin of its end.
@@ -305,7 +305,7 @@ bool MainComponent::relocateSlotSource (RenderTrackSlot& slot, bool move, bool k
 
 void MainComponent::moveOrCopyTransferFiles (TransferFilesPanel& panel, int answer, bool move)
 {
-    if (answer != answerYes || playing.load() != 0)
+    if (answer != transferAnswerYes || playing.load() != 0)
         return;
 
     // Several clips may play one file: it goes once, the later clips only follow it.

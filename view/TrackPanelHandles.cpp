@@ -15,16 +15,16 @@ namespace pc = paintconstants;
 
 namespace
 {
-    juce::Colour adjusted (unsigned int argb)
+    juce::Colour adjustedColour (unsigned int argb)
     {
         return BrightnessManager::adjust (juce::Colour (argb));
     }
 
     void paintButton (juce::Graphics& g, juce::Rectangle<float> area, bool hovered)
     {
-        g.setColour (hovered ? juce::Colour (pc::handleHoverFillColour) : adjusted (pc::handleFillColour));
+        g.setColour (hovered ? juce::Colour (pc::handleHoverFillColour) : adjustedColour (pc::handleFillColour));
         g.fillRoundedRectangle (area, pc::buttonCorner);
-        g.setColour (adjusted (pc::handleOutlineColour));
+        g.setColour (adjustedColour (pc::handleOutlineColour));
         g.drawRoundedRectangle (area, pc::buttonCorner, 1.0f);
         g.setColour (juce::Colour (pc::handleIconColour));
     }
@@ -42,13 +42,13 @@ void TrackPanel::paintHoveredNote (juce::Graphics& g, juce::Rectangle<int>, bool
         for (size_t i = 0; i < shapes.paths.size(); ++i)
             if (! shapes.paths[i].isEmpty())
             {
-                g.setColour (shapes.codes[i] == hoveredHandle ? juce::Colour (pc::handleHoverFillColour) : adjusted (pc::handleFillColour));
+                g.setColour (shapes.codes[i] == hoveredHandle ? juce::Colour (pc::handleHoverFillColour) : adjustedColour (pc::handleFillColour));
                 g.fillPath (shapes.paths[i]);
             }
         const juce::PathStrokeType outline (pc::handleOutlineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
         for (size_t i = 0; i < shapes.paths.size(); ++i)
         {
-            g.setColour (adjusted (shapes.codes[i] == hoveredHandle ? pc::handleHoverOutlineColour : pc::handleOutlineColour));
+            g.setColour (adjustedColour (shapes.codes[i] == hoveredHandle ? pc::handleHoverOutlineColour : pc::handleOutlineColour));
             g.strokePath (shapes.paths[i], outline);
         }
 
@@ -104,7 +104,7 @@ void TrackPanel::paintValueLabel (juce::Graphics& g, int boxIndex, bool hover)
                                          box.getY() - pc::valueLabelRise - (hover ? pc::valueLabelHoverRise : 0.0f),
                                          width, pc::valueLabelHeight);
 
-    g.setColour (adjusted (pc::valueLabelColour));
+    g.setColour (adjustedColour (pc::valueLabelColour));
     g.fillRoundedRectangle (bubble, pc::valueLabelCorner);
     g.setColour (juce::Colour (pc::valueLabelTextColour));
     g.setFont (labelFont);

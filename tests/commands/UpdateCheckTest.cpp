@@ -17,7 +17,7 @@ namespace
                                     "updateVersion=\"1.3\" changeLog=\"\"/>");
     const juce::String noUpdate ("<Answer responseType=\"NoUpdate\"/>");
 
-    constexpr juce::int64 day = 86400000;
+    constexpr juce::int64 dayMs = 86400000;
 
     class UpdateCheckTest : public UpdateCheckFixture {};
 }
@@ -140,11 +140,11 @@ TEST_F (UpdateCheckTest, TheAutomaticCheckAsksOnlyWhenTheSettingsSaySo)
     const struct { const char* name; std::optional<int> interval; std::optional<juce::int64> last; bool asks; } cases[] = {
         { "never", -1, std::nullopt, false },
         { "every start", 0, now, true },
-        { "absent interval, checked an hour ago", std::nullopt, now - day / 24, false },
-        { "absent interval, checked two days ago", std::nullopt, now - 2 * day, true },
-        { "7 days, 7.5 days ago", 7, now - 7 * day - day / 2, true },
-        { "7 days, 6.9 days ago", 7, now - 7 * day + day / 10, false },
-        { "7 days, last check in the future", 7, now + 30 * day, true },
+        { "absent interval, checked an hour ago", std::nullopt, now - dayMs / 24, false },
+        { "absent interval, checked two days ago", std::nullopt, now - 2 * dayMs, true },
+        { "7 days, 7.5 days ago", 7, now - 7 * dayMs - dayMs / 2, true },
+        { "7 days, 6.9 days ago", 7, now - 7 * dayMs + dayMs / 10, false },
+        { "7 days, last check in the future", 7, now + 30 * dayMs, true },
     };
 
     for (const auto& c : cases)
@@ -207,7 +207,7 @@ TEST_F (UpdateCheckTest, TheAutomaticCheckRunsOncePerProcess)
 
 TEST_F (UpdateCheckTest, TheAutomaticCheckStampsTheLastCheckUnlessItFailed)
 {
-    const juce::int64 old = juce::Time::currentTimeMillis() - 10 * day;
+    const juce::int64 old = juce::Time::currentTimeMillis() - 10 * dayMs;
     using O = HttpsRequest::Outcome;
 
     const struct { const char* name; std::function<void()> serve; int result; bool stamped; } cases[] = {
