@@ -10,12 +10,12 @@ namespace kaloret
 {
 namespace
 {
-    constexpr int clipFrames = 120;
+    constexpr int editClipFrames = 120;
 
     struct FiveNoteClip
     {
         FiveNoteClip (const std::vector<UnvoicedSegment>& unvoiced = {})
-            : clip (addEditableClip (fixture, 3, clipFrames, fiveTestNotes(), unvoiced)),
+            : clip (addEditableClip (fixture, 3, editClipFrames, fiveTestNotes(), unvoiced)),
               before (clip)
         {
         }
@@ -42,7 +42,7 @@ TEST (NoteSelectionFrameRange, CoversTheBoundsOfTheSelectedNotes)
         { { 0 }, { 6, 34 } },
         { { -1 }, { 51, 69 } },
         { { -1, 4 }, { 51, 69 } },        // the temporary note wins
-        { { 9 }, { clipFrames, 0 } },     // no such note: nothing covered
+        { { 9 }, { editClipFrames, 0 } },     // no such note: nothing covered
     };
 
     for (const auto& k : cases)
@@ -99,7 +99,7 @@ TEST (NotePitchEdit, MovesTheCoreExactlyAndFadesIntoUnselectedNeighbours)
 
     const auto record = c.clip.makePitchEdit ({ 2 }, 1.0f, true);
 
-    for (int j = 0; j < clipFrames; ++j)
+    for (int j = 0; j < editClipFrames; ++j)
     {
         float expected = at (c.before.pitch, j);
         if (j >= 46 && j < 54)
@@ -267,7 +267,7 @@ TEST (NoteSlopeEdit, StartSlopeMovesTheRunStartAndFallsToNothingAtItsEnd)
 
     const float lastStep = (x / 3.0f) / 20.0f;
     EXPECT_NEAR (offset (89), lastStep, 1e-5f); // towards 0 at note 3's end
-    for (int j = 90; j < clipFrames; ++j)
+    for (int j = 90; j < editClipFrames; ++j)
         EXPECT_EQ (at (c.clip.pitch, j), at (c.before.pitch, j));
 }
 
@@ -305,7 +305,7 @@ TEST (NoteVibratoEdit, FactorZeroFlattensTheCoreToTheCentrePitch)
     for (int j = 0; j <= 50; ++j)
         EXPECT_EQ (at (c.clip.pitch, j), at (c.before.pitch, j)) << "frame " << j;
     EXPECT_NE (at (c.clip.pitch, 52), at (c.before.pitch, 52));
-    for (int j = 70; j < clipFrames; ++j)
+    for (int j = 70; j < editClipFrames; ++j)
         EXPECT_EQ (at (c.clip.pitch, j), at (c.before.pitch, j)) << "frame " << j;
 }
 
@@ -417,7 +417,7 @@ TEST (NoteMuteEdit, MutesBetweenSoundingNeighboursAndTogglesBack)
 
     const auto muted = c.clip.makeMuteEdit ({ 2 });
 
-    for (int j = 0; j < clipFrames; ++j)
+    for (int j = 0; j < editClipFrames; ++j)
     {
         float expected = 1.0f;
         if (j >= 46 && j < 54)
@@ -456,7 +456,7 @@ TEST (NoteMuteEdit, SelectedNeighboursAreSilentAcrossTheirBoundary)
 TEST (NoteMuteEdit, FadesStartFromTheGainAtTheNotesReach)
 {
     FiveNoteClip c;
-    c.clip.muteGain.assign (clipFrames, 0.0f);
+    c.clip.muteGain.assign (editClipFrames, 0.0f);
     c.clip.muteGain[46] = 0.25f; // h
     const auto& fades = c.clip.noteFades[2];
 
@@ -480,7 +480,7 @@ TEST (NoteFormantEdit, APositiveOffsetLowersTheStoredShift)
     const auto& fades = c.clip.noteFades[2];
     const auto record = c.clip.makeFormantEdit ({ 2 }, 2.0f, true);
 
-    for (int j = 0; j < clipFrames; ++j)
+    for (int j = 0; j < editClipFrames; ++j)
     {
         float expected = 0.0f;
         if (j >= 46 && j < 54)

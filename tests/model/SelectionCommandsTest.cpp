@@ -35,9 +35,9 @@ namespace
     };
 
     /** Two clips, 2 and 5, with five notes and a sibilant in every note. */
-    struct TwoClips
+    struct SelectionTwoClips
     {
-        TwoClips()
+        SelectionTwoClips()
         {
             const std::vector<UnvoicedSegment> sibilants { { 18, 19 }, { 38, 40 }, { 58, 59 }, { 78, 82 }, { 98, 99 } };
             addEditableClip (fixture, 5, 120, fiveTestNotes(), sibilants);
@@ -60,7 +60,7 @@ namespace
 TEST_P (ValueCommands, AScriptedDragEndsExactlyAsASingleCommit)
 {
     const auto& c = GetParam();
-    TwoClips dragged, single;
+    SelectionTwoClips dragged, single;
 
     for (int step = 1; step <= 50; ++step)
         c.command (dragged.model, twoClipSelection, c.value * static_cast<float> (step) / 50.0f, false, placementId);
@@ -100,7 +100,7 @@ TEST_P (ValueCommands, AScriptedDragEndsExactlyAsASingleCommit)
 TEST_P (ValueCommands, CommitOffNeverTouchesTheCommittedCurvesOrTheHistory)
 {
     const auto& c = GetParam();
-    TwoClips clips;
+    SelectionTwoClips clips;
     const NoteModel before (clips.clip (2));
 
     c.command (clips.model, twoClipSelection, c.value, false, placementId);
@@ -125,7 +125,7 @@ TEST_P (ValueCommands, CommitOffNeverTouchesTheCommittedCurvesOrTheHistory)
 TEST_P (ValueCommands, ClipsWithoutANoteModelAreSkippedAndAnEmptySelectionRecordsNothing)
 {
     const auto& c = GetParam();
-    TwoClips clips;
+    SelectionTwoClips clips;
 
     c.command (clips.model, {}, c.value, true, placementId);
     EXPECT_TRUE (clips.model.undoSteps.empty());
@@ -139,7 +139,7 @@ TEST_P (ValueCommands, ClipsWithoutANoteModelAreSkippedAndAnEmptySelectionRecord
 TEST_P (ValueCommands, TheTemporaryNoteAloneNamesTheStepTemporary)
 {
     const auto& c = GetParam();
-    TwoClips clips;
+    SelectionTwoClips clips;
     setTestTemporaryNote (clips.clip (2), 34, 48);
 
     c.command (clips.model, { { 2, { -1 } } }, c.value, true, placementId);

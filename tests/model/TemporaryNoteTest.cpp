@@ -8,12 +8,12 @@ namespace kaloret
 {
 namespace
 {
-    constexpr int clipFrames = 200;
+    constexpr int temporaryClipFrames = 200;
 
     /** A clip whose pitch is 62 over frames 80..120 and the test curve elsewhere. */
     NoteModel& addClipWithPlateau (ModelFixture& fixture)
     {
-        auto& clip = addEditableClip (fixture, 4, clipFrames, { { 10, 60 }, { 140, 190 } });
+        auto& clip = addEditableClip (fixture, 4, temporaryClipFrames, { { 10, 60 }, { 140, 190 } });
         for (int f = 80; f < 120; ++f)
             clip.pitch[(size_t) f] = clip.committedPitch[(size_t) f] = 62.0f;
         return clip;
@@ -58,7 +58,7 @@ TEST (TemporaryNote, ItsPitchIsTheMedianOfTheWorkingCurveAndAnEditMovesOnlyItsRe
 
     const auto record = clip.makePitchEdit ({ -1 }, 1.0f, true);
     EXPECT_TRUE (record.temporary);
-    for (int f = 0; f < clipFrames; ++f)
+    for (int f = 0; f < temporaryClipFrames; ++f)
     {
         SCOPED_TRACE (f);
         const float moved = clip.committedPitch[(size_t) f] - before[(size_t) f];

@@ -279,7 +279,7 @@ TEST (SideBarSettings, AClickInOneDocumentReachesTheOthers)
 
     first.bar().showFormantsToggle.setToggleState (true, juce::sendNotification);
     EXPECT_FALSE (second.sideBar.showFormantsToggle.getToggleState());
-    runMessageLoop (100);
+    controlbartest::runMessageLoop (100);
 
     EXPECT_TRUE (second.sideBar.showFormantsToggle.getToggleState());
     EXPECT_TRUE (second.trackPanel.showFormants);

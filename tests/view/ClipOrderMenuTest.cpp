@@ -34,9 +34,9 @@ juce::MouseEvent clickOn (juce::Component& target)
 
 /** The editing document with a second placement (6, "Clip 7") of its clip over the middle
     note, which it hides while it is in front. */
-struct OverlappingClips : EditingDocument
+struct MenuOverlappingClips : EditingDocument
 {
-    OverlappingClips()
+    MenuOverlappingClips()
     {
         addPlacement (1, 6, 1.0 + 400 * secondsPerFrame, 400 * secondsPerFrame, 200 * secondsPerFrame);
         model.rebuildClipOverlaps();
@@ -44,7 +44,7 @@ struct OverlappingClips : EditingDocument
         panel.rebuildNoteBoxes();
     }
 
-    ~OverlappingClips()
+    ~MenuOverlappingClips()
     {
         juce::PopupMenu::dismissAllActiveMenus();
         runMessageLoop (30);
@@ -56,7 +56,7 @@ struct OverlappingClips : EditingDocument
 //==============================================================================
 TEST (ClipOrderMenuItems, HoveringBringsEachClipToTheFrontAndLeavingRebuilds)
 {
-    OverlappingClips doc;
+    MenuOverlappingClips doc;
     auto menu = doc.panel.buildClipOrderMenu();
     const auto items = itemsOf (menu);
     ASSERT_EQ (items.size(), 2u);
@@ -84,7 +84,7 @@ TEST (ClipOrderMenuItems, HoveringBringsEachClipToTheFrontAndLeavingRebuilds)
 
 TEST (ClipOrderMenuItems, AClickClosesTheMenuWithTheClipIdPlusOne)
 {
-    OverlappingClips doc;
+    MenuOverlappingClips doc;
     auto menu = doc.panel.buildClipOrderMenu();
     const auto items = itemsOf (menu);
     ASSERT_EQ (items.size(), 2u);
@@ -101,7 +101,7 @@ TEST (ClipOrderMenuItems, AClickClosesTheMenuWithTheClipIdPlusOne)
 
 TEST (ClipOrderMenuItems, TheCanvasMenuFrontsTheChosenClip)
 {
-    OverlappingClips doc;
+    MenuOverlappingClips doc;
     doc.panel.showClipOrderMenu();
     const auto items = itemsOf (doc.panel.clipOrderMenu);
     ASSERT_EQ (items.size(), 2u);
@@ -122,7 +122,7 @@ TEST (ClipOrderMenuItems, TheCanvasMenuFrontsTheChosenClip)
 
 TEST (ClipOrderMenuItems, EscapeAfterHoveringKeepsTheOrderInForce)
 {
-    OverlappingClips doc;
+    MenuOverlappingClips doc;
     doc.panel.showClipOrderMenu();
     const auto items = itemsOf (doc.panel.clipOrderMenu);
     ASSERT_EQ (items.size(), 2u);
@@ -143,7 +143,7 @@ TEST (ClipOrderMenuItems, EscapeAfterHoveringKeepsTheOrderInForce)
 
 TEST (ClipOrderMenuItems, TheRowThatTookTheHighlightKeepsItsClipInFront)
 {
-    OverlappingClips doc;
+    MenuOverlappingClips doc;
     auto menu = doc.panel.buildClipOrderMenu();
     const auto items = itemsOf (menu);
     ASSERT_EQ (items.size(), 2u);
@@ -178,7 +178,7 @@ TEST (ClipOrderMenuItems, AClipChosenOverAPendingEditEndsIt)
     for (const auto& c : { Case { 2, "pitch drawing" }, Case { 3, "temporary note" } })
     {
         SCOPED_TRACE (c.what);
-        OverlappingClips doc;
+        MenuOverlappingClips doc;
         auto& panel = doc.panel;
         auto& clip = *doc.model.noteModels.at (1);
         panel.editControlBar.penTool.setToggleState (false, juce::dontSendNotification);
@@ -224,7 +224,7 @@ TEST (ClipOrderMenuItems, AClipChosenOverAPendingEditEndsIt)
 
 TEST (ClipOrderMenuItems, AnItemInAMenuFollowsTheHighlightOnItsOwn)
 {
-    OverlappingClips doc;
+    MenuOverlappingClips doc;
     auto menu = doc.panel.buildClipOrderMenu();
     const auto items = itemsOf (menu);
     ASSERT_EQ (items.size(), 2u);
@@ -251,7 +251,7 @@ TEST (ClipOrderMenuItems, AnItemInAMenuFollowsTheHighlightOnItsOwn)
 
 TEST (ClipOrderMenuItems, TwoClipsOfOneNameActOnTheirOwnIds)
 {
-    OverlappingClips doc;
+    MenuOverlappingClips doc;
     doc.model.placements[6]->name = "Clip 4";
     auto menu = doc.panel.buildClipOrderMenu();
     const auto items = itemsOf (menu);
@@ -279,7 +279,7 @@ TEST (ClipOrderMenuItems, AnItemOutlivingItsDocumentOrItsClipDoesNothing)
     juce::PopupMenu menu;
     std::vector<ItemPointer> items;
     {
-        OverlappingClips doc;
+        MenuOverlappingClips doc;
         menu = doc.panel.buildClipOrderMenu();
         items = itemsOf (menu);
         ASSERT_EQ (items.size(), 2u);
