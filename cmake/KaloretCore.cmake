@@ -49,7 +49,7 @@ set(KALORET_MANUAL_ADDRESS "https://kaloret.example/manual" CACHE STRING "Addres
 set_source_files_properties("${CMAKE_SOURCE_DIR}/commands/OnlineManual.cpp"
   PROPERTIES COMPILE_DEFINITIONS "KALORET_MANUAL_ADDRESS=\"${KALORET_MANUAL_ADDRESS}\"")
 
-# Targets that are not plug-ins link the core and the one compiled copy of JUCE.
+# Targets that are not plug-ins link the core and JUCE, and compile as standalone applications.
 add_library(kaloret_app_core INTERFACE)
 target_link_libraries(kaloret_app_core INTERFACE kaloret_core kaloret_juce)
 target_compile_definitions(kaloret_app_core INTERFACE JUCE_STANDALONE_APPLICATION=1)
