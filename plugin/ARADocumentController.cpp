@@ -515,6 +515,8 @@ void ARADocumentController::willUpdateRegionSequenceProperties (ara::RegionSeque
     if (track == nullptr)
         return;
 
+    track->setRenderMusicalContext (properties.musicalContext);
+
     const auto newName = fromHostText (properties.name);
     if (newName != track->getName())
         track->setName (newName);

@@ -30,7 +30,9 @@ juce::String fromHostText (const std::optional<std::string>& text)
 ARATrack::ARATrack (ARADocumentController& controllerToUse, ara::RegionSequence* sequence)
     : PluginBase (true, nullptr),
       controller (controllerToUse),
-      regionSequence (sequence)
+      regionSequence (sequence),
+      boundToSequence (sequence != nullptr),
+      renderContext (sequence != nullptr ? sequence->getMusicalContext() : nullptr)
 {
     project = &controller;
     document.projectIdentifier = &controller;
@@ -86,9 +88,9 @@ void ARATrack::setHostLoop (double startQuarters, double endQuarters, bool shoul
         return;
 
     double startSeconds = 0.0, endSeconds = 0.0;
-    if (regionSequence != nullptr)
+    if (boundToSequence.load())
     {
-        const auto* context = regionSequence->getMusicalContext();
+        const auto* context = renderContext.load();
         const auto start = controller.quarterToSeconds (context, startQuarters);
         const auto end = controller.quarterToSeconds (context, endQuarters);
         if (! start.has_value() || ! end.has_value())
@@ -140,6 +142,8 @@ void ARATrack::setColour (const ara::Colour& hostColour)
 void ARATrack::setRegionSequence (ara::RegionSequence* sequence)
 {
     regionSequence = sequence;
+    renderContext.store (sequence != nullptr ? sequence->getMusicalContext() : nullptr);
+    boundToSequence.store (sequence != nullptr);
     document.hostTrackObject = sequence;
     if (sequence == nullptr)
         return;

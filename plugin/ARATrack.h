@@ -43,6 +43,11 @@ public:
     ARADocumentController& getController() const noexcept   { return controller; }
     ara::RegionSequence* getRegionSequence() const noexcept  { return regionSequence; }
 
+    /** The musical context of the track's sequence, for renders. A render never reaches the
+        sequence itself: the host may destroy it while a render still holds the track. */
+    const ara::MusicalContext* getRenderMusicalContext() const noexcept  { return renderContext.load(); }
+    void setRenderMusicalContext (const ara::MusicalContext* context) noexcept  { renderContext.store (context); }
+
     /** The sequence's order index, -1 without a sequence. */
     int getOrderIndex() const noexcept;
 
@@ -157,6 +162,8 @@ private:
 
     ARADocumentController& controller;
     ara::RegionSequence* regionSequence = nullptr;
+    std::atomic<bool> boundToSequence { false };
+    std::atomic<const ara::MusicalContext*> renderContext { nullptr };
     juce::String name;
     juce::uint32 colour = 0;
 

@@ -182,10 +182,8 @@ void PluginProcessor::processAraBlock (juce::AudioBuffer<float>& buffer, const H
     {
         for (auto* track : araScratch.heldTracks)
         {
-            const auto* sequence = track->getRegionSequence();
             // While the message thread swaps the context's grid the track keeps its position.
-            if (const auto seconds = controller->quarterToSeconds (sequence != nullptr ? sequence->getMusicalContext() : nullptr,
-                                                                   position.quarters))
+            if (const auto seconds = controller->quarterToSeconds (track->getRenderMusicalContext(), position.quarters))
                 track->setHostPlayPosition (playPositionOf (*seconds, position.playing, latency));
         }
         controller->releaseRenderHolds (araScratch.heldTracks);
