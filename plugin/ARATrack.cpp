@@ -31,7 +31,6 @@ ARATrack::ARATrack (ARADocumentController& controllerToUse, ara::RegionSequence*
     : PluginBase (true, nullptr),
       controller (controllerToUse),
       regionSequence (sequence),
-      boundToSequence (sequence != nullptr),
       renderContext (sequence != nullptr ? sequence->getMusicalContext() : nullptr)
 {
     project = &controller;
@@ -68,17 +67,19 @@ ARATrack::~ARATrack()
 
 int ARATrack::getOrderIndex() const noexcept
 {
-    return regionSequence != nullptr ? regionSequence->getOrderIndex() : -1;
+    const auto* sequence = regionSequence.load();
+    return sequence != nullptr ? sequence->getOrderIndex() : -1;
 }
 
 void ARATrack::takeSequenceNameAndColour()
 {
-    if (regionSequence->getName().has_value())
-        if (const auto& text = *regionSequence->getName(); juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
-            setName (fromHostText (regionSequence->getName()));
+    const auto& sequence = *regionSequence.load();
+    if (sequence.getName().has_value())
+        if (const auto& text = *sequence.getName(); juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+            setName (fromHostText (sequence.getName()));
 
-    if (regionSequence->getColour().has_value())
-        setColour (*regionSequence->getColour());
+    if (sequence.getColour().has_value())
+        setColour (*sequence.getColour());
 }
 
 //==============================================================================
@@ -88,7 +89,8 @@ void ARATrack::setHostLoop (double startQuarters, double endQuarters, bool shoul
         return;
 
     double startSeconds = 0.0, endSeconds = 0.0;
-    if (boundToSequence.load())
+    // Whether a sequence is bound, never the sequence itself: see getRenderMusicalContext.
+    if (regionSequence.load() != nullptr)
     {
         const auto* context = renderContext.load();
         const auto start = controller.quarterToSeconds (context, startQuarters);
@@ -141,9 +143,8 @@ void ARATrack::setColour (const ara::Colour& hostColour)
 
 void ARATrack::setRegionSequence (ara::RegionSequence* sequence)
 {
-    regionSequence = sequence;
     renderContext.store (sequence != nullptr ? sequence->getMusicalContext() : nullptr);
-    boundToSequence.store (sequence != nullptr);
+    regionSequence.store (sequence);
     document.hostTrackObject = sequence;
     if (sequence == nullptr)
         return;

@@ -41,7 +41,7 @@ public:
     ~ARATrack() override;
 
     ARADocumentController& getController() const noexcept   { return controller; }
-    ara::RegionSequence* getRegionSequence() const noexcept  { return regionSequence; }
+    ara::RegionSequence* getRegionSequence() const noexcept  { return regionSequence.load(); }
 
     /** The musical context of the track's sequence, for renders. A render never reaches the
         sequence itself: the host may destroy it while a render still holds the track. */
@@ -161,8 +161,8 @@ private:
     bool skipsForStudioOne (const ara::AudioModification* modification) const;
 
     ARADocumentController& controller;
-    ara::RegionSequence* regionSequence = nullptr;
-    std::atomic<bool> boundToSequence { false };
+    // Atomic because a render asks whether one is bound.
+    std::atomic<ara::RegionSequence*> regionSequence { nullptr };
     std::atomic<const ara::MusicalContext*> renderContext { nullptr };
     juce::String name;
     juce::uint32 colour = 0;
