@@ -24,6 +24,9 @@ namespace resynthesis
     /** Hops between two renormalisations of the phasor histories. */
     constexpr int renormalisationPeriod = 20;
 
+    /** Harmonics whose phasor histories are summed side by side. */
+    constexpr int phasorSumGroup = 4;
+
     /** Output harmonics up to this one mix both neighbouring source bands. */
     constexpr int lastMixedHarmonic = 4;
 

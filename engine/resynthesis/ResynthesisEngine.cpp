@@ -120,8 +120,10 @@ ResynthesisEngine::ResynthesisEngine (int frameSizeToUse, int hopSizeToUse, int 
 
     correction.assign (capacity, 0.0f);
     const auto subBlocks = capacity / (size_t) subBlock + 2;
-    for (auto* v : { &deviation, &deviationSine, &deviationCosine, &subBlockFundamental, &subBlockPhi })
+    for (auto* v : { &deviation, &subBlockFundamental, &subBlockPhi })
         v->assign (subBlocks, 0.0f);
+    for (auto* v : { &deviationSine, &deviationCosine }) // a row per harmonic of a phasor-sum group
+        v->assign (resynthesis::phasorSumGroup * subBlocks, 0.0f);
     windowScratch.assign (5 * subBlocks, 0.0f); // window sums of both histories, their angles and rises
     stepStarts.assign (2 * track, 0.0f);
     stepRises.assign (2 * track, 0.0f);

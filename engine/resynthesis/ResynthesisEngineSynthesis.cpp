@@ -112,6 +112,77 @@ namespace
         i %= length;
         return i < 0 ? i + length : i;
     }
+
+    // Harmonics whose phasor steps wait to be summed into their histories: each harmonic's
+    // sum is a chain of additions in a fixed order, so a group's chains run side by side and
+    // fill each other's waits.
+    struct PhasorSumGroup
+    {
+        static constexpr int size = resynthesis::phasorSumGroup;
+        float* cosineHistory[size];
+        float* sineHistory[size];
+        float* cosineSum[size];
+        float* sineSum[size];
+        int count = 0;
+    };
+
+    // Member g's steps are row g of stepCosine and stepSine (rows of rowLength floats); its
+    // running sums go into its history from position on, wrapped at length.
+    template <int count>
+    void sumPhasorSteps (const PhasorSumGroup& group, const float* stepCosine, const float* stepSine, size_t rowLength,
+                         int steps, int position, int length)
+    {
+        float* cosineHistory[count];
+        float* sineHistory[count];
+        const float* cosineSteps[count];
+        const float* sineSteps[count];
+        float runningCosine[count], runningSine[count];
+        for (int g = 0; g < count; ++g)
+        {
+            cosineHistory[g] = group.cosineHistory[g];
+            sineHistory[g] = group.sineHistory[g];
+            cosineSteps[g] = stepCosine + (size_t) g * rowLength;
+            sineSteps[g] = stepSine + (size_t) g * rowLength;
+            runningCosine[g] = *group.cosineSum[g];
+            runningSine[g] = *group.sineSum[g];
+        }
+        for (int s = 0; s < steps;)
+        {
+            const int end = std::min (steps, s + length - position);
+            for (; s < end; ++s, ++position)
+            {
+                #pragma GCC unroll 4
+                for (int g = 0; g < count; ++g)
+                {
+                    runningCosine[g] += cosineSteps[g][s];
+                    runningSine[g] += sineSteps[g][s];
+                    cosineHistory[g][position] = runningCosine[g];
+                    sineHistory[g][position] = runningSine[g];
+                }
+            }
+            position = 0;
+        }
+        for (int g = 0; g < count; ++g)
+        {
+            *group.cosineSum[g] = runningCosine[g];
+            *group.sineSum[g] = runningSine[g];
+        }
+    }
+
+    void sumPhasorGroup (PhasorSumGroup& group, const float* stepCosine, const float* stepSine, size_t rowLength,
+                         int steps, int position, int length)
+    {
+        static_assert (PhasorSumGroup::size == 4);
+        switch (group.count)
+        {
+            case 1: sumPhasorSteps<1> (group, stepCosine, stepSine, rowLength, steps, position, length); break;
+            case 2: sumPhasorSteps<2> (group, stepCosine, stepSine, rowLength, steps, position, length); break;
+            case 3: sumPhasorSteps<3> (group, stepCosine, stepSine, rowLength, steps, position, length); break;
+            case 4: sumPhasorSteps<4> (group, stepCosine, stepSine, rowLength, steps, position, length); break;
+            default: break;
+        }
+        group.count = 0;
+    }
 }
 
 // The block loops are plain float arithmetic the compiler vectorises, eight or sixteen lanes
@@ -183,6 +254,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
     for (int s = 0; s < subBlocks; ++s)
         phiAt[s] = phi[s * sub];
 
+    PhasorSumGroup phasors;
     for (int k = 0; k < M; ++k)
     {
         float* phaseBlock = e.storedPhase (k, blockPos);
@@ -415,7 +487,10 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             for (int s = 0; s < subBlocks; ++s)
                 deviation[s] = deviation[s] - 0.0f - (phaseBlock[s * sub] - kFloat * phiAt[s]);
         }
-        computeSineCosine (e.deviation.data(), e.deviationSine.data(), e.deviationCosine.data(), subBlocks);
+        const size_t stepRow = e.deviation.size();
+        const int member = phasors.count;
+        computeSineCosine (e.deviation.data(), e.deviationSine.data() + member * stepRow,
+                           e.deviationCosine.data() + member * stepRow, subBlocks);
 
         float* historyCosine = e.history (e.phasorHistoryCosine, k);
         float* historySine = e.history (e.phasorHistorySine, k);
@@ -435,26 +510,16 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
             sumSine -= baseSine;
         }
 
-        // The running sums in registers: through the references every step would wait on
-        // the store of the one before (they may alias the histories).
-        float runningCosine = sumCosine, runningSine = sumSine;
-        const float* stepCosine = e.deviationCosine.data();
-        const float* stepSine = e.deviationSine.data();
-        for (int s = 0, position = e.historyPos; s < subBlocks;)
-        {
-            const int end = std::min (subBlocks, s + historyLength - position);
-            for (; s < end; ++s, ++position)
-            {
-                runningCosine += stepCosine[s];
-                runningSine += stepSine[s];
-                historyCosine[position] = runningCosine;
-                historySine[position] = runningSine;
-            }
-            position = 0;
-        }
-        sumCosine = runningCosine;
-        sumSine = runningSine;
+        phasors.cosineHistory[member] = historyCosine;
+        phasors.sineHistory[member] = historySine;
+        phasors.cosineSum[member] = &sumCosine;
+        phasors.sineSum[member] = &sumSine;
+        if (++phasors.count == PhasorSumGroup::size)
+            sumPhasorGroup (phasors, e.deviationCosine.data(), e.deviationSine.data(), stepRow, subBlocks,
+                            e.historyPos, historyLength);
     }
+    sumPhasorGroup (phasors, e.deviationCosine.data(), e.deviationSine.data(), e.deviation.size(), subBlocks,
+                    e.historyPos, historyLength);
 
     // 7. Harmonics above the last rendered one end this block silent.
     for (int k = R + 1; k < K; ++k)
