@@ -290,33 +290,6 @@ namespace
     }
 
     //==============================================================================
-    // Window sums of the phasor histories: the difference of two prefix-sum entries a
-    // window apart, positions wrapped at the history length.
-    template <typename Floats>
-    KALORET_LANE_FUNCTION void windowSums (const float* history, int length, int from, int window, int count, float* out)
-    {
-        constexpr int lanes = lanesIn<Floats>;
-        int to = from + window;
-        to = to >= length ? to - length : to;
-
-        int i = 0;
-        // Whole vectors while neither position wraps inside one.
-        for (; i + lanes <= count && from + lanes <= length && to + lanes <= length; i += lanes)
-        {
-            store (out + i, load<Floats> (history + to) - load<Floats> (history + from), lanes);
-            from += lanes;
-            to += lanes;
-            from = from == length ? 0 : from;
-            to = to == length ? 0 : to;
-        }
-        for (; i < count; ++i)
-        {
-            out[i] = history[to] - history[from];
-            from = from + 1 == length ? 0 : from + 1;
-            to = to + 1 == length ? 0 : to + 1;
-        }
-    }
-
     // Line i: subBlock samples start[i] + rise[i] t, a chunk of lanes at a time.
     template <typename Chunk>
     KALORET_LANE_FUNCTION void fillLines (const float* start, const float* rise, int lines, int subBlock, float* out)
@@ -333,29 +306,36 @@ namespace
         }
     }
 
-    // Lines shorter than a chunk: each chunk takes lanes / q of them, every start and rise
-    // spread over its q lanes.
-    template <typename Chunk, int q, int... l>
-    KALORET_LANE_FUNCTION void fillShortLines (const float* start, const float* rise, int lines, float* out,
-                                               std::integer_sequence<int, l...>)
+    // Lines of two samples, four at a time: each start and rise spread over its two lanes.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void fillPairLines (const float* start, const float* rise, int lines, float* out)
     {
-        constexpr int lanes = lanesIn<Chunk>;
-        constexpr int perChunk = lanes / q;
-        const Chunk steps = { (float) (l % q)... };
         int i = 0;
-        for (; i + perChunk <= lines; i += perChunk)
+        for (; i + 4 <= lines; i += 4)
         {
-            Chunk from, slope;
-            for (int lane = 0; lane < lanes; ++lane)
+            const Floats4 from = load<Floats4> (start + i);
+            const Floats4 slope = load<Floats4> (rise + i);
+            if constexpr (lanesIn<Floats> >= 8)
             {
-                from[lane] = start[i + lane / q];
-                slope[lane] = rise[i + lane / q];
+                const Floats8 steps = { 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+                const Floats8 from8 = __builtin_shufflevector (from, from, 0, 0, 1, 1, 2, 2, 3, 3);
+                const Floats8 slope8 = __builtin_shufflevector (slope, slope, 0, 0, 1, 1, 2, 2, 3, 3);
+                store (out + 2 * i, from8 + slope8 * steps, 8);
             }
-            store (out + i * q, from + slope * steps, lanes);
+            else
+            {
+                const Floats4 steps = { 0.0f, 1.0f, 0.0f, 1.0f };
+                const Floats4 fromLow = __builtin_shufflevector (from, from, 0, 0, 1, 1);
+                const Floats4 slopeLow = __builtin_shufflevector (slope, slope, 0, 0, 1, 1);
+                const Floats4 fromHigh = __builtin_shufflevector (from, from, 2, 2, 3, 3);
+                const Floats4 slopeHigh = __builtin_shufflevector (slope, slope, 2, 2, 3, 3);
+                store (out + 2 * i, fromLow + slopeLow * steps, 4);
+                store (out + 2 * i + 4, fromHigh + slopeHigh * steps, 4);
+            }
         }
         for (; i < lines; ++i)
-            for (int t = 0; t < q; ++t)
-                out[i * q + t] = start[i] + rise[i] * (float) t;
+            for (int t = 0; t < 2; ++t)
+                out[i * 2 + t] = start[i] + rise[i] * (float) t;
     }
 
     template <typename Floats>
@@ -367,26 +347,60 @@ namespace
         else if (q % 4 == 0)
             fillLines<Floats4> (start, rise, count, q, out);
         else if (q == 2)
-            fillShortLines<Floats4, 2> (start, rise, count, out, std::make_integer_sequence<int, 4> {});
+            fillPairLines<Floats> (start, rise, count, out);
         else
             for (int i = 0; i < count; ++i)
                 for (int t = 0; t < q; ++t)
                     out[i * q + t] = start[i] + rise[i] * (float) t;
     }
 
-    // The sub-block lines of a phase correction: the window sums' angles into start, the
-    // wrapped rise per sample towards the next angle into rise (angles - 1 of them).
+    // The window sums of both histories at n positions from `from` and from to, a window
+    // further (the rest of the lanes zero).
     template <typename Floats>
-    KALORET_LANE_FUNCTION void correctionLinesLoop (const float* historyCosine, const float* historySine, int length,
-                                                    int from, int window, int angles, int subBlock, float* scratch,
-                                                    float* start, float* rise)
+    KALORET_LANE_FUNCTION void windowSumLanes (const float* historyCosine, const float* historySine, int length,
+                                               int from, int to, int n, Floats& sumCosine, Floats& sumSine)
     {
         constexpr int lanes = lanesIn<Floats>;
-        float* sumCosine = scratch;
-        float* sumSine = scratch + angles;
-        windowSums<Floats> (historyCosine, length, from, window, angles, sumCosine);
-        windowSums<Floats> (historySine, length, from, window, angles, sumSine);
-        atan2Loop<Floats> (sumSine, sumCosine, start, angles);
+        if (n == lanes && from + lanes <= length && to + lanes <= length)
+        {
+            sumCosine = load<Floats> (historyCosine + to) - load<Floats> (historyCosine + from);
+            sumSine = load<Floats> (historySine + to) - load<Floats> (historySine + from);
+            return;
+        }
+        float cosine[lanes] = {}, sine[lanes] = {};
+        for (int l = 0; l < n; ++l)
+        {
+            cosine[l] = historyCosine[to] - historyCosine[from];
+            sine[l] = historySine[to] - historySine[from];
+            from = from + 1 == length ? 0 : from + 1;
+            to = to + 1 == length ? 0 : to + 1;
+        }
+        sumCosine = load<Floats> (cosine);
+        sumSine = load<Floats> (sine);
+    }
+
+    // The sub-block lines of a phase correction: the window sums' angles into start, the
+    // wrapped rise per sample towards the next angle into rise (angles - 1 of them). The
+    // sums go to their angles in registers.
+    template <typename Floats>
+    KALORET_LANE_FUNCTION void correctionLinesLoop (const float* historyCosine, const float* historySine, int length,
+                                                    int from, int window, int angles, int subBlock, float* start,
+                                                    float* rise)
+    {
+        constexpr int lanes = lanesIn<Floats>;
+        int to = from + window;
+        to = to >= length ? to - length : to;
+        for (int i = 0; i < angles; i += lanes)
+        {
+            const int n = std::min (lanes, angles - i);
+            Floats sumCosine, sumSine;
+            windowSumLanes<Floats> (historyCosine, historySine, length, from, to, n, sumCosine, sumSine);
+            store (start + i, atan2Lanes (sumSine, sumCosine), n);
+            from += lanes;
+            from = from >= length ? from - length : from;
+            to += lanes;
+            to = to >= length ? to - length : to;
+        }
 
         const float perSample = 1.0f / (float) subBlock;
         const int lines = angles - 1;
@@ -407,8 +421,7 @@ namespace
         // The rise per sample of each sub-block's line goes into the cosine sums' place.
         float* angle = scratch + 2 * angles;
         float* rise = scratch;
-        correctionLinesLoop<Floats> (historyCosine, historySine, length, from, window, angles, subBlock, scratch, angle,
-                                     rise);
+        correctionLinesLoop<Floats> (historyCosine, historySine, length, from, window, angles, subBlock, angle, rise);
         const int lines = angles - 1;
 
         // Eight or four samples of a line at a time: the sub-blocks are 8 or 16 samples long.
@@ -611,8 +624,9 @@ namespace
                                             int window, int angles, int subBlock, float* scratch, float* start,        \
                                             float* rise)                                                               \
         {                                                                                                              \
+            (void) scratch;                                                                                            \
             correctionLinesLoop<Floats##WIDTH> (historyCosine, historySine, length, from, window, angles, subBlock,    \
-                                                scratch, start, rise);                                                 \
+                                                start, rise);                                                          \
         }                                                                                                              \
         TARGET void accumulateOnLines##WIDTH (const float* phase, const float* magnitude, const float* start,           \
                                               const float* rise, int subBlock, const float* fade, float offset,        \
