@@ -526,9 +526,14 @@ namespace
             accumulateOnLinesLanes<Floats, faded, wholeLines> (a, i, count - i);
     }
 
+    template <typename Floats>
+    KALORET_LANE_FUNCTION Floats broadcast (float v);
+
     // Sub-blocks of whole vectors, perLine of them: each line's start and rise are read once,
     // and the places in the line and the sample numbers are counted in floats (exact: they
-    // stay far below 2^24), as the vector-by-vector form computes them.
+    // stay far below 2^24), as the vector-by-vector form computes them. The start and rise
+    // are broadcast without splat's addition: a correction that differs from splat's only in
+    // the sign of a zero gives the same cosine.
     template <typename Floats, bool faded, int perLine>
     KALORET_LANE_FUNCTION void accumulateOnWholeLines (const HarmonicOnLines& a)
     {
@@ -537,8 +542,8 @@ namespace
         Floats index = steps;
         for (int line = 0; line < a.lines; ++line)
         {
-            const Floats from = splat<Floats> (a.start[line]);
-            const Floats slope = splat<Floats> (a.rise[line]);
+            const Floats from = broadcast<Floats> (a.start[line]);
+            const Floats slope = broadcast<Floats> (a.rise[line]);
             #pragma GCC unroll 4
             for (int v = 0; v < perLine; ++v)
             {
