@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace kaloret
 {
@@ -180,6 +181,42 @@ BENCHMARK (BM_ResynthesisRenderAtWidth)
     ->Args ({ 400, 16 })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
+
+// One hop's band tracks alone at a kernel width (argument as in BM_ResynthesisRenderAtWidth):
+// 128 bands of 256 samples a hop with their own carries, as a low voice's widest bands
+// have them, each from a segment turning at its own rate. Nanoseconds per band and hop.
+static void BM_BandTrackAtWidth (benchmark::State& state)
+{
+    const int width = useResynthesisKernelWidth ((int) state.range (0));
+    constexpr int h = 256, bands = 128;
+    const int tail = bandTailLength (h);
+    std::vector<float> segmentReal (2 * h), segmentImag (2 * h);
+    std::vector<float> carries ((size_t) bands * 2 * (size_t) (h / 2 + tail)), phase ((size_t) bands * (h + 1)),
+        magnitude ((size_t) bands * (h + 1));
+    for (int n = 0; n < 2 * h; ++n)
+    {
+        const double angle = 0.37 * n, gain = 0.5 + 0.25 * std::sin (0.011 * n);
+        segmentReal[(size_t) n] = (float) (gain * std::cos (angle));
+        segmentImag[(size_t) n] = (float) (gain * std::sin (angle));
+    }
+    auto carryOf = [&] (int band, int part) {
+        float* base = carries.data() + (size_t) (2 * band + part) * (size_t) (h / 2 + tail);
+        return BandCarry { base, base + h / 2 };
+    };
+
+    float peaks = 0.0f;
+    for (auto _ : state)
+        for (int band = 0; band < bands; ++band)
+            peaks += computeBandTrack (segmentReal.data(), segmentImag.data(), carryOf (band, 0), carryOf (band, 1), h,
+                                       phase.data() + (size_t) band * (h + 1), magnitude.data() + (size_t) band * (h + 1));
+    benchmark::DoNotOptimize (peaks);
+    useResynthesisKernelWidth (getWidestResynthesisKernelWidth());
+
+    state.counters["ns_per_band"] = benchmark::Counter ((double) state.iterations() * bands * 1.0e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["kernel_width"] = width;
+}
+BENCHMARK (BM_BandTrackAtWidth)->Arg (4)->Arg (8)->Arg (16);
 
 // The whole one-minute clip shifted up by 100 cents (the render alone: the fundamental is
 // known, no pitch analysis runs), against Rubber Band's formant-preserving fine mode on the

@@ -140,15 +140,14 @@ namespace
         return raw + __builtin_convertvector (turns, Floats) * twoPi;
     }
 
-    // The phase and magnitude of overlapped samples [i, i + n) of a band track, with the
-    // running unwrap and peak. wholePeak: all n lanes are known to count for the peak.
+    // The phase (not yet unwrapped) and magnitude of overlapped samples [i, i + n) of a band
+    // track, with the running peak. wholePeak: all n lanes are known to count for the peak.
     template <typename Floats, bool wholePeak>
     KALORET_LANE_FUNCTION void trackLanes (Floats re, Floats im, int i, int n, int peakCount, float* phase,
-                                           float* magnitude, Floats& peak, UnwrapState<Floats>& state)
+                                           float* magnitude, Floats& peak)
     {
         constexpr int lanes = lanesIn<Floats>;
-        const Floats angle = unwrapLanes (atan2Lanes (im, re), state, n);
-        store (phase + i, angle, n);
+        store (phase + i, atan2Lanes (im, re), n);
         const Floats m = squareRoot (re * re + im * im);
         store (magnitude + i, m, n);
 
@@ -178,12 +177,11 @@ namespace
     // Samples [i, i + n) below half; the newest and middle frames' shares of the next hop's
     // first half take their place.
     template <typename Floats, bool wholePeak>
-    KALORET_LANE_FUNCTION void pendingLanes (const BandTrackParts& b, int i, int n, Floats& peak,
-                                             UnwrapState<Floats>& state)
+    KALORET_LANE_FUNCTION void pendingLanes (const BandTrackParts& b, int i, int n, Floats& peak)
     {
         const Floats re = load<Floats> (b.real.pending + i, n);
         const Floats im = load<Floats> (b.imag.pending + i, n);
-        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak);
         const int fromTail = b.h + b.half - b.tailStart + i;
         store (b.real.pending + i, load<Floats> (b.newestReal + b.half + i, n) + load<Floats> (b.real.tail + fromTail, n), n);
         store (b.imag.pending + i, load<Floats> (b.newestImag + b.half + i, n) + load<Floats> (b.imag.tail + fromTail, n), n);
@@ -191,13 +189,12 @@ namespace
 
     // Samples [i, i + n) from half to 2 half.
     template <typename Floats, bool wholePeak>
-    KALORET_LANE_FUNCTION void overlapLanes (const BandTrackParts& b, int i, int n, Floats& peak,
-                                             UnwrapState<Floats>& state)
+    KALORET_LANE_FUNCTION void overlapLanes (const BandTrackParts& b, int i, int n, Floats& peak)
     {
         const int fromTail = b.half + i - b.tailStart;
         const Floats re = load<Floats> (b.real.tail + fromTail, n) + load<Floats> (b.newestReal + i - b.half, n);
         const Floats im = load<Floats> (b.imag.tail + fromTail, n) + load<Floats> (b.newestImag + i - b.half, n);
-        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak, state);
+        trackLanes<Floats, wholePeak> (re, im, i, n, b.h, b.phase, b.magnitude, peak);
     }
 
     // Whole vectors, then the part of one that is left: the whole ones know their length, and
@@ -207,29 +204,36 @@ namespace
     {
         constexpr int lanes = lanesIn<Floats>;
         Floats peak {};
-        UnwrapState<Floats> state;
 
         int i = 0;
         for (; i + lanes <= b.half; i += lanes)
-            pendingLanes<Floats, true> (b, i, lanes, peak, state);
+            pendingLanes<Floats, true> (b, i, lanes, peak);
         if (i < b.half)
-            pendingLanes<Floats, false> (b, i, b.half - i, peak, state);
+            pendingLanes<Floats, false> (b, i, b.half - i, peak);
 
         const int end = b.tailStart + 1;
         for (i = b.half; i + lanes <= std::min (end, b.h); i += lanes)
-            overlapLanes<Floats, true> (b, i, lanes, peak, state);
+            overlapLanes<Floats, true> (b, i, lanes, peak);
         for (; i + lanes <= end; i += lanes)
-            overlapLanes<Floats, false> (b, i, lanes, peak, state);
+            overlapLanes<Floats, false> (b, i, lanes, peak);
         if (i < end)
-            overlapLanes<Floats, false> (b, i, end - i, peak, state);
+            overlapLanes<Floats, false> (b, i, end - i, peak);
 
         if (b.h > b.tailStart)
         {
             const int fromTail = b.half + b.h - b.tailStart;
             const Floats re = load<Floats> (b.real.tail + fromTail, 1);
             const Floats im = load<Floats> (b.imag.tail + fromTail, 1);
-            trackLanes<Floats, false> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak, state);
+            trackLanes<Floats, false> (re, im, b.h, 1, b.h, b.phase, b.magnitude, peak);
         }
+
+        // The unwrap in a pass of its own: within the pass above, each vector's arc tangent
+        // and unwrap made one chain too long for the processor to overlap enough vectors.
+        UnwrapState<Floats> state;
+        for (i = 0; i + lanes <= b.h + 1; i += lanes)
+            store (b.phase + i, unwrapLanes (load<Floats> (b.phase + i), state, lanes), lanes);
+        if (i < b.h + 1)
+            store (b.phase + i, unwrapLanes (load<Floats> (b.phase + i, b.h + 1 - i), state, b.h + 1 - i), b.h + 1 - i);
 
         float largest = 0.0f;
         for (int l = 0; l < lanes; ++l)
