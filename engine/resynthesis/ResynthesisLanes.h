@@ -3,10 +3,10 @@
 // The lanes the resynthesis kernels are written in: GCC vector types of four, eight and
 // sixteen floats and lane-by-lane helpers. Every helper is inlined, so it takes the
 // instruction set of the kernel it lands in; the kernels are built once per width (four lanes
-// twice, for SSE2 and for SSE4.1, whose build takes blends, byte shuffles and lane inserts for
-// the same selects and shuffles), and since they do the same operations lane by lane (no
-// fused multiply-adds, no reordered sums) every width gives the same bits. Only the kernel
-// sources include this.
+// twice, for SSE2 and for SSE4.1, whose build takes blends, lane inserts and extracts and
+// byte alignments for the same selects and shuffles), and since they do the same operations
+// lane by lane (no fused multiply-adds, no reordered sums) every width gives the same bits.
+// Only the kernel sources include this.
 
 // Wide vectors pass between inlined helpers; they never cross a call boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
