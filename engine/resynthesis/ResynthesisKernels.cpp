@@ -661,6 +661,21 @@ namespace
 
     KALORET_KERNELS_OF_WIDTH (4, )
 
+   #if KALORET_SSE41_LANES
+    // The same four-lane kernels for processors with SSE4.1: the same templates, so the same
+    // operations and bits.
+    using Floats4Sse41 = Floats4;
+    KALORET_KERNELS_OF_WIDTH (4Sse41, __attribute__ ((target ("sse4.1"))))
+
+    bool findSse41()
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("sse4.1");
+    }
+   #else
+    bool findSse41() { return false; }
+   #endif
+
    #if KALORET_WIDE_LANES
     KALORET_KERNELS_OF_WIDTH (8, __attribute__ ((target ("avx2"))))
     KALORET_KERNELS_OF_WIDTH (16, __attribute__ ((target ("avx512f"))))
@@ -680,6 +695,8 @@ namespace
 
     const int widestWidth = findWidestWidth();
     std::atomic<int> widthInUse { widestWidth };
+    const bool sse41Available = findSse41();
+    std::atomic<bool> sse41InUse { sse41Available };
 
    #if KALORET_WIDE_LANES
     //==============================================================================
@@ -1072,6 +1089,15 @@ namespace
         basebandSegmentOfStep<Floats4> (t, cr, ci, first, count, real, imag);
     }
 
+   #if KALORET_SSE41_LANES
+    __attribute__ ((target ("sse4.1"))) void basebandSegment4Sse41 (const BasebandSegmentTables& t, const float* cr,
+                                                                    const float* ci, int first, int count,
+                                                                    float* real, float* imag)
+    {
+        basebandSegmentOfStep<Floats4> (t, cr, ci, first, count, real, imag);
+    }
+   #endif
+
    #if KALORET_WIDE_LANES
     __attribute__ ((target ("avx2,fma"))) void basebandSegment8 (const BasebandSegmentTables& t, const float* cr,
                                                                  const float* ci, int first, int count, float* real,
@@ -1099,6 +1125,10 @@ void computeBasebandSegment (const BasebandSegmentTables& tables, const float* c
     if (width == 8 && fusedMultiplyAdd)
         return basebandSegment8 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
    #endif
+   #if KALORET_SSE41_LANES
+    if (sse41InUse.load (std::memory_order_relaxed))
+        return basebandSegment4Sse41 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
+   #endif
     basebandSegment4 (tables, coefficientsReal, coefficientsImag, first, count, real, imag);
 }
 
@@ -1120,6 +1150,12 @@ int useResynthesisKernelWidth (int lanes)
 int getResynthesisKernelWidth()
 {
     return widthInUse.load (std::memory_order_relaxed);
+}
+
+bool useSse41ResynthesisKernels (bool use)
+{
+    sse41InUse.store (use && sse41Available, std::memory_order_relaxed);
+    return use && sse41Available;
 }
 
 float sanitiseFundamentalBin (float x)
@@ -1194,13 +1230,19 @@ int makeHarmonicBandEdges (float x, int activeBands, int frameSize, int* edges)
     return count - 1;
 }
 
-// The kernel of the width in use.
+// The kernel of the width in use, and at four lanes of the instruction set in use.
+#if KALORET_SSE41_LANES
+ #define KALORET_FOUR_LANES(name) (sse41InUse.load (std::memory_order_relaxed) ? name##4Sse41 : name##4)
+#else
+ #define KALORET_FOUR_LANES(name) name##4
+#endif
 #if KALORET_WIDE_LANES
  #define KALORET_DISPATCH(name)                                                                                         \
-     (widthInUse.load (std::memory_order_relaxed) == 16 ? name##16                                                      \
-                                                         : (widthInUse.load (std::memory_order_relaxed) == 8 ? name##8 : name##4))
+     (widthInUse.load (std::memory_order_relaxed) == 16                                                                 \
+          ? name##16                                                                                                    \
+          : (widthInUse.load (std::memory_order_relaxed) == 8 ? name##8 : KALORET_FOUR_LANES (name)))
 #else
- #define KALORET_DISPATCH(name) name##4
+ #define KALORET_DISPATCH(name) KALORET_FOUR_LANES (name)
 #endif
 
 float computePhaseAndMagnitude (const float* real, const float* imag, float* phase, float* magnitude, int count,
@@ -1284,5 +1326,6 @@ void accumulateHarmonic (const float* phase, const float* magnitude, const float
 }
 
 #undef KALORET_DISPATCH
+#undef KALORET_FOUR_LANES
 
 } // namespace kaloret

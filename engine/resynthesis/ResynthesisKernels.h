@@ -206,8 +206,9 @@ struct BasebandSegmentTables
 void computeBasebandSegment (const BasebandSegmentTables& tables, const float* coefficientsReal,
                              const float* coefficientsImag, int first, int count, float* real, float* imag);
 
-/** The kernels run four lanes at a time on any x86-64, eight where the processor has AVX2
-    and sixteen where it has AVX-512 (the wide builds are left out under AddressSanitizer);
+/** The kernels run four lanes at a time on any x86-64 (built for SSE2, and for SSE4.1 where
+    the processor has it: the same bits), eight where the processor has AVX2 and sixteen where
+    it has AVX-512 (the wide builds and the SSE4.1 one are left out under the sanitizers);
     eight and sixteen lanes give the same results, four lanes differ in the rounding of the
     band segments' multiply-adds. The widest available width is picked when the program
     loads. */
@@ -219,5 +220,10 @@ int useResynthesisKernelWidth (int lanes);
 
 /** The width in use. */
 int getResynthesisKernelWidth();
+
+/** Whether the four-lane kernels run their SSE4.1 build (where the processor has it, as they
+    do from the start) or their SSE2 one; returns whether they run the SSE4.1 build now. Meant
+    for tests. */
+bool useSse41ResynthesisKernels (bool use);
 
 } // namespace kaloret

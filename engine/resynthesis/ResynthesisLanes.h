@@ -2,9 +2,11 @@
 
 // The lanes the resynthesis kernels are written in: GCC vector types of four, eight and
 // sixteen floats and lane-by-lane helpers. Every helper is inlined, so it takes the
-// instruction set of the kernel it lands in; the kernels are built once per width, and since
-// they do the same operations lane by lane (no fused multiply-adds, no reordered sums) every
-// width gives the same bits. Only the kernel sources include this.
+// instruction set of the kernel it lands in; the kernels are built once per width (four lanes
+// twice, for SSE2 and for SSE4.1, whose build takes blends, lane inserts and extracts and
+// byte alignments for the same selects and shuffles), and since they do the same operations
+// lane by lane (no fused multiply-adds, no reordered sums) every width gives the same bits.
+// Only the kernel sources include this.
 
 // Wide vectors pass between inlined helpers; they never cross a call boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -26,6 +28,12 @@
     plain builds of the cloned functions. */
 #if (defined(__x86_64__) || defined(__i386__)) && ! defined(__clang__) && ! KALORET_SANITIZED_BUILD
  #define KALORET_WIDE_LANES 1
+#endif
+
+/** Defined where the four-lane kernels are built a second time for SSE4.1, beside their SSE2
+    build: x86, and not in the sanitizer builds, for the same reason as above. */
+#if (defined(__x86_64__) || defined(__i386__)) && ! KALORET_SANITIZED_BUILD
+ #define KALORET_SSE41_LANES 1
 #endif
 
 #define KALORET_LANE_FUNCTION __attribute__ ((always_inline)) inline

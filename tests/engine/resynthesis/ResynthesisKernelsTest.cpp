@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -585,6 +587,175 @@ TEST (ResynthesisKernels, NarrowBandSegmentsMatchTheInverseTransform)
         }
         for (const auto& kept : fused)
             EXPECT_EQ (kept, fused.front());
+    }
+}
+
+
+// The four-lane kernels' SSE4.1 build against their SSE2 build, kernel by kernel, on the
+// ranges the engine feeds them with the values at the edges of their selects and of the
+// floor in the phase wrap mixed in (zeros of both signs, exact half-turn steps, which the
+// wrap floors at -0, denormals, huge values, infinities and NaNs): the same bits, NaNs
+// included, for every vector tail.
+TEST (ResynthesisKernels, FourLaneInstructionSetsAgreeBitForBit)
+{
+    if (! useSse41ResynthesisKernels (true))
+        GTEST_SKIP() << "no SSE4.1 build or processor here";
+    const KernelWidthScope narrow (4);
+    ASSERT_EQ (narrow.width, 4);
+    struct Restore
+    {
+        ~Restore() { useSse41ResynthesisKernels (true); }
+    } restore;
+
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float edges[] = { 0.0f,       -0.0f,      1.0f,         -1.0f,         3.14159274f, -3.14159274f,
+                            1.0e-40f,   -1.0e-40f,  8388607.5f,   -8388608.0f,   3.0e38f,     -3.0e38f,
+                            infinity,   -infinity,  nan,          -nan };
+    juce::Random random (37);
+    auto inputs = [&] (int count, float range)
+    {
+        auto v = randomValues (random, count, range);
+        for (size_t i = 0; i < v.size(); i += 3)
+            v[i] = edges[random.nextInt ((int) std::size (edges))];
+        return v;
+    };
+    // Small whole numbers and zeros: the window sums are exact, so their angles are often
+    // exactly 0, pi or pi/2 and the steps between them exact half turns; a few infinities
+    // and NaNs make NaN angles.
+    auto history = [&] (int length)
+    {
+        std::vector<float> v ((size_t) length);
+        for (auto& x : v)
+            x = random.nextInt (8) == 0 ? edges[random.nextInt ((int) std::size (edges))] : (float) (random.nextInt (5) - 2);
+        return v;
+    };
+
+    const int count = 1027; // past the 1024 samples of the longest correction
+    const auto y = inputs (count, 1.0e3f), x = inputs (count, 1.0e3f);
+    const auto angle = inputs (count, 2000.0f), magnitude = inputs (count, 1.0f), fade = inputs (count, 1.0f);
+    const auto start = randomValues (random, count, 0.5f);
+    const int length = 1280, window = 256;
+    const auto historyCosine = history (length), historySine = history (length);
+    const auto segments = inputs (6 * 1024, 4.0f);
+    const auto coefficients = randomValues (random, 2 * count, 0.5f);
+
+    // Every kernel's outputs, by name, with one build.
+    auto run = [&] (bool sse41)
+    {
+        EXPECT_EQ (useSse41ResynthesisKernels (sse41), sse41);
+        std::vector<std::pair<std::string, std::vector<float>>> outputs;
+        auto add = [&outputs] (std::string name, std::vector<float> v) { outputs.emplace_back (std::move (name), std::move (v)); };
+
+        for (const int n : { count, 4, 3, 2, 1 })
+        {
+            std::vector<float> out ((size_t) n), phase ((size_t) n), level ((size_t) n), sine ((size_t) n);
+            computeAtan2 (y.data(), x.data(), out.data(), n);
+            add ("atan2 " + std::to_string (n), out);
+            const float peak = computePhaseAndMagnitude (x.data(), y.data(), phase.data(), level.data(), n, n - 1);
+            level.push_back (peak);
+            add ("phase " + std::to_string (n), phase);
+            add ("magnitude and peak " + std::to_string (n), level);
+            computeCosine (angle.data(), out.data(), n);
+            add ("cos " + std::to_string (n), out);
+            computeSineCosine (angle.data(), sine.data(), out.data(), n);
+            sine.insert (sine.end(), out.begin(), out.end());
+            add ("sin and cos " + std::to_string (n), sine);
+        }
+
+        for (const int from : { 0, 1010, 1275 })
+            for (const int subBlock : { 3, 8, 16 })
+            {
+                const auto name = " from " + std::to_string (from) + ", sub-block " + std::to_string (subBlock);
+                const int angles = 1024 / subBlock + 1;
+                std::vector<float> scratch ((size_t) 3 * angles), correction ((size_t) (angles - 1) * subBlock);
+                computePhaseCorrection (historyCosine.data(), historySine.data(), length, from, window, angles, subBlock,
+                                        scratch.data(), correction.data());
+                add ("phase correction" + name, correction);
+                if (subBlock < 8)
+                    continue;
+                std::vector<float> lineStart ((size_t) angles), lineRise ((size_t) angles);
+                computePhaseCorrectionLines (historyCosine.data(), historySine.data(), length, from, window, angles,
+                                             subBlock, scratch.data(), lineStart.data(), lineRise.data());
+                lineStart.resize ((size_t) angles - 1);
+                lineRise.resize ((size_t) angles - 1);
+                add ("correction line starts" + name, lineStart);
+                add ("correction line rises" + name, lineRise);
+                for (const bool faded : { false, true })
+                {
+                    auto out = start;
+                    accumulateHarmonicOnLines (angle.data(), magnitude.data(), lineStart.data(), lineRise.data(), subBlock,
+                                               faded ? fade.data() : nullptr, 0.3f, 0.02f, 1.0e-4f, out.data(),
+                                               (angles - 1) * subBlock);
+                    add ("harmonic on lines" + name + (faded ? ", faded" : ""), out);
+                }
+            }
+
+        for (int form = 0; form < 3; ++form)
+        {
+            auto out = start;
+            accumulateHarmonic (angle.data(), magnitude.data(), form == 0 ? nullptr : y.data(),
+                                form == 2 ? fade.data() : nullptr, 0.7f, 0.01f, -2.0e-4f, out.data(), count);
+            add ("harmonic, form " + std::to_string (form), out);
+        }
+
+        for (const int q : { 1, 2, 3, 4, 8, 16 })
+        {
+            std::vector<float> out ((size_t) (count / 16) * q);
+            expandSteps (x.data(), y.data(), count / 16, q, out.data());
+            add ("steps of " + std::to_string (q), out);
+        }
+
+        for (const int h : { 1, 2, 7, 64, 256, 512 })
+        {
+            std::vector<float> pending[2], tail[2];
+            for (int part = 0; part < 2; ++part)
+            {
+                pending[part].assign ((size_t) h / 2, 0.0f);
+                tail[part].assign ((size_t) bandTailLength (h), 0.0f);
+            }
+            for (int t = 0; t < 3; ++t)
+            {
+                std::vector<float> phase ((size_t) h + 1), level ((size_t) h + 1);
+                const float* re = segments.data() + t * 2 * h;
+                const float* im = segments.data() + (t + 2) * 2 * h;
+                level.push_back (computeBandTrack (re, im, { pending[0].data(), tail[0].data() },
+                                                   { pending[1].data(), tail[1].data() }, h, phase.data(), level.data()));
+                add ("band track h " + std::to_string (h) + ", hop " + std::to_string (t), phase);
+                add ("band magnitude and peak h " + std::to_string (h) + ", hop " + std::to_string (t), level);
+            }
+        }
+
+        // Narrow bands at every node step, and a wide one.
+        struct Band
+        {
+            int size, hop, first, count;
+        };
+        for (const auto& b : { Band { 4096, 256, 100, 10 }, Band { 4096, 256, 3000, 1 }, Band { 4096, 256, 900, 40 },
+                               Band { 2048, 256, 500, 10 }, Band { 4096, 256, 40, 1000 }, Band { 8192, 512, 700, 20 },
+                               Band { 4096, 256, 4090, 10 } })
+        {
+            BandSegmentEvaluator evaluator (b.size, b.hop, b.size == 8192 ? 8192 : 4096);
+            const int h = evaluator.getHalfLength();
+            std::vector<float> real ((size_t) 2 * h), imag ((size_t) 2 * h);
+            evaluator.evaluate (coefficients.data(), coefficients.data() + count, b.first, b.count, real.data(),
+                                imag.data());
+            real.insert (real.end(), imag.begin(), imag.end());
+            add ("band segment " + std::to_string (b.size) + " " + std::to_string (b.first) + " "
+                     + std::to_string (b.count),
+                 real);
+        }
+        return outputs;
+    };
+
+    const auto sse41 = run (true), sse2 = run (false);
+    ASSERT_EQ (sse41.size(), sse2.size());
+    for (size_t k = 0; k < sse41.size(); ++k)
+    {
+        const auto& a = sse41[k].second;
+        const auto& b = sse2[k].second;
+        ASSERT_EQ (a.size(), b.size()) << sse41[k].first;
+        EXPECT_EQ (std::memcmp (a.data(), b.data(), a.size() * sizeof (float)), 0) << sse41[k].first;
     }
 }
 

@@ -361,4 +361,61 @@ TEST (ResynthesisKernelWidths, WideWidthsRenderTheSameBits)
     }
 }
 
+// The four-lane kernels' SSE4.1 build does the SSE2 build's operations with other
+// instructions: whole renders come out bit for bit the same, at the rates and frame sizes the
+// engines use, through pitch, formant, stretch, cut, unvoiced and silent stretches.
+TEST (ResynthesisKernelWidths, FourLaneInstructionSetsRenderTheSameBits)
+{
+    if (! useSse41ResynthesisKernels (true))
+        GTEST_SKIP() << "no SSE4.1 build or processor here";
+
+    struct Case
+    {
+        double rate, f0;
+        int frame;
+        float cents, formantFactor, stretch;
+        int cut;
+        bool voiced, silentMiddle;
+    };
+    const Case cases[] = { { 44100.0, 110.0, 4096, 100.0f, 1.0f, 1.0f, -1, true, false },
+                           { 44100.0, 400.0, 4096, 100.0f, 1.0f, 1.0f, -1, true, true },
+                           { 48000.0, 200.0, 4096, -300.0f, 0.9f, 1.3f, -1, true, false },
+                           { 44100.0, 200.0, 4096, 300.0f, 1.0f, 1.0f, 3, true, false },
+                           { 44100.0, 150.0, 4096, -200.0f, 1.0f, 0.8f, -1, false, false },
+                           { 96000.0, 220.0, 8192, 100.0f, 1.1f, 1.0f, -1, true, false } };
+
+    struct Restore
+    {
+        ~Restore()
+        {
+            useSse41ResynthesisKernels (true);
+            useResynthesisKernelWidth (getWidestResynthesisKernelWidth());
+        }
+    } restore;
+    ASSERT_EQ (useResynthesisKernelWidth (4), 4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.rate) + " Hz, f0 " + std::to_string (c.f0) + ", cents " + std::to_string (c.cents));
+        auto voice = makeVoice (c.rate, 1.5, c.f0, 30.0);
+        if (c.silentMiddle)
+            std::fill (voice.samples.begin() + (long) (c.rate * 0.5), voice.samples.begin() + (long) (c.rate * 0.9), 0.0f);
+        ResynthesisRenderSettings settings;
+        settings.pitchRatio = std::pow (2.0f, c.cents / 1200.0f);
+        settings.formantFactor = c.formantFactor;
+        settings.stretch = c.stretch;
+        settings.harmonicCut = c.cut;
+        settings.voiced = c.voiced;
+
+        std::vector<float> renders[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_EQ (useSse41ResynthesisKernels (i == 0), i == 0);
+            ResynthesisEngine engine (c.frame, c.frame / 16, c.frame == 4096 ? 200 : 400, 10.0f, 60.0f);
+            renders[i] = renderWithResynthesis (engine, voice.samples, voice.fundamental, settings);
+        }
+        EXPECT_GT (*std::max_element (renders[0].begin(), renders[0].end()), 0.01f);
+        EXPECT_EQ (renders[0], renders[1]);
+    }
+}
+
 } // namespace kaloret
