@@ -615,7 +615,7 @@ void renderSegment (ResynthesisEngine& e, float* out, float a, float E, float L,
         if (drawsLinesOnTheWay)
         {
             computePhaseCorrectionLines (historyCosine, historySine, historyLength, from, e.lockWindow, angles, sub,
-                                         e.windowScratch.data(), lineStarts, lineRises);
+                                         lineStarts, lineRises);
             accumulateHarmonicOnLines (phaseBlock, magnitudeBlock, lineStarts, lineRises, sub, fade, phaseOffset, c,
                                        slope, out, h);
         }

@@ -630,10 +630,8 @@ namespace
                                                 scratch, correction);                                                  \
         }                                                                                                              \
         TARGET void correctionLines##WIDTH (const float* historyCosine, const float* historySine, int length, int from, \
-                                            int window, int angles, int subBlock, float* scratch, float* start,        \
-                                            float* rise)                                                               \
+                                            int window, int angles, int subBlock, float* start, float* rise)           \
         {                                                                                                              \
-            (void) scratch;                                                                                            \
             correctionLinesLoop<Floats##WIDTH> (historyCosine, historySine, length, from, window, angles, subBlock,    \
                                                 start, rise);                                                          \
         }                                                                                                              \
@@ -1301,10 +1299,10 @@ int computeBandSegmentBlocks (const BandSegmentTables& tables, const float* coef
 }
 
 void computePhaseCorrectionLines (const float* historyCosine, const float* historySine, int length, int from,
-                                  int window, int angles, int subBlock, float* scratch, float* start, float* rise)
+                                  int window, int angles, int subBlock, float* start, float* rise)
 {
-    KALORET_DISPATCH (correctionLines) (historyCosine, historySine, length, from, window, angles, subBlock, scratch,
-                                        start, rise);
+    KALORET_DISPATCH (correctionLines) (historyCosine, historySine, length, from, window, angles, subBlock, start,
+                                        rise);
 }
 
 void accumulateHarmonicOnLines (const float* phase, const float* magnitude, const float* start, const float* rise,

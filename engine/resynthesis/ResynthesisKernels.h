@@ -129,9 +129,9 @@ void computePhaseCorrection (const float* historyCosine, const float* historySin
 
 /** The lines of computePhaseCorrection without drawing them: the angle of sub-block i into
     start[i] and its rise per sample into rise[i], for i < angles - 1 (start needs angles
-    floats). scratch needs 2 x angles floats. */
+    floats). */
 void computePhaseCorrectionLines (const float* historyCosine, const float* historySine, int length, int from,
-                                  int window, int angles, int subBlock, float* scratch, float* start, float* rise);
+                                  int window, int angles, int subBlock, float* start, float* rise);
 
 /** accumulateHarmonic with its correction drawn on the way from the lines of
     computePhaseCorrectionLines: correction[i] = start[i / subBlock] + rise[i / subBlock]

@@ -433,7 +433,7 @@ TEST (ResynthesisKernels, HarmonicOnCorrectionLinesIsTheDrawnCorrectionAdded)
                 const KernelWidthScope scope (width);
                 std::vector<float> lineStarts ((size_t) angles), lineRises ((size_t) angles);
                 computePhaseCorrectionLines (historyCosine.data(), historySine.data(), length, c.from, window, angles,
-                                             c.subBlock, scratch.data(), lineStarts.data(), lineRises.data());
+                                             c.subBlock, lineStarts.data(), lineRises.data());
                 auto out = start;
                 out.push_back (99.0f);
                 accumulateHarmonicOnLines (phase.data(), magnitude.data(), lineStarts.data(), lineRises.data(),
@@ -676,7 +676,7 @@ TEST (ResynthesisKernels, FourLaneInstructionSetsAgreeBitForBit)
                     continue;
                 std::vector<float> lineStart ((size_t) angles), lineRise ((size_t) angles);
                 computePhaseCorrectionLines (historyCosine.data(), historySine.data(), length, from, window, angles,
-                                             subBlock, scratch.data(), lineStart.data(), lineRise.data());
+                                             subBlock, lineStart.data(), lineRise.data());
                 lineStart.resize ((size_t) angles - 1);
                 lineRise.resize ((size_t) angles - 1);
                 add ("correction line starts" + name, lineStart);
