@@ -34,6 +34,18 @@ namespace
     }
 
     const float semitone = 1.0594630943592953f;
+
+    // The settings of one row of the kernel-width tables.
+    ResynthesisRenderSettings settingsOf (float cents, float formantFactor, float stretch, int cut, bool voiced)
+    {
+        ResynthesisRenderSettings settings;
+        settings.pitchRatio = std::pow (2.0f, cents / 1200.0f);
+        settings.formantFactor = formantFactor;
+        settings.stretch = stretch;
+        settings.harmonicCut = cut;
+        settings.voiced = voiced;
+        return settings;
+    }
 }
 
 //==============================================================================
@@ -342,12 +354,7 @@ TEST (ResynthesisKernelWidths, WideWidthsRenderTheSameBits)
     {
         SCOPED_TRACE (c.f0);
         const auto voice = makeVoice (44100.0, 1.5, c.f0, 30.0);
-        ResynthesisRenderSettings settings;
-        settings.pitchRatio = std::pow (2.0f, c.cents / 1200.0f);
-        settings.formantFactor = c.formantFactor;
-        settings.stretch = c.stretch;
-        settings.harmonicCut = c.cut;
-        settings.voiced = c.voiced;
+        const auto settings = settingsOf (c.cents, c.formantFactor, c.stretch, c.cut, c.voiced);
 
         std::vector<float> renders[2];
         for (int i = 0; i < 2; ++i)
@@ -399,12 +406,7 @@ TEST (ResynthesisKernelWidths, FourLaneInstructionSetsRenderTheSameBits)
         auto voice = makeVoice (c.rate, 1.5, c.f0, 30.0);
         if (c.silentMiddle)
             std::fill (voice.samples.begin() + (long) (c.rate * 0.5), voice.samples.begin() + (long) (c.rate * 0.9), 0.0f);
-        ResynthesisRenderSettings settings;
-        settings.pitchRatio = std::pow (2.0f, c.cents / 1200.0f);
-        settings.formantFactor = c.formantFactor;
-        settings.stretch = c.stretch;
-        settings.harmonicCut = c.cut;
-        settings.voiced = c.voiced;
+        const auto settings = settingsOf (c.cents, c.formantFactor, c.stretch, c.cut, c.voiced);
 
         std::vector<float> renders[2];
         for (int i = 0; i < 2; ++i)
