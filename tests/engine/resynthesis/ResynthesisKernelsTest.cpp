@@ -590,7 +590,6 @@ TEST (ResynthesisKernels, NarrowBandSegmentsMatchTheInverseTransform)
     }
 }
 
-
 // The four-lane kernels' SSE4.1 build against their SSE2 build, kernel by kernel, on the
 // ranges the engine feeds them with the values at the edges of their selects and of the
 // floor in the phase wrap mixed in (zeros of both signs, exact half-turn steps, which the
